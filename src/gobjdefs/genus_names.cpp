@@ -1,0 +1,3 @@
+#include "gobjdefs/genus_names.h"
+
+void FlavoredStrings_Initialize() {}

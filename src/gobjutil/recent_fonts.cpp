@@ -1,0 +1,3 @@
+#include "gobjutil/recent_fonts.h"
+
+void RecentFonts_StopAllListeners() {}

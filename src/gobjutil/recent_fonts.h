@@ -1,0 +1,5 @@
+// The recently used fonts.
+#pragma once
+
+// Stops every listener of the recently-used-fonts shouter.
+void RecentFonts_StopAllListeners();

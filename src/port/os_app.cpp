@@ -1,0 +1,88 @@
+// Start-up and numeric services of the platform layer.
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "porvane/os_services.h"
+#include "porvane/ui_metrics.h"
+#include "port/port_state.h"
+
+char gDecimalSeparator = '.';
+
+int OS_Initialize() {
+  const QString point = QLocale::system().decimalPoint();
+  gDecimalSeparator = (point.size() == 1 && point.at(0).unicode() < 128) ? static_cast<char>(point.at(0).unicode()) : '.';
+  return 1;
+}
+
+void OS_Terminate() { std::fflush(stdout); }
+
+int32_t OS_GetDefaultTextEncoding() { return 3; }
+
+int OS_GetPreferencesPath(char16_t* buffer) {
+  std::u16string path = Port_State().preferencesPath;
+  if (path.empty()) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+    const QString full = folder + QStringLiteral("/Drafton 5 Preferences.dat");
+    path.assign(reinterpret_cast<const char16_t*>(full.utf16()), static_cast<size_t>(full.size()));
+  }
+  const size_t n = path.size() < 259 ? path.size() : 259;
+  path.copy(buffer, n);
+  buffer[n] = 0;
+  return 1;
+}
+
+int OS_SetDefaultDrawingMetrics() {
+  UIMetrics_SetDefaults();
+  return 1;
+}
+
+int32_t OS_GetScreenResolution() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      return static_cast<int32_t>(std::lround(screen->logicalDotsPerInchX()));
+  return 96;
+}
+
+void OS_QueueLoadToolFolder(int32_t) {}
+
+void OS_PictureRes_ReleaseCachedResources() {}
+
+int32_t OS_EffCon_NumDistinctProcessingResources() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n ? static_cast<int32_t>(n) : 1;
+}
+
+int OS_DoubleIsNaN(const double* value) { return std::isnan(*value) ? 1 : 0; }
+
+int OS_IsFinite(double value) { return std::isfinite(value) ? 1 : 0; }
+
+int OS_MessageBox(const char16_t* title, const char16_t* message, int32_t buttons, int32_t, int32_t keepIdle) {
+  Port_MessageBoxRequest request{title ? title : u"", message ? message : u"", buttons};
+  if (const Port_MessageBoxHandler& handler = Port_State().messageBox) return handler(request);
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app || QThread::currentThread() != app->thread()) return 0;
+  std::unique_ptr<Port_IdleSuspender> suspend;
+  if (!keepIdle) suspend = std::make_unique<Port_IdleSuspender>();
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(request.title.data(), static_cast<qsizetype>(request.title.size())),
+                  QString::fromUtf16(request.message.data(), static_cast<qsizetype>(request.message.size())),
+                  QMessageBox::NoButton, QApplication::activeWindow());
+  QMessageBox::StandardButtons standard;
+  if (buttons & 1) standard |= QMessageBox::Ok;
+  if (buttons & 2) standard |= QMessageBox::Cancel;
+  if (buttons & 4) standard |= QMessageBox::Yes;
+  if (buttons & 8) standard |= QMessageBox::No;
+  if (!standard) standard = QMessageBox::Ok;
+  box.setStandardButtons(standard);
+  const int answer = box.exec();
+  return (answer == QMessageBox::Ok || answer == QMessageBox::Yes) ? 1 : 0;
+}

@@ -1,0 +1,52 @@
+// The document colour table and the sixteen colours of the colour menu.
+#include <cstring>
+
+#include "porvane/os_services.h"
+
+namespace {
+const OS_Color kDefaultColors[kOSColorTableSize] = {
+    0x000000, 0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF,
+    0xD9668A, 0x800080, 0x008000, 0x800000, 0x000080, 0x4A85C0, 0xC0C0C0, 0x808080,
+};
+
+MemRef gDocumentColorTable = kNullMemRef;
+OS_Color gColorMenuColors[kOSColorTableSize] = {
+    0x000000, 0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF,
+    0xD9668A, 0x800080, 0x008000, 0x800000, 0x000080, 0x4A85C0, 0xC0C0C0, 0x808080,
+};
+
+// A colour table block: a 32-bit count, then that many colours.
+uint32_t CountOf(const unsigned char* block) {
+  uint32_t n;
+  std::memcpy(&n, block, 4);
+  return n;
+}
+}  // namespace
+
+MemRef OS_GetDefaultColorTable() {
+  const MemRef table = GMem_NewHandle(4 + sizeof kDefaultColors, 0, "OS_GetDefaultColorTable", 0);
+  if (!table) return kNullMemRef;
+  auto* block = GMem_Ptr<unsigned char>(table);
+  const uint32_t count = kOSColorTableSize;
+  std::memcpy(block, &count, 4);
+  std::memcpy(block + 4, kDefaultColors, sizeof kDefaultColors);
+  return table;
+}
+
+void OS_SetDocumentColorTable(MemRef table) {
+  if (gDocumentColorTable) GMem_DisposeHandle(gDocumentColorTable);
+  gDocumentColorTable = table;
+  if (!table) return;
+  const auto* block = GMem_Ptr<unsigned char>(table);
+  const uint32_t size = GMem_GetHandleSize(table);
+  const uint32_t available = size >= 4 ? (size - 4) / sizeof(OS_Color) : 0;
+  uint32_t n = CountOf(block) < available ? CountOf(block) : available;
+  if (n > kOSColorTableSize) n = kOSColorTableSize;
+  std::memcpy(gColorMenuColors, block + 4, n * sizeof(OS_Color));
+}
+
+MemRef OS_GetDocumentColorTable() { return gDocumentColorTable; }
+
+const OS_Color* OS_GetColorMenuColors() { return gColorMenuColors; }
+
+int OS_ColorsEqual(OS_Color a, OS_Color b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); }

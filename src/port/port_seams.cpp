@@ -1,0 +1,48 @@
+#include "port/port_seams.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "port/port_state.h"
+
+PortState& Port_State() {
+  static PortState state;
+  return state;
+}
+
+Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler) {
+  return std::exchange(Port_State().messageBox, std::move(handler));
+}
+
+Port_AssertionHandler Port_SetAssertionHandler(Port_AssertionHandler handler) {
+  return std::exchange(Port_State().assertion, std::move(handler));
+}
+
+Port_TickSource Port_SetTickSource(Port_TickSource source) {
+  return std::exchange(Port_State().ticks, std::move(source));
+}
+
+Port_KeyWaitHandler Port_SetKeyWaitHandler(Port_KeyWaitHandler handler) {
+  return std::exchange(Port_State().keyWait, std::move(handler));
+}
+
+Port_StatusLineSink Port_SetStatusLineSink(Port_StatusLineSink sink) {
+  return std::exchange(Port_State().statusLine, std::move(sink));
+}
+
+void Port_SetDocumentsFolder(const std::string& folder) { Port_State().documentsFolder = folder; }
+
+std::string Port_GetDocumentsFolder() {
+  const PortState& s = Port_State();
+  if (!s.documentsFolder.empty()) return s.documentsFolder;
+  const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!docs.isEmpty() && QDir(docs).exists()) return docs.toStdString();
+  return {};
+}
+
+void Port_SetPreferencesPath(const std::u16string& path) { Port_State().preferencesPath = path; }
+
+int32_t Port_IdleSuspendCount() { return Port_State().idleSuspendCount; }
+
+Port_IdleSuspender::Port_IdleSuspender() { ++Port_State().idleSuspendCount; }
+Port_IdleSuspender::~Port_IdleSuspender() { --Port_State().idleSuspendCount; }

@@ -1,0 +1,48 @@
+// The seams of the platform layer: every step that would block on the user (a message
+// box, an assertion report, a key wait) and every outside reading that tests must control
+// (the clock, the documents folder, the preferences path) can be answered by a handler.
+// The program installs none of these; tests do, from tests/support/.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct Port_MessageBoxRequest {
+  std::u16string title;
+  std::u16string message;
+  int32_t buttons;  // 1 OK, 2 Cancel, 4 Yes, 8 No
+};
+
+// Returns 1 for OK or Yes, else 0.
+using Port_MessageBoxHandler = std::function<int(const Port_MessageBoxRequest&)>;
+// Returns 1 to go on, 0 to stop.
+using Port_AssertionHandler = std::function<int(int mayContinue, const std::string& message)>;
+// The current tick (microseconds of a monotonic clock).
+using Port_TickSource = std::function<int64_t()>;
+// The character of the key pressed, lower-cased.
+using Port_KeyWaitHandler = std::function<int()>;
+using Port_StatusLineSink = std::function<void(const std::u16string&)>;
+
+// Each setter returns the handler it replaces; an empty handler restores the real service.
+Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler);
+Port_AssertionHandler Port_SetAssertionHandler(Port_AssertionHandler handler);
+Port_TickSource Port_SetTickSource(Port_TickSource source);
+Port_KeyWaitHandler Port_SetKeyWaitHandler(Port_KeyWaitHandler handler);
+Port_StatusLineSink Port_SetStatusLineSink(Port_StatusLineSink sink);
+
+// The folder of the log and of test.fgx; empty uses the user's documents folder.
+void Port_SetDocumentsFolder(const std::string& folder);
+std::string Port_GetDocumentsFolder();
+// The full path of the preferences file (the "pref" switch sets it); empty uses the default.
+void Port_SetPreferencesPath(const std::u16string& path);
+
+// While positive, the shell's idle pump does nothing (message boxes, assertion reports).
+int32_t Port_IdleSuspendCount();
+class Port_IdleSuspender {
+ public:
+  Port_IdleSuspender();
+  ~Port_IdleSuspender();
+  Port_IdleSuspender(const Port_IdleSuspender&) = delete;
+  Port_IdleSuspender& operator=(const Port_IdleSuspender&) = delete;
+};

@@ -1,0 +1,17 @@
+// The platform layer's own state, shared by its source files.
+#pragma once
+
+#include "port/port_seams.h"
+
+struct PortState {
+  Port_MessageBoxHandler messageBox;
+  Port_AssertionHandler assertion;
+  Port_TickSource ticks;
+  Port_KeyWaitHandler keyWait;
+  Port_StatusLineSink statusLine;
+  std::string documentsFolder;
+  std::u16string preferencesPath;
+  int32_t idleSuspendCount = 0;
+};
+
+PortState& Port_State();

@@ -1,0 +1,3 @@
+#include "porvane/interactions.h"
+
+void Porvane_FlushInteractions() {}

@@ -1,0 +1,500 @@
+// gMem: handles, guard words, reserves, stress modes and the leak report.
+//
+// Invariants: a MemRef is (table index << 8) | generation, and only the master table maps
+// it to a block, so a block may move freely; a block's header, data and guard word are one
+// allocation of the system allocator, and only gMemMutex changes the list of live blocks.
+#include "porvane/memory/gmem.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "porvane/debug/log.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/os_services.h"
+#include "porvane/random.h"
+#include "porvane/text/utf8.h"
+
+namespace {
+
+struct alignas(16) MemBlock {
+  void* data;
+  uint32_t bytesNeeded;
+  int32_t isLocked;
+  uint32_t signature;
+  char tag[32];
+  int32_t tagIndex;
+  MemBlock* next;
+  MemBlock* prev;
+  MemRef ref;      // the id that names this block in the master table
+  int32_t listed;  // 1 while the block is in gMemBlockList
+};
+static_assert(sizeof(MemBlock) % 16 == 0, "the data area must stay 16-byte aligned");
+
+// The master table: chunks of entries that never move once made, so that a lookup needs
+// no lock. An index is handed out again only after many others have been freed, which
+// together with the 8-bit generation makes a stale id very unlikely to name a new block.
+constexpr uint32_t kChunkBits = 12;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kMaxChunks = 1u << (24 - kChunkBits);
+constexpr uint32_t kQuarantine = 1024;
+
+struct MasterEntry {
+  MemBlock* block;
+  uint32_t generation;  // 1..255
+  uint32_t nextFree;
+};
+
+MasterEntry* gMasterChunks[kMaxChunks];
+uint32_t gNextFreshIndex = 1;  // index 0 is never used, so no MemRef is 0
+uint32_t gFreeHead = 0, gFreeTail = 0, gFreeCount = 0;
+
+// Recursive, so that a fatal report raised during a walk can still allocate.
+pthread_mutex_t gMemMutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+MemBlock* gMemBlockList = nullptr;
+int32_t gMemBlockCount = 0;
+void* gMemSmallReserve = nullptr;
+void* gMemLargeReserve = nullptr;
+bool gMemSmallReserveReleased = false;
+GMemNoMemHandler gMemNoMemHandler = nullptr;
+bool gMemInitialized = false;
+int32_t gFailSystemAllocations = 0;
+
+// Blocks orphaned by the leak report stay reachable here: a download thread may still own
+// a permanent one, and leaks must not become a second, silent report of the sanitizers.
+std::vector<MemBlock*>* gOrphans = nullptr;
+
+struct MutexHolder {
+  MutexHolder() { pthread_mutex_lock(&gMemMutex); }
+  ~MutexHolder() { pthread_mutex_unlock(&gMemMutex); }
+  MutexHolder(const MutexHolder&) = delete;
+  MutexHolder& operator=(const MutexHolder&) = delete;
+};
+
+void* SystemAlloc(size_t n) {
+  if (gFailSystemAllocations > 0) {
+    --gFailSystemAllocations;
+    return nullptr;
+  }
+  return std::malloc(n);
+}
+
+void* SystemRealloc(void* p, size_t n) {
+  if (gFailSystemAllocations > 0) {
+    --gFailSystemAllocations;
+    return nullptr;
+  }
+  return std::realloc(p, n);
+}
+
+constexpr uint32_t RoundUp4(uint32_t n) { return (n + 3u) & ~3u; }
+
+size_t AllocationSize(uint32_t bytesNeeded) {
+  return sizeof(MemBlock) + static_cast<size_t>(RoundUp4(bytesNeeded)) + 4;
+}
+
+// The bytes that round the data area up to 4 are always 0, so that reports and checks
+// never read undefined memory.
+void ClearPad(MemBlock* b) {
+  char* data = static_cast<char*>(b->data);
+  for (uint32_t i = b->bytesNeeded; i < RoundUp4(b->bytesNeeded); ++i) data[i] = 0;
+}
+
+uint32_t* GuardOf(MemBlock* b) {
+  return reinterpret_cast<uint32_t*>(static_cast<char*>(b->data) + RoundUp4(b->bytesNeeded));
+}
+
+MasterEntry* EntryOf(uint32_t index) {
+  MasterEntry* chunk = gMasterChunks[index >> kChunkBits];
+  return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
+}
+
+// Under the mutex. 0 when the table is full or its chunk cannot be made.
+uint32_t TakeIndex() {
+  if (gFreeCount > kQuarantine) {
+    const uint32_t index = gFreeHead;
+    MasterEntry* e = EntryOf(index);
+    gFreeHead = e->nextFree;
+    if (--gFreeCount == 0) gFreeTail = 0;
+    e->nextFree = 0;
+    return index;
+  }
+  const uint32_t index = gNextFreshIndex;
+  if ((index >> kChunkBits) >= kMaxChunks) return 0;
+  if (!gMasterChunks[index >> kChunkBits]) {
+    void* chunk = std::calloc(kChunkSize, sizeof(MasterEntry));
+    if (!chunk) return 0;
+    gMasterChunks[index >> kChunkBits] = static_cast<MasterEntry*>(chunk);
+  }
+  ++gNextFreshIndex;
+  EntryOf(index)->generation = 1;
+  return index;
+}
+
+// Under the mutex: the id becomes stale and its index joins the back of the free queue.
+void ReleaseIndex(uint32_t index) {
+  MasterEntry* e = EntryOf(index);
+  e->block = nullptr;
+  e->generation = e->generation >= 255 ? 1 : e->generation + 1;
+  e->nextFree = 0;
+  if (gFreeTail) EntryOf(gFreeTail)->nextFree = index; else gFreeHead = index;
+  gFreeTail = index;
+  ++gFreeCount;
+}
+
+[[noreturn]] void BadHandle(MemRef ref) {
+  char text[96];
+  std::snprintf(text, sizeof text, "GMem: stale or invalid MemRef 0x%08x", ref);
+  Porvane_Assert(0, 2, text);
+  std::_Exit(1);  // not reached: a fatal report exits
+}
+
+MemBlock* BlockOf(MemRef ref) {
+  MasterEntry* e = ref ? EntryOf(ref >> 8) : nullptr;
+  if (!e || !e->block || e->generation != (ref & 0xFFu)) BadHandle(ref);
+  return e->block;
+}
+
+void ValidateBlock(MemBlock* b) {
+  Porvane_Assert(b->signature == kPrivateSignature_DEBUG && *GuardOf(b) == kPrivateSignature_DEBUG, 2,
+                 "(block->signature == kPrivateSignature_DEBUG) && (*zzf == kPrivateSignature_DEBUG)");
+}
+
+void LinkAtHead(MemBlock* b) {
+  b->prev = nullptr;
+  b->next = gMemBlockList;
+  if (gMemBlockList) gMemBlockList->prev = b;
+  gMemBlockList = b;
+  b->listed = 1;
+  ++gMemBlockCount;
+}
+
+void Unlink(MemBlock* b) {
+  if (!b->listed) return;
+  if (b->prev) b->prev->next = b->next; else gMemBlockList = b->next;
+  if (b->next) b->next->prev = b->prev;
+  b->next = b->prev = nullptr;
+  b->listed = 0;
+  --gMemBlockCount;
+}
+
+// Releases one reserve for a refused request: the large one first. False when none is left.
+bool ReleaseAReserve() {
+  if (gMemLargeReserve) {
+    std::free(gMemLargeReserve);
+    gMemLargeReserve = nullptr;
+    return true;
+  }
+  if (gMemSmallReserve) {
+    std::free(gMemSmallReserve);
+    gMemSmallReserve = nullptr;
+    gMemSmallReserveReleased = true;
+    return true;
+  }
+  return false;
+}
+
+// The stress modes: true when this request is to fail.
+bool StressFails(const char* tag) {
+  if (gMemStressRandomPercent != 0) {
+    const int32_t r = Random_Next("FGX_DEBUG:gMem");
+    if (gMemStressRandomPercent * 327.67 > r) {
+      OS_Debug_ShowMessage("Random Memory Stress Failure: ", tag);
+      return true;
+    }
+  }
+  if (gMemStressCountdown > 0) {
+    if (--gMemStressCountdown == 0) {
+      OS_Debug_ShowMessage("Countdown Memory Stress Failure: ", tag);
+      return true;
+    }
+  } else if (gMemStressManual) {
+    OS_Debug_ShowMessage("Manual Memory Stress Confirmation: Fail? (y/n) ", tag);
+    if (OS_Debug_WaitForKey() == 'y') return true;
+  }
+  return false;
+}
+
+void ReportOrphan(MemBlock* b) {
+  char event[64];
+  std::snprintf(event, sizeof event, "%s:%ld", b->tag, static_cast<long>(b->tagIndex));
+  char detail[128];
+  int n = std::snprintf(detail, sizeof detail, "%ld bytes: ", static_cast<long>(b->bytesNeeded));
+  const unsigned char* bytes = static_cast<const unsigned char*>(b->data);
+  for (int i = 0; i < 8; ++i) n += std::snprintf(detail + n, sizeof detail - n, "%02x ", bytes[i]);
+  n += std::snprintf(detail + n, sizeof detail - n, " '");
+  for (int i = 0; i < 8; ++i) detail[n++] = (bytes[i] < 32 || bytes[i] > 127) ? '?' : static_cast<char>(bytes[i]);
+  std::snprintf(detail + n, sizeof detail - n, "' ");
+  if (std::strncmp(b->tag, "MFS_TextNode", 12) == 0) {
+    const size_t units = b->bytesNeeded / 2;
+    std::vector<char16_t> text(units);
+    std::memcpy(text.data(), b->data, units * 2);
+    char utf8[1024];
+    if (Porv_UTF16ToUTF8(text.data(), units, utf8, sizeof utf8) >= 0) std::printf("Leaked text: %s\n", utf8);
+  }
+  Log_AppendEntry("MemOrphan", event, detail);
+}
+
+}  // namespace
+
+int32_t gMemStressRandomPercent = 0;
+int32_t gMemStressCountdown = 0;
+int32_t gMemStressManual = 0;
+
+int GMem_Init(GMemNoMemHandler handler) {
+  void* small = gMemSmallReserve ? gMemSmallReserve : SystemAlloc(kGMemSmallReserveBytes);
+  void* large = gMemLargeReserve ? gMemLargeReserve : SystemAlloc(kGMemLargeReserveBytes);
+  MutexHolder hold;
+  gMemSmallReserve = small;
+  gMemLargeReserve = large;
+  gMemSmallReserveReleased = false;
+  gMemNoMemHandler = handler;
+  gMemBlockList = nullptr;
+  gMemBlockCount = 0;
+  gMemInitialized = true;
+  return 1;
+}
+
+bool GMem_IsInitialized() { return gMemInitialized; }
+
+MemRef GMem_NewHandle(uint32_t bytesNeeded, uint16_t flags, const char* tag, int32_t tagIndex) {
+  Porvane_Assert(bytesNeeded > 0, 2, "bytesNeeded > 0");
+  for (;;) {
+    if (StressFails(tag ? tag : "")) return kNullMemRef;
+    void* raw = bytesNeeded <= UINT32_MAX - 8 ? SystemAlloc(AllocationSize(bytesNeeded)) : nullptr;
+    if (raw) {
+      MemBlock* b = static_cast<MemBlock*>(raw);
+      b->bytesNeeded = bytesNeeded;
+      b->data = b + 1;
+      if (flags & kGMemFlag_Clear) std::memset(b->data, 0, bytesNeeded);
+      ClearPad(b);
+      b->isLocked = 0;
+      MutexHolder hold;
+      const uint32_t index = TakeIndex();
+      if (!index) {
+        std::free(raw);
+        return kNullMemRef;
+      }
+      MasterEntry* e = EntryOf(index);
+      e->block = b;
+      b->ref = (index << 8) | e->generation;
+      LinkAtHead(b);
+      b->signature = kPrivateSignature_DEBUG;
+      std::snprintf(b->tag, sizeof b->tag, "%s", tag ? tag : "");
+      b->tagIndex = tagIndex;
+      *GuardOf(b) = kPrivateSignature_DEBUG;
+      return b->ref;
+    }
+    if (flags & kGMemFlag_NoReserve) return kNullMemRef;
+    if (!ReleaseAReserve()) return kNullMemRef;
+  }
+}
+
+void GMem_DisposeHandle(MemRef ref) {
+  Porvane_Assert(ref != kNullMemRef, 2, "GMem_DisposeHandle() given a null handle");
+  MemBlock* b = BlockOf(ref);
+  ValidateBlock(b);
+  if (b->isLocked) {
+    std::printf("ASSERT:MemBlock /");
+    GMem_PrintBlockTag(ref);
+    std::printf("/ was disposed while still locked.\n");
+    Porvane_Assert(0, 2, "gmem_a was called to dispose a locked allocation.");
+  }
+  {
+    MutexHolder hold;
+    b->signature = kFreedSignature_DEBUG;
+    *GuardOf(b) = kFreedSignature_DEBUG;
+    Unlink(b);
+    ReleaseIndex(ref >> 8);
+  }
+  std::free(b);
+}
+
+int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
+  for (;;) {
+    MemBlock* b = BlockOf(*ref);
+    ValidateBlock(b);
+    Porvane_Assert(!b->isLocked, 2, "!block->isLocked");
+    {
+      MutexHolder hold;
+      void* raw = newSize <= UINT32_MAX - 8 ? SystemRealloc(b, AllocationSize(newSize)) : nullptr;
+      if (raw) {
+        MemBlock* moved = static_cast<MemBlock*>(raw);
+        moved->data = moved + 1;
+        moved->bytesNeeded = newSize;
+        ClearPad(moved);
+        *GuardOf(moved) = kPrivateSignature_DEBUG;
+        if (moved->listed) {
+          if (moved->prev) moved->prev->next = moved; else gMemBlockList = moved;
+          if (moved->next) moved->next->prev = moved;
+        }
+        EntryOf(*ref >> 8)->block = moved;
+        return 1;
+      }
+    }
+    if (!mayUseReserve) return 0;
+    if (!ReleaseAReserve()) return 0;
+  }
+}
+
+uint32_t GMem_GetHandleSize(MemRef ref) { return BlockOf(ref)->bytesNeeded; }
+
+void* GMem_Deref(MemRef ref) { return BlockOf(ref)->data; }
+
+void GMem_Lock(MemRef ref, int32_t* wasLocked) {
+  MemBlock* b = BlockOf(ref);
+  *wasLocked = b->isLocked;
+  b->isLocked = 1;
+}
+
+void GMem_Unlock(MemRef ref, int32_t wasLocked) {
+  MemBlock* b = BlockOf(ref);
+  Porvane_Assert(b->isLocked, 2, "block->isLocked");
+  b->isLocked = wasLocked;
+}
+
+bool GMem_IsLocked(MemRef ref) { return BlockOf(ref)->isLocked != 0; }
+
+void GMem_AssertLocked(MemRef ref, int32_t point) {
+  Porvane_AssertFormatted(BlockOf(ref)->isLocked, 1, point, "Memory is not locked at point#%li.");
+}
+
+void GMem_MarkPermanent(MemRef ref) { BlockOf(ref)->tagIndex |= kGMemPermanentBit; }
+
+const char* GMem_GetTag(MemRef ref) { return BlockOf(ref)->tag; }
+
+int32_t GMem_GetTagIndex(MemRef ref) { return BlockOf(ref)->tagIndex; }
+
+void GMem_ValidateBlock(MemRef ref) { ValidateBlock(BlockOf(ref)); }
+
+void GMem_ValidateAllBlocks() {
+  MutexHolder hold;
+  for (MemBlock* b = gMemBlockList; b; b = b->next) ValidateBlock(b);
+}
+
+int32_t GMem_GetBlockCount() {
+  MutexHolder hold;
+  return gMemBlockCount;
+}
+
+int GMem_WriteAllocationLog(const char* path) {
+  const int32_t id = Log_Open(path, 1, 1);
+  if (!id) return 1;
+  {
+    MutexHolder hold;
+    char line[128];
+    std::snprintf(line, sizeof line, "There are %li outstanding allocations.\n", static_cast<long>(gMemBlockCount));
+    Log_WriteString(id, line);
+    for (MemBlock* b = gMemBlockList; b; b = b->next) {
+      Log_WriteString(id, b->tag);
+      std::snprintf(line, sizeof line, " <%li bytes>", static_cast<long>(b->bytesNeeded));
+      Log_WriteString(id, line);
+      std::snprintf(line, sizeof line, " <%lx>\n", static_cast<unsigned long>(b->ref));
+      Log_WriteString(id, line);
+    }
+  }
+  Log_Close(id);
+  return 0;
+}
+
+int GMem_CanAllocate(uint32_t) { return 1; }
+
+int GMem_ReplenishReserve() {
+  if (!gMemLargeReserve && !gMemSmallReserveReleased) gMemLargeReserve = SystemAlloc(kGMemLargeReserveBytes);
+  return gMemLargeReserve ? 0 : 1;
+}
+
+bool GMem_HasSmallReserve() { return gMemSmallReserve != nullptr; }
+bool GMem_HasLargeReserve() { return gMemLargeReserve != nullptr; }
+
+void GMem_InvokeNoMemHandler() {
+  if (gMemSmallReserveReleased && gMemNoMemHandler) gMemNoMemHandler();
+}
+
+void GMem_PrintBlockTag(MemRef ref) {
+  MemBlock* b = BlockOf(ref);
+  std::printf("%s<%ld>", b->tag, static_cast<long>(b->tagIndex));
+}
+
+int GMem_Terminate() {
+  bool reported = false;
+  {
+    MutexHolder hold;
+    if (!gOrphans) gOrphans = new std::vector<MemBlock*>();
+    for (MemBlock* b = gMemBlockList; b;) {
+      MemBlock* next = b->next;
+      if (!(b->tagIndex & kGMemPermanentBit)) {
+        ReportOrphan(b);
+        reported = true;
+        ReleaseIndex(b->ref >> 8);  // the id is stale from now on
+        gOrphans->push_back(b);
+      }
+      b->next = b->prev = nullptr;
+      b->listed = 0;
+      b = next;
+    }
+    gMemBlockList = nullptr;
+    gMemBlockCount = 0;
+    gMemInitialized = false;
+  }
+  if (reported) Porvane_Assert(0, 1, "gMem terminating with outstanding allocations");
+  std::free(gMemSmallReserve);
+  std::free(gMemLargeReserve);
+  gMemSmallReserve = gMemLargeReserve = nullptr;
+  return 1;
+}
+
+void NoMemHandler() {
+  Porvane_Assert(0, 2, "NoMemHandler invoked: you have exhausted memory.");
+  std::_Exit(1);
+}
+
+namespace {
+constexpr size_t kPorvHeader = 16;  // keeps the caller's address 16-byte aligned
+
+void StoreRef(void* data, MemRef ref) {
+  std::memcpy(static_cast<char*>(data) + kPorvHeader - sizeof(MemRef), &ref, sizeof ref);
+}
+}  // namespace
+
+void* Porv_malloc(size_t size, const char* tag) {
+  if (size > UINT32_MAX - 64) return nullptr;
+  const MemRef ref = GMem_NewHandle(static_cast<uint32_t>(size + kPorvHeader), 42, tag, 0);
+  if (!ref) return nullptr;
+  void* data = GMem_Deref(ref);
+  StoreRef(data, ref);
+  return static_cast<char*>(data) + kPorvHeader;
+}
+
+MemRef Porv_MemRefOf(const void* p) {
+  MemRef ref;
+  std::memcpy(&ref, static_cast<const char*>(p) - sizeof(MemRef), sizeof ref);
+  return ref;
+}
+
+void Porv_free(void* p) {
+  if (p) GMem_DisposeHandle(Porv_MemRefOf(p));
+}
+
+void* Porv_realloc(void* p, size_t size) {
+  if (!p) return Porv_malloc(size, "realloc(NULL)");
+  if (size == 0) {
+    Porv_free(p);
+    return nullptr;
+  }
+  if (size > UINT32_MAX - 64) return nullptr;
+  MemRef ref = Porv_MemRefOf(p);
+  if (!GMem_SetHandleSize(&ref, static_cast<uint32_t>(size + kPorvHeader), 1)) return nullptr;
+  void* data = GMem_Deref(ref);
+  StoreRef(data, ref);
+  return static_cast<char*>(data) + kPorvHeader;
+}
+
+void Porv_MarkPermanent(void* p) { GMem_MarkPermanent(Porv_MemRefOf(p)); }
+
+void GMem_Debug_FailSystemAllocations(int32_t n) { gFailSystemAllocations = n; }
+
+uint32_t* GMem_Debug_GuardWord(MemRef ref) { return GuardOf(BlockOf(ref)); }

@@ -1,0 +1,96 @@
+// gMem: the handle-based memory manager of the core.
+//
+// Every record of the core lives in a block reached through a MemRef. A MemRef is a
+// 32-bit id into the manager's table of master pointers, never an address, so that
+// 4-byte cells (web threads, undo atoms, notation maps) can hold one. A block may move
+// when it is resized; its MemRef stays the same. An id whose block has been disposed is
+// caught the next time it is used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using MemRef = uint32_t;
+constexpr MemRef kNullMemRef = 0;
+
+constexpr uint32_t kPrivateSignature_DEBUG = 0x674D656D;  // "gMem" read as a little-endian word
+constexpr uint32_t kFreedSignature_DEBUG = 0x98B29A92;
+
+constexpr uint16_t kGMemFlag_Clear = 4;        // fill the new data area with zero bytes
+constexpr uint16_t kGMemFlag_NoReserve = 128;  // never release a reserve for this request
+
+constexpr uint32_t kGMemSmallReserveBytes = 10240;
+constexpr uint32_t kGMemLargeReserveBytes = 40960;
+constexpr int32_t kGMemPermanentBit = INT32_MIN;  // bit 31 of tagIndex
+
+using GMemNoMemHandler = void (*)();
+
+// Stress modes: at most one is set at a time by the memory-failure dialog.
+extern int32_t gMemStressRandomPercent;  // percentage of requests that fail; 0 is off
+extern int32_t gMemStressCountdown;      // the request that brings it to 0 fails; <= 0 is off
+extern int32_t gMemStressManual;         // each request asks the user; 0 is off
+
+// Makes the reserves, records the out-of-memory procedure and empties the block list. Returns 1.
+int GMem_Init(GMemNoMemHandler handler);
+// Leak report of every live block that is not permanent, then shutdown. Returns 1.
+int GMem_Terminate();
+// True between GMem_Init and GMem_Terminate.
+bool GMem_IsInitialized();
+
+// A new block of bytesNeeded (> 0) bytes, or kNullMemRef when the request is refused.
+MemRef GMem_NewHandle(uint32_t bytesNeeded, uint16_t flags, const char* tag, int32_t tagIndex);
+// Frees a live, unlocked block; fatal for a locked or damaged one.
+void GMem_DisposeHandle(MemRef ref);
+// Resizes the block (it may move; *ref keeps naming it). 1 on success, 0 when refused,
+// in which case the block is unchanged.
+int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve);
+// The size the caller asked for.
+uint32_t GMem_GetHandleSize(MemRef ref);
+
+// The address of the block's data; valid until the block is resized or disposed.
+void* GMem_Deref(MemRef ref);
+template <typename T>
+inline T* GMem_Ptr(MemRef ref) { return static_cast<T*>(GMem_Deref(ref)); }
+
+// Lock nesting: each pair restores the state it found.
+void GMem_Lock(MemRef ref, int32_t* wasLocked);
+void GMem_Unlock(MemRef ref, int32_t wasLocked);
+bool GMem_IsLocked(MemRef ref);
+// A warning naming the point when the block is not locked.
+void GMem_AssertLocked(MemRef ref, int32_t point);
+
+// Leaves the block out of the leak report.
+void GMem_MarkPermanent(MemRef ref);
+const char* GMem_GetTag(MemRef ref);
+int32_t GMem_GetTagIndex(MemRef ref);
+
+// Fatal unless the block's signature and guard word are intact.
+void GMem_ValidateBlock(MemRef ref);
+void GMem_ValidateAllBlocks();
+int32_t GMem_GetBlockCount();
+
+// Appends the list of live blocks to a log file. Returns 0, or non-zero when it cannot open it.
+int GMem_WriteAllocationLog(const char* path);
+int GMem_CanAllocate(uint32_t bytes);
+// Makes a new large reserve when only that one was released; 1 when memory is low afterwards.
+int GMem_ReplenishReserve();
+bool GMem_HasSmallReserve();
+bool GMem_HasLargeReserve();
+void GMem_InvokeNoMemHandler();
+void GMem_PrintBlockTag(MemRef ref);
+
+// The out-of-memory procedure that start-up records: fatal.
+void NoMemHandler();
+
+// The core's malloc family over gMem. The returned address is 16-byte aligned and the
+// block's MemRef sits in the 4 bytes just before it.
+void* Porv_malloc(size_t size, const char* tag);
+void* Porv_realloc(void* p, size_t size);
+void Porv_free(void* p);
+void Porv_MarkPermanent(void* p);
+MemRef Porv_MemRefOf(const void* p);
+
+// Fault injection for tests: the next n requests to the system allocator fail.
+void GMem_Debug_FailSystemAllocations(int32_t n);
+// Test access to the guard word, so that tests can damage it on purpose.
+uint32_t* GMem_Debug_GuardWord(MemRef ref);

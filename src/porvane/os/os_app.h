@@ -1,0 +1,30 @@
+// Start-up services of the platform layer and small numeric services.
+#pragma once
+
+#include <cstdint>
+
+#include "porvane/memory/gmem.h"
+
+// The port's own start-up stage (decimal separator, menu module); 1 on success.
+int OS_Initialize();
+void OS_Terminate();
+// The core's encoding number of the system's 8-bit text.
+int32_t OS_GetDefaultTextEncoding();
+// Copies the preferences file's path (at most 260 units with the terminator). Returns 1.
+int OS_GetPreferencesPath(char16_t* buffer);
+// Sets the shared drawing metrics to their defaults. Returns 1.
+int OS_SetDefaultDrawingMetrics();
+// The screen resolution in dots per inch for the factory preferences.
+int32_t OS_GetScreenResolution();
+// Queues the job that loads the tool folder's documents at idle.
+void OS_QueueLoadToolFolder(int32_t flags);
+// Releases the cached resource pictures held in the global blob library.
+void OS_PictureRes_ReleaseCachedResources();
+int32_t OS_EffCon_NumDistinctProcessingResources();
+int OS_DoubleIsNaN(const double* value);
+int OS_IsFinite(double value);
+// Button flags 1 OK, 2 Cancel, 4 Yes, 8 No. Returns 1 for OK or Yes, else 0. With
+// keepIdle 0 idle processing is suspended while the box is shown.
+int OS_MessageBox(const char16_t* title, const char16_t* message, int32_t buttons, int32_t code, int32_t keepIdle);
+// The decimal separator of number texts.
+extern char gDecimalSeparator;

@@ -1,0 +1,7 @@
+// The platform services of the core, one header per family. src/port/ defines them.
+#pragma once
+
+#include "porvane/os/os_app.h"
+#include "porvane/os/os_colors.h"
+#include "porvane/os/os_debug.h"
+#include "porvane/os/os_ticks.h"

@@ -1,0 +1,5 @@
+#include "porvane/string_tables.h"
+
+int Porvane_LoadApplicationStrings() { return 1; }
+
+void Porvane_CheckStringTables() {}

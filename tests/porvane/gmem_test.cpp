@@ -1,0 +1,223 @@
+#include "porvane/memory/gmem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/core_fixture.h"
+#include "support/test_reports.h"
+
+namespace {
+
+class GMemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(GMem_IsInitialized());
+    GMem_Init(NoMemHandler);
+  }
+  void TearDown() override {
+    GMem_Debug_FailSystemAllocations(0);
+    gMemStressCountdown = 0;
+    if (GMem_IsInitialized()) GMem_Terminate();
+  }
+};
+
+TEST_F(GMemTest, HandleSurvivesAResizeThatMovesItsBlock) {
+  MemRef ref = GMem_NewHandle(16, 0, "moving", 0);
+  ASSERT_NE(ref, kNullMemRef);
+  std::memcpy(GMem_Deref(ref), "0123456789abcdef", 16);
+  const MemRef neighbour = GMem_NewHandle(16, 0, "neighbour", 0);
+  const void* before = GMem_Deref(ref);
+  const MemRef original = ref;
+
+  ASSERT_EQ(GMem_SetHandleSize(&ref, 1 << 20, 0), 1);
+  EXPECT_EQ(ref, original);
+  EXPECT_NE(GMem_Deref(ref), before);
+  EXPECT_EQ(std::memcmp(GMem_Deref(ref), "0123456789abcdef", 16), 0);
+  EXPECT_EQ(GMem_GetHandleSize(ref), 1u << 20);
+  EXPECT_EQ(GMem_GetBlockCount(), 2);
+  GMem_ValidateAllBlocks();
+
+  GMem_DisposeHandle(neighbour);
+  GMem_DisposeHandle(ref);
+  EXPECT_EQ(GMem_GetBlockCount(), 0);
+}
+
+TEST_F(GMemTest, DataIsAlignedAndTheGuardFollowsTheRoundedDataArea) {
+  struct Case {
+    uint32_t size;
+    ptrdiff_t guardOffset;
+  };
+  for (const Case c : {Case{1, 4}, Case{2, 4}, Case{4, 4}, Case{5, 8}, Case{17, 20}}) {
+    const MemRef ref = GMem_NewHandle(c.size, kGMemFlag_Clear, "guard", 0);
+    const char* data = GMem_Ptr<char>(ref);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 16, 0u) << c.size;
+    EXPECT_EQ(reinterpret_cast<char*>(GMem_Debug_GuardWord(ref)) - data, c.guardOffset) << c.size;
+    EXPECT_EQ(*GMem_Debug_GuardWord(ref), kPrivateSignature_DEBUG);
+    GMem_DisposeHandle(ref);
+  }
+}
+
+TEST_F(GMemTest, LockNestingRestoresTheStateItFound) {
+  const MemRef ref = GMem_NewHandle(8, 0, "locks", 0);
+  int32_t outer = -1, inner = -1;
+  GMem_Lock(ref, &outer);
+  GMem_Lock(ref, &inner);
+  GMem_Unlock(ref, inner);
+  EXPECT_TRUE(GMem_IsLocked(ref));
+  GMem_Unlock(ref, outer);
+  EXPECT_FALSE(GMem_IsLocked(ref));
+  GMem_DisposeHandle(ref);
+}
+
+using GMemDeathTest = GMemTest;
+
+TEST_F(GMemDeathTest, ContractViolationsAreFatal) {
+  EXPECT_EXIT(
+      {
+        const MemRef ref = GMem_NewHandle(8, 0, "damaged", 0);
+        *GMem_Debug_GuardWord(ref) = 0;
+        GMem_DisposeHandle(ref);
+      },
+      ::testing::ExitedWithCode(1), "zzf == kPrivateSignature_DEBUG");
+  EXPECT_EXIT(
+      {
+        const MemRef ref = GMem_NewHandle(8, 0, "locked", 0);
+        int32_t was;
+        GMem_Lock(ref, &was);
+        GMem_DisposeHandle(ref);
+      },
+      ::testing::ExitedWithCode(1), "dispose a locked allocation");
+  EXPECT_EXIT(
+      {
+        MemRef ref = GMem_NewHandle(8, 0, "locked", 0);
+        int32_t was;
+        GMem_Lock(ref, &was);
+        GMem_SetHandleSize(&ref, 64, 0);
+      },
+      ::testing::ExitedWithCode(1), "block->isLocked");
+  EXPECT_EXIT(
+      {
+        const MemRef ref = GMem_NewHandle(8, 0, "unlocked", 0);
+        GMem_Unlock(ref, 0);
+      },
+      ::testing::ExitedWithCode(1), "block->isLocked");
+  EXPECT_EXIT(
+      {
+        const MemRef ref = GMem_NewHandle(8, 0, "stale", 0);
+        GMem_DisposeHandle(ref);
+        GMem_Deref(ref);
+      },
+      ::testing::ExitedWithCode(1), "stale or invalid MemRef");
+  EXPECT_EXIT(GMem_NewHandle(0, 0, "empty", 0), ::testing::ExitedWithCode(1), "bytesNeeded > 0");
+}
+
+TEST_F(GMemTest, RefusedRequestIsRetriedOnceForEachReserve) {
+  struct Case {
+    int32_t refusals;
+    uint16_t flags;
+    bool succeeds;
+    bool smallLeft, largeLeft;
+  };
+  const Case cases[] = {
+      {1, 0, true, true, false},
+      {2, 0, true, false, false},
+      {3, 0, false, false, false},
+      {1, kGMemFlag_NoReserve, false, true, true},
+  };
+  for (const Case& c : cases) {
+    GMem_Terminate();
+    GMem_Init(NoMemHandler);
+    GMem_Debug_FailSystemAllocations(c.refusals);
+    const MemRef ref = GMem_NewHandle(32, c.flags, "refused", 0);
+    EXPECT_EQ(ref != kNullMemRef, c.succeeds) << c.refusals;
+    EXPECT_EQ(GMem_HasSmallReserve(), c.smallLeft) << c.refusals;
+    EXPECT_EQ(GMem_HasLargeReserve(), c.largeLeft) << c.refusals;
+    GMem_Debug_FailSystemAllocations(0);
+    if (ref) GMem_DisposeHandle(ref);
+  }
+}
+
+TEST_F(GMemTest, RefusedResizeLeavesTheBlockUnchanged) {
+  MemRef ref = GMem_NewHandle(8, 0, "resize", 0);
+  std::memcpy(GMem_Deref(ref), "abcdefgh", 8);
+  GMem_Debug_FailSystemAllocations(1);
+  EXPECT_EQ(GMem_SetHandleSize(&ref, 4096, 0), 0);
+  EXPECT_EQ(GMem_GetHandleSize(ref), 8u);
+  EXPECT_EQ(std::memcmp(GMem_Deref(ref), "abcdefgh", 8), 0);
+  EXPECT_TRUE(GMem_HasLargeReserve());
+
+  GMem_Debug_FailSystemAllocations(1);
+  EXPECT_EQ(GMem_SetHandleSize(&ref, 4096, 1), 1);  // after the large reserve went
+  EXPECT_FALSE(GMem_HasLargeReserve());
+  GMem_DisposeHandle(ref);
+}
+
+TEST_F(GMemTest, ReplenishingMakesANewLargeReserveUntilTheSmallOneIsGone) {
+  GMem_Debug_FailSystemAllocations(1);
+  GMem_DisposeHandle(GMem_NewHandle(8, 0, "x", 0));
+  ASSERT_FALSE(GMem_HasLargeReserve());
+  EXPECT_EQ(GMem_ReplenishReserve(), 0);
+  EXPECT_TRUE(GMem_HasLargeReserve());
+
+  GMem_Debug_FailSystemAllocations(2);
+  GMem_DisposeHandle(GMem_NewHandle(8, 0, "x", 0));
+  ASSERT_FALSE(GMem_HasSmallReserve());
+  EXPECT_EQ(GMem_ReplenishReserve(), 1);
+  EXPECT_FALSE(GMem_HasLargeReserve());
+}
+
+TEST_F(GMemTest, CountdownStressFailsExactlyTheRequestThatReachesZero) {
+  gMemStressCountdown = 3;
+  MemRef refs[5];
+  for (MemRef& r : refs) r = GMem_NewHandle(8, 0, "countdown", 0);
+  EXPECT_NE(refs[0], kNullMemRef);
+  EXPECT_NE(refs[1], kNullMemRef);
+  EXPECT_EQ(refs[2], kNullMemRef);
+  EXPECT_NE(refs[3], kNullMemRef);
+  EXPECT_NE(refs[4], kNullMemRef);
+  for (MemRef r : refs)
+    if (r) GMem_DisposeHandle(r);
+}
+
+TEST_F(GMemTest, LeakReportListsLeakedBlocksButNotPermanentOnes) {
+  const std::string logPath = std::string(Test_PrivateFolder()) + "/Documents/FGX_LOG.TXT";
+  const size_t logBefore = Test_ReadFile(logPath).size();
+  const MemRef leaked = GMem_NewHandle(2, kGMemFlag_Clear, "leaky", 7);
+  std::memcpy(GMem_Deref(leaked), "AB", 2);
+  GMem_MarkPermanent(GMem_NewHandle(8, 0, "keeper", 0));
+
+  GMem_Terminate();
+  const auto reports = TestReports_TakeAssertions();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, "gMem terminating with outstanding allocations");
+
+  const std::string log = Test_ReadFile(logPath).substr(logBefore);
+  EXPECT_NE(log.find("\t MemOrphan\t leaky:7\t 2 bytes: 41 42 00 00 6d 65 4d 67  'AB??meMg' \t "), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("keeper"), std::string::npos);
+}
+
+TEST_F(GMemTest, PorvMallocFamilyKeepsTheHandleBeforeTheAddress) {
+  const int32_t base = GMem_GetBlockCount();
+  char* p = static_cast<char*>(Porv_realloc(nullptr, 10));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+  EXPECT_STREQ(GMem_GetTag(Porv_MemRefOf(p)), "realloc(NULL)");
+  std::memcpy(p, "ten bytes!", 10);
+
+  p = static_cast<char*>(Porv_realloc(p, 100000));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::memcmp(p, "ten bytes!", 10), 0);
+
+  GMem_Debug_FailSystemAllocations(3);
+  EXPECT_EQ(Porv_realloc(p, 1 << 24), nullptr);
+  EXPECT_EQ(std::memcmp(p, "ten bytes!", 10), 0);  // still valid, as it was
+  GMem_Debug_FailSystemAllocations(0);
+
+  EXPECT_EQ(Porv_realloc(p, 0), nullptr);
+  EXPECT_EQ(GMem_GetBlockCount(), base);
+}
+
+}  // namespace

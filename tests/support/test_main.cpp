@@ -1,0 +1,59 @@
+// The main of every test program: a private home for the run (so no test touches the
+// user's files), the offscreen platform unless one is set, then the QApplication.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "port/port_seams.h"
+#include "support/core_fixture.h"
+#include "support/test_reports.h"
+
+namespace {
+std::string gPrivateFolder;
+
+void MakePrivateHome() {
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/drafton-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    std::exit(2);
+  }
+  gPrivateFolder = pattern;
+  const std::string runtime = gPrivateFolder + "/runtime";
+  const std::string docs = gPrivateFolder + "/Documents";
+  mkdir(runtime.c_str(), 0700);
+  mkdir(docs.c_str(), 0700);
+  setenv("HOME", gPrivateFolder.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (gPrivateFolder + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (gPrivateFolder + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (gPrivateFolder + "/cache").c_str(), 1);
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+}  // namespace
+
+const char* Test_PrivateFolder() { return gPrivateFolder.c_str(); }
+
+int main(int argc, char** argv) {
+  MakePrivateHome();
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Drafton"));
+  std::setlocale(LC_NUMERIC, "C");
+  Port_SetDocumentsFolder(gPrivateFolder + "/Documents");
+
+  ::testing::InitGoogleMock(&argc, argv);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TestReports_Install();
+  int result = RUN_ALL_TESTS();
+  if (gTestReportsUnclaimed) result = 1;
+  std::error_code ignored;
+  std::filesystem::remove_all(gPrivateFolder, ignored);
+  return result;
+}

@@ -1,0 +1,26 @@
+// Test doubles for the reports that would block on a user: assertion reports and message
+// boxes are recorded instead of shown. A test that raises a warning or a message box it
+// does not take with the Take functions fails when it ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "port/port_seams.h"
+
+struct RecordedAssertion {
+  int mayContinue;  // 1 for a warning, 0 for a fatal error
+  std::string message;
+};
+
+// The reports recorded since the last take, which are then forgotten.
+std::vector<RecordedAssertion> TestReports_TakeAssertions();
+std::vector<Port_MessageBoxRequest> TestReports_TakeMessageBoxes();
+// What a warning answers (1 go on, 0 stop); 1 until changed, reset after every test.
+void TestReports_SetWarningAnswer(int answer);
+// What a message box answers (1 OK or Yes, else 0); 0 until changed, reset after every test.
+void TestReports_SetMessageBoxAnswer(int answer);
+// Set when a test left reports untaken; the test program then exits with a failure.
+extern bool gTestReportsUnclaimed;
+// Installs the recorders and the end-of-test check; the test main calls it.
+void TestReports_Install();
