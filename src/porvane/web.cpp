@@ -1,0 +1,494 @@
+// The web of threads: first-fit allocation of threads from an address-ordered free list
+// inside one movable block, trimming of over-allocated threads before the block grows.
+//
+// Invariants: offsets, never addresses, survive a move, so any cell address is dropped
+// after an operation that may allocate. Blocks lie back to back from cell 2 to the end of
+// the web; the free list is in increasing address order and no two free blocks touch.
+//
+// Cells: 0 the first free offset (0 none), 1 the web's size in bytes. A thread block is a
+// header (capacity in the low 16 bits, length in the high 16 bits) and capacity cells; a
+// free block is a link cell and a size cell and spans 1 + size cells.
+#include "porvane/web.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <unordered_set>
+
+#include "porvane/debug/porv_assert.h"
+
+MemRef ActiveWeb = kNullMemRef;
+
+namespace {
+
+constexpr uint32_t kHeaderBytes = 8;  // the two header cells; the first block starts here
+constexpr uint32_t kGrowthCells = kWebGrowthBytes / 4;
+constexpr WebShortType kAddSlack = 4;  // slack left to each thread when allocation trims
+constexpr char kReaderNoWeb[] = "Web_RemoveCellFromThread() called with no ActiveWeb.";
+
+inline uint32_t* Cells() { return GMem_Ptr<uint32_t>(ActiveWeb); }
+inline uint32_t Cell(uint32_t byteOffset) { return byteOffset / 4; }
+
+inline WebShortType CapacityOf(uint32_t header) { return static_cast<WebShortType>(header & 0xFFFFu); }
+inline WebShortType LengthOf(uint32_t header) { return static_cast<WebShortType>(header >> 16); }
+inline uint32_t MakeHeader(uint32_t capacity, uint32_t length) { return (capacity & 0xFFFFu) | (length << 16); }
+
+void RequireWeb(const char* message) { Porvane_Assert(ActiveWeb != kNullMemRef, 2, message); }
+
+// The thread's header cell; fatal for an offset that cannot name a block of the active web.
+uint32_t* HeaderOf(WebThread thread) {
+  uint32_t* cells = Cells();
+  const uint32_t total = cells[1];
+  if (thread % 4 != 0 || thread < kHeaderBytes || thread > total - 4 ||
+      (static_cast<uint64_t>(CapacityOf(cells[Cell(thread)])) + 1) * 4 > total - thread)
+    Porvane_Assert(0, 2, "Web: a thread offset that does not lie inside the active web.");
+  return &cells[Cell(thread)];
+}
+
+// Takes n cells from the first free block that fits; the new thread's offset, or 0.
+uint32_t TakeFirstFit(uint32_t n) {
+  uint32_t* cells = Cells();
+  uint32_t prevLink = 0;  // the cell that points at the block: the header or a link cell
+  uint32_t block = cells[0];
+  while (block != 0) {
+    const uint32_t size = cells[Cell(block) + 1];
+    if (size >= n) break;
+    prevLink = Cell(block);
+    block = cells[Cell(block)];
+  }
+  if (block == 0) return 0;
+  const uint32_t size = cells[Cell(block) + 1];
+  const uint32_t link = cells[Cell(block)];
+  uint32_t capacity;
+  if (size < n + 3) {  // a remainder this small would be a sliver: take all of it
+    capacity = size;
+    cells[prevLink] = link;
+  } else {
+    capacity = n;
+    const uint32_t rest = block + (n + 1) * 4;
+    cells[Cell(rest)] = link;
+    cells[Cell(rest) + 1] = size - n - 1;
+    cells[prevLink] = rest;
+  }
+  cells[Cell(block)] = MakeHeader(capacity, 0);
+  return block;
+}
+
+// Adds 8,192 bytes at the end of the web as one free block. 0 when memory is refused.
+int Grow() {
+  const uint32_t total = Cells()[1];
+  if (total > UINT32_MAX - kWebGrowthBytes) return 0;
+  if (!GMem_SetHandleSize(&ActiveWeb, total + kWebGrowthBytes, 1)) return 0;
+  uint32_t* cells = Cells();
+  cells[1] = total + kWebGrowthBytes;
+  uint32_t prevLink = 0, last = 0;
+  for (uint32_t block = cells[0]; block != 0; block = cells[Cell(block)]) {
+    prevLink = Cell(block);
+    last = block;
+  }
+  if (last != 0 && last + (cells[Cell(last) + 1] + 1) * 4 == total) {
+    cells[Cell(last) + 1] += kGrowthCells;
+  } else {
+    cells[Cell(total)] = 0;
+    cells[Cell(total) + 1] = kGrowthCells - 1;
+    cells[prevLink] = total;
+  }
+  return 1;
+}
+
+// Lowers the capacity of every thread that has 3 or more cells beyond max(length + slack, 2)
+// and returns the cut-off cells to the free list. Threads never move.
+void CompactOverallocations(WebShortType slack) {
+  uint32_t* cells = Cells();
+  const uint32_t total = cells[1];
+  uint32_t prevLink = 0;
+  uint32_t nextFree = cells[0];
+  uint32_t at = kHeaderBytes;
+  while (at < total) {
+    if (at == nextFree) {
+      prevLink = Cell(at);
+      nextFree = cells[Cell(at)];
+      at += (cells[Cell(at) + 1] + 1) * 4;
+      continue;
+    }
+    const uint32_t header = cells[Cell(at)];
+    const uint32_t capacity = CapacityOf(header);
+    const uint32_t target = std::max<uint32_t>(LengthOf(header) + slack, 2);
+    if (capacity >= target + 3) {
+      const uint32_t cut = at + (target + 1) * 4;
+      uint32_t size = capacity - target - 1;
+      uint32_t link = nextFree;
+      if (nextFree == cut + (size + 1) * 4) {
+        size += cells[Cell(nextFree) + 1] + 1;
+        link = cells[Cell(nextFree)];
+      }
+      cells[Cell(cut)] = link;
+      cells[Cell(cut) + 1] = size;
+      cells[prevLink] = cut;
+      cells[Cell(at)] = MakeHeader(target, LengthOf(header));
+      nextFree = cut;
+      at = cut;
+      continue;
+    }
+    at += (capacity + 1) * 4;
+  }
+}
+
+// One walk over every block of the active web with the corruption checks; the visitor
+// gets (offset, isFree, capacity or size, length).
+template <typename Visit>
+void WalkWeb(const char* walker, Visit&& visit) {
+  char message[160];
+  auto fail = [&](const char* format) {
+    std::snprintf(message, sizeof message, format, walker);
+    Porvane_Assert(0, 2, message);
+  };
+  const uint32_t* cells = Cells();
+  const uint32_t total = cells[1];
+  if (GMem_GetHandleSize(ActiveWeb) != total || total % 4 != 0 || total < kHeaderBytes)
+    fail("%s: Web's size seems to be incorrectly reported by gMem.");
+  uint32_t nextFree = cells[0];
+  if (nextFree != 0 && (nextFree < kHeaderBytes || nextFree > total - 8 || nextFree % 4 != 0))
+    fail("%s: Web header starts free list outside of web.");
+  uint32_t at = kHeaderBytes;
+  while (at < total) {
+    if (nextFree != 0 && nextFree < at) fail("%s: Free thread link points free list outside of web.");
+    if (at == nextFree) {
+      if (total - at < 8) fail("%s() has walked past the end of the web. Web is corrupt.");
+      const uint32_t link = cells[Cell(at)];
+      const uint32_t size = cells[Cell(at) + 1];
+      if (size == 0 || (static_cast<uint64_t>(size) + 1) * 4 > total - at)
+        fail("%s() has walked past the end of the web. Web is corrupt.");
+      if (link != 0 && (link <= at || link > total - 8 || link % 4 != 0))
+        fail("%s: Free thread link points free list outside of web.");
+      visit(at, true, size, WebShortType{0});
+      nextFree = link;
+      at += (size + 1) * 4;
+      continue;
+    }
+    const uint32_t header = cells[Cell(at)];
+    const WebShortType capacity = CapacityOf(header);
+    const WebShortType length = LengthOf(header);
+    if ((static_cast<uint64_t>(capacity) + 1) * 4 > total - at)
+      fail("%s() has walked past the end of the web. Web is corrupt.");
+    if (length > kWebMaxThreadLength) fail("%s() has found a thread with > 32767 cells.");
+    if (length > capacity) fail("%s() has found a cell with thread larger than its allocation.");
+    visit(at, false, capacity, length);
+    at += (capacity + 1) * 4;
+  }
+  if (nextFree != 0) fail("%s: Free thread link points free list outside of web.");
+}
+
+}  // namespace
+
+int Web_Allocate(MemRef* web, int32_t cellCount) {
+  if (cellCount < 4) cellCount = 1024;
+  const uint64_t bytes = (static_cast<uint64_t>(cellCount) + 2) * 4;
+  if (bytes > UINT32_MAX - kWebGrowthBytes) return 0;
+  const MemRef ref = GMem_NewHandle(static_cast<uint32_t>(bytes), 0, "web.c:Web_Allocate()", 0);
+  if (ref == kNullMemRef) return 0;
+  uint32_t* cells = GMem_Ptr<uint32_t>(ref);
+  cells[0] = kHeaderBytes;
+  cells[1] = static_cast<uint32_t>(bytes);
+  cells[2] = 0;
+  cells[3] = static_cast<uint32_t>(cellCount) - 1;
+  *web = ref;
+  return 1;
+}
+
+MemRef Web_SetActiveWeb(MemRef web) {
+  const MemRef previous = ActiveWeb;
+  ActiveWeb = web;
+  return previous;
+}
+
+void Web_DisposeActiveWeb() {
+  RequireWeb("Web_DisposeActiveWeb() called with no active web.");
+  GMem_DisposeHandle(ActiveWeb);
+  ActiveWeb = kNullMemRef;
+}
+
+int Web_PreallocateThread(WebShortType capacity, WebShortType length, WebThread* thread) {
+  RequireWeb("Web_PreallocateThread called with no active Web.");
+  Porvane_Assert(capacity > 0, 2, "Web_PreallocateThread called with non-positive numCells.");
+  Porvane_Assert(length <= capacity, 2,
+                 "Web_PreallocateThread() called with a request to use more cells than to allocate.");
+  if (capacity > kWebMaxThreadLength) {
+    *thread = kEmptyThread;
+    return 0;
+  }
+  const uint32_t n = std::max<uint32_t>(capacity, 2);
+  bool trimmed = false;
+  uint32_t block;
+  while ((block = TakeFirstFit(n)) == 0) {
+    if (!trimmed) {
+      trimmed = true;
+      CompactOverallocations(kAddSlack);
+    } else if (!Grow()) {
+      *thread = kEmptyThread;
+      return 0;
+    }
+  }
+  *thread = block;
+  uint32_t* header = &Cells()[Cell(block)];
+  *header = MakeHeader(CapacityOf(*header), length);
+  return 1;
+}
+
+int Web_AddCellToThread(WebThread* thread, WebCell value) {
+  RequireWeb("Web_AddCellToThread() called with no ActiveWeb.");
+  if (*thread == kEmptyThread && !Web_PreallocateThread(2, 0, thread)) return 0;
+  uint32_t header = *HeaderOf(*thread);
+  const uint32_t capacity = CapacityOf(header);
+  const uint32_t length = LengthOf(header);
+  if (length >= kWebMaxThreadLength) return 0;  // a longer length would read as corruption
+  if (length >= capacity) {
+    uint32_t grown = capacity <= 30 ? capacity * 2 : capacity + 32;
+    grown = std::min<uint32_t>(grown, kWebMaxThreadLength);
+    WebThread larger;
+    if (!Web_PreallocateThread(static_cast<WebShortType>(grown), 0, &larger)) return 0;
+    uint32_t* cells = Cells();  // the web may have moved
+    std::memcpy(&cells[Cell(larger) + 1], &cells[Cell(*thread) + 1], length * sizeof(WebCell));
+    cells[Cell(larger)] = MakeHeader(CapacityOf(cells[Cell(larger)]), length);
+    Web_DisposeThread(thread);
+    *thread = larger;
+    header = cells[Cell(larger)];
+  }
+  uint32_t* cells = Cells();
+  cells[Cell(*thread) + 1 + length] = value;
+  cells[Cell(*thread)] = MakeHeader(CapacityOf(header), length + 1);
+  return 1;
+}
+
+void Web_RemoveCellFromThread(WebThread thread, WebCell value, int keepOrder) {
+  RequireWeb("Web_RemoveCellFromThread() called with no ActiveWeb.");
+  const int32_t index = Web_FindCellInThread(thread, value);
+  Porvane_Assert(index >= 0, 2, "Web_RemoveCellFromThread() called on a non-existent cell.");
+  uint32_t* header = HeaderOf(thread);
+  const uint32_t length = LengthOf(*header);
+  WebCell* cells = header + 1;
+  if (keepOrder)
+    std::memmove(&cells[index], &cells[index + 1], (length - 1 - index) * sizeof(WebCell));
+  else
+    cells[index] = cells[length - 1];
+  cells[length - 1] = kWebReleasedCell;
+  *header = MakeHeader(CapacityOf(*header), length - 1);
+}
+
+void Web_DisposeThread(WebThread* thread) {
+  RequireWeb("Web_DisposeThread() called with no active web.");
+  if (*thread == kEmptyThread) return;
+  const uint32_t at = *thread;
+  uint32_t* cells = HeaderOf(at) - Cell(at);
+  uint32_t size = CapacityOf(cells[Cell(at)]);
+  for (uint32_t i = 2; i <= size; ++i) cells[Cell(at) + i] = kWebReleasedCell;
+
+  uint32_t prevLink = 0, prev = 0;
+  uint32_t next = cells[0];
+  while (next != 0 && next < at) {
+    prevLink = Cell(next);
+    prev = next;
+    next = cells[Cell(next)];
+  }
+  uint32_t link = next;
+  if (next != 0 && at + (size + 1) * 4 == next) {
+    size += cells[Cell(next) + 1] + 1;
+    link = cells[Cell(next)];
+  }
+  if (prev != 0 && prev + (cells[Cell(prev) + 1] + 1) * 4 == at) {
+    cells[Cell(prev) + 1] += size + 1;
+    cells[Cell(prev)] = link;
+    cells[Cell(at)] = kWebReleasedCell;
+    cells[Cell(at) + 1] = kWebReleasedCell;
+  } else {
+    cells[Cell(at)] = link;
+    cells[Cell(at) + 1] = size;
+    cells[prevLink] = at;
+  }
+  *thread = kEmptyThread;
+}
+
+void Web_UpdateThreadLength(WebThread thread, WebShortType length) {
+  RequireWeb("Web_UpdateThreadLength() called with no ActiveWeb.");
+  if (thread == kEmptyThread) {
+    Porvane_Assert(length == 0, 2, "Web_UpdateThreadLength() called with a size bigger than Web_PreallocateThread().");
+    return;
+  }
+  uint32_t* header = HeaderOf(thread);
+  Porvane_Assert(length <= CapacityOf(*header) && length <= kWebMaxThreadLength, 2,
+                 "Web_UpdateThreadLength() called with a size bigger than Web_PreallocateThread().");
+  *header = MakeHeader(CapacityOf(*header), length);
+}
+
+WebShortType Web_GetThreadLength(WebThread thread, WebShortType* length) {
+  RequireWeb(kReaderNoWeb);
+  if (thread == kEmptyThread) {
+    if (length) *length = 0;
+    return 0;
+  }
+  const uint32_t header = *HeaderOf(thread);
+  if (length) *length = LengthOf(header);
+  return CapacityOf(header);
+}
+
+WebCell* Web_GetThreadCells(WebThread thread) {
+  RequireWeb(kReaderNoWeb);
+  return thread == kEmptyThread ? nullptr : HeaderOf(thread) + 1;
+}
+
+WebCell* Web_GetThreadCellsAndLength(WebThread thread, WebShortType* length) {
+  RequireWeb(kReaderNoWeb);
+  if (thread == kEmptyThread) {
+    *length = 0;
+    return nullptr;
+  }
+  uint32_t* header = HeaderOf(thread);
+  *length = LengthOf(*header);
+  return header + 1;
+}
+
+WebCell Web_GetCellFromThread(WebThread thread, WebShortType index) {
+  RequireWeb(kReaderNoWeb);
+  if (thread == kEmptyThread) return 0;
+  const uint32_t* header = HeaderOf(thread);
+  return index < LengthOf(*header) ? header[1 + index] : 0;
+}
+
+int32_t Web_FindCellInThread(WebThread thread, WebCell value) {
+  WebShortType length;
+  const WebCell* cells = Web_GetThreadCellsAndLength(thread, &length);
+  for (int32_t i = 0; i < length; ++i)
+    if (cells[i] == value) return i;
+  return -1;
+}
+
+int Web_CopyThread(WebThread source, WebThread* copy) {
+  RequireWeb(kReaderNoWeb);
+  WebShortType length = 0;
+  Web_GetThreadLength(source, &length);
+  if (length == 0) {
+    *copy = kEmptyThread;
+    return 1;
+  }
+  if (!Web_PreallocateThread(length, length, copy)) return 0;
+  const uint32_t* cells = Cells();
+  std::memcpy(Web_GetThreadCells(*copy), &cells[Cell(source) + 1], length * sizeof(WebCell));
+  return 1;
+}
+
+WebThread Web_CopyThreadWithoutDuplicates(WebThread source, int cyclic, WebShortType* count) {
+  RequireWeb(kReaderNoWeb);
+  if (count) *count = 0;
+  WebShortType length = 0;
+  Web_GetThreadLength(source, &length);
+  WebThread copy;
+  if (length == 0 || !Web_PreallocateThread(length, length, &copy)) return kEmptyThread;
+  const WebCell* from = Web_GetThreadCells(source);
+  WebCell* to = Web_GetThreadCells(copy);
+  uint32_t taken = 0;
+  if (cyclic) {
+    for (uint32_t i = 0; i < length; ++i)
+      if (taken == 0 || from[i] != to[taken - 1]) to[taken++] = from[i];
+    if (taken > 1 && to[taken - 1] == to[0]) --taken;
+  } else if (length <= 64) {
+    for (uint32_t i = 0; i < length; ++i)
+      if (std::find(to, to + taken, from[i]) == to + taken) to[taken++] = from[i];
+  } else {  // long lists (children of a coordinate system): no quadratic scan
+    std::unordered_set<WebCell> seen;
+    seen.reserve(length);
+    for (uint32_t i = 0; i < length; ++i)
+      if (seen.insert(from[i]).second) to[taken++] = from[i];
+  }
+  for (uint32_t i = taken; i < length; ++i) to[i] = kWebReleasedCell;
+  Web_UpdateThreadLength(copy, static_cast<WebShortType>(taken));
+  if (count) *count = static_cast<WebShortType>(taken);
+  return copy;
+}
+
+int32_t Web_CountDistinctCyclicCells(WebThread thread) {
+  WebShortType length;
+  const WebCell* cells = Web_GetThreadCellsAndLength(thread, &length);
+  if (length == 0) return 0;
+  int32_t distinct = 0;
+  for (uint32_t i = 0; i < length; ++i)
+    if (cells[i] != cells[i == 0 ? length - 1 : i - 1]) ++distinct;
+  return std::max(distinct, 1);
+}
+
+int Web_ThreadsEqual(WebThread a, WebThread b, int reverseAllowed, int* reversed) {
+  if (reversed) *reversed = 0;
+  WebShortType lengthA, lengthB;
+  const WebCell* cellsA = Web_GetThreadCellsAndLength(a, &lengthA);
+  const WebCell* cellsB = Web_GetThreadCellsAndLength(b, &lengthB);
+  if (lengthA != lengthB) return 0;
+  if (lengthA == 0 || std::equal(cellsA, cellsA + lengthA, cellsB)) return 1;
+  if (reverseAllowed && std::equal(cellsA, cellsA + lengthA, std::reverse_iterator<const WebCell*>(cellsB + lengthB))) {
+    if (reversed) *reversed = 1;
+    return 1;
+  }
+  return 0;
+}
+
+void Web_AssertWebIsEmpty() {
+  RequireWeb("Web_AssertWebIsEmpty() called with no active web.");
+  bool anyThread = false;
+  WalkWeb("Web_AssertWebIsEmpty", [&](uint32_t, bool isFree, uint32_t, WebShortType) { anyThread |= !isFree; });
+  if (anyThread) {
+    DebugWeb(1, 1);
+    Porvane_Assert(0, 2, "Web_AssertWebIsEmpty failed: the web has the above contents.");
+  }
+}
+
+void DebugWeb(int listing, int statistics) {
+  RequireWeb("DebugWeb() called with no active web.");
+  constexpr int kBuckets = 10;
+  long used[kBuckets] = {}, over[kBuckets] = {}, freeSizes[kBuckets] = {};
+  long dataCells = 0, overCells = 0, freeCells = 0, maintenance = 2;
+  auto bucket = [](uint32_t n) { return n >= kBuckets - 1 ? kBuckets - 1 : static_cast<int>(n); };
+  const char* base = GMem_Ptr<char>(ActiveWeb);
+  WalkWeb("DebugWeb", [&](uint32_t at, bool isFree, uint32_t size, WebShortType length) {
+    if (isFree) {
+      if (listing) std::printf("%ld. Free (%ld).\n", static_cast<long>(at), static_cast<long>(size));
+      ++freeSizes[bucket(size)];
+      freeCells += size - 1;
+      maintenance += 2;
+    } else {
+      if (listing)
+        std::printf("%ld. Data (%i logical+%i overalloc) - address: %lx\n", static_cast<long>(at),
+                    static_cast<int>(length), static_cast<int>(size - length),
+                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(base + at)));
+      ++used[bucket(length)];
+      ++over[bucket(size - length)];
+      dataCells += length;
+      overCells += size - length;
+      maintenance += 1;
+    }
+  });
+  if (statistics) {
+    auto histogram = [](const char* title, const long* counts) {
+      std::printf("%s:", title);
+      for (int i = 0; i < kBuckets - 1; ++i) std::printf(" %d:%ld", i, counts[i]);
+      std::printf(" >=%d:%ld\n", kBuckets - 1, counts[kBuckets - 1]);
+    };
+    histogram("Cells in use per thread", used);
+    histogram("Overallocated cells per thread", over);
+    histogram("Free block sizes", freeSizes);
+    const long total = dataCells + overCells + freeCells + maintenance;
+    std::printf("%ld data, %ld overallocated, %ld free, %ld maintenance cells (%ld total)\n", dataCells, overCells,
+                freeCells, maintenance, total);
+    std::printf("%.1f%% data, %.1f%% overallocated, %.1f%% free, %.1f%% maintenance\n", 100.0 * dataCells / total,
+                100.0 * overCells / total, 100.0 * freeCells / total, 100.0 * maintenance / total);
+  }
+  std::printf("DebugWeb() complete: web is ok\n");
+}
+
+bool DEBUG_Web_ValidateThread(WebThread thread) {
+  RequireWeb("DEBUG_Web_ValidateThread() called with no active web.");
+  if (thread == kEmptyThread) return true;
+  bool found = false;
+  WalkWeb("DEBUG_Web_ValidateThread", [&](uint32_t at, bool isFree, uint32_t, WebShortType) {
+    if (at == thread && !isFree) found = true;
+  });
+  return found;
+}
