@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
@@ -84,7 +85,7 @@ int Undefined(const char* format, long value) {
 int Calc_PowerOfNegativeBase(double base, double exponent, double* resultOut) {
   for (const double denominator : {3.0, 5.0, 7.0, 9.0, 11.0}) {
     const double t = std::fabs(exponent * denominator) + 1e-13;
-    if (t - std::floor(t) > 2e-13) continue;
+    if (!(t - std::floor(t) <= 2e-13)) continue;  // a NaN exponent fits no denominator
     const double numerator = std::floor(t);
     const double magnitude = std::pow(-base, exponent);
     *resultOut = std::fmod(numerator, 2.0) == 1.0 ? -magnitude : magnitude;
@@ -101,7 +102,10 @@ int evaluateUtil(const CompiledExpr* expr, const MemRef* parents, int32_t numPar
   const int32_t numConsts = consts ? expr->numFloatConsts : 0;
   const CalcObjectProcs* procs = Calc_GetObjectProcs();
 
-  double stack[kValueStackSize];
+  // The top of the stack is kept in `top`; below[1] to below[depth - 1] hold the entries
+  // under it (below[0] only receives the empty stack's placeholder top).
+  double below[kValueStackSize];
+  double top = 0;
   int32_t depth = 0;
   CachedFunctionValue cache[kFunctionCacheSize];
   int32_t numCached = 0;
@@ -109,35 +113,33 @@ int evaluateUtil(const CompiledExpr* expr, const MemRef* parents, int32_t numPar
   for (int32_t i = 0; i < expr->numEvalTokens; i++) {
     const CalcToken token = tokens[i];
     const int32_t member = Calc_TokenMember(token);
-    const CalcToken family = Calc_TokenFamily(token);
-    switch (family) {
-      case floatConst_Token:
-      case angleConst_Token:
-      case distanceConst_Token:
-      case parentValue_Token: {
-        if (depth >= kValueStackSize) return Undefined("evaluateUtil: about to overflow the expression stack", 0);
-        double value;
-        if (family == parentValue_Token) {
-          if (!parents) return Undefined("evaluateUtil: found a parent token when we have no parents! (%li)", token);
-          if (member >= numParents || !procs || !procs->getValue(parents[member], &value)) return 0;
-        } else if (family == floatConst_Token && member == 0 && variables) {
+    double value;
+    // Dispatch on the family number, 0 to 15, so that the switch is one jump table.
+    switch (token >> 12) {
+      case floatConst_Token >> 12:
+        if (member == 0 && variables) {
           value = variables[0];
         } else {
           if (member >= numConsts) return Undefined("evaluateUtil: found a const token that's out of range (%li)", member);
           value = consts[member];
-          if (family == angleConst_Token)
-            value = RadiansToAngle_UTIL(&value, 1);
-          else if (family == distanceConst_Token)
-            value = PixelsToSketchDistance_UTIL(&value);
         }
-        stack[depth++] = value;
         break;
-      }
-      case parentFunction_Token: {
+      case angleConst_Token >> 12:
+        if (member >= numConsts) return Undefined("evaluateUtil: found a const token that's out of range (%li)", member);
+        value = RadiansToAngle_UTIL(&consts[member], 1);
+        break;
+      case distanceConst_Token >> 12:
+        if (member >= numConsts) return Undefined("evaluateUtil: found a const token that's out of range (%li)", member);
+        value = PixelsToSketchDistance_UTIL(&consts[member]);
+        break;
+      case parentValue_Token >> 12:
+        if (!parents) return Undefined("evaluateUtil: found a parent token when we have no parents! (%li)", token);
+        if (member >= numParents || !procs || !procs->getValue(parents[member], &value)) return 0;
+        break;
+      case parentFunction_Token >> 12: {
         if (!parents) return Undefined("evaluateUtil: found a parent token when we have no parents! (%li)", token);
         if (depth < 1 || member >= numParents || !procs) return 0;
-        const double x = stack[depth - 1];
-        const auto xBits = std::bit_cast<uint64_t>(x);
+        const auto xBits = std::bit_cast<uint64_t>(top);
         int32_t hit = -1;
         for (int32_t k = 0; k < numCached && hit < 0; k++)
           if (cache[k].parent == member && std::bit_cast<uint64_t>(cache[k].x) == xBits) hit = k;
@@ -145,58 +147,64 @@ int evaluateUtil(const CompiledExpr* expr, const MemRef* parents, int32_t numPar
         if (hit >= 0) {
           y = cache[hit].y;
         } else {
-          const int defined = procs->evaluateFunctionAt(parents[member], x, &y);
+          const int defined = procs->evaluateFunctionAt(parents[member], top, &y);
           if (defined < 0) return Undefined("evaluteUtil: found a functionToken's parent which is not a function", 0);
           if (defined == 0) return 0;
-          if (numCached < kFunctionCacheSize) cache[numCached++] = {member, x, y};
+          if (numCached < kFunctionCacheSize) cache[numCached++] = {member, top, y};
         }
-        stack[depth - 1] = y;
-        break;
+        top = y;
+        continue;
       }
-      case operator_Token:
+      case operator_Token >> 12:
         if (member <= 4) {
           if (depth < 2) return 0;
-          const double right = stack[--depth];
-          double& left = stack[depth - 1];
+          const double left = below[--depth];
           switch (token) {
             case plus_Token:
-              left += right;
+              top = left + top;
               break;
             case infixMinus_Token:
-              left -= right;
+              top = left - top;
               break;
             case times_Token:
-              left *= right;
+              top = left * top;
               break;
             case divide_Token:
-              left /= right;
+              top = left / top;
               break;
             default:  // power_Token
-              if (left < 0 && (std::floor(right) != right || std::isnan(right))) {
-                if (!Calc_PowerOfNegativeBase(left, right, &left)) return 0;
+              if (left < 0 && (std::floor(top) != top || std::isnan(top))) {
+                double power;
+                if (!Calc_PowerOfNegativeBase(left, top, &power)) return 0;
+                top = power;
               } else {
-                left = std::pow(left, right);
+                top = std::pow(left, top);
               }
               break;
           }
         } else if (token == postfixUnaryNegation_Token || token == grouping_Token) {
           if (depth < 1) return 0;
-          if (token == postfixUnaryNegation_Token) stack[depth - 1] = -stack[depth - 1];
+          if (token == postfixUnaryNegation_Token) top = -top;
         } else {
           return Undefined("evaluate: found unrecognized operator_Token (%li)", member);
         }
-        break;
-      case function_Token:
+        continue;
+      case function_Token >> 12:
         if (depth < 1) return 0;
-        if (!ApplyFunction(member, stack[depth - 1], &stack[depth - 1])) return 0;
-        break;
-      case userInput_Token:
+        if (!ApplyFunction(member, top, &value)) return 0;
+        top = value;
+        continue;
+      case userInput_Token >> 12:
         return Undefined("evaluate: found userInput_Token (%li) in compiled expr!", token);
       default:
         return Undefined("evaluateUtil: unrecognized token family (%li)", token);
     }
+    // Every case that breaks out of the switch pushes its value.
+    if (depth >= kValueStackSize) return Undefined("evaluateUtil: about to overflow the expression stack", 0);
+    below[depth++] = top;
+    top = value;
   }
-  if (depth < 1 || std::isnan(stack[depth - 1])) return 0;
-  *resultOut = stack[depth - 1];
+  if (depth < 1 || std::isnan(top)) return 0;
+  *resultOut = top;
   return 1;
 }
