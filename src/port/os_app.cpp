@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "porvane/jobs.h"
 #include "porvane/os_services.h"
 #include "porvane/ui_metrics.h"
 #include "port/port_state.h"
@@ -53,7 +54,23 @@ int32_t OS_GetScreenResolution() {
   return 96;
 }
 
-void OS_QueueLoadToolFolder(int32_t) {}
+namespace {
+// The tool-folder loader's job, with the loader's own field behind the scheduler's.
+struct LoadToolFolderJob {
+  Job job;
+  int32_t reportResults;
+};
+LoadToolFolderJob gLoadToolFolderJob = {};
+
+// Least form: the tool folder's documents are not loaded yet, so the job ends at once.
+int32_t LoadToolFolder_ActionProc(Job*, int32_t) { return 0; }
+}  // namespace
+
+void OS_QueueLoadToolFolder(int32_t flags) {
+  if (gLoadToolFolderJob.job.queued) Job_Dequeue(&gLoadToolFolderJob.job);
+  gLoadToolFolderJob.reportResults = flags;
+  Job_Queue(&gLoadToolFolderJob.job, LoadToolFolder_ActionProc, 2, "LoadToolFolder_ActionProc");
+}
 
 void OS_PictureRes_ReleaseCachedResources() {}
 

@@ -4,4 +4,5 @@
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_debug.h"
+#include "porvane/os/os_jobs.h"
 #include "porvane/os/os_ticks.h"

@@ -16,7 +16,8 @@ int OS_GetPreferencesPath(char16_t* buffer);
 int OS_SetDefaultDrawingMetrics();
 // The screen resolution in dots per inch for the factory preferences.
 int32_t OS_GetScreenResolution();
-// Queues the job that loads the tool folder's documents at idle.
+// Queues again (priority 2) the job that loads the tool folder's documents at idle; the
+// flag asks it to report its results.
 void OS_QueueLoadToolFolder(int32_t flags);
 // Releases the cached resource pictures held in the global blob library.
 void OS_PictureRes_ReleaseCachedResources();

@@ -1,0 +1,18 @@
+// Motion commands, least form: no motion list yet, only the modal bits that stand for it.
+#include "ui/motion.h"
+
+#include "porvane/debug/porv_assert.h"
+#include "porvane/modal_states.h"
+
+void UIC_StopGlobalSketchMotions_actionProc(int32_t) {
+  gModalStates &= static_cast<uint16_t>(~(MotionsRunning_Modality | MotionsPaused_Modality));
+}
+
+void UIC_PauseResumeMotions_actionProc(int32_t resume) {
+  Porvane_Assert((gModalStates & MotionsRunning_Modality) != 0, 2,
+                 "UIC_PauseResumeMotions_actionProc() called when no motions active.");
+  const bool paused = (gModalStates & MotionsPaused_Modality) != 0;
+  Porvane_Assert(paused == (resume != 0), 2,
+                 "UIC_PauseResumeMotions_actionProc() attempting to pause/resume an already pause/resumed motion.");
+  gModalStates ^= MotionsPaused_Modality;
+}
