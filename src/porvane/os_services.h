@@ -4,5 +4,7 @@
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_debug.h"
+#include "porvane/os/os_dialogs.h"
 #include "porvane/os/os_jobs.h"
+#include "porvane/os/os_strings.h"
 #include "porvane/os/os_ticks.h"

@@ -45,3 +45,68 @@ long Porv_UTF16ToUTF8(const char16_t* text, size_t units, char* out, size_t capa
   out[n] = 0;
   return static_cast<long>(n);
 }
+
+namespace {
+// Decodes one sequence at text[i]; returns the code point and advances i. A malformed
+// sequence (bad lead, bad or missing continuation, overlong form, surrogate, beyond
+// U+10FFFF) consumes one byte and gives U+FFFD.
+uint32_t DecodeOne(const unsigned char* text, size_t bytes, size_t& i) {
+  const unsigned char c = text[i];
+  size_t extra;
+  uint32_t cp;
+  if (c < 0x80) {
+    ++i;
+    return c;
+  } else if (c >= 0xC2 && c < 0xE0) {
+    extra = 1;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c < 0xF0) {
+    extra = 2;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c < 0xF5) {
+    extra = 3;
+    cp = c & 0x07;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
+  if (i + extra >= bytes) {
+    ++i;
+    return 0xFFFD;
+  }
+  for (size_t k = 1; k <= extra; ++k) {
+    const unsigned char d = text[i + k];
+    if ((d & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (d & 0x3Fu);
+  }
+  if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += extra + 1;
+  return cp;
+}
+}  // namespace
+
+long Porv_UTF8ToUTF16(const char* text, size_t bytes, char16_t* out, size_t capacity) {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
+  size_t n = 0;
+  for (size_t i = 0; i < bytes;) {
+    const uint32_t cp = DecodeOne(in, bytes, i);
+    const size_t units = cp >= 0x10000 ? 2 : 1;
+    if (out) {
+      if (n + units > capacity) return -1;
+      if (units == 2) {
+        out[n] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out[n + 1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        out[n] = static_cast<char16_t>(cp);
+      }
+    }
+    n += units;
+  }
+  return static_cast<long>(n);
+}

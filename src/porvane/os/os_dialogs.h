@@ -1,0 +1,10 @@
+// Dialog services of the platform layer for the core's user errors.
+#pragma once
+
+#include <cstdint>
+
+// Shows the error modally with an OK button. With keepIdle 0 idle processing is suspended
+// while it is shown. The code, help state and use-OK flag are accepted for a richer error
+// dialog; this front end shows every error with OK alone.
+void OS_ErrorDialog(const char16_t* title, const char16_t* message, int32_t code, int32_t helpState, int32_t keepIdle,
+                    int32_t useOkay);
