@@ -11,6 +11,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os_services.h"
+#include "porvane/text/utf16char.h"
 #include "porvane/text/utf8.h"
 
 namespace {
@@ -119,10 +120,12 @@ void Log_AppendEntryUTF16(const char* category, const char* event, const char16_
     if (length <= 0)
       while (detail[units]) ++units;
     if (units > 1023) units = 1023;
+    char16_t taken[1024];
+    std::memcpy(taken, detail, units * sizeof(char16_t));
+    taken[units] = 0;
     // Only 7-bit text reaches the log; a detail with other characters is left empty.
-    size_t i = 0;
-    for (; i < units && detail[i] < 128; ++i) text[i] = static_cast<char>(detail[i]);
-    text[i < units ? 0 : units] = 0;
+    char* out = text;
+    UTF16char_convertTo7bit(&out, taken, sizeof text);
   }
   Log_AppendEntry(category, event, text);
 }
