@@ -9,8 +9,10 @@
 
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
+#include "porvane/interactions.h"
 #include "porvane/os_services.h"
 #include "porvane/text/utf16char.h"
+#include "sketch/sketch_mouse.h"
 
 // {code, title entry, message entry, help state, use-OK}
 const SoftErrorRow SoftErrorTable[kSoftErrorTableRows] = {
@@ -181,6 +183,11 @@ void SoftError_ReportUserError(int32_t code, int32_t keepIdle) {
     Log_WriteUTF16(output, message);
     return;
   }
+  // A report that would interrupt a mouse action waits for the next idle moment.
+  if (!Gesture_Client_CanInteractWithUser()) {
+    Porvane_RequestSoftError(title, message, code, row->helpState, keepIdle, row->useOkay);
+    return;
+  }
   OS_ErrorDialog(title, message, code, row->helpState, keepIdle, row->useOkay);
 }
 
@@ -195,6 +202,31 @@ int SoftError_QueryUserError(int32_t code, int32_t okCancel, int32_t keepIdle) {
   char16_t title[kTextCapacity], message[kTextCapacity];
   ReadTexts(*row, title, message);
   return OS_MessageBox(title, message, okCancel ? 3 : 12, code, keepIdle) ? 1 : 0;
+}
+
+int Porvane_RequestSoftError(const char16_t* title, const char16_t* message, int32_t code, int32_t helpState,
+                             int32_t keepIdle, int32_t useOkay) {
+  auto* request = static_cast<SoftErrorRequest*>(Porv_malloc(sizeof(SoftErrorRequest), "Porvane_RequestSoftError"));
+  if (!request) return 0;
+  UTF16char_strlcpy(request->title, title ? title : u"", 256);
+  UTF16char_strlcpy(request->message, message ? message : u"", 1024);
+  request->code = code;
+  request->helpState = helpState;
+  request->keepIdle = keepIdle;
+  request->useOkay = useOkay;
+  const int queued = Porvane_RequestInteraction(RequestSoftError_InteractionProc, request);
+  // A request the queue refused would never be shown nor freed.
+  if (!queued) Porv_free(request);
+  return queued;
+}
+
+int32_t RequestSoftError_InteractionProc(void* record, int32_t cancel) {
+  auto* request = static_cast<SoftErrorRequest*>(record);
+  if (!cancel)
+    OS_ErrorDialog(request->title, request->message, request->code, request->helpState, request->keepIdle,
+                   request->useOkay);
+  Porv_free(request);
+  return 1;
 }
 
 void Porvane_ShowGenericStatusMessage(int32_t, int32_t entry) {

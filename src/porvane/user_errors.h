@@ -23,11 +23,18 @@ extern const SoftErrorRow SoftErrorTable[kSoftErrorTableRows];
 
 // Shows the title and message of the code; keepIdle 0 suspends idle processing while the
 // error is shown. An unknown code warns and shows the generic text. When assertions go to a
-// log (Porvane_GetAssertOutput() is not -1) the title and message are written there instead.
+// log (Porvane_GetAssertOutput() is not -1) the title and message are written there instead;
+// while a mouse action runs the report is queued for the next idle moment.
 void SoftError_ReportUserError(int32_t code, int32_t keepIdle);
 // Asks the code's message as a question with its title: OK and Cancel when okCancel is set,
 // else Yes and No. Returns 1 for OK or Yes; 1 for code 0 and 0 for 105 without asking.
 int SoftError_QueryUserError(int32_t code, int32_t okCancel, int32_t keepIdle);
+// Queues the error to be shown at the next idle moment (texts cut to 255 and 1,023 units).
+// Returns 1 when it was queued, 0 when memory ran out.
+int Porvane_RequestSoftError(const char16_t* title, const char16_t* message, int32_t code, int32_t helpState,
+                             int32_t keepIdle, int32_t useOkay);
+// The queued interaction: shows the error unless cancelled, frees it, and returns 1.
+int32_t RequestSoftError_InteractionProc(void* record, int32_t cancel);
 // Shows entry `entry` of string table 16 on the status line.
 void Porvane_ShowGenericStatusMessage(int32_t table, int32_t entry);
 // The manufacture procedure of that text: a 512-byte block with the entry held in the low

@@ -8,7 +8,9 @@
 #include "app/status.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
+#include "porvane/interactions.h"
 #include "porvane/os_services.h"
+#include "sketch/sketch_mouse.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"
 
@@ -167,6 +169,47 @@ TEST_F(UserErrorsTest, GenericStatusMessagesShowTable16) {
   Status_NotifyChanged(0);
   EXPECT_EQ(Status_GetMessage(&text), 1);
   EXPECT_EQ(text, kNullMemRef);
+}
+
+TEST_F(UserErrorsTest, AReportDuringAMouseActionWaitsForIdle) {
+  SketchCurrentSketchMouseAction(1);
+  SoftError_ReportUserError(113, 1);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  EXPECT_EQ(Porvane_AnyInteractionPending(), 1);
+  SketchCurrentSketchMouseAction(0);
+
+  Porvane_ProcessNextInteraction();
+  EXPECT_EQ(Porvane_AnyInteractionPending(), 0);
+  const auto boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, u"Locus");
+  EXPECT_EQ(boxes[0].message, u"That selection does not define a locus.");
+}
+
+TEST_F(UserErrorsTest, AFlushedDeferredErrorIsFreedWithoutBeingShown) {
+  ASSERT_EQ(Porvane_RequestSoftError(u"Title", u"Message", 54, 0, 0, 1), 1);
+  Porvane_FlushInteractions();
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  // The leak report at the end of the test finds no block of the request.
+}
+
+TEST_F(UserErrorsTest, DeferredTextsAreCutToTheirBuffers) {
+  const std::u16string title(300, u't'), message(1100, u'm');
+  ASSERT_EQ(Porvane_RequestSoftError(title.c_str(), message.c_str(), 54, 0, 1, 1), 1);
+  Porvane_ProcessNextInteraction();
+  const auto boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, std::u16string(255, u't'));
+  EXPECT_EQ(boxes[0].message, std::u16string(1023, u'm'));
+}
+
+TEST_F(UserErrorsTest, ADeferredErrorWithoutMemoryIsNotQueued) {
+  gMemStressCountdown = 1;
+  EXPECT_EQ(Porvane_RequestSoftError(u"Title", u"Message", 54, 0, 0, 1), 0);
+  EXPECT_EQ(Porvane_AnyInteractionPending(), 0);
+  gMemStressCountdown = 2;  // the record is made, the queue refuses it: it must not leak
+  EXPECT_EQ(Porvane_RequestSoftError(u"Title", u"Message", 54, 0, 0, 1), 0);
+  EXPECT_EQ(Porvane_AnyInteractionPending(), 0);
 }
 
 }  // namespace
