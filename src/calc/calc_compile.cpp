@@ -468,8 +468,10 @@ int32_t CalcExpr_CompileInfixTokens(CalcInfixExpr* infix, WebThread parentsIn, M
     return finish(kCalcCompile_OutOfMemory);
   }
   if (c.exprType == UniMeasure_ExprType) {
+    // A calculation without parents needs no web: it is read without a current sketch too.
     WebShortType numParents = 0;
-    const WebCell* parents = Web_GetThreadCellsAndLength(*retParents, &numParents);
+    const WebCell* parents =
+        *retParents != kEmptyThread ? Web_GetThreadCellsAndLength(*retParents, &numParents) : nullptr;
     determineExprUnits(retExpr, parents, numParents, nullptr);
   }
   // Last, once nothing can fail: a failed compilation leaves the infix as it was.

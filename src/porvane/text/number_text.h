@@ -1,0 +1,18 @@
+// Numbers that users type and read: a number or small expression read from text, and a
+// value written back in the core's format, multiples of pi/12 as fractions of π.
+#pragma once
+
+#include <cstdint>
+
+// 1 when the text is a finite number or an arithmetic expression of numbers (digits, the
+// decimal point or separator, pi written as π, pi or PI, e, parentheses, + - * / ^; blanks
+// skipped), with *value set; 0 otherwise. *decimals, when given, receives the largest
+// number of decimals of a plain decimal text, or -1 when the text used /, π or e.
+int ExpressionStringToNum(const char16_t* text, double* value, int32_t* decimals);
+// Writes the value's text, terminated, into buffer (capacity units): a fraction of π when
+// the value is one, else a decimal with at least three (and at least `decimals`) places,
+// trailing zeros beyond `decimals` removed.
+void NumToExpressionString(char16_t* buffer, int32_t capacity, const double* value, int32_t decimals);
+// 1 when the value is a non-integral multiple of π/12 (within 0.001 of a twelfth), with the
+// reduced fraction |value| = numerator π / denominator and the sign.
+int GetPiFraction_UTIL(double value, int32_t* numerator, int32_t* denominator, int* negative);
