@@ -161,22 +161,24 @@ const SoftErrorRow* FindRow(int32_t code) {
   return nullptr;
 }
 
-void ReadTexts(const SoftErrorRow& row, char16_t* title, char16_t* message) {
-  OS_GetStringAsUTF16(kErrorStringTable, row.errorTitleID, title, kTextCapacity);
-  OS_GetStringAsUTF16(kErrorStringTable, row.errorStringID, message, kTextCapacity);
+// The code's row (the generic one, after a warning, for an unknown code) and its texts.
+const SoftErrorRow& ReadTexts(int32_t code, char16_t* title, char16_t* message) {
+  const SoftErrorRow* row = FindRow(code);
+  if (!row) {
+    Porvane_AssertFormatted(0, 1, static_cast<long>(code), "SoftError_ReportUserError(%li) called with unknown error.");
+    row = &kGenericError;
+  }
+  OS_GetStringAsUTF16(kErrorStringTable, row->errorTitleID, title, kTextCapacity);
+  OS_GetStringAsUTF16(kErrorStringTable, row->errorStringID, message, kTextCapacity);
+  return *row;
 }
 
 }  // namespace
 
 void SoftError_ReportUserError(int32_t code, int32_t keepIdle) {
   if (code == 0 || code == kUserError_Cancelled) return;
-  const SoftErrorRow* row = FindRow(code);
-  if (!row) {
-    Porvane_AssertFormatted(0, 1, static_cast<long>(code), "SoftError_ReportUserError(%li) called with unknown error.");
-    row = &kGenericError;
-  }
   char16_t title[kTextCapacity], message[kTextCapacity];
-  ReadTexts(*row, title, message);
+  const SoftErrorRow& row = ReadTexts(code, title, message);
   const int32_t output = Porvane_GetAssertOutput();
   if (output != -1) {
     Log_WriteUTF16(output, title);
@@ -185,22 +187,17 @@ void SoftError_ReportUserError(int32_t code, int32_t keepIdle) {
   }
   // A report that would interrupt a mouse action waits for the next idle moment.
   if (!Gesture_Client_CanInteractWithUser()) {
-    Porvane_RequestSoftError(title, message, code, row->helpState, keepIdle, row->useOkay);
+    Porvane_RequestSoftError(title, message, code, row.helpState, keepIdle, row.useOkay);
     return;
   }
-  OS_ErrorDialog(title, message, code, row->helpState, keepIdle, row->useOkay);
+  OS_ErrorDialog(title, message, code, row.helpState, keepIdle, row.useOkay);
 }
 
 int SoftError_QueryUserError(int32_t code, int32_t okCancel, int32_t keepIdle) {
   if (code == 0) return 1;
   if (code == kUserError_Cancelled) return 0;
-  const SoftErrorRow* row = FindRow(code);
-  if (!row) {
-    Porvane_AssertFormatted(0, 1, static_cast<long>(code), "SoftError_ReportUserError(%li) called with unknown error.");
-    row = &kGenericError;
-  }
   char16_t title[kTextCapacity], message[kTextCapacity];
-  ReadTexts(*row, title, message);
+  ReadTexts(code, title, message);
   return OS_MessageBox(title, message, okCancel ? 3 : 12, code, keepIdle) ? 1 : 0;
 }
 

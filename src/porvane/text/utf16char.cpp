@@ -77,37 +77,33 @@ char16_t* UTF16char_strcat(char16_t* dst, const char16_t* src) {
   return dst;
 }
 
-int32_t UTF16char_strlcpy(char16_t* dst, const char16_t* src, int32_t size) {
+namespace {
+
+// strlcpy and strlcat from UTF-16 or 8-bit sources (one byte per unit).
+template <typename C>
+int32_t CopyBounded(char16_t* dst, const C* src, int32_t size) {
   const int32_t length = LengthOf(src);
   if (size < 1) return length;
   const int32_t n = length < size - 1 ? length : size - 1;
-  std::memmove(dst, src, static_cast<size_t>(n) * sizeof(char16_t));
+  for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<std::make_unsigned_t<C>>(src[i]);
   dst[n] = 0;
   return length;
 }
 
-int32_t UTF16char_strlcat(char16_t* dst, const char16_t* src, int32_t size) {
+template <typename C>
+int32_t AppendBounded(char16_t* dst, const C* src, int32_t size) {
   int32_t used = 0;
   while (used < size && dst[used]) ++used;
   if (used >= size) return used + LengthOf(src);
-  return used + UTF16char_strlcpy(dst + used, src, size - used);
+  return used + CopyBounded(dst + used, src, size - used);
 }
 
-int32_t UTF16char_strlcpyCString(char16_t* dst, const char* src, int32_t size) {
-  const int32_t length = LengthOf(src);
-  if (size < 1) return length;
-  const int32_t n = length < size - 1 ? length : size - 1;
-  for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i]);
-  dst[n] = 0;
-  return length;
-}
+}  // namespace
 
-int32_t UTF16char_strlcatCString(char16_t* dst, const char* src, int32_t size) {
-  int32_t used = 0;
-  while (used < size && dst[used]) ++used;
-  if (used >= size) return used + LengthOf(src);
-  return used + UTF16char_strlcpyCString(dst + used, src, size - used);
-}
+int32_t UTF16char_strlcpy(char16_t* dst, const char16_t* src, int32_t size) { return CopyBounded(dst, src, size); }
+int32_t UTF16char_strlcat(char16_t* dst, const char16_t* src, int32_t size) { return AppendBounded(dst, src, size); }
+int32_t UTF16char_strlcpyCString(char16_t* dst, const char* src, int32_t size) { return CopyBounded(dst, src, size); }
+int32_t UTF16char_strlcatCString(char16_t* dst, const char* src, int32_t size) { return AppendBounded(dst, src, size); }
 
 char16_t* UTF16char_strncpy(char16_t* dst, const char16_t* src, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
