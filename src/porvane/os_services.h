@@ -6,5 +6,6 @@
 #include "porvane/os/os_debug.h"
 #include "porvane/os/os_dialogs.h"
 #include "porvane/os/os_jobs.h"
+#include "porvane/os/os_mfs.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/os/os_ticks.h"

@@ -1,0 +1,113 @@
+// Labels and captions are laid out and drawn on every redraw: the cost of measuring a
+// notation tree of a few hundred nodes from scratch, of re-measuring it after one edit
+// (only the path to the root), and of walking it to draw.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "mfs/mfs_context.h"
+#include "mfs/mfs_layout.h"
+#include "mfs/mfs_node.h"
+#include "mfs/mfs_style_node.h"
+#include "mfs/mfs_text_node.h"
+#include "porvane/memory/gmem.h"
+
+namespace {
+
+MemRef Text(const char* text, MemRef parent) {
+  int32_t n = 0;
+  while (text[n]) ++n;
+  return MFS_NewTextNodeA(text, n, parent);
+}
+
+// A caption of `terms` terms, each "a_i + x^2 / (y + 1)" with a styled label: about ten
+// nodes a term. *deepLeaf is the last denominator's text.
+MemRef BuildCaption(int32_t terms, MemRef* deepLeaf) {
+  const MemRef root = MFS_NewNode(kMFSKind_Horizontal, kNullMemRef, 0);
+  for (int32_t i = 0; i < terms; ++i) {
+    const MemRef style = MFS_NewNode(kMFSKind_Style, root, 0);
+    StyleNode_SetSingleStyle(style, kMFSStyle_Slant, 2);
+    Text("a", style);
+    Text(" + ", root);
+    const MemRef fraction = MFS_NewNode(kMFSKind_Fraction, root, 0);
+    const MemRef power = MFS_NewNode(kMFSKind_Superscript, fraction, 0);
+    Text("x", power);
+    Text("2", power);
+    const MemRef denominator = MFS_NewNode(kMFSKind_Horizontal, fraction, 0);
+    *deepLeaf = Text("y + 1", denominator);
+    Text(" - ", root);
+  }
+  return root;
+}
+
+int32_t CountNodes(MemRef node) {
+  int32_t n = 1;
+  for (MemRef c = MFS_Node(node)->firstChild; c; c = MFS_Node(c)->nextSibling) n += CountNodes(c);
+  return n;
+}
+
+MFSDrawContext Context() {
+  MFS_Style style = {};
+  style.attr[kMFSStyle_Size] = 14;
+  return MFS_MakeDrawContext(nullptr, &style);
+}
+
+void BM_LayoutWholeTree(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  MemRef leaf = kNullMemRef;
+  const MemRef root = BuildCaption(static_cast<int32_t>(state.range(0)), &leaf);
+  const MFSDrawContext context = Context();
+  for (auto _ : state) {
+    MFS_MarkSubtreeMetricsDirty(root);
+    MFS_RecalculateMetrics(root, &context);
+  }
+  state.counters["nodes"] = CountNodes(root);
+  MFS_DisposeSubexpression(root);
+  GMem_Terminate();
+}
+BENCHMARK(BM_LayoutWholeTree)->Arg(10)->Arg(30);
+
+void BM_RelayoutAfterOneEdit(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  MemRef leaf = kNullMemRef;
+  const MemRef root = BuildCaption(static_cast<int32_t>(state.range(0)), &leaf);
+  const MFSDrawContext context = Context();
+  MFS_RecalculateMetrics(root, &context);
+  bool longer = false;
+  for (auto _ : state) {
+    longer = !longer;
+    MetaTextNode_SetTextW(leaf, longer ? u"y + 10" : u"y + 1", longer ? 6 : 5);
+    MFS_RecalculateMetrics(root, &context);
+  }
+  state.counters["nodes"] = CountNodes(root);
+  MFS_DisposeSubexpression(root);
+  GMem_Terminate();
+}
+BENCHMARK(BM_RelayoutAfterOneEdit)->Arg(10)->Arg(30);
+
+void BM_RenderWalk(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  MemRef leaf = kNullMemRef;
+  const MemRef root = BuildCaption(static_cast<int32_t>(state.range(0)), &leaf);
+  const MFSDrawContext context = Context();
+  MFS_RecalculateMetrics(root, &context);
+  for (auto _ : state) MFS_Render(root, &context, nullptr);
+  state.counters["nodes"] = CountNodes(root);
+  MFS_DisposeSubexpression(root);
+  GMem_Terminate();
+}
+BENCHMARK(BM_RenderWalk)->Arg(30);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Fonts need the application object; no window is ever shown.
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,50 @@
+// Token tours. Every node kind carries a tour through itself in its catalog slot; a node
+// that has done what the tour wanted throws MFSTourEscape, and only the initiator, which
+// holds the platform pass open, catches it.
+#include "mfs/mfs_tour.h"
+
+#include "mfs/mfs_catalog.h"
+#include "mfs/mfs_layout.h"
+#include "mfs/mfs_node.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/geometry/int_rect.h"
+
+const int32_t gTourActionStyleNeeds[kMFSTourActionCount] = {2, 0, 1, 0, 1, 0, 1, 0, 0, 1};
+
+int32_t MFS_TourStyleNeeds(const MFSTour* tour) {
+  const int32_t action = tour->tourAction;
+  return action >= 0 && action < kMFSTourActionCount ? gTourActionStyleNeeds[action] : 0;
+}
+
+void InitializeSelectionTour(MemRef root, const MFSDrawContext* context, int measureFirst, int32_t left,
+                             int32_t right, MFSTour* tour, void* clientData) {
+  *tour = MFSTour{};
+  tour->context = *context;
+  if (measureFirst) MFS_EnsureMeasured(root, context);
+  const int32_t tokens = MFS_Node(root)->metrics.tokenCount;
+  Porvane_Assert(left >= 0 && left <= tokens + 1, 1, "InitializeSelectionTour:LeftCaret is out of range!");
+  Porvane_Assert(right >= left && right <= tokens + 1, 1, "InitializeSelectionTour:RightCaret is out of range!");
+  tour->LeftCaret = left;
+  tour->RightCaret = right;
+  tour->tokensSoFar = 0;
+  tour->clientData = clientData;
+  tour->actionProc = MFS_DispatchTour;
+}
+
+void MFS_DispatchTour(MemRef node, MFSTour* tour) { MFS_KindRow(node).tokenTour(node, tour); }
+
+void MFS_RunTour(MemRef root, MFSTour* tour) {
+  try {
+    MFS_DispatchTour(root, tour);
+  } catch (const MFSTourEscape&) {
+  }
+}
+
+void MFS_EndTour(MFSTour*) { throw MFSTourEscape{}; }
+
+void MFS_Tour_PlaceCaret(MFSTour* tour, int32_t x, int32_t top, int32_t bottom) {
+  const auto cx = static_cast<INT_Coord>(x);
+  if (tour->caretTop) *tour->caretTop = {cx, static_cast<INT_Coord>(top)};
+  if (tour->caretBottom) *tour->caretBottom = {cx, static_cast<INT_Coord>(bottom)};
+  MFS_EndTour(tour);
+}

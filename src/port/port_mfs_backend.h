@@ -1,0 +1,36 @@
+// The seam behind the notation services (MFS_OS_): what measures and draws the text, symbols,
+// fills and lines of notation. The port has its own; tests install a deterministic
+// measuring double so that layout numbers do not depend on a real font.
+#pragma once
+
+#include <cstdint>
+
+struct MFSDrawContext;
+struct INT_Rect;
+
+class Port_MFSBackend {
+ public:
+  enum class Fill { Selection, Erase, CurrentColor, Frame };
+
+  virtual ~Port_MFSBackend() = default;
+  virtual void BeginPass(MFSDrawContext* context, bool rendering) = 0;
+  virtual void EndPass(MFSDrawContext* context, bool rendering) = 0;
+  // pixelSize is the physical size of the running style; 0 asks for the user-interface size.
+  virtual void RealizeFont(MFSDrawContext* context, int32_t pixelSize) = 0;
+  virtual void FontMetrics(MFSDrawContext* context, int32_t* ascent, int32_t* descent, int32_t* leading) = 0;
+  virtual int32_t TextWidth(MFSDrawContext* context, const char16_t* units, int32_t count) = 0;
+  // The unit index nearest x in *index; 1 when x lies in the left half of that unit.
+  virtual int32_t CaretFromPixel(MFSDrawContext* context, const char16_t* units, int32_t count, int32_t x,
+                                 int32_t* index) = 0;
+  virtual int32_t SymbolWidth(MFSDrawContext* context, int32_t code) = 0;
+  virtual void DrawText(MFSDrawContext* context, const char16_t* units, int32_t count) = 0;
+  virtual void DrawSymbol(MFSDrawContext* context, int32_t code) = 0;
+  virtual void FillRect(MFSDrawContext* context, const INT_Rect& rect, Fill fill) = 0;
+  virtual void PushColor(MFSDrawContext* context) = 0;
+  virtual void PopColor(MFSDrawContext* context) = 0;
+  virtual void Line(MFSDrawContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) = 0;
+};
+
+// Installs the back end (null restores the port's own); returns the one it replaces, null
+// when that was the port's own. The caller keeps ownership.
+Port_MFSBackend* Port_SetMFSBackend(Port_MFSBackend* backend);

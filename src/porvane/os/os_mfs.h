@@ -1,0 +1,55 @@
+// Platform services of the math notation: measuring and drawing text, symbols, fills and
+// lines on the drawing target of a notation context. A measuring pass and a drawing pass
+// are global to the platform: one walk at a time, every pass closed on the way out.
+#pragma once
+
+#include <cstdint>
+
+struct MFSDrawContext;
+struct INT_Rect;
+
+// Open and close a measuring pass (nothing is drawn).
+void MFS_OS_BeginMeasuring(MFSDrawContext* context);
+void MFS_OS_EndMeasuring(MFSDrawContext* context);
+// Open and close a drawing pass (transparent text background, current pen saved).
+void MFS_OS_BeginRendering(MFSDrawContext* context);
+void MFS_OS_EndRendering(MFSDrawContext* context);
+// Selects the font, size, face and colour of the context's running style; warns about a
+// colour component outside 1-256.
+void MFS_OS_RealizeFontStyle(MFSDrawContext* context);
+// Ascent, descent and internal leading of the realized font, in pixels.
+void MFS_OS_GetFontMetrics(MFSDrawContext* context, int32_t* ascent, int32_t* descent, int32_t* leading);
+
+// Text cache events of a text node: the word is the platform's.
+constexpr int32_t kMFSTextEvent_Made = 0;
+constexpr int32_t kMFSTextEvent_Freed = 1;
+constexpr int32_t kMFSTextEvent_Changed = 2;
+void MFS_OS_TextNodeEvent(uint32_t* cache, int32_t event);
+// The advance width of the units in the realized font. The cache is passed only for a
+// node's whole text.
+void MFS_OS_MeasureText(uint32_t* cache, MFSDrawContext* context, const char16_t* units, int32_t count,
+                        int32_t* width);
+// Draws the units with the baseline at the pen.
+void MFS_OS_DrawText(uint32_t* cache, MFSDrawContext* context, const char16_t* units, int32_t count,
+                     int32_t alignHeight, int32_t descent);
+// The unit index nearest the x offset from the text's left end in *index; returns 1 when
+// the offset lies in the left half of the unit at the index, 0 when it lay in the right
+// half of the unit before it.
+int32_t MFS_OS_FindTextCaretFromPixel(uint32_t* cache, const char16_t* units, int32_t count,
+                                      MFSDrawContext* context, int32_t x, int32_t* index);
+
+// Width of one symbol character in the realized font; draws it at the pen.
+int32_t OS_MFS_GetSymbolWidth(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t descent);
+void MFS_OS_DrawSymbol(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t descent);
+
+// Fills with the drawing target's selection colour; with its background.
+void MFS_OS_FillSelectionRect(MFSDrawContext* context, const INT_Rect* rect);
+void MFS_OS_EraseRect(MFSDrawContext* context, const INT_Rect* rect);
+// Push and pop the running style's colour for lines and fills.
+void MFS_OS_SetColor(MFSDrawContext* context);
+void MFS_OS_ClearColor(MFSDrawContext* context);
+void MFS_OS_FillRectInCurrentColor(MFSDrawContext* context, const INT_Rect* rect);
+void MFS_OS_FrameRectInCurrentColor(MFSDrawContext* context, const INT_Rect* rect);
+// Lines of the debugging diagram and the placeholder box; the line flag may be ignored.
+void MFS_OS_MoveTo(MFSDrawContext* context, int32_t x, int32_t y);
+void MFS_OS_LineTo(MFSDrawContext* context, int32_t x, int32_t y, int32_t lineFlag);
