@@ -13,6 +13,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/int_rect.h"
 #include "porvane/os_services.h"
+#include "porvane/text/utf16char.h"
 #include "porvane/text/utf8.h"
 
 namespace {
@@ -293,7 +294,7 @@ void MetaTextNode_DebugName(MemRef node, char* buffer, int32_t capacity) {
     std::snprintf(buffer, static_cast<size_t>(capacity), "Text [empty]");
   } else if (d->length >= capacity) {
     std::snprintf(buffer, static_cast<size_t>(capacity), "Text [big]");
-  } else if (std::any_of(units, units + d->length, [](char16_t c) { return c > 127; })) {
+  } else if (!std::all_of(units, units + d->length, [](char16_t c) { return UTF16char_is7bit(c) != 0; })) {
     std::snprintf(buffer, static_cast<size_t>(capacity), "Text [non7bit]");
   } else {
     for (int32_t i = 0; i < d->length; ++i) buffer[i] = static_cast<char>(units[i]);
