@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "porvane/debug/porv_assert.h"
+#include "porvane/os/os_app.h"
+#include "porvane/os/os_strings.h"
 
 namespace {
 
@@ -27,6 +29,31 @@ constexpr int8_t kPrecedence[kCalcOperatorCount][kCalcOperatorCount - 1] = {
 };
 
 bool IsOperatorFamily(CalcToken token) { return Calc_TokenFamily(token) == operator_Token; }
+
+// String tables of the calculator's texts.
+constexpr int32_t kCalculatorTable = 14;
+constexpr uint16_t kNumberCharsEntry = 26;    // "0123456789.()πe", by user-input member
+constexpr uint16_t kOperatorCharsEntry = 27;  // "+-*/^-", by operator member
+constexpr uint16_t kIndependentNameEntry = 32;
+constexpr uint16_t kDependentNameEntry = 36;
+constexpr int32_t kUnitsTable = 7;
+constexpr uint16_t kDistanceSuffixEntry = 10;  // " pixels", " cm", " in."
+constexpr uint16_t kAngleSuffixEntry = 13;     // " radians", "°", "°"
+
+// The character at the index of a string-table entry, or 0 when the entry is shorter.
+char16_t EntryCharacter(int32_t table, uint16_t entry, int32_t index) {
+  char16_t text[kCalcTokenTextCapacity];
+  const int32_t length = OS_GetStringAsUTF16(table, entry, text, kCalcTokenTextCapacity) - 1;
+  return index < length ? text[index] : 0;
+}
+
+void AppendCharacter(char16_t* text, char16_t c) {
+  int32_t length = 0;
+  while (text[length]) length++;
+  if (length + 1 >= kCalcTokenTextCapacity) return;
+  text[length] = c;
+  text[length + 1] = 0;
+}
 
 }  // namespace
 
@@ -117,6 +144,64 @@ int CalcExpr_NumIndependentVariables(int32_t exprType) {
   if (exprType >= YofX_FunctionExprType && exprType <= TofR_FunctionExprType) return 1;
   Porvane_Assert(0, 2, "CalcExpr_NumIndependentVariables() called on a non-function.");
   return 0;
+}
+
+void CalcExpr_GetVariableNamesOfDefaultProjection(int32_t exprType, char16_t* independentOut,
+                                                  char16_t* dependentOut) {
+  Porvane_Assert(exprType != UniMeasure_ExprType, 2,
+                 "CalcExpr_GetVariableNamesOfDefaultProjection() unhappy to find a UniMeasure_ExprType.");
+  PORV_CHECK(exprType >= YofX_FunctionExprType && exprType <= TofR_FunctionExprType);
+  const auto type = static_cast<uint16_t>(exprType);
+  if (independentOut) OS_GetStringAsUTF16(kCalculatorTable, kIndependentNameEntry + type, independentOut, kCalcNameCapacity);
+  if (dependentOut) OS_GetStringAsUTF16(kCalculatorTable, kDependentNameEntry + type, dependentOut, kCalcNameCapacity);
+}
+
+void CalcExpr_TokenToText(CalcToken token, char16_t* textOut, int appendParen, int* isConstantOut) {
+  textOut[0] = 0;
+  *isConstantOut = 0;
+  const int32_t member = Calc_TokenMember(token);
+  switch (Calc_TokenFamily(token)) {
+    case operator_Token:
+      if (member <= 5) {
+        AppendCharacter(textOut, EntryCharacter(kCalculatorTable, kOperatorCharsEntry, member));
+        return;
+      }
+      break;
+    case function_Token:
+      if (member <= kCalcLastFunction) {
+        OS_GetStringAsUTF16(kCalculatorTable, static_cast<uint16_t>(member), textOut, kCalcTokenTextCapacity);
+        if (appendParen) AppendCharacter(textOut, u'(');
+        return;
+      }
+      break;
+    case userInput_Token:
+      Porvane_Assert(token != independent_Token, 2,
+                     "CalcExpr_TokenToText() irately discovers an independent_token and resigns");
+      if (token == decimalPoint_Token) {
+        AppendCharacter(textOut, static_cast<char16_t>(static_cast<unsigned char>(gDecimalSeparator)));
+        return;
+      }
+      if (token < independent_Token) {
+        AppendCharacter(textOut, EntryCharacter(kCalculatorTable, kNumberCharsEntry, member));
+        *isConstantOut = token == pi_Token || token == e_Token;
+        return;
+      }
+      if (token >= angleUnit_Token && token < angleUnit_Token + kCalcUnitCount) {
+        OS_GetStringAsUTF16(kUnitsTable, static_cast<uint16_t>(kAngleSuffixEntry + token - angleUnit_Token), textOut,
+                            kCalcTokenTextCapacity);
+        return;
+      }
+      if (token >= distanceUnit_Token && token < distanceUnit_Token + kCalcUnitCount) {
+        OS_GetStringAsUTF16(kUnitsTable, static_cast<uint16_t>(kDistanceSuffixEntry + token - distanceUnit_Token),
+                            textOut, kCalcTokenTextCapacity);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  // Stored infix arrays can hold anything, so a token without a text is a warning only.
+  Porvane_AssertFormatted(0, 1, token, "Token(%li) unrecognized by Calc_TokenToText().");
 }
 
 int CalcExpr_VariableTokenLabelNeedsParentheses_UTIL(const char16_t* label, int32_t length) {

@@ -53,6 +53,9 @@ constexpr CalcToken openParen_Token = 0x1008;   // the compiler's stack form of 
 constexpr CalcToken closeParen_Token = 0x1009;  // the compiler's stack form of ")"
 constexpr int32_t kCalcOperatorCount = 10;
 
+constexpr int32_t kCalcTokenTextCapacity = 255;
+constexpr int32_t kCalcNameCapacity = 256;
+
 // Built-in functions (function_Token + member). In infix a function token stands for its
 // name and opening parenthesis; in postfix it follows its argument.
 enum CalcFunction : int32_t {
@@ -129,6 +132,16 @@ int32_t Calc_OperatorAssociativity(CalcToken token);
 
 // 1 for the function types 0-3; fatal (0) for any other.
 int CalcExpr_NumIndependentVariables(int32_t exprType);
+// Fills each non-null buffer of kCalcNameCapacity units with the name of the independent or
+// dependent variable of a function type's default projection; fatal for a calculation.
+void CalcExpr_GetVariableNamesOfDefaultProjection(int32_t exprType, char16_t* independentOut,
+                                                  char16_t* dependentOut);
+// The UTF-16 text of an infix token (a buffer of kCalcTokenTextCapacity units): operators,
+// function names (with "(" when appendParen is set), digits, the user's decimal separator,
+// parentheses, pi and e (then *isConstantOut is 1, else 0) and the unit suffixes. The
+// independent variable is fatal (its name depends on the expression type); a token that has
+// no text warns and gives the empty text.
+void CalcExpr_TokenToText(CalcToken token, char16_t* textOut, int appendParen, int* isConstantOut);
 // Whether a parent's label written into an expression's text needs parentheses: an
 // operator character or space outside parentheses, or one inside parentheses left open.
 int CalcExpr_VariableTokenLabelNeedsParentheses_UTIL(const char16_t* label, int32_t length);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <string>
 
+#include "porvane/os/os_app.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"
 
@@ -127,6 +128,83 @@ TEST_F(CalcTokensReportTest, UnrecognizedTokensWarnInReports) {
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].message, "Printf_ExprPostfix(7) called on unrecognized operator token.");
   EXPECT_EQ(reports[1].message, "Printf_ExprInfix(40960) called on an unrecognized token family.");
+}
+
+}  // namespace
+
+namespace {
+
+class CalcTokenTextTest : public CoreTest {};
+
+TEST_F(CalcTokenTextTest, TextsOfInfixTokens) {
+  struct Case {
+    CalcToken token;
+    int appendParen;
+    std::u16string text;
+    int isConstant;
+  };
+  const std::u16string point(1, static_cast<char16_t>(static_cast<unsigned char>(gDecimalSeparator)));
+  const Case cases[] = {
+      {7, 0, u"7", 0},
+      {decimalPoint_Token, 0, point, 0},
+      {leftParen_Token, 0, u"(", 0},
+      {rightParen_Token, 0, u")", 0},
+      {pi_Token, 0, u"π", 1},
+      {e_Token, 0, u"e", 1},
+      {plus_Token, 1, u"+", 0},
+      {infixMinus_Token, 0, u"-", 0},
+      {times_Token, 0, u"*", 0},
+      {power_Token, 0, u"^", 0},
+      {postfixUnaryNegation_Token, 0, u"-", 0},
+      {CalcToken(function_Token + kCalcFunc_Sin), 1, u"sin(", 0},
+      {CalcToken(function_Token + kCalcFunc_Arccos), 0, u"Arccos", 0},
+      {CalcToken(angleUnit_Token + 0), 0, u" radians", 0},
+      {CalcToken(angleUnit_Token + 1), 0, u"°", 0},
+      {CalcToken(angleUnit_Token + 2), 0, u"°", 0},  // only the token tells directed degrees apart
+      {CalcToken(distanceUnit_Token + 0), 0, u" pixels", 0},
+      {CalcToken(distanceUnit_Token + 1), 0, u" cm", 0},
+      {CalcToken(distanceUnit_Token + 2), 0, u" in.", 0},
+  };
+  for (const Case& c : cases) {
+    char16_t text[kCalcTokenTextCapacity];
+    int isConstant = -1;
+    CalcExpr_TokenToText(c.token, text, c.appendParen, &isConstant);
+    EXPECT_EQ(std::u16string(text), c.text) << c.token;
+    EXPECT_EQ(isConstant, c.isConstant) << c.token;
+  }
+}
+
+TEST_F(CalcTokenTextTest, TokensWithoutTextWarn) {
+  for (CalcToken token : {grouping_Token, CalcToken(function_Token + 13), CalcToken(parentValue_Token | 1),
+                          CalcToken(300)}) {
+    char16_t text[kCalcTokenTextCapacity] = u"junk";
+    int isConstant = -1;
+    CalcExpr_TokenToText(token, text, 0, &isConstant);
+    EXPECT_EQ(text[0], 0) << token;
+    EXPECT_EQ(isConstant, 0);
+    const auto reports = TestReports_TakeAssertions();
+    ASSERT_EQ(reports.size(), 1u) << token;
+    EXPECT_EQ(reports[0].message, "Token(" + std::to_string(token) + ") unrecognized by Calc_TokenToText().");
+  }
+  char16_t text[kCalcTokenTextCapacity];
+  int isConstant = 0;
+  EXPECT_EXIT(CalcExpr_TokenToText(independent_Token, text, 0, &isConstant), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(CalcTokenTextTest, VariableNamesOfTheDefaultProjections) {
+  const std::pair<std::u16string, std::u16string> names[] = {{u"x", u"y"}, {u"y", u"x"}, {u"θ", u"r"}, {u"r", u"θ"}};
+  for (int32_t type = YofX_FunctionExprType; type <= TofR_FunctionExprType; type++) {
+    char16_t independent[kCalcNameCapacity];
+    char16_t dependent[kCalcNameCapacity];
+    CalcExpr_GetVariableNamesOfDefaultProjection(type, independent, dependent);
+    EXPECT_EQ(std::u16string(independent), names[type].first);
+    EXPECT_EQ(std::u16string(dependent), names[type].second);
+  }
+  char16_t only[kCalcNameCapacity];
+  CalcExpr_GetVariableNamesOfDefaultProjection(RofT_FunctionExprType, nullptr, only);
+  EXPECT_EQ(std::u16string(only), u"r");
+  EXPECT_EXIT(CalcExpr_GetVariableNamesOfDefaultProjection(UniMeasure_ExprType, only, nullptr),
+              ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace
