@@ -26,7 +26,6 @@ int OS_Initialize() {
 
 void OS_Terminate() { std::fflush(stdout); }
 
-int32_t OS_GetDefaultTextEncoding() { return 3; }
 
 int OS_GetPreferencesPath(char16_t* buffer) {
   std::u16string path = Port_State().preferencesPath;

@@ -8,8 +8,6 @@
 // The port's own start-up stage (decimal separator, menu module); 1 on success.
 int OS_Initialize();
 void OS_Terminate();
-// The core's encoding number of the system's 8-bit text.
-int32_t OS_GetDefaultTextEncoding();
 // Copies the preferences file's path (at most 260 units with the terminator). Returns 1.
 int OS_GetPreferencesPath(char16_t* buffer);
 // Sets the shared drawing metrics to their defaults. Returns 1.
