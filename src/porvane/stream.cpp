@@ -404,6 +404,23 @@ void FinishFileStream(StreamRecord* r, std::FILE* file, uint32_t size) {
   r->size = size;
 }
 
+// A file stream over the file that open makes once the stream has its id.
+template <typename Open>
+int32_t NewFileStream(const char* uninitializedWarning, StreamID* id, Open open) {
+  *id = 0;
+  StreamRecord* r;
+  const StreamID newId = NewStream(uninitializedWarning, &r);
+  if (!newId) return kStreamNoMemory;
+  std::FILE* file = nullptr;
+  if (const int32_t result = open(&file)) {
+    FreeId(newId, r);
+    return result;
+  }
+  FinishFileStream(r, file, 0);
+  *id = newId;
+  return 0;
+}
+
 int32_t WriteHeader(StreamID id, StreamRecord* r, uint32_t size, uint32_t key, uint32_t* paddedSize) {
   if (r->error) return r->error;
   const uint64_t padded = PaddedSize(r, size);
@@ -448,36 +465,13 @@ void StreamTerminate() {
 bool Stream_IsInitialized() { return gStreamTable != kNullMemRef; }
 
 int32_t StreamCreateFile(const char16_t* path, StreamID* id) {
-  *id = 0;
-  StreamRecord* r;
-  const StreamID newId = NewStream("Streams:StreamCreateFile called without initializing Streams.", &r);
-  if (!newId) return kStreamNoMemory;
-  std::FILE* file = nullptr;
-  if (const int32_t result = OS_FileCreate(path, &file)) {
-    FreeId(newId, r);
-    return result;
-  }
-  FinishFileStream(r, file, 0);
-  *id = newId;
-  return 0;
+  return NewFileStream("Streams:StreamCreateFile called without initializing Streams.", id,
+                       [&](std::FILE** file) { return OS_FileCreate(path, file); });
 }
 
 int32_t StreamCreateTempFile(StreamID* id) {
-  *id = 0;
-  StreamRecord* r;
-  const StreamID newId = NewStream("Streams:StreamCreateTempFile called without initializing Streams.", &r);
-  std::FILE* file = nullptr;
-  if (const int32_t result = OS_FileCreateTemp(&file)) {
-    if (newId) FreeId(newId, r);
-    return result;
-  }
-  if (!newId) {
-    OS_FileClose(file);
-    return kStreamNoMemory;
-  }
-  FinishFileStream(r, file, 0);
-  *id = newId;
-  return 0;
+  return NewFileStream("Streams:StreamCreateTempFile called without initializing Streams.", id,
+                       [](std::FILE** file) { return OS_FileCreateTemp(file); });
 }
 
 int32_t StreamOpenFile(const char16_t* path, StreamID* id) {
@@ -501,18 +495,8 @@ int32_t StreamOpenFile(const char16_t* path, StreamID* id) {
 }
 
 int32_t StreamCreateReplacementFile(const char16_t* path, char16_t* temporaryPath, StreamID* id) {
-  *id = 0;
-  StreamRecord* r;
-  const StreamID newId = NewStream("Streams:StreamCreateReplacementFile called without initializing Streams.", &r);
-  if (!newId) return kStreamNoMemory;
-  std::FILE* file = nullptr;
-  if (const int32_t result = OS_GetTemporaryReplacementFile(path, temporaryPath, &file)) {
-    FreeId(newId, r);
-    return result;
-  }
-  FinishFileStream(r, file, 0);
-  *id = newId;
-  return 0;
+  return NewFileStream("Streams:StreamCreateReplacementFile called without initializing Streams.", id,
+                       [&](std::FILE** file) { return OS_GetTemporaryReplacementFile(path, temporaryPath, file); });
 }
 
 int32_t StreamCreateStdout(StreamID* id) {
