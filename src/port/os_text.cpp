@@ -19,7 +19,6 @@
 
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
-#include "porvane/porv_init.h"
 
 const TextConversionInfo gTextConversionInfo[kTextEncodingCount] = {
     {0, 0},  // 0
@@ -316,10 +315,9 @@ uint32_t ConvertPorvaneEncodingToCodepage(int32_t encoding) {
     return gTextConversionInfo[encoding].codePage;
   // Older documents may name any encoding: this is logged, never shown.
   Porvane_AssertFormatted(0, 0, encoding, "ConvertPorvaneEncodingToCodepage found an unsported codepage %d.");
-  const int32_t fallback = gDefaultTextEncoding;
-  if (fallback >= 0 && fallback < kTextEncodingCount && gTextConversionInfo[fallback].codePage != 0)
-    return gTextConversionInfo[fallback].codePage;
-  return kFallbackCodePage;
+  // The program's default encoding is the one the system reported at start-up.
+  static const uint32_t defaultCodePage = gTextConversionInfo[OS_GetDefaultTextEncoding()].codePage;
+  return defaultCodePage ? defaultCodePage : kFallbackCodePage;
 }
 
 int32_t ConvertCodepageToPorvaneEncoding(uint32_t codePage) {

@@ -5,7 +5,6 @@
 
 #include "porvane/memory/gmem.h"
 #include "porvane/os_services.h"
-#include "porvane/porv_init.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"
 
@@ -46,10 +45,9 @@ TEST(EncodingTableTest, EncodingsAndCodePagesMapBothWays) {
 }
 
 TEST_F(OSTextTest, AnEncodingWithoutACodePageUsesTheDefaultOne) {
-  const int32_t saved = gDefaultTextEncoding;
-  gDefaultTextEncoding = 5;
-  EXPECT_EQ(ConvertPorvaneEncodingToCodepage(8), 1251u);  // logged, not shown
-  gDefaultTextEncoding = saved;
+  const uint32_t defaultCodePage = ConvertPorvaneEncodingToCodepage(OS_GetDefaultTextEncoding());
+  EXPECT_EQ(ConvertPorvaneEncodingToCodepage(8), defaultCodePage);  // logged, not shown
+  EXPECT_EQ(ConvertPorvaneEncodingToCodepage(200), defaultCodePage);
   EXPECT_TRUE(TestReports_TakeAssertions().empty());
 }
 
