@@ -11,7 +11,10 @@
 #include "books/print_scale.h"
 #include "books/reports.h"
 #include "dialogs/dlg_init.h"
+#include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_names.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjutil/picture_blob.h"
 #include "gobjutil/recent_fonts.h"
 #include "graphing/axis_metrics.h"
@@ -84,7 +87,10 @@ int Porv_initialize() {
   gQuitRequest.requested = 0;                                                      // 14
   gQuitRequest.allowSaves = 0;
   Print_SetupScale(nullptr);                                                       // 15
-  FlavoredStrings_Initialize();                                                    // 16
+  GObjKind_CheckTable();                                                           // 16
+  Genus_CheckTable();
+  Constraints_CheckTable();
+  FlavoredStrings_Initialize();
   if (!StageSucceeds(17, [] {                                                      // 17
         gGlobalBlobLibrary = BlobMgr_NewLibrary(PictureBlob_Equal, PictureBlob_Hash,
                                                 PictureGObj_DisposePlatformPicture, 8);

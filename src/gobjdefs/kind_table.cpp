@@ -1,0 +1,99 @@
+// The kind table and the map from stored kind ids to rows.
+//
+// The table is constant data, one row per kind in local-id order. Every kind's universal
+// id equals its local id today, but documents only ever store universal ids, so readers go
+// through the map; GObjKind_CheckTable proves at start-up that every row and the map agree.
+#include "gobjdefs/kind_table.h"
+
+#include <cstddef>
+#include <cstdio>
+
+#include "gobjdefs/generic_kind_methods.h"
+#include "porvane/debug/porv_assert.h"
+
+namespace {
+
+constexpr std::nullptr_t kNone = nullptr;
+constexpr auto kLabels = GenericKind_LabelsAllowed;
+constexpr auto kNoLabels = GenericKind_LabelsNotAllowed;
+constexpr auto kOpaque = GenericKind_FullOpacity;
+constexpr auto kQuarter = GenericKind_AngleMarkerOpacity;
+constexpr auto kClass2 = GenericKind_CurveColorClass;
+constexpr auto kClass3 = GenericKind_InteriorColorClass;
+constexpr auto kUncolored = GenericKind_UncolorableColorClass;
+constexpr auto kAlways = GenericKind_AlwaysIntersectable;
+
+constexpr int32_t kKindMapSize = kGObjKindCount + 1;
+
+// Stored kind id -> local kind, then the sentinel.
+constexpr uint8_t gUniversalToLocalGObjKindMap[kKindMapSize] = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+    kUnknownGObjKind,  // sentinel
+};
+
+const uint8_t* sKindMap = gUniversalToLocalGObjKindMap;
+
+}  // namespace
+
+// Slots: universal id, name, record size, geometry class, debug describe, render, selection
+// render, core render, export done, isHit, intersects rectangle, postAllocInit, preDispose,
+// geomArchive, StreamOutFilter, clone for thread, copyIteratedPreImageGeometry, map geometry,
+// image kind, NGArchive, label allowed, default opacity, drawing layer, formatting abilities,
+// box motion, second bounds, text type, intersectable, placement row, embedded text, text
+// methods, default colour class, hover tracker, balloon placer, style bits.
+// Record sizes are 0 until the object header and the kind's data are defined.
+const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
+    { 0, "TextKind",           0,  8, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  0, kNone, kNoLabels, kOpaque,   8, kNone, 1, 0, 1, kNone,   0, kNone, kNone, kNone,      kNone, kNone,  4},
+    { 1, "PointKind",          0,  0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  1, kNone, kLabels,   kOpaque,  11, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  4},
+    { 2, "StraightKind",       0,  1, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  2, kNone, kLabels,   kOpaque,   5, kNone, 0, 1, 0, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,  4},
+    { 3, "CircleKind",         0,  2, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  3, kNone, kLabels,   kOpaque,   5, kNone, 0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,  4},
+    { 4, "PolygonKind",        0,  3, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  4, kNone, kLabels,   kNone,     1, kNone, 0, 0, 0, kAlways, 3, kNone, kNone, kClass3,    kNone, kNone,  4},
+    { 5, "CircleInteriorKind", 0,  2, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  5, kNone, kLabels,   kNone,     1, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,  4},
+    { 6, "SamplerKind",        0,  5, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  6, kNone, kNone,     kNone,    13, kNone, 0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  4},
+    { 7, "MeasureKind",        0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  7, kNone, kNoLabels, kOpaque,   8, kNone, 1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kNone,  4},
+    { 8, "CoordSysKind",       0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  8, kNone, kNoLabels, kOpaque,   3, kNone, 0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  1},
+    { 9, "AxisKind",           0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  2, kNone, kLabels,   kOpaque,   4, kNone, 0, 1, 5, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,  5},
+    {10, "ActionKind",         0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 10, kNone, kNoLabels, kOpaque,   9, kNone, 1, 0, 3, kNone,   1, kNone, kNone, kNone,      kNone, kNone,  4},
+    {11, "ExpressionKind",     0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 11, kNone, kNoLabels, kOpaque,   8, kNone, 1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kNone,  4},
+    {12, "ArcKind",            0,  4, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 12, kNone, kLabels,   kOpaque,   5, kNone, 0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,  4},
+    {13, "ArcInteriorKind",    0,  4, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 13, kNone, kLabels,   kNone,     1, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,  4},
+    {14, "MapKind",            0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 14, kNone, kNoLabels, kOpaque,   0, kNone, 0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kNone,  0},
+    {15, "IterateImageKind",   0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 15, kNone, kNoLabels, kNone,    13, kNone, 0, 1, 8, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  0},
+    {16, "PictureKind",        0,  6, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 16, kNone, kNoLabels, kOpaque,   1, kNone, 0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kNone,  0},
+    {17, "TableKind",          0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 17, kNone, kNoLabels, kOpaque,   7, kNone, 1, 0, 4, kNone,   0, kNone, kNone, kNone,      kNone, kNone,  0},
+    {18, "AngleMarkerKind",    0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 18, kNone, kLabels,   kQuarter,  2, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  2},
+    {19, "PathMarkerKind",     0, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 19, kNone, kNoLabels, kOpaque,   6, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone, 10},
+};
+
+int32_t GObjKind_UniversalToLocal(int32_t universalKind) {
+  Porvane_Assert(sKindMap[kGObjKindCount] == kUnknownGObjKind, 2,
+                 "GObjKind_UniversalToLocal() detects a missing sentinel in gUniversalToLocalGObjKindMap[] -- your "
+                 "local mapping table is out of date");
+  if (universalKind < 0 || universalKind >= kGObjKindCount) return kUnknownGObjKind;
+  return sKindMap[universalKind];
+}
+
+int GObjKind_IsIntersectable(int32_t kind, GObj gobj) {
+  Porvane_Assert(kind >= 0 && kind < kGObjKindCount, 2, "GObjKind_IsIntersectable() called with a bad kind.");
+  const GObjFlagProc proc = gGObjKindTable[kind].intersectable;
+  return proc ? proc(gobj) != 0 : 0;
+}
+
+void GObjKind_CheckTable() {
+  for (int32_t kind = 0; kind < kGObjKindCount; ++kind) {
+    const GObjKindRecord& row = gGObjKindTable[kind];
+    char text[160];
+    std::snprintf(text, sizeof text, "GObjKind_CheckTable() finds kind %ld (%s) out of step with its stored id %ld.",
+                  static_cast<long>(kind), row.name, static_cast<long>(row.universalKind));
+    Porvane_Assert(GObjKind_UniversalToLocal(row.universalKind) == kind, 2, text);
+    Porvane_AssertFormatted(row.imageKind >= 0 && row.imageKind < kGObjKindCount, 2, kind,
+                            "GObjKind_CheckTable() finds a bad image kind in row %ld.");
+  }
+  for (int32_t universal = 0; universal < kGObjKindCount; ++universal) {
+    const int32_t kind = sKindMap[universal];
+    Porvane_AssertFormatted(kind == kUnknownGObjKind || (kind < kGObjKindCount && gGObjKindTable[kind].universalKind == universal),
+                            2, universal, "GObjKind_CheckTable() finds stored kind id %ld mapped to the wrong row.");
+  }
+}
+
+void GObjKind_Debug_UseMap(const uint8_t* map) { sKindMap = map ? map : gUniversalToLocalGObjKindMap; }
