@@ -52,12 +52,13 @@ bool StageSucceeds(int32_t stage, F&& run) {
 }  // namespace
 
 int Porv_initialize() {
-  bool memoryStage = false, streamStage = false, colorStage = false, statusStage = false;
+  bool memoryStage = false, streamStage = false, colorStage = false, statusStage = false, namesStage = false;
   const auto fail = [&]() {
     if (gGlobalBlobLibrary) {
       BlobMgr_DisposeLibrary(gGlobalBlobLibrary, 1);
       gGlobalBlobLibrary = nullptr;
     }
+    if (namesStage) FlavoredStrings_Terminate();
     if (statusStage) Status_Terminate();
     if (colorStage) OS_SetDocumentColorTable(kNullMemRef);
     UIC_DisposeAvailableCommands();
@@ -91,6 +92,7 @@ int Porv_initialize() {
   Genus_CheckTable();
   Constraints_CheckTable();
   FlavoredStrings_Initialize();
+  namesStage = true;
   if (!StageSucceeds(17, [] {                                                      // 17
         gGlobalBlobLibrary = BlobMgr_NewLibrary(PictureBlob_Equal, PictureBlob_Hash,
                                                 PictureGObj_DisposePlatformPicture, 8);
@@ -120,6 +122,7 @@ void Porv_terminate() {
   OS_SetDocumentColorTable(kNullMemRef);
   Porvane_Assert(gGlobalMenuSet == nullptr, 2, "Porv_terminate: No one disposed the global menuset.");
   Listening_StopAllListeners(&gApplicationShouter);
+  FlavoredStrings_Terminate();
   gPorvInitialized = false;
   GMem_Terminate();
 }
