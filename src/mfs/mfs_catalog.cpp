@@ -5,6 +5,7 @@
 #include "mfs/mfs_brace_node.h"
 #include "mfs/mfs_fract_node.h"
 #include "mfs/mfs_generic_node.h"
+#include "mfs/mfs_stream.h"
 #include "mfs/mfs_stack_node.h"
 #include "mfs/mfs_style_node.h"
 #include "mfs/mfs_supersub_node.h"
@@ -17,25 +18,30 @@ namespace {
 constexpr uint32_t kHeader = sizeof(MFSNode);
 
 // The rows of the bracket kinds differ only in their stream token.
-constexpr MFSNodeKindRow BraceRow(char token) {
+constexpr MFSNodeKindRow BraceRow(char token, MFSStreamInProc streamIn = MFSGenericNode_StreamIn,
+                                   MFSStreamDataOutProc dataOut = MFSGenericNode_NoStreamDataOut) {
   return {kHeader + sizeof(MFSBraceData), 0, MFSGenericNode_GetChildAlignment, BraceNode_RecalculateMetricsMethod,
           BraceNode_RenderSubtree, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData,
           MFSFieldedNode_TokenTour, BraceNode_FindCaret, BraceNode_CountTokensLeftOfChildMethod,
-          MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate,
-          MFSGenericNode_StreamInUnavailable, MFSGenericNode_NoStreamDataOut, BraceNode_ExportPlainText,
+          MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, streamIn, dataOut,
+          BraceNode_ExportPlainText,
           BraceNode_DataDuplicator, MFSGenericNode_AlwaysFalse, MFSGenericNode_HoldsFields,
           MFSGenericNode_NeverSoftbreaks, MFSFieldedNode_CountTokens, 0, token, BraceNode_GetNodeLabel_DEBUG};
 }
 
-// The text, null and field kinds share the text record and procedures.
-constexpr MFSNodeKindRow TextRow(int32_t flags, char token, MFSNodeLabelProc label) {
+// The text, null and extension kinds share the text record and its drawing procedures;
+// only text has characters to write, export, split and count.
+constexpr MFSNodeKindRow TextRow(int32_t flags, char token, MFSNodeLabelProc label, MFSStreamInProc streamIn) {
+  const bool text = token == 'T';
   return {kHeader + sizeof(MFSTextData), flags, MFSGenericNode_GetBaselineAlignment, MetaTextNode_RecalculateMetrics,
           MetaTextNode_RenderSubtree, MetaTextNode_PostAllocInit, MetaTextNode_DisposeData, MetaTextNode_Tour,
           MetaTextNode_FindCaret, MFSGenericNode_CountTokensLeftOfChild, MFSGenericNode_NoChildStyle,
-          MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamInUnavailable,
-          MFSGenericNode_NoStreamDataOut, TextNode_ExportPlainText, MetaTextNode_DataDuplicator,
-          MetaTextNode_RequiresMathParenthesization, MFSGenericNode_HoldsNoFields, MFSGenericNode_NeverSoftbreaks,
-          MetaTextNode_CountTokens, 0, token, label};
+          MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, streamIn,
+          text ? TextNode_StreamDataOut : MFSGenericNode_NoStreamDataOut,
+          text ? TextNode_ExportPlainText : MFSGenericNode_SumChildrenPlainText, MetaTextNode_DataDuplicator,
+          text ? MetaTextNode_RequiresMathParenthesization : MFSGenericNode_AlwaysFalse, MFSGenericNode_HoldsNoFields,
+          text ? MetaTextNode_SoftbreakSplit : MFSGenericNode_NeverSoftbreaks,
+          text ? MetaTextNode_CountTokens : MFSGenericNode_CountNoTokens, 0, token, label};
 }
 
 // Single-token terminals drawn by a procedure of their own.
@@ -44,10 +50,10 @@ constexpr MFSNodeKindRow TerminalRow(uint32_t size, char token, MFSGetAlignmentP
                                      MFSTokenTourProc tour, MFSFindCaretProc caret, MFSPostAllocInitProc init,
                                      MFSDisposeDataProc dispose, MFSTextExportProc text,
                                      MFSDataDuplicatorProc duplicate, MFSNodePredicateProc parens,
-                                     MFSNodeLabelProc label) {
+                                     MFSNodeLabelProc label, MFSStreamInProc streamIn = MFSGenericNode_StreamInUnavailable) {
   return {size, 0, alignment, metrics, render, init, dispose, tour, caret, MFSGenericNode_CountTokensLeftOfChild,
           MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate,
-          MFSGenericNode_StreamInUnavailable, MFSGenericNode_NoStreamDataOut, text, duplicate, parens,
+          streamIn, MFSGenericNode_NoStreamDataOut, text, duplicate, parens,
           MFSGenericNode_HoldsNoFields, MFSGenericNode_NeverSoftbreaks, MFSGenericNode_CountOneToken, 0, token, label};
 }
 
@@ -56,7 +62,7 @@ constexpr MFSNodeKindRow ScriptRow(char token) {
   return {kHeader, 0, SuperSubNode_GetAlignment, SuperSubNode_RecalculateMetricsMethod, MFSGenericNode_RenderSubtree,
           MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, MFSFieldedNode_TokenTour,
           SuperSubNode_FindCaret, MFSFieldedNode_CountTokensLeftOfChild, SuperSubNode_GetChildStyle,
-          MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamInUnavailable,
+          MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamIn,
           MFSGenericNode_NoStreamDataOut, SuperSubNode_ExportPlainText, MFSGenericNode_NoDataDuplicator,
           SubscriptNode_RequiresMathParenthesization, MFSGenericNode_HoldsFields, MFSGenericNode_NeverSoftbreaks,
           MFSFieldedNode_CountTokens, 0, token, SuperSubNode_DebugName};
@@ -68,20 +74,21 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
     TerminalRow(kHeader, '#', MFSGenericNode_GetAxisAlignment, KLOOGENode_RecalculateMetricsMethod,
                 KLOOGENode_RenderSubtree, KLOOGENode_TokenTour, GenericSingleTerminalNode_FindCaret,
                 MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, KLOOGENode_ExportPlainText,
-                MFSGenericNode_NoDataDuplicator, MFSGenericNode_AlwaysFalse, KLOOGENode_DebugName),
+                MFSGenericNode_NoDataDuplicator, MFSGenericNode_AlwaysFalse, KLOOGENode_DebugName,
+                MFSGenericNode_StreamInLeaf),
     // 1 'H' horizontal run
     {kHeader, 7, MFSGenericNode_GetChildAlignment, HorizontalNode_RecalculateMetricsMethod,
      MFSGenericNode_RenderSubtree, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData,
      HorizontalNode_TokenTour, HorizontalNode_FindCaret, MFSGenericNode_CountTokensLeftOfChild,
      MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate,
-     MFSGenericNode_StreamInUnavailable, MFSGenericNode_NoStreamDataOut, MFSGenericNode_SumChildrenPlainText,
+     MFSGenericNode_StreamIn, MFSGenericNode_NoStreamDataOut, MFSGenericNode_SumChildrenPlainText,
      MFSGenericNode_NoDataDuplicator, MFSGenericNode_AnyChildRequiresParentheses, MFSGenericNode_HoldsNoFields,
      MFSGenericNode_NeverSoftbreaks, MFSGenericNode_SumChildTokens, 0, 'H', HorizontalNode_DebugName},
     // 2 'V' stack: cleans its own lines
-    {kHeader, 1, StackNode_GetAlignment, StackNode_RecalculateMetricsMethod, MFSGenericNode_RenderSubtree,
-     MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, MFSFieldedNode_TokenTour, StackNode_FindCaret,
-     MFSFieldedNode_CountTokensLeftOfChild, MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration,
-     MFSGenericNode_NoTemplate, MFSGenericNode_StreamInUnavailable, MFSGenericNode_NoStreamDataOut,
+    {kHeader + sizeof(MFSStackData), 1, StackNode_GetAlignment, StackNode_RecalculateMetricsMethod,
+     MFSGenericNode_RenderSubtree, StackNode_PostAllocInit, StackNode_DisposeData, MFSFieldedNode_TokenTour,
+     StackNode_FindCaret, MFSFieldedNode_CountTokensLeftOfChild, MFSGenericNode_NoChildStyle,
+     MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, StackNode_StreamIn, VerticalNode_StreamDataOut,
      StackNode_ExportPlainText, MFSGenericNode_NoDataDuplicator, MFSGenericNode_AlwaysTrue,
      MFSGenericNode_HoldsNoFields, MFSGenericNode_NeverSoftbreaks, MFSFieldedNode_CountTokens, 1, 'V',
      StackNode_DebugName},
@@ -91,22 +98,22 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
     BraceRow('|'),  // 6
     BraceRow('R'),  // 7 radical
     // 8 'T' text
-    TextRow(2, 'T', MetaTextNode_DebugName),
+    TextRow(2, 'T', MetaTextNode_DebugName, TextNode_StreamIn),
     // 9 '/' fraction
     {kHeader + sizeof(MFSFractData), 0, MFSGenericNode_GetAxisAlignment, FractNode_RecalculateMetricsMethod,
      FractNode_RenderSubtree, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, MFSFieldedNode_TokenTour,
      FractNode_FindCaret, MFSFieldedNode_CountTokensLeftOfChild, MFSGenericNode_NoChildStyle,
-     MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamInUnavailable,
+     MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamIn,
      MFSGenericNode_NoStreamDataOut, FractNode_ExportPlainText, FractNode_DataDuplicator, MFSGenericNode_AlwaysFalse,
      MFSGenericNode_HoldsFields, MFSGenericNode_NeverSoftbreaks, MFSFieldedNode_CountTokens, 0, '/',
      FractNode_DebugName},
     // 10 'S' style
     {kHeader + sizeof(MFS_Style), 7, MFSGenericNode_GetChildAlignment, MFSGenericNode_DelegateChildMetrics,
-     MFSGenericNode_RenderSubtree, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, StyleNode_TokenTour,
-     MFSGenericNode_FindCaret, MFSGenericNode_CountTokensLeftOfChild, StyleNode_ChildStyle,
-     MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamInUnavailable,
-     MFSGenericNode_NoStreamDataOut, MFSGenericNode_SumChildrenPlainText, StyleNode_DataDuplicator,
-     MFSGenericNode_AnyChildRequiresParentheses, MFSGenericNode_HoldsNoFields, MFSGenericNode_NeverSoftbreaks,
+     StyleNode_RenderSubtree, StyleNode_PostAllocInit, MFSGenericNode_NoDisposeData, StyleNode_TokenTour,
+     MFSGenericNode_FindCaret, MFSGenericNode_CountTokensLeftOfChild, StyleNode_GetChildStyle,
+     StyleNode_ReintegrateSubtreeMethod, MFSGenericNode_NoTemplate, StyleNode_StreamIn, StyleNode_StreamDataOut,
+     MFSGenericNode_SumChildrenPlainText, StyleNode_DataDuplicator, MFSGenericNode_AnyChildRequiresParentheses,
+     MFSGenericNode_HoldsNoFields, StyleNode_SoftbreakSplit,
      MFSGenericNode_SumChildTokens, 0, 'S', StyleNode_DebugName},
     ScriptRow('+'),  // 11 superscript
     // 12 '!' symbol
@@ -117,12 +124,12 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
                 SymbolNode_DebugName),
     ScriptRow('-'),  // 13 subscript
     // 14 '0' null place holder
-    TextRow(0, '0', NullNode_DebugName),
+    TextRow(0, '0', NullNode_DebugName, MFSGenericNode_StreamInLeaf),
     // 15 '%' parameter: exists only while markup is read, never as a node
     {0, 0, MFSGenericNode_GetBaselineAlignment, MFSGenericNode_EmptyTerminalMetrics, MFSGenericNode_RenderNothing,
      MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, GenericSingleTerminalNode_TokenTour,
      GenericSingleTerminalNode_FindCaret, MFSGenericNode_CountTokensLeftOfChild, MFSGenericNode_NoChildStyle,
-     MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamInUnavailable,
+     MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSParameterNode_StreamIn,
      MFSGenericNode_NoStreamDataOut, MFSGenericNode_SumChildrenPlainText, MFSGenericNode_NoDataDuplicator,
      MFSGenericNode_AlwaysFalse, MFSGenericNode_HoldsNoFields, MFSGenericNode_NeverSoftbreaks,
      MFSGenericNode_CountNoTokens, 0, '%', MFSGenericNode_DebugName},
@@ -132,13 +139,13 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
                 SwitchNode_PostAllocInit, SwitchNode_DisposeData, SwitchNode_ExportPlainText,
                 SwitchNode_DataDuplicator, SwitchNode_RequiresMathParenthesization, SwitchNode_DebugName),
     // 17 'F' field text
-    TextRow(0, 'F', MetaTextNode_DebugName),
+    TextRow(0, 'F', MetaTextNode_DebugName, PseudoNode_StreamIn),
     // 18 '0' owner-draw
     TerminalRow(kHeader, '0', MFSGenericNode_GetBaselineAlignment, MFSGenericNode_EmptyTerminalMetrics,
                 MFSGenericNode_RenderNothing, GenericSingleTerminalNode_TokenTour, GenericSingleTerminalNode_FindCaret,
                 MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, MFSGenericNode_SumChildrenPlainText,
                 MFSGenericNode_NoDataDuplicator, MFSGenericNode_AlwaysFalse, MFSGenericNode_DebugName),
-    BraceRow('O'),  // 19 overbar
+    BraceRow('O', OverbarNode_StreamIn, OverbarNode_StreamDataOut),  // 19 overbar
 };
 
 const MFSNodeKindRow& MFS_KindRow(MemRef node) {

@@ -12,8 +12,7 @@
 struct INT_Point;
 struct MFSTour;
 struct MFS_SoftBreakRequest;
-struct MFS_StreamInState;
-struct MFS_StreamOutState;
+struct MFS_StreamCursor;
 struct MFS_StreamOutOptions;
 
 // Flag bits of slot 1.
@@ -39,8 +38,10 @@ using MFSCountTokensLeftOfChildProc = int32_t (*)(MemRef parent, MemRef child);
 using MFSChildStyleProc = void (*)(MemRef node, MemRef child, const MFS_Style* running, MFS_Style* out);
 using MFSReintegrateProc = MemRef (*)(MemRef node, const MFS_Style* style);
 using MFSTemplateFactoryProc = MemRef (*)(MemRef* field, MemRef* first, MemRef* last);
-using MFSStreamInProc = int32_t (*)(int32_t kind, MemRef* outNode, MemRef parent, MFS_StreamInState* in);
-using MFSStreamDataOutProc = int32_t (*)(MemRef node, MFS_StreamOutState* out);
+// Reads the kind's data and children after its token; 0-3 as the markup reader.
+using MFSStreamInProc = int32_t (*)(int32_t kind, MemRef* outNode, MemRef parent, MFS_StreamCursor* cursor);
+// Writes the kind's data; the units written (or that would be, with no position).
+using MFSStreamDataOutProc = int32_t (*)(MemRef node, MFS_StreamCursor* cursor);
 using MFSTextExportProc = int32_t (*)(MemRef node, char** cursor, const MFS_StreamOutOptions* options);
 using MFSDataDuplicatorProc = int32_t (*)(MemRef copy, MemRef source);
 using MFSNodePredicateProc = int32_t (*)(MemRef node);

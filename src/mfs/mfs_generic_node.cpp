@@ -81,9 +81,11 @@ int32_t KLOOGENode_RecalculateMetricsMethod(MemRef node, MFSDrawContext*) {
   return MFS_StoreMetricsIfChanged(node, &m);
 }
 
-void MFSGenericNode_RenderSubtree(MemRef node, MFSRenderContext* context) {
+namespace {
+// Draws each child with the pen moved by its offset, skipping children outside the clip;
+// with cascade set, the style the node imposes on each child is cascaded and realized.
+void RenderChildren(MemRef node, MFSRenderContext* context, bool cascade) {
   const MFSNodeKindRow& row = MFS_KindRow(node);
-  const bool childStyle = MFS_KindHasChildStyle(MFS_Node(node)->kind) != 0;
   const MFS_Style saved = context->base.style;
   const int16_t penX = context->base.penX, penY = context->base.penY;
   bool realized = false;
@@ -97,7 +99,7 @@ void MFSGenericNode_RenderSubtree(MemRef node, MFSRenderContext* context) {
       visible = RectsIntersect_UTIL(&box, context->clip) != 0;
     }
     if (visible) {
-      if (childStyle) {
+      if (cascade) {
         MFS_Style imposed;
         row.childStyle(node, c, &saved, &imposed);
         MFS_Style_Cascade(&context->base.style, &imposed, &saved);
@@ -112,6 +114,13 @@ void MFSGenericNode_RenderSubtree(MemRef node, MFSRenderContext* context) {
   }
   if (realized) MFS_OS_RealizeFontStyle(&context->base);
 }
+}  // namespace
+
+void MFSGenericNode_RenderSubtree(MemRef node, MFSRenderContext* context) {
+  RenderChildren(node, context, MFS_KindHasChildStyle(MFS_Node(node)->kind) != 0);
+}
+
+void MFSGenericNode_RenderChildren(MemRef node, MFSRenderContext* context) { RenderChildren(node, context, false); }
 
 void KLOOGENode_RenderSubtree(MemRef node, MFSRenderContext* context) {
   const MFSNode* n = MFS_Node(node);
@@ -139,11 +148,11 @@ MemRef MFSGenericNode_NoTemplate(MemRef* field, MemRef* first, MemRef* last) {
   if (last) *last = kNullMemRef;
   return kNullMemRef;
 }
-int32_t MFSGenericNode_StreamInUnavailable(int32_t, MemRef* outNode, MemRef, MFS_StreamInState*) {
+int32_t MFSGenericNode_StreamInUnavailable(int32_t, MemRef* outNode, MemRef, MFS_StreamCursor*) {
   if (outNode) *outNode = kNullMemRef;
   return 3;
 }
-int32_t MFSGenericNode_NoStreamDataOut(MemRef, MFS_StreamOutState*) { return 0; }
+int32_t MFSGenericNode_NoStreamDataOut(MemRef, MFS_StreamCursor*) { return 0; }
 int32_t MFSGenericNode_NoDataDuplicator(MemRef, MemRef) { return 1; }
 int32_t MFSGenericNode_NeverSoftbreaks(MemRef, MFS_SoftBreakRequest*) { return 0; }
 

@@ -16,6 +16,8 @@ int32_t MFSGenericNode_DelegateChildMetrics(MemRef node, MFSDrawContext* context
 int32_t KLOOGENode_RecalculateMetricsMethod(MemRef node, MFSDrawContext* context);
 // Slot 4: each child with the pen moved by its offset, skipping children outside the clip.
 void MFSGenericNode_RenderSubtree(MemRef node, MFSRenderContext* context);
+// The same loop with the context's running style left as it is.
+void MFSGenericNode_RenderChildren(MemRef node, MFSRenderContext* context);
 void KLOOGENode_RenderSubtree(MemRef node, MFSRenderContext* context);
 // Slots 5, 6, 10, 11, 12, 13, 14, 16, 19: the defaults of kinds without their own.
 int32_t MFSGenericNode_NoPostAllocInit(MemRef node);
@@ -23,8 +25,8 @@ void MFSGenericNode_NoDisposeData(MemRef node);
 void MFSGenericNode_NoChildStyle(MemRef node, MemRef child, const MFS_Style* running, MFS_Style* out);
 MemRef MFSGenericNode_NoReintegration(MemRef node, const MFS_Style* style);
 MemRef MFSGenericNode_NoTemplate(MemRef* field, MemRef* first, MemRef* last);
-int32_t MFSGenericNode_StreamInUnavailable(int32_t kind, MemRef* outNode, MemRef parent, MFS_StreamInState* in);
-int32_t MFSGenericNode_NoStreamDataOut(MemRef node, MFS_StreamOutState* out);
+int32_t MFSGenericNode_StreamInUnavailable(int32_t kind, MemRef* outNode, MemRef parent, MFS_StreamCursor* cursor);
+int32_t MFSGenericNode_NoStreamDataOut(MemRef node, MFS_StreamCursor* cursor);
 int32_t MFSGenericNode_NoDataDuplicator(MemRef copy, MemRef source);
 int32_t MFSGenericNode_NeverSoftbreaks(MemRef node, MFS_SoftBreakRequest* request);
 // Slot 7.

@@ -6,8 +6,38 @@
 
 #include "mfs/mfs_catalog.h"
 
+struct MFS_StreamCursor;
+
+// Alignments of the lines.
+constexpr int32_t kMFS_Left = 0;
+constexpr int32_t kMFS_Center = 1;
+constexpr int32_t kMFS_Right = 2;
+// The margin of a stack that wraps but has its margin still to be set from its width.
+constexpr int32_t kSoftWrappedAwaitingFirstMarginComputation = -1;
+
+struct MFSStackData {
+  int32_t alignment;
+  int32_t margin;         // soft-wrap margin in pixels; 0 when not wrapping
+  int32_t growFlag;       // a line that cannot be broken below the margin widens it
+  int32_t breakCapacity;  // entries allocated in the break array
+  int32_t breakCount;     // entries in use
+  MemRef breaksArray;     // one 16-bit break character per line; none while not wrapping
+};
+
+// Stores the alignment, marking the stack dirty when it changes.
+void StackNode_SetAlignment(MemRef stack, int32_t alignment);
+int32_t StackNode_GetAlignmentCode(MemRef stack);
+
 int32_t StackNode_GetAlignment(MemRef node, int32_t leftEdge, int32_t* shift, int32_t* height);
 int32_t StackNode_RecalculateMetricsMethod(MemRef node, MFSDrawContext* context);
 int32_t StackNode_FindCaret(MemRef* node, MFSDrawContext* context, INT_Point point, int32_t* after);
+int32_t StackNode_PostAllocInit(MemRef node);
+void StackNode_DisposeData(MemRef node);
+// The alignment letter, then the lines (and the soft-break element when there is one).
+int32_t StackNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_StreamCursor* cursor);
+int32_t StackNode_StreamInLines(int32_t kind, MemRef* node, MemRef parent, MFS_StreamCursor* cursor);
+// 1 when the cursor stands at a soft-break element ("<F1").
+int StackNode_AtSoftbreakData(MFS_StreamCursor* cursor);
+int32_t VerticalNode_StreamDataOut(MemRef node, MFS_StreamCursor* cursor);
 int32_t StackNode_ExportPlainText(MemRef node, char** cursor, const MFS_StreamOutOptions* options);
 void StackNode_DebugName(MemRef node, char* buffer, int32_t capacity);

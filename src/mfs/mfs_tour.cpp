@@ -4,6 +4,7 @@
 #include "mfs/mfs_tour.h"
 
 #include "mfs/mfs_catalog.h"
+#include "mfs/mfs_duplicate.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "porvane/debug/porv_assert.h"
@@ -48,3 +49,21 @@ void MFS_Tour_PlaceCaret(MFSTour* tour, int32_t x, int32_t top, int32_t bottom) 
   if (tour->caretBottom) *tour->caretBottom = {cx, static_cast<INT_Coord>(bottom)};
   MFS_EndTour(tour);
 }
+
+int MFS_LineBreakTour_HandleAtomicTerminalSplit(MemRef terminal, MFSTour* tour, int breakAtEnd) {
+  Porvane_Assert(!tour->leftLineHalf && !tour->rightLineHalf, 2,
+                 "MFS_LineBreakTour_HandleAtomicTerminalSplit() found halves already accumulated.");
+  const MemRef copy = MFS_DuplicateFullSubexpression(terminal);
+  if (!copy) return 0;
+  const MemRef empty = MFS_NewNode(kMFSKind_Null, kNullMemRef, 0);
+  if (!empty) {
+    MFS_DisposeSubexpression(copy);
+    return 0;
+  }
+  tour->leftLineHalf = breakAtEnd ? copy : empty;
+  tour->rightLineHalf = breakAtEnd ? empty : copy;
+  return 1;
+}
+
+// Word selections stop at the edge of the terminal until neighbouring terminals are walked.
+void ExtendDoubleClickSelectionAcrossNodes(MemRef, int, int32_t*, MFSTour*) {}

@@ -44,24 +44,40 @@ struct MFSTour {
   int32_t tourAction;
   MFSTourActionProc actionProc;  // called by containers on each child the range concerns
   void* clientData;
-  int32_t wordLeft;   // action 1
+  int32_t wordLeft;   // action 1: the word found
   int32_t wordRight;
-  int32_t spaceFlag;
+  int32_t spaceFlag;  // action 1: a space selects the word after it (else the one before)
   INT_Point* caretTop;  // action 2
   INT_Point* caretBottom;
-  MemRef foundNode;  // action 3
+  MemRef foundNode;  // actions 3 and 7
   int32_t atLeftEdge;
   MemRef nodeToInsert;  // action 7, or action 6's replacement
   int32_t wholeNodes;   // action 0: nodes wholly in the range are filled as one box
-  MemRef collection;    // action 6
-  MemRef newRoot;
-  int32_t removedLeft;
-  MemRef firstHalf;  // action 8
-  MemRef secondHalf;
-  int32_t insideFields;
-  int32_t notDone;
-  int32_t caretFlag;  // action 9
+  MemRef deletionAccumulator;  // action 6: where removed parts are collected
+  int32_t deletionAccumulatorNeedsNewLine;
+  MemRef newRoot;           // set when the root itself is taken apart
+  int32_t caretCorrection;  // adjusts the caret after a fraction was taken apart
+  MemRef leftLineHalf;  // action 8: the halves accumulated so far, bottom-up
+  MemRef rightLineHalf;
+  int32_t allowNestedLineBreak;  // when clear, scripts and fractions refuse line breaks
+  int32_t lineBreakNotFielded;   // 1 while no stack has fielded the line break
+  int32_t harvestBegun;          // action 9
 };
+
+// A request to break a node at a soft line break near an offset (the stack's re-wrap).
+struct MFS_SoftBreakRequest {
+  MFSDrawContext context;  // the drawing handle and the running style
+  int32_t targetOffset;    // pixels from the node's left edge; -1 the earliest break
+  int32_t searchBackward;  // break at or before the offset (else at or after it)
+  int16_t breakChar;       // the character the text was broken at
+  MemRef ioAccumulatedLeftBreak;
+  MemRef ioAccumulatedRightBreak;
+  int32_t fontStillRealized;  // the running style's font is realized; starts at 1
+};
+
+// Thrown by a splitter that runs out of memory half way; the request then failed and the
+// driver disposes the halves.
+struct MFSSoftBreakEscape {};
 
 // Copies the context into a cleared tour, measures a dirty root when asked and checks the
 // range (warnings when a caret lies outside 0 .. token count + 1).
@@ -77,3 +93,10 @@ void MFS_RunTour(MemRef root, MFSTour* tour);
 // Stores the caret line at x from top to bottom (the answer of the caret action) and ends
 // the tour.
 [[noreturn]] void MFS_Tour_PlaceCaret(MFSTour* tour, int32_t x, int32_t top, int32_t bottom);
+// The line-break halves for a terminal that cannot be split inside: a copy of it and a null
+// node, the copy on the left when the break is at its end. Non-zero on success; halves
+// already accumulated are fatal.
+int MFS_LineBreakTour_HandleAtomicTerminalSplit(MemRef terminal, MFSTour* tour, int breakAtEnd);
+// Continues a word selection from the terminal into its neighbours, leftwards or
+// rightwards, moving *position.
+void ExtendDoubleClickSelectionAcrossNodes(MemRef terminal, int leftwards, int32_t* position, MFSTour* tour);

@@ -1,6 +1,25 @@
-// The error dialog of user errors: a message box with OK, through the message-box seam.
+// The error dialog of user errors and the notation inspection dialog: message boxes with OK,
+// through the message-box seam.
+#include <string>
+
+#include "mfs/mfs_stream.h"
 #include "porvane/os_services.h"
 
 void OS_ErrorDialog(const char16_t* title, const char16_t* message, int32_t code, int32_t, int32_t keepIdle, int32_t) {
   OS_MessageBox(title, message, 1, code, keepIdle);
+}
+
+// Until the notation test window exists, the expression is shown as its markup under the
+// message, in a message box with OK.
+void OS_EditMFSInDialog(void*, MemRef expression, const char16_t* message) {
+  std::u16string text = message ? message : u"";
+  if (expression) {
+    MFS_StreamOutOptions options = {nullptr, nullptr, kMFS_QuoteTextWhenPossible, kTextEncoding_UTF16};
+    const int32_t count = MFS_StreamOut(expression, nullptr, &options);
+    std::u16string markup(static_cast<size_t>(count), u'\0');
+    MFS_StreamOut(expression, markup.data(), &options);
+    text += u"\n\n";
+    text += markup;
+  }
+  OS_MessageBox(u"Notation", text.c_str(), 1, 0, 0);
 }

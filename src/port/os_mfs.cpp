@@ -105,6 +105,7 @@ class QtMeasuringBackend final : public Port_MFSBackend {
   void PushColor(MFSDrawContext*) override {}
   void PopColor(MFSDrawContext*) override {}
   void Line(MFSDrawContext*, int32_t, int32_t, int32_t, int32_t) override {}
+  void Decorate(MFSDrawContext*, Decoration, const INT_Rect&, int32_t, int32_t, int32_t) override {}
 
  private:
   void Ensure(MFSDrawContext* context) {
@@ -210,3 +211,19 @@ void MFS_OS_LineTo(MFSDrawContext* context, int32_t x, int32_t y, int32_t) {
   gLineX = x;
   gLineY = y;
 }
+
+void MFS_OS_DrawHat(MFSDrawContext* context, const INT_Rect* rect, int32_t thickness) {
+  Backend().Decorate(context, Port_MFSBackend::Decoration::Hat, *rect, thickness, 0, 0);
+}
+
+void MFS_OS_DrawOverArc(MFSDrawContext* context, const INT_Rect* rect, int32_t thickness) {
+  Backend().Decorate(context, Port_MFSBackend::Decoration::OverArc, *rect, thickness, 0, 0);
+}
+
+void MFS_OS_DrawArrowBar(MFSDrawContext* context, const INT_Rect* rect, int32_t thickness, int32_t leftArrow,
+                         int32_t rightArrow) {
+  Backend().Decorate(context, Port_MFSBackend::Decoration::ArrowBar, *rect, thickness, leftArrow, rightArrow);
+}
+
+// Upright fonts need no adjustment; the line stands as the notation placed it.
+void MFS_OS_AdjustCaretExtent(INT_Point*, INT_Point*, const MFS_Style*) {}

@@ -11,6 +11,7 @@ struct INT_Rect;
 class Port_MFSBackend {
  public:
   enum class Fill { Selection, Erase, CurrentColor, Frame };
+  enum class Decoration { Hat, OverArc, ArrowBar };
 
   virtual ~Port_MFSBackend() = default;
   virtual void BeginPass(MFSDrawContext* context, bool rendering) = 0;
@@ -29,6 +30,9 @@ class Port_MFSBackend {
   virtual void PushColor(MFSDrawContext* context) = 0;
   virtual void PopColor(MFSDrawContext* context) = 0;
   virtual void Line(MFSDrawContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) = 0;
+  // The arrow flags only for the bar.
+  virtual void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness,
+                        int32_t leftArrow, int32_t rightArrow) = 0;
 };
 
 // Installs the back end (null restores the port's own); returns the one it replaces, null

@@ -4,6 +4,7 @@
 
 #include <clocale>
 
+#include "mfs/mfs_stream.h"
 #include "porvane/os_services.h"
 #include "porvane/porv_init.h"
 #include "port/port_seams.h"
@@ -59,6 +60,7 @@ bool CFGXApp::InitSubsystems() {
       case kStageCore: ok = Porv_initialize() != 0; break;
       case kStagePlatform: ok = OS_Initialize() != 0; break;
       case kStageFontDefaults: break;
+      case kStageNotationSelfTest: ok = DEBUG_MFS_RunUnitTest() != 0; break;
     }
     if (!ok) {
       TerminateSubsystems();

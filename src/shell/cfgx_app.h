@@ -20,7 +20,8 @@ class CFGXApp : public QObject {
     kStageCore,
     kStagePlatform,
     kStageFontDefaults,
-    kStageCount = kStageFontDefaults
+    kStageNotationSelfTest,
+    kStageCount = kStageNotationSelfTest
   };
 
   explicit CFGXApp(QObject* parent = nullptr);

@@ -11,6 +11,7 @@
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
+#include "mfs/mfs_stream.h"
 #include "mfs/mfs_text_node.h"
 #include "support/core_fixture.h"
 #include "support/mfs_measuring_double.h"
@@ -21,6 +22,42 @@ class MFSTest : public CoreTest {
     return MFS_NewTextNodeA(text, static_cast<int32_t>(std::char_traits<char>::length(text)), parent);
   }
   static MemRef Run(MemRef parent) { return MFS_NewNode(kMFSKind_Horizontal, parent, 0); }
+  static std::u16string TextOf(MemRef node) {
+    int32_t length = 0;
+    const MemRef block = MetaTextNode_GetText(node, &length);
+    return block ? std::u16string(GMem_Ptr<char16_t>(block), static_cast<size_t>(length)) : std::u16string();
+  }
+  static std::vector<MemRef> Children(MemRef node) {
+    std::vector<MemRef> out;
+    for (MemRef c = MFS_Node(node)->firstChild; c; c = MFS_Node(c)->nextSibling) out.push_back(c);
+    return out;
+  }
+  // Reads 8-bit markup (UTF-8 unless told) into a tree owned by the test; null on failure.
+  MemRef Read(const std::string& markup, int32_t* result = nullptr, MFS_StreamInOptions* options = nullptr) {
+    MFS_StreamInOptions utf8 = {nullptr, nullptr, 9, 0, 0};
+    MemRef tree = kNullMemRef;
+    const int32_t r = MFS_StreamIn(&tree, markup.c_str(), options ? options : &utf8);
+    if (result) *result = r;
+    if (tree) Own(tree);
+    return tree;
+  }
+  // Writes the tree as 8-bit markup (UTF-8 unless told), checking that counting agrees.
+  static std::string Write(MemRef tree, uint16_t flags = kMFS_QuoteTextWhenPossible, int32_t encoding = 9,
+                           MFS_StreamOutOptions* options = nullptr) {
+    MFS_StreamOutOptions local = {nullptr, nullptr, flags, encoding};
+    if (!options) options = &local;
+    const int32_t count = MFS_StreamOut(tree, nullptr, options);
+    std::string out(static_cast<size_t>(count), '\0');
+    EXPECT_EQ(MFS_StreamOut(tree, out.data(), options), count);
+    return out;
+  }
+  static std::u16string WriteWide(MemRef tree, uint16_t flags = kMFS_QuoteTextWhenPossible) {
+    MFS_StreamOutOptions options = {nullptr, nullptr, flags, 8};
+    const int32_t count = MFS_StreamOut(tree, nullptr, &options);
+    std::u16string out(static_cast<size_t>(count), u'\0');
+    EXPECT_EQ(MFS_StreamOut(tree, out.data(), &options), count);
+    return out;
+  }
 
  protected:
   void SetUp() override {

@@ -47,7 +47,7 @@ TEST_F(MFSLayoutTest, AnEditReMeasuresOnlyThePathToTheRoot) {
   EXPECT_EQ(fonts.measured.size(), 5u);
   fonts.Clear();
 
-  ASSERT_EQ(MetaTextNode_AppendTextW(dd, u"x", 1), 1);
+  ASSERT_EQ(MetaTextNode_AppendText(dd, u"x", 1), 1);
   Measure(root);
   EXPECT_EQ(fonts.measured, std::vector<std::u16string>{u"ddx"});
   EXPECT_EQ(M(root).width, 11 * kAdvance);
@@ -93,7 +93,7 @@ TEST_F(MFSLayoutTest, StackMeasuresItsOwnLines) {
   EXPECT_EQ(M(stack).descent, 2 * kDescent + kAscent);
   EXPECT_EQ(M(stack).tokenCount, 6);
   fonts.Clear();
-  MetaTextNode_AppendTextW(second, u"f", 1);
+  MetaTextNode_AppendText(second, u"f", 1);
   Measure(stack);
   EXPECT_EQ(fonts.measured, std::vector<std::u16string>{u"cdef"});
 }
@@ -288,7 +288,7 @@ TEST_F(MFSLayoutTest, NodeRectangleIsRefusedUntilTheTreeIsMeasured) {
   Measure(run);
   ASSERT_EQ(MFS_GetNodeRectInRoot(cde, &r), 1);
   EXPECT_TRUE(SameRect(r, INT_Rect{12, -kAscent, 30, kDescent}));
-  MetaTextNode_AppendTextW(cde, u"f", 1);
+  MetaTextNode_AppendText(cde, u"f", 1);
   EXPECT_EQ(MFS_GetNodeRectInRoot(cde, &r), 0);
   EXPECT_EQ(MFS_GetNodeRectInRoot(kNullMemRef, &r), 0);
 }

@@ -13,18 +13,6 @@ namespace {
 
 using MFSTreeTest = MFSTest;
 
-std::u16string TextOf(MemRef node) {
-  int32_t length = 0;
-  const MemRef block = MetaTextNode_GetText(node, &length);
-  return block ? std::u16string(GMem_Ptr<char16_t>(block), static_cast<size_t>(length)) : std::u16string();
-}
-
-std::vector<MemRef> Children(MemRef node) {
-  std::vector<MemRef> out;
-  for (MemRef c = MFS_Node(node)->firstChild; c; c = MFS_Node(c)->nextSibling) out.push_back(c);
-  return out;
-}
-
 TEST_F(MFSTreeTest, CatalogRowsAreCompleteAndCarryTheStreamTokens) {
   EXPECT_EQ(MFS_CheckNodeCatalog(), 1);
   const std::string tokens = "#HV([{|RT/S+!-0%?F0O";
@@ -204,7 +192,7 @@ TEST_F(MFSTreeTest, SettingTheSameTextMarksNothingDirty) {
   Measure(t);
   ASSERT_EQ(MetaTextNode_SetTextW(t, u"abc", 3), 1);
   EXPECT_EQ(State(t), kMFSMetricsClean);
-  ASSERT_EQ(MetaTextNode_AppendTextW(t, u"de", 2), 1);
+  ASSERT_EQ(MetaTextNode_AppendText(t, u"de", 2), 1);
   EXPECT_EQ(TextOf(t), u"abcde");
   EXPECT_EQ(State(t), kMFSMetricsDirty);
 }

@@ -18,6 +18,7 @@ void MFSMeasuringDouble::Clear() {
   selectionFills.clear();
   colorFills.clear();
   frames.clear();
+  decorations.clear();
   lines = 0;
   realizeCount = 0;
 }
@@ -85,3 +86,7 @@ void MFSMeasuringDouble::FillRect(MFSDrawContext*, const INT_Rect& rect, Fill fi
 void MFSMeasuringDouble::PushColor(MFSDrawContext*) { ++colorDepth; }
 void MFSMeasuringDouble::PopColor(MFSDrawContext*) { --colorDepth; }
 void MFSMeasuringDouble::Line(MFSDrawContext*, int32_t, int32_t, int32_t, int32_t) { ++lines; }
+void MFSMeasuringDouble::Decorate(MFSDrawContext*, Decoration kind, const INT_Rect& rect, int32_t thickness,
+                                  int32_t leftArrow, int32_t rightArrow) {
+  decorations.push_back({kind, rect, thickness, leftArrow, rightArrow});
+}

@@ -14,6 +14,13 @@
 
 class MFSMeasuringDouble final : public Port_MFSBackend {
  public:
+  struct DrawnDecoration {
+    Decoration kind;
+    INT_Rect rect;
+    int32_t thickness;
+    int32_t leftArrow;
+    int32_t rightArrow;
+  };
   struct DrawnText {
     std::u16string text;
     int32_t x;
@@ -39,6 +46,7 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
   std::vector<INT_Rect> selectionFills;
   std::vector<INT_Rect> colorFills;
   std::vector<INT_Rect> frames;
+  std::vector<DrawnDecoration> decorations;
   int32_t lines = 0;
   int32_t realizeCount = 0;
   int32_t realizedSize = 12;
@@ -60,6 +68,8 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
   void PushColor(MFSDrawContext* context) override;
   void PopColor(MFSDrawContext* context) override;
   void Line(MFSDrawContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
+  void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness, int32_t leftArrow,
+                int32_t rightArrow) override;
 
  private:
   Port_MFSBackend* previous_;

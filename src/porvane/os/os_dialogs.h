@@ -3,8 +3,14 @@
 
 #include <cstdint>
 
+#include "porvane/memory/gmem.h"
+
 // Shows the error modally with an OK button. With keepIdle 0 idle processing is suspended
 // while it is shown. The code, help state and use-OK flag are accepted for a richer error
 // dialog; this front end shows every error with OK alone.
 void OS_ErrorDialog(const char16_t* title, const char16_t* message, int32_t code, int32_t helpState, int32_t keepIdle,
                     int32_t useOkay);
+
+// Shows the notation inspection dialog modally on the expression (a tree, or null), with
+// the message; the first argument is ignored.
+void OS_EditMFSInDialog(void* ignored, MemRef expression, const char16_t* message);

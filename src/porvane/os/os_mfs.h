@@ -6,7 +6,9 @@
 #include <cstdint>
 
 struct MFSDrawContext;
+struct INT_Point;
 struct INT_Rect;
+struct MFS_Style;
 
 // Open and close a measuring pass (nothing is drawn).
 void MFS_OS_BeginMeasuring(MFSDrawContext* context);
@@ -53,3 +55,12 @@ void MFS_OS_FrameRectInCurrentColor(MFSDrawContext* context, const INT_Rect* rec
 // Lines of the debugging diagram and the placeholder box; the line flag may be ignored.
 void MFS_OS_MoveTo(MFSDrawContext* context, int32_t x, int32_t y);
 void MFS_OS_LineTo(MFSDrawContext* context, int32_t x, int32_t y, int32_t lineFlag);
+
+// Overbar decorations in the current colour (pushed with MFS_OS_SetColor): a hat, an arc
+// over the square of side rect's width, and a bar with optional arrowheads.
+void MFS_OS_DrawHat(MFSDrawContext* context, const INT_Rect* rect, int32_t thickness);
+void MFS_OS_DrawOverArc(MFSDrawContext* context, const INT_Rect* rect, int32_t thickness);
+void MFS_OS_DrawArrowBar(MFSDrawContext* context, const INT_Rect* rect, int32_t thickness, int32_t leftArrow,
+                         int32_t rightArrow);
+// Adjusts the two points of a caret line for the running style before it is drawn.
+void MFS_OS_AdjustCaretExtent(INT_Point* top, INT_Point* bottom, const MFS_Style* style);
