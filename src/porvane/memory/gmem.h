@@ -56,6 +56,19 @@ inline T* GMem_Ptr(MemRef ref) { return static_cast<T*>(GMem_Deref(ref)); }
 void GMem_Lock(MemRef ref, int32_t* wasLocked);
 void GMem_Unlock(MemRef ref, int32_t wasLocked);
 bool GMem_IsLocked(MemRef ref);
+
+// Holds a block locked for a scope and restores the state it found.
+class GMem_LockScope {
+ public:
+  explicit GMem_LockScope(MemRef ref) : ref_(ref) { GMem_Lock(ref_, &was_); }
+  ~GMem_LockScope() { GMem_Unlock(ref_, was_); }
+  GMem_LockScope(const GMem_LockScope&) = delete;
+  GMem_LockScope& operator=(const GMem_LockScope&) = delete;
+
+ private:
+  MemRef ref_;
+  int32_t was_ = 0;
+};
 // A warning naming the point when the block is not locked.
 void GMem_AssertLocked(MemRef ref, int32_t point);
 
