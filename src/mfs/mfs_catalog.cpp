@@ -5,6 +5,7 @@
 #include "mfs/mfs_brace_node.h"
 #include "mfs/mfs_fract_node.h"
 #include "mfs/mfs_generic_node.h"
+#include "mfs/mfs_horizontal_node.h"
 #include "mfs/mfs_stream.h"
 #include "mfs/mfs_stack_node.h"
 #include "mfs/mfs_style_node.h"
@@ -80,18 +81,17 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
     {kHeader, 7, MFSGenericNode_GetChildAlignment, HorizontalNode_RecalculateMetricsMethod,
      MFSGenericNode_RenderSubtree, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData,
      HorizontalNode_TokenTour, HorizontalNode_FindCaret, MFSGenericNode_CountTokensLeftOfChild,
-     MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate,
-     MFSGenericNode_StreamIn, MFSGenericNode_NoStreamDataOut, MFSGenericNode_SumChildrenPlainText,
-     MFSGenericNode_NoDataDuplicator, MFSGenericNode_AnyChildRequiresParentheses, MFSGenericNode_HoldsNoFields,
-     MFSGenericNode_NeverSoftbreaks, MFSGenericNode_SumChildTokens, 0, 'H', HorizontalNode_DebugName},
+     MFSGenericNode_NoChildStyle, HorizontalNode_Reintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamIn,
+     MFSGenericNode_NoStreamDataOut, MFSGenericNode_SumChildrenPlainText, MFSGenericNode_NoDataDuplicator,
+     MFSGenericNode_AnyChildRequiresParentheses, MFSGenericNode_HoldsNoFields, HorizontalNode_SoftbreakSplit_TourAction,
+     MFSGenericNode_SumChildTokens, 0, 'H', HorizontalNode_DebugName},
     // 2 'V' stack: cleans its own lines
     {kHeader + sizeof(MFSStackData), 1, StackNode_GetAlignment, StackNode_RecalculateMetricsMethod,
-     MFSGenericNode_RenderSubtree, StackNode_PostAllocInit, StackNode_DisposeData, MFSFieldedNode_TokenTour,
+     MFSGenericNode_RenderSubtree, StackNode_PostAllocInit, StackNode_DisposeData, StackNode_TokenTour,
      StackNode_FindCaret, MFSFieldedNode_CountTokensLeftOfChild, MFSGenericNode_NoChildStyle,
-     MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, StackNode_StreamIn, VerticalNode_StreamDataOut,
-     StackNode_ExportPlainText, MFSGenericNode_NoDataDuplicator, MFSGenericNode_AlwaysTrue,
-     MFSGenericNode_HoldsNoFields, MFSGenericNode_NeverSoftbreaks, MFSFieldedNode_CountTokens, 1, 'V',
-     StackNode_DebugName},
+     StackNode_ReintegrateSubtree, MFSGenericNode_NoTemplate, StackNode_StreamIn, VerticalNode_StreamDataOut,
+     StackNode_ExportPlainText, StackNode_DataDuplicator, MFSGenericNode_AlwaysTrue, MFSGenericNode_HoldsNoFields,
+     MFSGenericNode_NeverSoftbreaks, MFSFieldedNode_CountTokens, 1, 'V', StackNode_DebugName},
     BraceRow('('),  // 3
     BraceRow('['),  // 4
     BraceRow('{'),  // 5

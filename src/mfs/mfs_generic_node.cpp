@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "mfs/mfs_layout.h"
+#include "mfs/mfs_overbar.h"
+#include "mfs/mfs_style_node.h"
 #include "mfs/mfs_tour.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/int_rect.h"
@@ -37,25 +39,6 @@ int32_t MFSGenericNode_GetBaselineAlignment(MemRef node, int32_t, int32_t*, int3
   return kMFS_BaselineAligned;
 }
 
-int32_t HorizontalNode_RecalculateMetricsMethod(MemRef node, MFSDrawContext*) {
-  // Items stand side by side on one baseline.
-  MFSMetrics m = {};
-  int32_t x = 0;
-  for (MemRef c = MFS_Node(node)->firstChild; c; c = MFS_Node(c)->nextSibling) {
-    MFSNode* child = MFS_Node(c);
-    child->offsetX = C(x);
-    child->offsetY = 0;
-    x += child->metrics.width;
-    m.ascent = std::max(m.ascent, child->metrics.ascent);
-    m.descent = std::max(m.descent, child->metrics.descent);
-    m.tokenCount += child->metrics.tokenCount;
-    m.overhang = child->metrics.overhang;
-  }
-  m.width = x;
-  m.alignHeight = m.ascent;
-  return MFS_StoreMetricsIfChanged(node, &m);
-}
-
 int32_t MFSGenericNode_DelegateChildMetrics(MemRef node, MFSDrawContext*) {
   const MemRef child = MFS_Node(node)->firstChild;
   Porvane_Assert(child != kNullMemRef, 1,
@@ -72,12 +55,14 @@ int32_t MFSGenericNode_DelegateChildMetrics(MemRef node, MFSDrawContext*) {
   return MFS_StoreMetricsIfChanged(node, &m);
 }
 
-int32_t KLOOGENode_RecalculateMetricsMethod(MemRef node, MFSDrawContext*) {
+int32_t KLOOGENode_RecalculateMetricsMethod(MemRef node, MFSDrawContext* context) {
+  // The tag enlarges the box.
   const int32_t t = MFS_Node(node)->identifier;
   MFSMetrics m = {};
   m.width = t + 20;
   m.alignHeight = m.ascent = m.descent = t + 5;
   m.tokenCount = 1;
+  MFS_AddOverbarHeight_UTIL(&m, &context->style);
   return MFS_StoreMetricsIfChanged(node, &m);
 }
 
@@ -136,6 +121,7 @@ void KLOOGENode_RenderSubtree(MemRef node, MFSRenderContext* context) {
   MFS_OS_LineTo(c, r, b, 1);
   MFS_OS_MoveTo(c, r, t);
   MFS_OS_LineTo(c, l, b, 1);
+  MFS_RenderOverbar_UTIL(c, &MFS_Node(node)->metrics);
 }
 
 int32_t MFSGenericNode_NoPostAllocInit(MemRef) { return 1; }
@@ -178,8 +164,6 @@ void MFSGenericNode_TourChildrenInRange(MemRef node, MFSTour* tour) {
   }
 }
 
-void HorizontalNode_TokenTour(MemRef node, MFSTour* tour) { MFSGenericNode_TourChildrenInRange(node, tour); }
-
 void GenericSingleTerminalNode_TokenTour(MemRef node, MFSTour* tour) {
   const int32_t index = tour->tokensSoFar;
   const MFSNode* n = MFS_Node(node);
@@ -194,17 +178,25 @@ void GenericSingleTerminalNode_TokenTour(MemRef node, MFSTour* tour) {
     case kMFSTour_DoubleClickSelection:
       tour->wordLeft = index;
       tour->wordRight = tour->LeftCaret + 1;
+      ExtendDoubleClickSelectionAcrossNodes(node, 1, &tour->wordLeft, tour);
+      ExtendDoubleClickSelectionAcrossNodes(node, 0, &tour->wordRight, tour);
       return;
     case kMFSTour_LocateCaret:
       MFS_Tour_PlaceCaret(tour, c->penX, c->penY - n->metrics.alignHeight, c->penY + n->metrics.descent);
     case kMFSTour_IdentifyTerminalTokenBoundary:
+    case kMFSTour_InsertSubexpression:
       tour->foundNode = node;
       tour->atLeftEdge = tour->LeftCaret == index;
-      return;
+      if (tour->tourAction == kMFSTour_IdentifyTerminalTokenBoundary) return;
+      if (!MFS_insertNodeBesideNode(tour->nodeToInsert, node, tour->atLeftEdge)) tour->foundNode = kNullMemRef;
+      MFS_EndTour(tour);
     case kMFSTour_ApplyStyle:
     case kMFSTour_SetAlignment:
     case kMFSTour_HarvestTokenCommonStyle:
       tour->actionProc(node, tour);
+      return;
+    case kMFSTour_LineBreak:
+      if (!MFS_LineBreakTour_HandleAtomicTerminalSplit(node, tour, tour->LeftCaret != index)) MFS_EndTour(tour);
       return;
     default:
       Porvane_Assert(0, 2, "GenericSingleTerminalNode_TokenTour doesn't recognize this tourAction.");
@@ -218,19 +210,6 @@ void KLOOGENode_TokenTour(MemRef node, MFSTour* tour) {
     return;
   }
   GenericSingleTerminalNode_TokenTour(node, tour);
-}
-
-int32_t HorizontalNode_FindCaret(MemRef* node, MFSDrawContext*, INT_Point point, int32_t* after) {
-  // The point lies between children (or beside them): the nearer edge of the child it is
-  // closest to across.
-  int32_t tokens = 0;
-  if (after) *after = 1;
-  for (MemRef c = MFS_Node(*node)->firstChild; c; c = MFS_Node(c)->nextSibling) {
-    const MFSNode* child = MFS_Node(c);
-    if (point.x < child->offsetX + child->metrics.width / 2) return tokens;
-    tokens += child->metrics.tokenCount;
-  }
-  return tokens;
 }
 
 int32_t MFSGenericNode_FindCaret(MemRef* node, MFSDrawContext* context, INT_Point point, int32_t* after) {
@@ -258,6 +237,32 @@ int32_t GenericSingleTerminalNode_FindCaret(MemRef* node, MFSDrawContext*, INT_P
   const int32_t isAfter = point.x > MFS_Node(*node)->metrics.width / 2;
   if (after) *after = isAfter;
   return isAfter ? 1 : 0;
+}
+
+MemRef MFSGenericNode_HoistCommonStyle(MemRef node, const MFS_Style*) {
+  const MFS_Style* common = nullptr;
+  for (MemRef c = MFS_Node(node)->firstChild; c; c = MFS_Node(c)->nextSibling) {
+    const int32_t kind = MFS_Node(c)->kind;
+    if (kind == kMFSKind_Null) continue;
+    if (kind != kMFSKind_Style) return node;
+    const MFS_Style* s = StyleNode_GetStyle(c);
+    if (common && !MFS_Style_Equal(common, s)) return node;
+    if (!common) common = s;
+  }
+  if (!common) return node;
+  const MFS_Style style = *common;
+  const MemRef hoisted = MFS_NewNode(kMFSKind_Style, kNullMemRef, 0);
+  if (!hoisted) return node;
+  StyleNode_SetStyle(hoisted, &style);
+  MemRef c = MFS_Node(node)->firstChild;
+  while (c) {
+    const MemRef next = MFS_Node(c)->nextSibling;
+    if (MFS_Node(c)->kind == kMFSKind_Style) MFS_ReplaceNodeWithChildren(c);
+    c = next;
+  }
+  MFS_DemoteNodeBeneathNewParent(node, hoisted);
+  MFS_MarkNeedsReintegration(node);
+  return hoisted;
 }
 
 int32_t MFSGenericNode_CountTokensLeftOfChild(MemRef parent, MemRef child) {
@@ -300,9 +305,6 @@ void MFSGenericNode_CountNoTokens(MemRef node) { MFS_Node(node)->metrics.tokenCo
 
 void MFSGenericNode_DebugName(MemRef node, char* buffer, int32_t capacity) {
   std::snprintf(buffer, static_cast<size_t>(capacity), "<%c>", MFS_KindRow(node).streamToken);
-}
-void HorizontalNode_DebugName(MemRef, char* buffer, int32_t capacity) {
-  std::snprintf(buffer, static_cast<size_t>(capacity), "<H>");
 }
 void KLOOGENode_DebugName(MemRef, char* buffer, int32_t capacity) {
   std::snprintf(buffer, static_cast<size_t>(capacity), "###");

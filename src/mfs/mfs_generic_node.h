@@ -1,5 +1,5 @@
 // The procedures that many node kinds share, the defaults of the slots a kind does not
-// fill itself, the horizontal run (kind 1) and the placeholder box (kind 0).
+// fill itself, and the placeholder box (kind 0).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@ int32_t MFSGenericNode_GetChildAlignment(MemRef node, int32_t leftEdge, int32_t*
 int32_t MFSGenericNode_GetAxisAlignment(MemRef node, int32_t leftEdge, int32_t* shift, int32_t* height);
 int32_t MFSGenericNode_GetBaselineAlignment(MemRef node, int32_t leftEdge, int32_t* shift, int32_t* height);
 // Slot 3.
-int32_t HorizontalNode_RecalculateMetricsMethod(MemRef node, MFSDrawContext* context);
 int32_t MFSGenericNode_DelegateChildMetrics(MemRef node, MFSDrawContext* context);
 int32_t KLOOGENode_RecalculateMetricsMethod(MemRef node, MFSDrawContext* context);
 // Slot 4: each child with the pen moved by its offset, skipping children outside the clip.
@@ -30,15 +29,17 @@ int32_t MFSGenericNode_NoStreamDataOut(MemRef node, MFS_StreamCursor* cursor);
 int32_t MFSGenericNode_NoDataDuplicator(MemRef copy, MemRef source);
 int32_t MFSGenericNode_NeverSoftbreaks(MemRef node, MFS_SoftBreakRequest* request);
 // Slot 7.
-void HorizontalNode_TokenTour(MemRef node, MFSTour* tour);
 void GenericSingleTerminalNode_TokenTour(MemRef node, MFSTour* tour);
 void KLOOGENode_TokenTour(MemRef node, MFSTour* tour);
 // Visits the children that overlap the tour's range, the pen moved by each child's offset.
 void MFSGenericNode_TourChildrenInRange(MemRef node, MFSTour* tour);
 // Slot 8.
-int32_t HorizontalNode_FindCaret(MemRef* node, MFSDrawContext* context, INT_Point point, int32_t* after);
 int32_t MFSGenericNode_FindCaret(MemRef* node, MFSDrawContext* context, INT_Point point, int32_t* after);
 int32_t GenericSingleTerminalNode_FindCaret(MemRef* node, MFSDrawContext* context, INT_Point point, int32_t* after);
+// Slot 11: the first step of the reintegration of runs, stacks and scripts. When every
+// child is a style node of one style or a null node, one style node of that style goes
+// above the node and the children lose theirs; the new style node, or the node.
+MemRef MFSGenericNode_HoistCommonStyle(MemRef node, const MFS_Style* style);
 // Slot 9.
 int32_t MFSGenericNode_CountTokensLeftOfChild(MemRef parent, MemRef child);
 // Slot 15.
@@ -56,7 +57,6 @@ void MFSGenericNode_CountOneToken(MemRef node);
 void MFSGenericNode_CountNoTokens(MemRef node);
 // Slot 23: the kind's stream token in angle brackets.
 void MFSGenericNode_DebugName(MemRef node, char* buffer, int32_t capacity);
-void HorizontalNode_DebugName(MemRef node, char* buffer, int32_t capacity);
 void KLOOGENode_DebugName(MemRef node, char* buffer, int32_t capacity);
 // For kinds with tokens of their own (the leading, separating and trailing caret steps of
 // brackets, fractions, scripts and stacks): the pieces of the node's token layout.

@@ -28,6 +28,7 @@ struct MFSStackData {
 void StackNode_SetAlignment(MemRef stack, int32_t alignment);
 int32_t StackNode_GetAlignmentCode(MemRef stack);
 
+// Catalog procedures of the stack kind.
 int32_t StackNode_GetAlignment(MemRef node, int32_t leftEdge, int32_t* shift, int32_t* height);
 int32_t StackNode_RecalculateMetricsMethod(MemRef node, MFSDrawContext* context);
 int32_t StackNode_FindCaret(MemRef* node, MFSDrawContext* context, INT_Point point, int32_t* after);
@@ -39,5 +40,25 @@ int32_t StackNode_StreamInLines(int32_t kind, MemRef* node, MemRef parent, MFS_S
 // 1 when the cursor stands at a soft-break element ("<F1").
 int StackNode_AtSoftbreakData(MFS_StreamCursor* cursor);
 int32_t VerticalNode_StreamDataOut(MemRef node, MFS_StreamCursor* cursor);
+// The lines joined by CR LF (a space when the writer turns stacks into runs), or by the
+// break character at which a wrapping stack broke them.
 int32_t StackNode_ExportPlainText(MemRef node, char** cursor, const MFS_StreamOutOptions* options);
+int32_t StackNode_DataDuplicator(MemRef copy, MemRef source);
+void StackNode_TokenTour(MemRef node, MFSTour* tour);
+MemRef StackNode_ReintegrateSubtree(MemRef node, const MFS_Style* style);
+
+// The tour actions on the line break after the line: saved are the line's offsets and
+// metrics before the tour visited it; entry is the tour's token index at the stack.
+void StackNode_DoNonTerminalTokenAction(MemRef stack, MemRef line, int16_t savedX, int16_t savedY,
+                                        const MFSMetrics* saved, MFSTour* tour, int32_t entry);
+// Fields a line break that no node inside *node fielded: a new stack of the alignment
+// takes the node's place with the tour's two halves as its lines (the whole node and an
+// empty line when the tour made no halves). Clears the tour's not-fielded flag on success.
+void StackNode_ReplaceNodeWithNewFieldedLineBreak(MemRef* node, MFSTour* tour, int32_t alignment);
+// Puts a new style node of the style above every line (marked for reintegration); a line
+// stays without it when memory is refused.
+void StackNode_PushStyleIntoLines(MemRef stack, const MFS_Style* style);
+// Replaces the stack by a run of copies of its lines (joined at their break characters
+// when it wraps); the stack stays when memory is refused.
+void StackNode_ConvertStackToHorizontalRun(MemRef* stack);
 void StackNode_DebugName(MemRef node, char* buffer, int32_t capacity);

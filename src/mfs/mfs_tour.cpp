@@ -5,6 +5,9 @@
 
 #include "mfs/mfs_catalog.h"
 #include "mfs/mfs_duplicate.h"
+#include "mfs/mfs_reintegrate.h"
+#include "mfs/mfs_stack_node.h"
+#include "mfs/mfs_style_node.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "porvane/debug/porv_assert.h"
@@ -67,3 +70,44 @@ int MFS_LineBreakTour_HandleAtomicTerminalSplit(MemRef terminal, MFSTour* tour, 
 
 // Word selections stop at the edge of the terminal until neighbouring terminals are walked.
 void ExtendDoubleClickSelectionAcrossNodes(MemRef, int, int32_t*, MFSTour*) {}
+
+void MFS_HarvestRunningStyle(MFSTour* tour) {
+  MFS_Style_Intersect(&tour->commonStyle, &tour->context.style, !tour->harvestBegun);
+  tour->harvestBegun = 1;
+}
+
+void MFS_HarvestEdgeStyle(MemRef node, int atEnd, MFSTour* tour) {
+  MFS_Style style = tour->context.style;
+  for (;;) {
+    const MFSNode* n = MFS_Node(node);
+    if (n->kind == kMFSKind_Style) MFS_Style_Cascade(&style, StyleNode_GetStyle(node), &style);
+    const MemRef next = atEnd ? MFS_GetLastChild(node) : n->firstChild;
+    if (!next) break;
+    node = next;
+  }
+  MFS_Style_Intersect(&tour->commonStyle, &style, !tour->harvestBegun);
+  tour->harvestBegun = 1;
+}
+
+int MFS_InsertLineBreak(MemRef* root, int32_t caret, const MFSDrawContext* context, int32_t allowNestedLineBreak) {
+  MFSTour tour;
+  InitializeSelectionTour(*root, context, 1, caret, caret, &tour, nullptr);
+  tour.tourAction = kMFSTour_LineBreak;
+  tour.allowNestedLineBreak = allowNestedLineBreak;
+  tour.lineBreakNotFielded = 1;
+  bool ended = false;
+  try {
+    MFS_DispatchTour(*root, &tour);
+  } catch (const MFSTourEscape&) {
+    ended = true;  // fielded, or a split ran out of memory
+  }
+  if (tour.lineBreakNotFielded && !ended) StackNode_ReplaceNodeWithNewFieldedLineBreak(root, &tour, kMFS_Left);
+  if (tour.lineBreakNotFielded) {
+    MFS_DisposeSubexpression(tour.leftLineHalf);
+    MFS_DisposeSubexpression(tour.rightLineHalf);
+    return 0;
+  }
+  *root = MFS_ReintegrateNode(*root, &context->style);
+  MFS_EnsureMeasured(*root, context);
+  return 1;
+}

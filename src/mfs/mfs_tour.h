@@ -62,6 +62,7 @@ struct MFSTour {
   int32_t allowNestedLineBreak;  // when clear, scripts and fractions refuse line breaks
   int32_t lineBreakNotFielded;   // 1 while no stack has fielded the line break
   int32_t harvestBegun;          // action 9
+  MFS_Style commonStyle;         // action 9: the style common to the terminals harvested
 };
 
 // A request to break a node at a soft line break near an offset (the stack's re-wrap).
@@ -97,6 +98,16 @@ void MFS_RunTour(MemRef root, MFSTour* tour);
 // node, the copy on the left when the break is at its end. Non-zero on success; halves
 // already accumulated are fatal.
 int MFS_LineBreakTour_HandleAtomicTerminalSplit(MemRef terminal, MFSTour* tour, int breakAtEnd);
+// The tour's running style joins its common style (the first is copied, later ones
+// intersected).
+void MFS_HarvestRunningStyle(MFSTour* tour);
+// The style in force at the node's last terminal (atEnd) or its first joins the tour's
+// common style.
+void MFS_HarvestEdgeStyle(MemRef node, int atEnd, MFSTour* tour);
+// Breaks the line at the caret: the node that fields the break makes a stack of it, or the
+// root becomes a stack of two lines; then the root is reintegrated and measured. 1 when
+// the break was made; on failure the tree is as it was.
+int MFS_InsertLineBreak(MemRef* root, int32_t caret, const MFSDrawContext* context, int32_t allowNestedLineBreak);
 // Continues a word selection from the terminal into its neighbours, leftwards or
 // rightwards, moving *position.
 void ExtendDoubleClickSelectionAcrossNodes(MemRef terminal, int leftwards, int32_t* position, MFSTour* tour);

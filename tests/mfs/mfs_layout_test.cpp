@@ -177,17 +177,20 @@ TEST_F(MFSLayoutTest, CaretLinesStandAtTheirTokens) {
     INT_Point top;
     INT_Point bottom;
   };
+  // The fraction stands on the math axis of "a", half its ascent above the baseline.
   const int16_t fx = MFS_Node(fraction)->offsetX;
+  const int16_t fy = MFS_Node(fraction)->offsetY;
+  ASSERT_EQ(fy, -(kAscent / 2));
   const int16_t numeratorEnd = static_cast<int16_t>(fx + MFS_Node(numerator)->offsetX + M(numerator).width);
-  const int16_t numeratorY = MFS_Node(numerator)->offsetY;
+  const int16_t numeratorY = static_cast<int16_t>(fy + MFS_Node(numerator)->offsetY);
   const Case cases[] = {
       {0, {0, -kAscent}, {0, kDescent}},
-      {1, {fx, static_cast<int16_t>(-f.ascent)}, {fx, static_cast<int16_t>(f.descent)}},  // before the fraction
+      {1, {fx, static_cast<int16_t>(fy - f.ascent)}, {fx, static_cast<int16_t>(fy + f.descent)}},  // before it
       {3, {numeratorEnd, static_cast<int16_t>(numeratorY - kAscent)},
        {numeratorEnd, static_cast<int16_t>(numeratorY + kDescent)}},  // the bar: after the numerator
       // After the trailing fraction: its right edge, from its align height to its descent.
-      {6, {static_cast<int16_t>(fx + f.width), static_cast<int16_t>(-f.alignHeight)},
-       {static_cast<int16_t>(fx + f.width), static_cast<int16_t>(f.descent)}},
+      {6, {static_cast<int16_t>(fx + f.width), static_cast<int16_t>(fy - f.alignHeight)},
+       {static_cast<int16_t>(fx + f.width), static_cast<int16_t>(fy + f.descent)}},
   };
   for (const Case& c : cases) {
     INT_Point top, bottom;
@@ -258,10 +261,11 @@ TEST_F(MFSLayoutTest, PointRightOfATrailingFractionLandsInsideIt) {
   const MemRef denominator = Text("2", fraction);
   Measure(run);
   const int16_t farRight = 500;
+  const int16_t bar = MFS_Node(fraction)->offsetY;  // on the math axis of "a"
   int32_t caret = -1;
-  EXPECT_EQ(MFS_FindCaretFromPoint(run, &context, {farRight, 0}, &caret, nullptr), fraction);
+  EXPECT_EQ(MFS_FindCaretFromPoint(run, &context, {farRight, bar}, &caret, nullptr), fraction);
   EXPECT_EQ(caret, 3);
-  const int16_t belowBar = static_cast<int16_t>(MFS_Node(denominator)->offsetY);
+  const int16_t belowBar = static_cast<int16_t>(bar + MFS_Node(denominator)->offsetY);
   EXPECT_EQ(MFS_FindCaretFromPoint(run, &context, {farRight, belowBar}, &caret, nullptr), denominator);
   EXPECT_EQ(caret, 5);
   EXPECT_EQ(fonts.openPasses, 0);
@@ -334,7 +338,7 @@ TEST_F(MFSLayoutTest, TreeDiagramFramesTheHighlightedNodeNineTimes) {
   EXPECT_EQ(fonts.frames.size(), 9u + 1u + 1u);
   EXPECT_EQ(fonts.lines, 2);
   ASSERT_EQ(fonts.drawn.size(), 3u);
-  EXPECT_EQ(fonts.drawn[0].text, u"<H>");
+  EXPECT_EQ(fonts.drawn[0].text, u"<H> 0 0");  // the children's x offsets: never measured
   EXPECT_EQ(fonts.drawn[1].text, u"a");
 }
 
@@ -349,6 +353,11 @@ TEST_F(MFSLayoutTest, WalksAskTheMemoryManagerForNothing) {
   Text("1", fraction);
   const MemRef style = MFS_NewNode(kMFSKind_Style, fraction, 0);
   Text("2", style);
+  const MemRef stack = MFS_NewNode(kMFSKind_Stack, run, 0);
+  Text("line", stack);
+  const MemRef line = Run(stack);
+  MFS_NewNode(kMFSKind_KLOOGE, line, 0);
+  Text("x", line);
   // The countdown would fail the first request; none may come.
   gMemStressCountdown = 1;
   Measure(run);

@@ -161,17 +161,21 @@ TEST_F(MFSTreeTest, DisposingASubtreeFreesEveryBlockAndUnlinksIt) {
 }
 
 TEST_F(MFSTreeTest, ReintegrationClearsTheMarksAndReturnsTheRoot) {
+  // An empty style around an empty run adds nothing: the run is left with "a" alone and
+  // gives way to it.
   const MemRef run = Run(kNullMemRef);
   const MemRef a = Text("a", run);
+  const MemRef b = Text("b", run);
   const MFS_Style plain = {};
   MFS_NewStyledEmptyRun(run, &plain, nullptr);
   const MemRef root = Own(MFS_ReintegrateNode(run, nullptr));
-  EXPECT_EQ(root, run);
+  EXPECT_EQ(root, a);
   EXPECT_EQ(MFS_Node(root)->needsReintegration, 0);
-  EXPECT_EQ(MFS_Node(a)->needsReintegration, 0);
-  EXPECT_EQ(MFS_Node(a)->parent, root);
-  EXPECT_EQ(Children(root).size(), 2u);
-  EXPECT_EXIT(MFS_ReintegrateNode(a, nullptr), ::testing::ExitedWithCode(1), "should only be called on roots");
+  EXPECT_EQ(MFS_Node(root)->parent, kNullMemRef);
+  EXPECT_EQ(TextOf(root), u"ab");
+  (void)b;
+  const MemRef child = Text("c", Own(Run(kNullMemRef)));
+  EXPECT_EXIT(MFS_ReintegrateNode(child, nullptr), ::testing::ExitedWithCode(1), "should only be called on roots");
 }
 
 TEST_F(MFSTreeTest, SampleExpressionHoldsAPlaceholderBetweenTwoTexts) {

@@ -20,6 +20,7 @@ void MFSMeasuringDouble::Clear() {
   frames.clear();
   decorations.clear();
   lines = 0;
+  segments.clear();
   realizeCount = 0;
 }
 
@@ -85,7 +86,11 @@ void MFSMeasuringDouble::FillRect(MFSDrawContext*, const INT_Rect& rect, Fill fi
 
 void MFSMeasuringDouble::PushColor(MFSDrawContext*) { ++colorDepth; }
 void MFSMeasuringDouble::PopColor(MFSDrawContext*) { --colorDepth; }
-void MFSMeasuringDouble::Line(MFSDrawContext*, int32_t, int32_t, int32_t, int32_t) { ++lines; }
+void MFSMeasuringDouble::Line(MFSDrawContext*, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  ++lines;
+  const auto c = [](int32_t v) { return static_cast<INT_Coord>(v); };
+  segments.push_back({c(x0), c(y0), c(x1), c(y1)});
+}
 void MFSMeasuringDouble::Decorate(MFSDrawContext*, Decoration kind, const INT_Rect& rect, int32_t thickness,
                                   int32_t leftArrow, int32_t rightArrow) {
   decorations.push_back({kind, rect, thickness, leftArrow, rightArrow});

@@ -48,6 +48,7 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
   std::vector<INT_Rect> frames;
   std::vector<DrawnDecoration> decorations;
   int32_t lines = 0;
+  std::vector<INT_Rect> segments;  // each line drawn: left, top = from; right, bottom = to
   int32_t realizeCount = 0;
   int32_t realizedSize = 12;
   int32_t passesOpened = 0;
