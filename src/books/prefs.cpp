@@ -1,17 +1,43 @@
+// The preferences record. It holds its factory values from program start, so that code
+// running before the framework's start-up (and tests that never start it) reads sensible
+// units and metrics.
 #include "books/prefs.h"
 
 #include <cstring>
 
 #include "porvane/os_services.h"
 
-GlobalPrefs gGlobalPrefs;
+namespace {
+GlobalPrefs FactoryPrefs() {
+  GlobalPrefs prefs;
+  Prefs_SetToFactoryDefaults(&prefs, 1);
+  return prefs;
+}
+}  // namespace
+
+GlobalPrefs gGlobalPrefs = FactoryPrefs();
 
 void Prefs_SetToFactoryDefaults(GlobalPrefs* prefs, int) {
   std::memset(prefs, 0, sizeof *prefs);
+  SketchPrefs& sketch = prefs->sketch;
+  sketch.labelMeasuredObjects = 1;
+  sketch.textPalette = 1;
+  sketch.italicLabels = 1;
+  sketch.parameterEditBoxes = 1;
+  sketch.updateStyles = 1;
+  sketch.updateColors = 1;
+  sketch.randomInteriors = 1;
+  for (int32_t& places : sketch.precision) places = 2;
+  sketch.distanceUnit = kDistanceUnit_Centimeters;
+  sketch.angleUnit = kAngleUnit_Degrees;
+  sketch.colors[12] = 0x606060;  // axes
+  sketch.colors[13] = 0x404040;  // angle markers
   prefs->backgroundSlowdown = 1;
   prefs->selectionMagnetism = 2;
   prefs->screenResolution = OS_GetScreenResolution();
   prefs->pixelsPerUnit[0] = 1.0;
   prefs->pixelsPerUnit[1] = prefs->screenResolution / 2.54;
   prefs->pixelsPerUnit[2] = prefs->screenResolution;
+  for (int32_t& style : prefs->newObjectStyle) style = 2;
+  prefs->newPolygonOpacity = 0.5f;
 }

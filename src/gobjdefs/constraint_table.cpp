@@ -262,6 +262,8 @@ const ParentGeneraTemplate gParentGeneraTemplateTable[kParentGeneraTemplateCount
     {"DynamicallyDetermined_ParentGeneraTemplate",            {kGenera_End}},  // 62
 };
 
+const ConstraintRecord* gConstraintRows = gConstraintTable;
+
 int32_t Constraints_UniversalToLocal(uint16_t universalId) {
   Porvane_Assert(sConstraintMap[kUniversalConstraintCount] == kUnknownConstraint, 2,
                  "Constraints_UniversalToLocal() detects a missing sentinel in gUniversalToLocalConstraintMap[] -- your "
@@ -460,3 +462,5 @@ void Constraints_CheckTable() {
 }
 
 void Constraints_Debug_UseMap(const uint8_t* map) { sConstraintMap = map ? map : gUniversalToLocalConstraintMap; }
+
+void Constraints_Debug_UseRows(const ConstraintRecord* rows) { gConstraintRows = rows ? rows : gConstraintTable; }

@@ -229,6 +229,10 @@ struct ConstraintRecord {
 
 extern const ConstraintRecord gConstraintTable[kConstraintCount];
 
+// The rows the object layer reads: gConstraintTable, unless a test installed a copy.
+extern const ConstraintRecord* gConstraintRows;
+inline const ConstraintRecord& Constraint_Row(int32_t relation) { return gConstraintRows[relation]; }
+
 // Parent-genera template codes besides genus ids.
 constexpr uint8_t kGenera_End = 0;       // also No_Genus, which every genus is-a
 constexpr uint8_t kGenera_Repeat = 96;   // the next code applies to every further parent
@@ -271,3 +275,6 @@ void Constraints_CheckTable();
 
 // Tests only: the map read by the lookups and the check (null restores the real one).
 void Constraints_Debug_UseMap(const uint8_t* map);
+// Tests only: the rows Constraint_Row reads (a copy of the table with some procedures
+// replaced); null restores the real table.
+void Constraints_Debug_UseRows(const ConstraintRecord* rows);

@@ -16,3 +16,9 @@ int32_t GenericKind_InteriorColorClass(GObj gobj);
 int32_t GenericKind_UncolorableColorClass(GObj gobj);
 // Intersectable: intersections with every object of the kind can be constructed.
 int GenericKind_AlwaysIntersectable(GObj gobj);
+
+struct Sketch;
+
+// Gives the sketch a random default interior colour from the document colour table (up to
+// ten draws); nothing with fewer than two colours.
+void GenericInterior_RandomlyRecolorInteriorColorComponent(Sketch* sketch);

@@ -1,9 +1,121 @@
-// The handle of one sketch object. The record behind it (a header common to all kinds,
-// then the kind's data) is reached through the memory manager; until the record is
-// defined, code that only passes objects around needs nothing more than the handle.
+// The handle of one sketch object and the record behind it: a header common to all kinds,
+// then the kind's data. Records are made only by GObj_Create (gobjdefs/gobj_create.h).
+//
+// A GObj is the MemRef of its record: 4 bytes, so that web-thread cells, undo atoms and
+// notation maps hold objects directly. A record never changes size after allocation, so
+// the address GObj_Deref gives stays valid until the object is disposed.
 #pragma once
 
-#include "porvane/memory/gmem.h"
+#include <cstddef>
+#include <cstdint>
 
-// A GObj is the MemRef of an object: 4 bytes, so a web-thread cell can hold one.
+#include "labels/label_data.h"
+#include "mfs/mfs_style.h"
+#include "porvane/geometry/int_rect.h"
+#include "porvane/listening.h"
+#include "porvane/memory/gmem.h"
+#include "porvane/os/os_colors.h"
+#include "porvane/web.h"
+
 using GObj = MemRef;
+
+// What a list link holds when the object is not in that list (-1).
+constexpr GObj kGObjUnlinked = 0xFFFFFFFFu;
+// The layer order of an object that has not been placed in an ordered layer yet.
+constexpr int32_t kLayerOrderUnassigned = -999999;
+// The script-object index of an object of a sketch (not of a custom tool's script).
+constexpr int32_t kNotAScriptObject = -1;
+
+// Appearance bits.
+constexpr uint8_t kGObjAppearance_DrawnLast = 0x1;  // drawn after the other objects of its layer
+constexpr uint8_t Fading_GObjAppearance = 0x10;    // managed by a fading effect
+
+// Listener messages of an object (the shout datum is the object's handle).
+constexpr int32_t kGObjMessage_Disposing = 1;
+constexpr int32_t kGObjMessage_Removed = 2;
+constexpr int32_t kGObjMessage_Added = 3;
+
+// Construction out flags, returned by every creation routine.
+constexpr uint16_t kConstructFlag_Existing = 1;  // an existing identical object was returned
+constexpr uint16_t kConstructFlag_Shown = 2;     // that object was hidden and has been shown
+constexpr uint16_t kConstructFlag_Reversed = 4;  // its parents match the request in reversed order
+
+// The request for a new object: the first twelve words of the header, in their order.
+struct GObjAllocSpec {
+  int32_t relation;
+  int32_t traced;
+  int32_t hidden;
+  int32_t kind;  // read only for a free object
+  int32_t genus;
+  int32_t layerOrder;
+  float opacity;
+  int32_t width;
+  int32_t stroke;
+  int32_t pointStyle;
+  int32_t styleFlags;
+  OS_Color color;
+};
+
+// The header of every object record. Signed 32-bit words unless stated.
+struct GObjRecord {
+  int32_t relation;    // row of the relation table; 0 (Free_C) for a free object
+  int32_t traced;      // 1 when the object leaves a trace while it moves
+  int32_t hidden;      // 0 shown, 1 hidden by the user, 2 and above hidden by the program
+  int32_t kind;        // row of the kind table
+  int32_t genus;       // local genus
+  int32_t layerOrder;  // order key in an ordered drawing layer
+  float opacity;       // 0.0 .. 1.0
+  int32_t width;       // render style: line width,
+  int32_t stroke;      //   line stroke (dash) style
+  int32_t pointStyle;  //   and point style, each below 16
+  int32_t styleFlags;  // bit 0: an interior's width is adjustable and it may be fully transparent
+  OS_Color color;
+  LabelData label;
+  MFS_Style textStyle;
+  int16_t labelLocation[2];  // label top-left relative to the top-left of bounds
+  int16_t labelSize[2];      // label width and height; width -1 = not measured
+  GObj prevInSketch;         // the sketch's object list; 0 at either end, -1 in both = not listed
+  GObj nextInSketch;
+  GObj nextSelected;  // the selection list; -1 = not selected
+  GObj chainLink;     // scratch link of chains; its users hold debug lock 0
+  GObj prevInLayer;   // the drawing-layer ring; -1 = not in a layer
+  GObj nextInLayer;
+  MemRef dragBlock;      // the affect-pool block of a drag; 0 outside a drag
+  INT_Rect bounds;       // screen bounds of the object's geometry
+  INT_Rect secondBounds; // used instead of bounds by kinds with the second-bounds flag
+  WebThread parents;     // in the order the relation defines
+  WebThread children;    // each child once for every time it names this object as a parent
+  WebThread data;        // the relation's numeric data
+  int32_t roleBits;      // bits 0..5 temporary roles 25..30; 0x8000 a single-object role
+  int32_t changeCount;   // incremented by every recomputation
+  GObj motionLink;       // link of a motion's affect list; -1 at allocation
+  uint32_t listOrder;    // the object's order key in the sketch's object list (below)
+  uint32_t stamp;        // traversal stamp; 0 at allocation
+  int32_t hitExcluded;   // while non-zero, hit testing and intersection finding skip it
+  int32_t defined;       // 1 while the object exists geometrically
+  int32_t arrowSelectable;
+  int32_t isClone;       // a copy for evaluation on a worker thread; never in the sketch
+  int32_t motionState;   // 0 when not moving
+  uint8_t appearance;
+  uint8_t alpha;         // fading level used with Fading_GObjAppearance
+  int32_t scriptObjectIndex;  // -1 for an object of a sketch, else its index in a script
+  MemRef cacheEntries;        // head of the object's entries in the object cache
+  Shouter listeners;
+};
+// listOrder takes the place of the header's reserved word: while an object is listed, its
+// key is greater than the keys of every object before it, so list order is a comparison.
+
+constexpr uint32_t kGObjHeaderBytes = sizeof(GObjRecord);
+static_assert(kGObjHeaderBytes % 8 == 0, "kind data after the header starts 8-byte aligned");
+
+// The object's record.
+inline GObjRecord* GObj_Deref(GObj gobj) { return GMem_Ptr<GObjRecord>(gobj); }
+// The kind's data after the header.
+template <typename T>
+inline T* GObj_KindData(GObj gobj) {
+  return reinterpret_cast<T*>(GMem_Ptr<char>(gobj) + kGObjHeaderBytes);
+}
+// The shout datum of the object's messages.
+inline void* GObj_ShoutData(GObj gobj) { return reinterpret_cast<void*>(static_cast<uintptr_t>(gobj)); }
+// Whether the object is in its sketch's object list.
+inline bool GObj_IsListed(const GObjRecord* rec) { return rec->prevInSketch != kGObjUnlinked; }

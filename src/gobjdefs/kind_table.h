@@ -155,6 +155,10 @@ struct GObjKindRecord {
 
 extern const GObjKindRecord gGObjKindTable[kGObjKindCount];
 
+// The rows the object layer reads: gGObjKindTable, unless a test installed a copy.
+extern const GObjKindRecord* gGObjKindRows;
+inline const GObjKindRecord& GObjKind_Row(int32_t kind) { return gGObjKindRows[kind]; }
+
 // The local kind of a stored kind id; kUnknownGObjKind for an id outside 0..19. Fatal when
 // the map's sentinel is missing.
 int32_t GObjKind_UniversalToLocal(int32_t universalKind);
@@ -165,3 +169,6 @@ void GObjKind_CheckTable();
 
 // Tests only: the map read by the lookups and the check (null restores the real one).
 void GObjKind_Debug_UseMap(const uint8_t* map);
+// Tests only: the rows GObjKind_Row reads (a copy of the table with some procedures
+// replaced); null restores the real table.
+void GObjKind_Debug_UseRows(const GObjKindRecord* rows);

@@ -1,6 +1,7 @@
 // The document colour table and the sixteen colours of the colour menu.
 #include <cstring>
 
+#include "mfs/mfs_style.h"
 #include "porvane/os_services.h"
 
 namespace {
@@ -50,3 +51,18 @@ MemRef OS_GetDocumentColorTable() { return gDocumentColorTable; }
 const OS_Color* OS_GetColorMenuColors() { return gColorMenuColors; }
 
 int OS_ColorsEqual(OS_Color a, OS_Color b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); }
+
+// A style keeps each colour component plus one, so that 0 means "inherited".
+void OS_GetStyleColor(const MFS_Style* style, OS_Color* color) {
+  const auto component = [style](int32_t attr) -> OS_Color {
+    const int32_t v = style->attr[attr];
+    return v >= 1 && v <= 256 ? static_cast<OS_Color>(v - 1) : 0;
+  };
+  *color = component(kMFSStyle_Red) | (component(kMFSStyle_Green) << 8) | (component(kMFSStyle_Blue) << 16);
+}
+
+void OS_SetStyleColor(OS_Color color, MFS_Style* style) {
+  style->attr[kMFSStyle_Red] = static_cast<int16_t>((color & 0xFF) + 1);
+  style->attr[kMFSStyle_Green] = static_cast<int16_t>(((color >> 8) & 0xFF) + 1);
+  style->attr[kMFSStyle_Blue] = static_cast<int16_t>(((color >> 16) & 0xFF) + 1);
+}

@@ -8,6 +8,7 @@
 #include "porvane/os/os_files.h"
 #include "porvane/os/os_jobs.h"
 #include "porvane/os/os_mfs.h"
+#include "porvane/os/os_sketch.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/os/os_text.h"
 #include "porvane/os/os_ticks.h"

@@ -29,6 +29,7 @@
 #include "porvane/string_tables.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/user_errors.h"
+#include "sketch/sketch.h"
 
 BlobLibrary* gGlobalBlobLibrary = nullptr;
 void* gGlobalMenuSet = nullptr;
@@ -52,12 +53,14 @@ bool StageSucceeds(int32_t stage, F&& run) {
 }  // namespace
 
 int Porv_initialize() {
-  bool memoryStage = false, streamStage = false, colorStage = false, statusStage = false, namesStage = false;
+  bool memoryStage = false, streamStage = false, colorStage = false, statusStage = false, namesStage = false,
+       servicesStage = false;
   const auto fail = [&]() {
     if (gGlobalBlobLibrary) {
       BlobMgr_DisposeLibrary(gGlobalBlobLibrary, 1);
       gGlobalBlobLibrary = nullptr;
     }
+    if (servicesStage) Sketch_RemoveServices();
     if (namesStage) FlavoredStrings_Terminate();
     if (statusStage) Status_Terminate();
     if (colorStage) OS_SetDocumentColorTable(kNullMemRef);
@@ -93,6 +96,8 @@ int Porv_initialize() {
   Constraints_CheckTable();
   FlavoredStrings_Initialize();
   namesStage = true;
+  Sketch_InstallServices();
+  servicesStage = true;
   if (!StageSucceeds(17, [] {                                                      // 17
         gGlobalBlobLibrary = BlobMgr_NewLibrary(PictureBlob_Equal, PictureBlob_Hash,
                                                 PictureGObj_DisposePlatformPicture, 8);
@@ -122,6 +127,7 @@ void Porv_terminate() {
   OS_SetDocumentColorTable(kNullMemRef);
   Porvane_Assert(gGlobalMenuSet == nullptr, 2, "Porv_terminate: No one disposed the global menuset.");
   Listening_StopAllListeners(&gApplicationShouter);
+  Sketch_RemoveServices();
   FlavoredStrings_Terminate();
   gPorvInitialized = false;
   GMem_Terminate();

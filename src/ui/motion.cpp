@@ -4,6 +4,20 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/modal_states.h"
 
+void Motion_InitSketchMotionState(MotionState* state) {
+  const int32_t stamp = state->affectStamp;
+  const int32_t frame = state->motionFrame;
+  *state = MotionState{};
+  state->affectStamp = stamp;
+  state->motionFrame = frame;
+}
+
+int32_t Motion_advance() { return 0; }
+
+void Motion_ReleaseGObjFromMotion(GObj, int32_t, int32_t) {}
+
+void Motion_UpdateModalStateForSketch(Sketch*, Sketch*) {}
+
 void UIC_StopGlobalSketchMotions_actionProc(int32_t) {
   gModalStates &= static_cast<uint16_t>(~(MotionsRunning_Modality | MotionsPaused_Modality));
 }

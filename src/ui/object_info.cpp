@@ -1,4 +1,4 @@
-// Balloons, least form: there are none to close yet, only the modal bit.
+// Balloons, least form: there are none to close or fade yet, only the modal bit.
 #include "ui/object_info.h"
 
 #include "porvane/modal_states.h"
@@ -6,3 +6,5 @@
 void ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(int32_t) {
   gModalStates &= static_cast<uint16_t>(~ShowingBalloons_Modality);
 }
+
+int32_t ObjectInfo_IdleTick() { return 0; }

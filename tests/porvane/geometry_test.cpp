@@ -8,6 +8,7 @@
 #include "porvane/geometry/geom_primitives.h"
 #include "porvane/geometry/packed_real.h"
 #include "sketch/sketch.h"
+#include "support/core_fixture.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -213,9 +214,15 @@ TEST(SnapTest, DirectionsSnapTo15DegreesKeepingTheLength) {
   EXPECT_EQ(b.x, a.x);
 }
 
-TEST(StraightTest, NearTheCarrierLineWithMagnetism) {
+class StraightMagnetismTest : public CoreTest {};
+
+// The tolerance reads the current sketch's magnetism, so a sketch is current.
+TEST_F(StraightMagnetismTest, NearTheCarrierLineWithMagnetism) {
   const GlobalPrefs saved = gGlobalPrefs;
   gGlobalPrefs.selectionMagnetism = 2;
+  Sketch* sketch = Sketch_New(0, nullptr);
+  ASSERT_NE(sketch, nullptr);
+  Sketch_activate(sketch, nullptr);
   StraightGeom s;
   const DPoint p1 = {0, 0}, p2 = {10, 0};
   MakeStraightGeom_UTIL(&p1, &p2, &s);
@@ -226,6 +233,9 @@ TEST(StraightTest, NearTheCarrierLineWithMagnetism) {
     int near;
   } cases[] = {{{50, 3}, 3, 1}, {{50, 4}, 3, 0}, {{-50, -3}, 3, 1}, {{5, 1}, 0, 1}, {{5, 2}, 0, 0}};
   for (const auto& k : cases) EXPECT_EQ(PointNearStraight_UTIL(k.p, &s, k.width), k.near) << k.p.y;
+  sketch->magnetismScale = 2.0;  // magnetism 1: tol = 2 + 1
+  EXPECT_EQ(PointNearStraight_UTIL(INT_Point{50, 3}, &s, 3), 0);
+  Sketch_Dispose(sketch);
   gGlobalPrefs = saved;
 }
 

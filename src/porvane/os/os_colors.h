@@ -17,3 +17,9 @@ MemRef OS_GetDocumentColorTable();
 // The sixteen colours of the colour menu, copied from the table installed last.
 const OS_Color* OS_GetColorMenuColors();
 int OS_ColorsEqual(OS_Color a, OS_Color b);
+
+struct MFS_Style;
+// A text style's colour (black when the style sets none).
+void OS_GetStyleColor(const MFS_Style* style, OS_Color* color);
+// Sets a text style's colour.
+void OS_SetStyleColor(OS_Color color, MFS_Style* style);

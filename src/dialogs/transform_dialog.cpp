@@ -1,0 +1,20 @@
+#include "dialogs/transform_dialog.h"
+
+#include "books/prefs.h"
+#include "porvane/debug/porv_assert.h"
+
+void TransformDialogInit(TransformDialogValues* values, int32_t distanceUnit) {
+  constexpr double kRightAngle = 3.1415926535898 / 2;
+  double distance = 100.0;
+  if (distanceUnit == kDistanceUnit_Centimeters || distanceUnit == kDistanceUnit_Inches)
+    distance = gGlobalPrefs.pixelsPerUnit[distanceUnit];
+  else
+    Porvane_Assert(distanceUnit == kDistanceUnit_Pixels, 2, "TransformDialogInit found an unknown preferred distance unit.");
+  *values = TransformDialogValues{};
+  values->value[3] = kRightAngle;
+  values->value[6] = distance;
+  values->value[7] = distance;
+  values->value[9] = kRightAngle;
+  values->value[11] = 1.0;
+  values->value[12] = 2.0;
+}

@@ -1,0 +1,7 @@
+// Least form: no script view is open, so there is no title to refresh and no stepping to
+// protect.
+#include "scripts/script_view.h"
+
+void ScriptView_UpdateTitle(Sketch*, void*) {}
+
+int ScriptView_SteppedMatchChangingStatus(GObj, int32_t) { return 1; }

@@ -1,0 +1,57 @@
+// What the framework borrows from the sketch layer. The framework is built before any sketch
+// exists, so it reaches sketches only through these installed procedures.
+#include "calc/calc_objects.h"
+#include "porvane/debug/debug_locks.h"
+#include "porvane/modal_states.h"
+#include "porvane/os_services.h"
+#include "sketch/roles.h"
+#include "sketch/sketch.h"
+
+namespace {
+
+void* ActivateFrontmost() {
+  Sketch* previous = nullptr;
+  Sketch_activate(gFrontmostSketch, &previous);
+  return previous;
+}
+void RestoreCurrent(void* previous) { Sketch_activate(static_cast<Sketch*>(previous), nullptr); }
+int FrontmostIsCurrent() { return gSketch == gFrontmostSketch ? 1 : 0; }
+void DrawDirtyRegion() { OS_Draw_UpdateDirtyRect(gSketchIsFrontmost ? 0 : 1); }
+// No notation edit session can be opened yet; ending one only ends its modal state.
+void TerminateEditSession() { gModalStates &= static_cast<uint16_t>(~MFSEditing_Modality); }
+
+int TemporaryRoleHeld(int32_t role) { return Role_CountTemporaryHolders(role) > 0 ? 1 : 0; }
+
+int GetStampCounter(int32_t* counter) {
+  if (!gSketch) return 0;
+  *counter = static_cast<int32_t>(gSketch->stampCounter);
+  return 1;
+}
+void SetStampCounter(int32_t counter) { gSketch->stampCounter = static_cast<uint32_t>(counter); }
+int32_t GetObjectStamp(MemRef object) { return static_cast<int32_t>(GObj_Deref(object)->stamp); }
+void SetObjectStamp(MemRef object, int32_t stamp) { GObj_Deref(object)->stamp = static_cast<uint32_t>(stamp); }
+// No kind holds a value yet: measurements, calculations, parameters and functions answer
+// through these once their kinds exist.
+void GetUnitPowers(MemRef, CalcUnitPowers* units) { *units = CalcUnitPowers{0, 0, 1}; }
+int GetValue(MemRef, double*) { return 0; }
+int GetFunctionExpression(MemRef, CompiledExpr**, const MemRef**, int32_t*) { return -1; }
+int EvaluateFunctionAt(MemRef, double, double*) { return -1; }
+
+const ModalSketchHooks kModalHooks = {ActivateFrontmost, RestoreCurrent, FrontmostIsCurrent, DrawDirtyRegion,
+                                      TerminateEditSession};
+const CalcObjectProcs kCalcProcs = {GetStampCounter, SetStampCounter, GetObjectStamp, SetObjectStamp,
+                                    GetUnitPowers,   GetValue,        GetFunctionExpression, EvaluateFunctionAt};
+
+}  // namespace
+
+void Sketch_InstallServices() {
+  Modal_SetSketchHooks(&kModalHooks);
+  Assert_SetTempRoleProbe(TemporaryRoleHeld);
+  Calc_SetObjectProcs(&kCalcProcs);
+}
+
+void Sketch_RemoveServices() {
+  Modal_SetSketchHooks(nullptr);
+  Assert_SetTempRoleProbe(nullptr);
+  Calc_SetObjectProcs(nullptr);
+}

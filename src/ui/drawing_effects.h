@@ -1,0 +1,9 @@
+// Blinking and fading effects, in the least form the sketch's idle job needs until they exist.
+#pragma once
+
+#include <cstdint>
+
+#include "porvane/memory/gmem.h"
+
+// One tick of a sketch's blink and fade state; non-zero while it still needs time.
+int32_t StageBoss_Idle(MemRef state);

@@ -1,0 +1,48 @@
+// Tests of objects and sketches: the framework started, one book with one current sketch,
+// and helpers that build objects from relations. ProcOverrides puts copies of the kind and
+// relation tables in place so that a test can give a relation or a kind its own procedure.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "books/book.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj.h"
+#include "gobjdefs/kind_table.h"
+#include "sketch/sketch.h"
+#include "support/core_fixture.h"
+
+// A new thread of the active web holding the objects in order.
+WebThread TestThread(std::initializer_list<GObj> cells);
+// The cells of a thread, in order.
+std::vector<GObj> TestCells(WebThread thread);
+
+class SketchTest : public CoreTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A shown free point, added to the sketch, no undo.
+  GObj FreePoint();
+  // An object of the relation over the parents, added to the sketch (undo when asked).
+  GObj Make(int32_t relation, std::initializer_list<GObj> parents, uint16_t* flags = nullptr, int undo = 0);
+
+  Book* book = nullptr;
+  Sketch* sketch = nullptr;
+};
+
+class ProcOverrides {
+ public:
+  ProcOverrides();
+  ~ProcOverrides();
+  ProcOverrides(const ProcOverrides&) = delete;
+  ProcOverrides& operator=(const ProcOverrides&) = delete;
+
+  ConstraintRecord& Relation(int32_t relation) { return relations_[relation]; }
+  GObjKindRecord& Kind(int32_t kind) { return kinds_[kind]; }
+
+ private:
+  std::vector<ConstraintRecord> relations_;
+  std::vector<GObjKindRecord> kinds_;
+};
