@@ -59,7 +59,9 @@ int32_t MFS_CONSUME_STREAM_CHAR(MFS_StreamCursor* c) {
   const uint32_t unit = UnitAt(c->position, c->unitWidth);
   c->position += c->unitWidth;
   if (unit >= 256) {
-    Porvane_Assert(0, 1,
+    // Markup comes from documents and the clipboard: a damaged stream is logged and read as
+    // a syntax error, never shown to the user as a warning.
+    Porvane_Assert(0, 0,
                    "MFS_CONSUME_STREAM_CHAR() consuming non-ASCII UTF16. Not necessarily an error, but probably means "
                    "your stream is malformed or your code's wrong. Returning NULL.");
     return 0;

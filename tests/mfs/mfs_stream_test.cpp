@@ -169,11 +169,12 @@ TEST_F(MFSStreamTest, EncodingsOfReadingAndWriting) {
   EXPECT_EQ(TextOf(bad), u"a\uFFFD");
   EXPECT_EQ(utf8.conversionLoss, 1);
 
-  // A non-ASCII unit where a structure character must stand matches nothing.
+  // A non-ASCII unit where a structure character must stand is a syntax error, logged but
+  // never shown to the user.
   MemRef none = kNullMemRef;
   EXPECT_EQ(MFS_StreamIn(&none, u"<\u4E00>", nullptr), 3);
   EXPECT_EQ(none, kNullMemRef);
-  EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
+  EXPECT_TRUE(TestReports_TakeAssertions().empty());
 }
 
 TEST_F(MFSStreamTest, LongTextsAreConvertedBeyondTheFixedBuffer) {
