@@ -200,8 +200,8 @@ struct AffectEdges {
 
 // (object, the cells of its parents thread): computes the object from its parents.
 using ConstraintProc = void (*)(GObj gobj, const GObj* parents);
-struct GObjArchiveRequest;
-using DataThreadArchiveProc = int32_t (*)(GObjArchiveRequest* request, GObj gobj);
+struct ArchiveRequest;
+using DataThreadArchiveProc = int32_t (*)(ArchiveRequest* request, GObj gobj);
 
 // One row: the 29 words in their order, each half of a split word in its own member.
 struct ConstraintRecord {

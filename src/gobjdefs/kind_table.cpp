@@ -22,6 +22,18 @@ constexpr auto kClass2 = GenericKind_CurveColorClass;
 constexpr auto kClass3 = GenericKind_InteriorColorClass;
 constexpr auto kUncolored = GenericKind_UncolorableColorClass;
 constexpr auto kAlways = GenericKind_AlwaysIntersectable;
+constexpr auto kBoundsHit = GenericKind_BoundsHit;
+constexpr auto kBoundsOverlap = GenericKind_BoundsOverlap;
+constexpr auto kNoHit = GenericKind_NoHit;
+constexpr auto kNoDrawing = GenericKind_NoDrawing;
+constexpr auto kInterior = GenericKind_InteriorOpacity;
+constexpr auto kLineFormat = TraceableUsuallyColorableLineStyleKind_GetFormattingAbilities_UTIL;
+constexpr auto kInteriorFormat = TraceableUsuallyColorableInteriorLineStyleInteriorFrameStyleNoPointStyle_GetFormattingAbilities_UTIL;
+constexpr auto kBoundsArchive = GenericKind_BoundsGeomArchive;
+constexpr auto kClone = GObj_CloneRecord;
+constexpr auto kBoxMap = GenericKind_BoxMapGeometry;
+constexpr auto kBalloon = GenericKind_DefaultBalloonPlacer;
+constexpr auto kBalloonLRC = GeomBoundsLeftRightCenter_BalloonPlacer;
 constexpr uint32_t kHeader = kGObjHeaderBytes;
 
 constexpr int32_t kKindMapSize = kGObjKindCount + 1;
@@ -44,26 +56,26 @@ const uint8_t* sKindMap = gUniversalToLocalGObjKindMap;
 // methods, default colour class, hover tracker, balloon placer, style bits.
 // A kind whose own data is not defined yet has the header alone as its record.
 const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
-    { 0, "TextKind",         kHeader,  8, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  0, kNone, kNoLabels, kOpaque,   8, kNone, 1, 0, 1, kNone,   0, kNone, kNone, kNone,      kNone, kNone,  4},
-    { 1, "PointKind",        kHeader,  0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  1, kNone, kLabels,   kOpaque,  11, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  4},
-    { 2, "StraightKind",     kHeader,  1, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  2, kNone, kLabels,   kOpaque,   5, kNone, 0, 1, 0, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,  4},
-    { 3, "CircleKind",       kHeader,  2, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  3, kNone, kLabels,   kOpaque,   5, kNone, 0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,  4},
-    { 4, "PolygonKind",      kHeader,  3, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  4, kNone, kLabels,   kNone,     1, kNone, 0, 0, 0, kAlways, 3, kNone, kNone, kClass3,    kNone, kNone,  4},
-    { 5, "CircleInteriorKind", kHeader,  2, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  5, kNone, kLabels,   kNone,     1, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,  4},
-    { 6, "SamplerKind",      kHeader,  5, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  6, kNone, kNone,     kNone,    13, kNone, 0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  4},
-    { 7, "MeasureKind",      kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  7, kNone, kNoLabels, kOpaque,   8, kNone, 1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kNone,  4},
-    { 8, "CoordSysKind",     kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  8, kNone, kNoLabels, kOpaque,   3, kNone, 0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  1},
-    { 9, "AxisKind",         kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,  2, kNone, kLabels,   kOpaque,   4, kNone, 0, 1, 5, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,  5},
-    {10, "ActionKind",       kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 10, kNone, kNoLabels, kOpaque,   9, kNone, 1, 0, 3, kNone,   1, kNone, kNone, kNone,      kNone, kNone,  4},
-    {11, "ExpressionKind",   kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 11, kNone, kNoLabels, kOpaque,   8, kNone, 1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kNone,  4},
-    {12, "ArcKind",          kHeader,  4, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 12, kNone, kLabels,   kOpaque,   5, kNone, 0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,  4},
-    {13, "ArcInteriorKind",  kHeader,  4, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 13, kNone, kLabels,   kNone,     1, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,  4},
-    {14, "MapKind",          kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 14, kNone, kNoLabels, kOpaque,   0, kNone, 0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kNone,  0},
-    {15, "IterateImageKind", kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 15, kNone, kNoLabels, kNone,    13, kNone, 0, 1, 8, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  0},
-    {16, "PictureKind",      kHeader,  6, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 16, kNone, kNoLabels, kOpaque,   1, kNone, 0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kNone,  0},
-    {17, "TableKind",        kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 17, kNone, kNoLabels, kOpaque,   7, kNone, 1, 0, 4, kNone,   0, kNone, kNone, kNone,      kNone, kNone,  0},
-    {18, "AngleMarkerKind",  kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 18, kNone, kLabels,   kQuarter,  2, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,  2},
-    {19, "PathMarkerKind",   kHeader, 10, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 19, kNone, kNoLabels, kOpaque,   6, kNone, 0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone, 10},
+    {0,  "TextKind",           kHeader, 8,  kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 0,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 1, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {1,  "PointKind",          kHeader, 0,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   1,  kNone, kLabels,   kOpaque,   11, kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloon,     4},
+    {2,  "StraightKind",       kHeader, 1,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   2,  kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 1, 0, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,        4},
+    {3,  "CircleKind",         kHeader, 2,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   3,  kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,        4},
+    {4,  "PolygonKind",        kHeader, 3,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   4,  kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass3,    kNone, kNone,        4},
+    {5,  "CircleInteriorKind", kHeader, 2,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   5,  kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,        4},
+    {6,  "SamplerKind",        kHeader, 5,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   6,  kNone, kNone,     kNone,     13, kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        4},
+    {7,  "MeasureKind",        kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 7,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {8,  "CoordSysKind",       kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   8,  kNone, kNoLabels, kOpaque,   3,  kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloonLRC,  1},
+    {9,  "AxisKind",           kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   2,  kNone, kLabels,   kOpaque,   4,  kLineFormat,     0, 1, 5, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,        5},
+    {10, "ActionKind",         kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {11, "ExpressionKind",     kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 11, kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {12, "ArcKind",            kHeader, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   12, kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,        4},
+    {13, "ArcInteriorKind",    kHeader, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,        4},
+    {14, "MapKind",            kHeader, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},
+    {15, "IterateImageKind",   kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   15, kNone, kNoLabels, kNone,     13, kNone,           0, 1, 8, kNone,   3, kNone, kNone, kNone,      kNone, kBalloon,     0},
+    {16, "PictureKind",        kHeader, 6,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   16, kNone, kNoLabels, kOpaque,   1,  kNone,           0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
+    {17, "TableKind",          kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 17, kNone, kNoLabels, kOpaque,   7,  kNone,           1, 0, 4, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
+    {18, "AngleMarkerKind",    kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   18, kNone, kLabels,   kQuarter,  2,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        2},
+    {19, "PathMarkerKind",     kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   19, kNone, kNoLabels, kOpaque,   6,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloonLRC, 10},
 };
 
 const GObjKindRecord* gGObjKindRows = gGObjKindTable;

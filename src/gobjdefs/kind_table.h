@@ -16,7 +16,7 @@
 
 struct OS_DrawingWindow;   // the platform's drawing context of a view
 struct OutputContext;      // the state of printing or export that core render draws into
-struct GObjArchiveRequest; // one archive operation of the document layer
+struct ArchiveRequest;     // one archive operation of the document layer
 struct GObjArchiveInfo;    // what the document writer knows about the object being written
 struct EmbeddedTextProcs;  // how captions and merged text show an object and follow it
 struct MetaTextMethods;    // the text operations shared by text-bearing kinds
@@ -101,7 +101,7 @@ using GObjProc = void (*)(GObj gobj);
 using GObjIsHitProc = int (*)(INT_Point point, GObj gobj);
 using GObjIntersectsRectProc = int (*)(const INT_Rect* rect, GObj gobj);
 using GObjPostAllocInitProc = int (*)(GObj gobj, void* data);  // (0, data) only releases the data
-using GObjArchiveProc = int32_t (*)(GObjArchiveRequest* request, GObj gobj);
+using GObjArchiveProc = int32_t (*)(ArchiveRequest* request, GObj gobj);
 using GObjStreamOutFilterProc = int32_t (*)(GObj gobj, uint16_t stream, GObjArchiveInfo* info, int after,
                                             void* state);
 using GObjCloneProc = GObj (*)(GObj gobj);

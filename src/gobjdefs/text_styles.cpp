@@ -3,10 +3,14 @@
 #include "gobjdefs/text_styles.h"
 
 #include "books/prefs.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
+#include "labels/label.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_update.h"
 
 void TextType_GetStyle(MFS_Style* out, int32_t textType, const Sketch* sketch) {
   Porvane_Assert(textType >= 0 && textType < kTextTypeStyleCount, 2, "TextType_GetStyle passed a bogus iTextType");
@@ -35,4 +39,95 @@ void GObj_SetGObjTextStyle(GObj gobj) {
                  "GObj_InitializeDefaultTextStyle() not expecting to see kUncolorableObjectColorSentinel");
   if (colorClass != kNoDefaultColorClass && colorClass >= 0 && colorClass < kSketchColorSlots)
     OS_SetStyleColor(gSketch->header.prefs.colors[colorClass], &rec->textStyle);
+}
+
+namespace {
+
+constexpr int16_t kFontSizeSteps[] = {8, 9, 10, 12, 14, 16, 18, 24, 36, 48, 64, 72, 128};
+constexpr int32_t kStepCount = static_cast<int32_t>(sizeof kFontSizeSteps / sizeof kFontSizeSteps[0]);
+constexpr int32_t kColorAttributes[] = {kMFSStyle_Red, kMFSStyle_Green, kMFSStyle_Blue};
+
+// The style's set attributes replace the target's; the rest stay.
+void OverlayStyle(MFS_Style* target, const MFS_Style* style) {
+  for (int32_t i = 0; i < kMFSStyleAttributeCount; ++i)
+    if (style->attr[i]) target->attr[i] = style->attr[i];
+}
+
+void MakeDefault(MFS_Style* defaultStyle, const MFS_Style* style) { MFS_Style_Cascade(defaultStyle, style, defaultStyle); }
+
+void InvalidateLabel(GObj gobj) {
+  INT_Rect rect;
+  if (Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
+}
+
+}  // namespace
+
+void TextType_DynamicStyleHasChanged(int32_t textType, const MFS_Style* style) {
+  if (!gSketch) {
+    Porvane_Assert(0, 1, "TextType_DynamicStyleHasChanged called with no gSketch - can't update the style preference.");
+    return;
+  }
+  Porvane_Assert(textType >= 0 && textType < kTextTypeStyleCount, 2, "TextType_GetStyle passed a bogus iTextType");
+  if (gSketch->header.prefs.updateStyles) MakeDefault(&gSketch->header.prefs.textStyles[textType], style);
+  if (gGlobalPrefs.sketch.updateStyles) MakeDefault(&gGlobalPrefs.sketch.textStyles[textType], style);
+}
+
+int32_t GObj_IncreaseFontSize(int32_t size, int32_t step) {
+  Porvane_Assert(step == 1 || step == -1, 2,
+                 "GObj_IncreaseFontSize() currently only recognizes single-unit font size adjustments.");
+  if (step > 0) {
+    // The step above the largest step not greater than the size.
+    int32_t i = kStepCount - 1;
+    while (i >= 0 && kFontSizeSteps[i] > size) --i;
+    if (i < 0) return kFontSizeSteps[0];
+    return i + 1 < kStepCount ? kFontSizeSteps[i + 1] : (size > kFontSizeSteps[kStepCount - 1] ? size : kFontSizeSteps[i]);
+  }
+  // The step below the smallest step not less than the size.
+  int32_t i = 0;
+  while (i < kStepCount && kFontSizeSteps[i] < size) ++i;
+  if (i == kStepCount) return kFontSizeSteps[kStepCount - 1];
+  return i > 0 ? kFontSizeSteps[i - 1] : (size < kFontSizeSteps[0] ? size : kFontSizeSteps[0]);
+}
+
+void GObj_ApplyTextStyle(GObj gobj, const MFS_Style* style, int32_t step) {
+  Porvane_Assert(!(style->attr[kMFSStyle_Size] != 0 && step != 0), 2,
+                 "GObj_ApplyTextStyle() called with both an absolute and a relative font size.");
+  Sketch_InvalidateGObj(gobj);
+  GObjRecord* rec = GObj_Deref(gobj);
+  OverlayStyle(&rec->textStyle, style);
+  if (step) {
+    rec->textStyle.attr[kMFSStyle_Size] =
+        static_cast<int16_t>(GObj_IncreaseFontSize(rec->textStyle.attr[kMFSStyle_Size], step));
+  }
+  const int32_t type = GObjKind_Row(rec->kind).textType;
+  if (type == kTextType_Caption || type == kTextType_Measure) {
+    // The text's colour is the object's colour. The kinds' own copies of the style and their
+    // notation trees follow it once those kinds keep them.
+    bool colored = false;
+    for (int32_t a : kColorAttributes) colored = colored || style->attr[a] != 0;
+    if (colored) OS_GetStyleColor(&rec->textStyle, &rec->color);
+  } else if (type > kTextType_Axis) {
+    Porvane_Assert(0, 1, "GObj_ApplyTextStyle() doesn't recognize this textType.");
+  }
+  GObj_UpdateTextDimensions(gobj, 0);
+  if (type == kTextType_Label || type == kTextType_Axis) Label_Constrain(gobj);
+  if (rec->relation == PeggedText_C)
+    GObj_reconstrainAndRedrawGObjAndDescendents(gobj);
+  else
+    Sketch_InvalidateGObj(gobj);
+}
+
+void GObj_UpdateTextDimensions(GObj gobj, int invalidate) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  if (rec->scriptObjectIndex != kNotAScriptObject) return;
+  const int32_t type = GObjKind_Row(rec->kind).textType;
+  Porvane_Assert(type < 7, 2, "GObj_UpdateTextDimensions() called on a GObj which implements no text method.");
+  const auto redraw = [&] {
+    if (type == kTextType_Label || type == kTextType_Axis) InvalidateLabel(gobj);
+    if (type != kTextType_Label) Sketch_InvalidateGObj(gobj);
+  };
+  if (invalidate) redraw();
+  // The dimensions of labels, captions, values, buttons, tables and axis numbers are
+  // measured by their own kinds, which do not measure text yet.
+  if (invalidate) redraw();
 }

@@ -207,6 +207,29 @@ bool Sketch_HasVisibleObjects(const Sketch* sketch) {
   return false;
 }
 
+int32_t Sketch_GetGObjDisplayGenus(GObj gobj) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  if (rec->scriptObjectIndex == kNotAScriptObject) return rec->genus;
+  Porvane_Assert(gSketch->numGivens != 0, 1, "Sketch_GetGObjDisplayGenus(SObj) found a sketch that appears to have no givens!");
+  Porvane_Assert(gSketch->givensInfo && gSketch->scriptObjectTable, 2,
+                 "Sketch_GetGObjDisplayGenus() found no givensInfo or SObjTable.");
+  const uint32_t tableCells = GMem_GetHandleSize(gSketch->scriptObjectTable) / sizeof(GObj);
+  const bool inTable = rec->scriptObjectIndex >= 0 && static_cast<uint32_t>(rec->scriptObjectIndex) < tableCells &&
+                       GMem_Ptr<const GObj>(gSketch->scriptObjectTable)[rec->scriptObjectIndex] == gobj;
+  Porvane_Assert(inTable, 2, "Sketch_GetGObjDisplayGenus(SObj) called with gSketch not targetting to SObj's sketch!");
+  if (rec->scriptObjectIndex >= gSketch->numGivens) return rec->genus;
+  const GivenInfo* givens = GMem_Ptr<const GivenInfo>(gSketch->givensInfo);
+  const int32_t count = static_cast<int32_t>(GMem_GetHandleSize(gSketch->givensInfo) / sizeof(GivenInfo));
+  for (int32_t i = 0; i < count && i < gSketch->numGivens; ++i) {
+    if (givens[i].gobj != gobj) continue;
+    Porvane_Assert(givens[i].genus == rec->genus, 1,
+                   "Sketch_GetGObjDisplayGenus_UTIL() finds inconsistent script genera declarations. See comment.");
+    return givens[i].genus;
+  }
+  Porvane_Assert(0, 2, "Sketch_GetGObjDisplayGenus() walked all Givens and didn't find iGObj. Bad SObjIndexing or wrong script??");
+  return rec->genus;
+}
+
 uint32_t Sketch_NextStamp() {
   // Stamp 0 is what a new object carries, so the counter skips it when it wraps.
   if (++gSketch->stampCounter == 0) gSketch->stampCounter = 1;

@@ -48,6 +48,12 @@ struct RoleSlot {
   int32_t state;  // 0 empty, 1 and 2 taken out of the sketch, 3 marked
 };
 
+// A given of a custom tool's script and the genus the tool declares for it.
+struct GivenInfo {
+  GObj gobj;
+  int32_t genus;
+};
+
 // The idle job and the sketch it belongs to; the job procedure finds its sketch through it.
 struct SketchIdler {
   Job job;
@@ -99,8 +105,8 @@ struct Sketch {
   MemRef editSession;     // the active notation edit session, or none
   PageSetup printSetup;
   int16_t pastePlacement[2];
-  MemRef scriptObjectTable;  // custom-tool body: GObj per script object index
-  MemRef givensInfo;         // custom-tool body: {GObj, declared genus} per given
+  MemRef scriptObjectTable;  // custom-tool body: a GObj per script object index
+  MemRef givensInfo;         // custom-tool body: a GivenInfo per given
   MemRef scriptScratch;
   int32_t numGivens;
   int32_t scriptMarker;      // above 0 while the sketch is the body of a custom tool
@@ -151,6 +157,9 @@ SketchPrefs* Sketch_GetCurrentPrefs();
 double Sketch_GetSelectionMagnetism();
 // Whether any object of the sketch is defined and not hidden.
 bool Sketch_HasVisibleObjects(const Sketch* sketch);
+// The genus to show for an object: for a given of a custom tool's script, its declared
+// genus; else its own.
+int32_t Sketch_GetGObjDisplayGenus(GObj gobj);
 // A fresh traversal stamp of the current sketch.
 uint32_t Sketch_NextStamp();
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gobjdefs/constraint_table.h"
+#include "gobjdefs/generic_kind_methods.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "porvane/porv_init.h"
@@ -163,7 +164,7 @@ TEST(KindTable, ConstantColumnsAndTheIntersectableEntry) {
   EXPECT_EQ(gGObjKindTable[MapKind].textType, kTextType_None);
   EXPECT_EQ(gGObjKindTable[MapKind].defaultColorClass(0), kUncolorableObjectColorSentinel);
   EXPECT_EQ(gGObjKindTable[PolygonKind].defaultColorClass(0), 3);
-  EXPECT_EQ(gGObjKindTable[PolygonKind].GetDefaultOpacity, nullptr);  // the interior preference answers
+  EXPECT_EQ(gGObjKindTable[PolygonKind].GetDefaultOpacity, GenericKind_InteriorOpacity);  // the interior preference answers
   EXPECT_EQ(gGObjKindTable[AngleMarkerKind].GetDefaultOpacity(0), 0.25f);
   EXPECT_EQ(gGObjKindTable[PointKind].labelAllowed(0), 1);
   EXPECT_EQ(gGObjKindTable[TableKind].labelAllowed(0), 0);

@@ -1,0 +1,91 @@
+// Recomputing the descendants of a changed object is what every drag frame, animation step
+// and parameter change costs: the walk that finds them in dependency order, then one
+// relation procedure and two invalidations per object. A chain of 10,000 objects each
+// depending on the one before shows the cost per object; one short chain at the head of a
+// sketch of 10,000 other objects shows that the walk does not visit the unaffected ones.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "books/prefs.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "porvane/memory/gmem.h"
+#include "sketch/sketch.h"
+
+namespace {
+
+// A translation's image: the pre-image's box moved by one pixel.
+void Translate(GObj gobj, const GObj* parents) {
+  INT_Rect box = GObj_Deref(parents[0])->bounds;
+  OffsetRect_UTIL(&box, 1, 0);
+  GObj_Deref(gobj)->bounds = box;
+}
+
+class Construction {
+ public:
+  Construction() : rows_(gConstraintTable, gConstraintTable + kConstraintCount) {
+    GMem_Init(NoMemHandler);
+    rows_[TranslateVector_C].proc = Translate;
+    Constraints_Debug_UseRows(rows_.data());
+    sketch_ = Sketch_New(0, nullptr);
+    Sketch_activate(sketch_, nullptr);
+    a_ = Free();
+    b_ = Free();
+  }
+  ~Construction() {
+    Sketch_Dispose(sketch_);
+    Constraints_Debug_UseRows(nullptr);
+    GMem_Terminate();
+  }
+  GObj Free() {
+    uint16_t flags = 0;
+    const GObj g = GObj_CreateFromRelation(Free_C, nullptr, kEmptyThread, kEmptyThread, 1, 0, &flags);
+    GObj_constrain(g, nullptr, 0);
+    return g;
+  }
+  // Returns the last of n images, each translating the one before.
+  GObj Chain(GObj root, int n) {
+    GObj last = root;
+    for (int i = 0; i < n; ++i) {
+      WebThread parents = kEmptyThread;
+      for (GObj p : {last, a_, b_}) Web_AddCellToThread(&parents, p);
+      uint16_t flags = 0;
+      last = GObj_CreateFromRelation(TranslateVector_C, nullptr, parents, kEmptyThread, 1, 0, &flags);
+      GObj_constrain(last, nullptr, 0);
+    }
+    return last;
+  }
+
+ private:
+  std::vector<ConstraintRecord> rows_;
+  Sketch* sketch_ = nullptr;
+  GObj a_ = kNullMemRef, b_ = kNullMemRef;
+};
+
+void BM_RecomputeChainOf10000(benchmark::State& state) {
+  Construction sketch;
+  const GObj root = sketch.Free();
+  sketch.Chain(root, 10000);
+  for (auto _ : state) {
+    GObj_Deref(root)->bounds.left ^= 1;
+    GObj_reconstrainAndRedrawGObjAndDescendents(root);
+  }
+  state.SetItemsProcessed(state.iterations() * 10001);
+}
+BENCHMARK(BM_RecomputeChainOf10000)->Unit(benchmark::kMicrosecond);
+
+void BM_RecomputeShortChainIn10000Objects(benchmark::State& state) {
+  Construction sketch;
+  const GObj root = sketch.Free();
+  sketch.Chain(root, 3);
+  for (int i = 0; i < 10000; ++i) sketch.Free();
+  for (auto _ : state) GObj_reconstrainAndRedrawGObjAndDescendents(root);
+  state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_RecomputeShortChainIn10000Objects)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,3 @@
+#include "sketch/sketch_mfs_session.h"
+
+void SketchMFS_IdleTick(MemRef) {}
