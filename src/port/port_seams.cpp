@@ -30,6 +30,10 @@ Port_StatusLineSink Port_SetStatusLineSink(Port_StatusLineSink sink) {
   return std::exchange(Port_State().statusLine, std::move(sink));
 }
 
+Port_AffordanceSink Port_SetAffordanceSink(Port_AffordanceSink sink) {
+  return std::exchange(Port_State().affordance, std::move(sink));
+}
+
 void Port_SetDocumentsFolder(const std::string& folder) { Port_State().documentsFolder = folder; }
 
 std::string Port_GetDocumentsFolder() {

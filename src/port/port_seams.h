@@ -23,6 +23,16 @@ using Port_TickSource = std::function<int64_t()>;
 // The character of the key pressed, lower-cased.
 using Port_KeyWaitHandler = std::function<int()>;
 using Port_StatusLineSink = std::function<void(const std::u16string&)>;
+// One appearance pushed to a menu item (OS_UpdateAffordance).
+struct Port_AffordanceUpdate {
+  uint16_t slot;
+  uint16_t textID;
+  int16_t embellishment;
+  int16_t oldEmbellishment;
+  int32_t enabled;
+  int32_t textChanged;
+};
+using Port_AffordanceSink = std::function<void(const Port_AffordanceUpdate&)>;
 
 // Each setter returns the handler it replaces; an empty handler restores the real service.
 Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler);
@@ -30,6 +40,7 @@ Port_AssertionHandler Port_SetAssertionHandler(Port_AssertionHandler handler);
 Port_TickSource Port_SetTickSource(Port_TickSource source);
 Port_KeyWaitHandler Port_SetKeyWaitHandler(Port_KeyWaitHandler handler);
 Port_StatusLineSink Port_SetStatusLineSink(Port_StatusLineSink sink);
+Port_AffordanceSink Port_SetAffordanceSink(Port_AffordanceSink sink);
 
 // The folder of the log and of test.fgx; empty uses the user's documents folder.
 void Port_SetDocumentsFolder(const std::string& folder);

@@ -9,6 +9,7 @@ struct PortState {
   Port_TickSource ticks;
   Port_KeyWaitHandler keyWait;
   Port_StatusLineSink statusLine;
+  Port_AffordanceSink affordance;
   std::string documentsFolder;
   std::u16string preferencesPath;
   int32_t idleSuspendCount = 0;

@@ -3,6 +3,7 @@
 
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_colors.h"
+#include "porvane/os/os_commands.h"
 #include "porvane/os/os_debug.h"
 #include "porvane/os/os_dialogs.h"
 #include "porvane/os/os_files.h"

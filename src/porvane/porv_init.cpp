@@ -28,6 +28,7 @@
 #include "porvane/stream.h"
 #include "porvane/string_tables.h"
 #include "porvane/uicommnd/available_commands.h"
+#include "porvane/uicommnd/command_table.h"
 #include "porvane/user_errors.h"
 #include "sketch/sketch.h"
 
@@ -94,6 +95,7 @@ int Porv_initialize() {
   GObjKind_CheckTable();                                                           // 16
   Genus_CheckTable();
   Constraints_CheckTable();
+  UIC_CheckCommandTable();
   FlavoredStrings_Initialize();
   namesStage = true;
   Sketch_InstallServices();

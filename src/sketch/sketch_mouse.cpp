@@ -22,3 +22,5 @@ void SketchCurrentSketchMouseAction(int action) {
 }
 
 bool Gesture_Client_CanInteractWithUser() { return gMouseAction == 0; }
+
+bool Gesture_Client_AllowsCommands(int32_t) { return Gesture_Client_CanInteractWithUser(); }

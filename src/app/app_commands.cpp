@@ -1,0 +1,14 @@
+// Placeholders until the commands are built; see the header.
+#include "app/app_commands.h"
+
+#include "porvane/uicommnd/command_placeholders.h"
+
+UIC_UNAVAILABLE_ACTION(UIC_Quit_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_OpenFromCloudURL_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_AnimateSelections_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ChangeMotionSpeed_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ActionButtonConstructor_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ShowHideToolbox_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ShowNotationPalette)
+UIC_UNAVAILABLE_ACTION(DEBUG_UIC_HandleReportGenerationCommand_actionProc)
+UIC_UNAVAILABLE_ACTION(DEBUG_UIC_GenerateRDB_actionProc)

@@ -1,0 +1,16 @@
+// Placeholders until the commands are built; see the header.
+#include "app/construct_commands.h"
+
+#include "porvane/uicommnd/command_placeholders.h"
+
+void UIC_ConstructGObjs(int32_t, const int32_t*) { UIC_ReportCommandNotAvailable("UIC_ConstructGObjs"); }
+
+UIC_UNAVAILABLE_ACTION(UIC_ConstructStraights_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ConstructQuadIntersections)
+UIC_UNAVAILABLE_ACTION(UIC_ConstructPointsOnObjects_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ConstructEquations_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ConstructCoordinateComponentsSeparately_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ConstructValuesOfPointsOnPaths_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ConstructAllStitchIntersections_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ConstructCroppedPicture_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_NewDataFunction_actionProc)

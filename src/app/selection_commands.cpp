@@ -1,0 +1,18 @@
+// Placeholders until the commands are built; see the header.
+#include "app/selection_commands.h"
+
+#include "porvane/uicommnd/command_placeholders.h"
+
+UIC_UNAVAILABLE_ACTION(UIC_HideGObjs_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ShowAllHidden_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_TraceSelections_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_Clear_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_SelectAllOfGenus_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_SelectParentsOrChildren_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ShowHideLabels_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_SetRenderStyle_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_TextStyle_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_Label_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_BringToFrontOrSendToBack_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ChangeParameterValue_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ChangeSamplerResolution_actionProc)

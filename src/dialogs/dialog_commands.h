@@ -1,0 +1,17 @@
+// The commands that open the core's dialogs: transformations, preferences, object
+// properties, the calculator, document options and plotting existing functions. Not built
+// yet: Preferences shows disabled and each command only reports that it is not available.
+#pragma once
+
+#include <cstdint>
+
+// Action procedures of the command table, each run with the argument its appearance chose.
+void UIC_Transform_actionProc(int32_t argument);
+void UIC_Preferences_actionProc(int32_t argument);
+void UIC_ObjProperties_actionProc(int32_t argument);
+void UIC_Calculate_actionProc(int32_t argument);
+void UIC_DocumentOptions_actionProc(int32_t argument);
+void UIC_PlotExistingFunctions_actionProc(int32_t argument);
+// Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
+int32_t UIC_Preferences_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
+                                uint16_t* actionIndex, int32_t* actionArgument);

@@ -1,0 +1,11 @@
+// Placeholders until the commands are built; see the header.
+#include "drag/debug_selections.h"
+
+#include "porvane/uicommnd/command_placeholders.h"
+
+UIC_UNAVAILABLE_ACTION(DEBUG_UIC_selectAffectList_actionProc)
+UIC_UNAVAILABLE_ACTION(DEBUG_UIC_selectControlTree_actionProc)
+UIC_UNAVAILABLE_ACTION(DEBUG_UIC_selectDragRoots_actionProc)
+UIC_UNAVAILABLE_APPEARANCE(DEBUG_UIC_selectAffectList_appProc)
+UIC_UNAVAILABLE_APPEARANCE(DEBUG_UIC_selectControlTree_appProc)
+UIC_UNAVAILABLE_APPEARANCE(DEBUG_UIC_selectDragRoots_appProc)

@@ -1,0 +1,17 @@
+// The debug commands that select a drag's affect list, control tree and drag roots. Not
+// built yet: they show disabled and only report that they are not available.
+#pragma once
+
+#include <cstdint>
+
+// Action procedures of the command table, each run with the argument its appearance chose.
+void DEBUG_UIC_selectAffectList_actionProc(int32_t argument);
+void DEBUG_UIC_selectControlTree_actionProc(int32_t argument);
+void DEBUG_UIC_selectDragRoots_actionProc(int32_t argument);
+// Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
+int32_t DEBUG_UIC_selectAffectList_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
+                                           uint16_t* actionIndex, int32_t* actionArgument);
+int32_t DEBUG_UIC_selectControlTree_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
+                                            uint16_t* actionIndex, int32_t* actionArgument);
+int32_t DEBUG_UIC_selectDragRoots_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
+                                          uint16_t* actionIndex, int32_t* actionArgument);

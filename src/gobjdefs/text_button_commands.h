@@ -1,0 +1,9 @@
+// The commands of captions and action buttons: merging a text to a point and redefining an
+// action button. Not built yet: each command only reports that it is not available.
+#pragma once
+
+#include <cstdint>
+
+// Action procedures of the command table, each run with the argument its appearance chose.
+void UIC_MergeTextToPoint_actionProc(int32_t argument);
+void UIC_ReparentActionButton_actionProc(int32_t argument);

@@ -1,0 +1,20 @@
+// Placeholders until the commands are built; see the header.
+#include "graphing/graph_commands.h"
+
+#include "porvane/uicommnd/command_placeholders.h"
+
+UIC_UNAVAILABLE_ACTION(UIC_DefineCoordSys_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ShowHideGrid_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_SnapToGrid_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_PlotPoints_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_PlotValue_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ChangeGridForm_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_Derivative_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_NewParameter_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_AddTableData_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_RemoveTableData_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_PlotTableData_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_ChangeGridStyle_actionProc)
+UIC_UNAVAILABLE_ACTION(UIC_PlotParametricCurve_actionProc)
+UIC_UNAVAILABLE_APPEARANCE(CoordSysForm_appProc)
+UIC_UNAVAILABLE_APPEARANCE(UIC_SnapToGrid_appProc)

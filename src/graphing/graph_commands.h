@@ -1,0 +1,27 @@
+// The graph commands: coordinate systems and grids, snapping, plotting points, values,
+// tables and parametric curves, derivatives, new parameters and table data. Not built yet:
+// the grid-form and snap items show disabled and each command only reports that it is not
+// available.
+#pragma once
+
+#include <cstdint>
+
+// Action procedures of the command table, each run with the argument its appearance chose.
+void UIC_DefineCoordSys_actionProc(int32_t argument);
+void UIC_ShowHideGrid_actionProc(int32_t argument);
+void UIC_SnapToGrid_actionProc(int32_t argument);
+void UIC_PlotPoints_actionProc(int32_t argument);
+void UIC_PlotValue_actionProc(int32_t argument);
+void UIC_ChangeGridForm_actionProc(int32_t argument);
+void UIC_Derivative_actionProc(int32_t argument);
+void UIC_NewParameter_actionProc(int32_t argument);
+void UIC_AddTableData_actionProc(int32_t argument);
+void UIC_RemoveTableData_actionProc(int32_t argument);
+void UIC_PlotTableData_actionProc(int32_t argument);
+void UIC_ChangeGridStyle_actionProc(int32_t argument);
+void UIC_PlotParametricCurve_actionProc(int32_t argument);
+// Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
+int32_t CoordSysForm_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
+                             uint16_t* actionIndex, int32_t* actionArgument);
+int32_t UIC_SnapToGrid_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
+                               uint16_t* actionIndex, int32_t* actionArgument);
