@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Action procedures of the command table, each run with the argument its appearance chose.
 void UIC_ClipboardCut_actionProc(int32_t argument);
 void UIC_ClipboardCopy_actionProc(int32_t argument);
 void UIC_ClipboardPaste_actionProc(int32_t argument);
 void UIC_ClipboardClear_actionProc(int32_t argument);
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
-int32_t UIC_ClipboardPaste_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                   uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn UIC_ClipboardPaste_appProc;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Action procedures of the command table, each run with the argument its appearance chose.
 void UIC_Transform_actionProc(int32_t argument);
 void UIC_Preferences_actionProc(int32_t argument);
@@ -13,5 +15,4 @@ void UIC_Calculate_actionProc(int32_t argument);
 void UIC_DocumentOptions_actionProc(int32_t argument);
 void UIC_PlotExistingFunctions_actionProc(int32_t argument);
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
-int32_t UIC_Preferences_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn UIC_Preferences_appProc;

@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Action procedures of the command table, each run with the argument its appearance chose.
 void DEBUG_UIC_selectAffectList_actionProc(int32_t argument);
 void DEBUG_UIC_selectControlTree_actionProc(int32_t argument);
 void DEBUG_UIC_selectDragRoots_actionProc(int32_t argument);
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
-int32_t DEBUG_UIC_selectAffectList_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                           uint16_t* actionIndex, int32_t* actionArgument);
-int32_t DEBUG_UIC_selectControlTree_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                            uint16_t* actionIndex, int32_t* actionArgument);
-int32_t DEBUG_UIC_selectDragRoots_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                          uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn DEBUG_UIC_selectAffectList_appProc;
+UIC_AppearanceFn DEBUG_UIC_selectControlTree_appProc;
+UIC_AppearanceFn DEBUG_UIC_selectDragRoots_appProc;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Action procedures of the command table, each run with the argument its appearance chose.
 void UIC_DefineCoordSys_actionProc(int32_t argument);
 void UIC_ShowHideGrid_actionProc(int32_t argument);
@@ -21,7 +23,5 @@ void UIC_PlotTableData_actionProc(int32_t argument);
 void UIC_ChangeGridStyle_actionProc(int32_t argument);
 void UIC_PlotParametricCurve_actionProc(int32_t argument);
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
-int32_t CoordSysForm_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                             uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_SnapToGrid_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                               uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn CoordSysForm_appProc;
+UIC_AppearanceFn UIC_SnapToGrid_appProc;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
-int32_t SelectAllByTool_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn SelectAllByTool_appProc;

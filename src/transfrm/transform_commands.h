@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Action procedures of the command table, each run with the argument its appearance chose.
 void UIC_MarkTransform(int32_t argument);
 void UIC_DefineCustomTransform_actionProc(int32_t argument);
 void UIC_EditCustomTransforms_actionProc(int32_t argument);
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
-int32_t UIC_CustomTransforms_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                     uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn UIC_CustomTransforms_appProc;

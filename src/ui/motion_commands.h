@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Action procedures of the command table, each run with the argument its appearance chose.
 void UIC_StopAllBooksMotions_actionProc(int32_t argument);
 void MotionController_ShowHide(int32_t argument);
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
-int32_t UIC_Motions_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                            uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn UIC_Motions_appProc;

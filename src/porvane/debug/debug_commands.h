@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Writes the list of live memory blocks to "GMEM_LOG.OUT".
 void DEBUG_WriteMemoryLog();
 // Checks the streams, every memory block and the current sketch's layers and order.
@@ -19,5 +21,4 @@ void DEBUG_ShowObjectHitMap();
 // Selects the toolbox's transform tool of kind argument + 1.
 void DEBUG_SelectTransformTool(int32_t argument);
 // The appearance of the three transform-tool commands: text 297 + param, action 88.
-int32_t DEBUG_TransformToolCommand_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                           uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn DEBUG_TransformToolCommand_appProc;

@@ -9,44 +9,30 @@
 
 #include <cstdint>
 
+#include "porvane/uicommnd/command_procs.h"
+
 // Fixed commands: text (param >> 7) & 0x1FF, no embellishment, action param & 0x7F, the
 // command id as argument; always enabled.
-int32_t UIC_Static_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                           uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn UIC_Static_appProc;
 // The same, enabled only with a current sketch.
-int32_t UIC_StaticWithSketch_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                     uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn UIC_StaticWithSketch_appProc;
 
 // Rebuilds the cache of facts about the frontmost selection that the grammar reads. Not
 // built yet: there is nothing to rebuild.
 void ObjSelection_appProc_initialize();
 
 // Not built yet: each shows its command disabled.
-int32_t UIC_ObjSelection_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                 uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_UndoRedo_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                             uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_SplitMerge_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                               uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_Toolbox_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                            uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_ShowGrid_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                             uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_ShowAllHidden_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                  uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_EraseTraces_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_TextPalette_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_Save_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment, uint16_t* actionIndex,
-                         int32_t* actionArgument);
-int32_t UIC_SaveAs_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                           uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_Close_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                          uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_LayerOrder_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                               uint16_t* actionIndex, int32_t* actionArgument);
-int32_t UIC_PathMarkerStyle_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                    uint16_t* actionIndex, int32_t* actionArgument);
-int32_t DEBUG_ReportGenerationDomain_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                             uint16_t* actionIndex, int32_t* actionArgument);
+UIC_AppearanceFn UIC_ObjSelection_appProc;
+UIC_AppearanceFn UIC_UndoRedo_appProc;
+UIC_AppearanceFn UIC_SplitMerge_appProc;
+UIC_AppearanceFn UIC_Toolbox_appProc;
+UIC_AppearanceFn UIC_ShowGrid_appProc;
+UIC_AppearanceFn UIC_ShowAllHidden_appProc;
+UIC_AppearanceFn UIC_EraseTraces_appProc;
+UIC_AppearanceFn UIC_TextPalette_appProc;
+UIC_AppearanceFn UIC_Save_appProc;
+UIC_AppearanceFn UIC_SaveAs_appProc;
+UIC_AppearanceFn UIC_Close_appProc;
+UIC_AppearanceFn UIC_LayerOrder_appProc;
+UIC_AppearanceFn UIC_PathMarkerStyle_appProc;
+UIC_AppearanceFn DEBUG_ReportGenerationDomain_appProc;

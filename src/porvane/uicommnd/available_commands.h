@@ -14,6 +14,11 @@
 constexpr int32_t kUICMenuItemDataSize = 52;  // the platform's bytes; its first word is the item kind
 constexpr int32_t kUICRemanufacturePriority = 20;
 
+// The families that common changes make stale, for UIC_MarkFamiliesStale.
+constexpr uint32_t kUICFamilies_SelectionChange = 0x41A2;   // 1, 5, 7, 8, 14
+constexpr uint32_t kUICFamilies_Motion = 0x180;             // 7, 8
+constexpr uint32_t kUICFamilies_FrontmostChange = 0x3FFFE;  // 1..17
+
 // One registered menu command, a 72-byte slot of the slot table.
 struct UIC_AvailableCommand {
   uint8_t menuItemData[kUICMenuItemDataSize];

@@ -9,11 +9,14 @@
 #include "porvane/uicommnd/command_table.h"
 
 // Runs a command with the argument its appearance procedure chose.
-using UIC_ActionProc = void (*)(int32_t argument);
+using UIC_ActionFn = void(int32_t argument);
 // Computes one registered item's look from its row's param: text id (string table 1),
 // embellishment, action index and argument; returns nonzero when the item is enabled.
-using UIC_AppearanceProc = int32_t (*)(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
-                                       uint16_t* actionIndex, int32_t* actionArgument);
+// Modules declare their appearance procedures with this type.
+using UIC_AppearanceFn = int32_t(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
+                                 uint16_t* actionIndex, int32_t* actionArgument);
+using UIC_ActionProc = UIC_ActionFn*;
+using UIC_AppearanceProc = UIC_AppearanceFn*;
 
 // The tables in use: the built-in ones unless a test substituted its own.
 const UIC_ActionProc* UIC_ActionProcTable();
