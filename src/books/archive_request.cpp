@@ -9,6 +9,7 @@
 
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
+#include "porvane/os/os_archive.h"
 
 namespace {
 
@@ -176,6 +177,24 @@ int ArchiveRequest_CheckExternalReadSize(const ArchiveRequest* request, int32_t*
   }
   if (expectedSize != 0 && src.size > expectedSize) File_AccumulateError(result, kArchiveErr_NewerData);
   return 0;
+}
+
+void Archive_ConvertDoubles(void* destination, const void* source, int32_t count, int32_t fromExternal) {
+  // The internal side may be any byte buffer, so it is copied through aligned doubles.
+  constexpr int32_t kChunk = 8;
+  auto* out = static_cast<uint8_t*>(destination);
+  const auto* in = static_cast<const uint8_t*>(source);
+  for (int32_t done = 0; done < count; done += kChunk) {
+    const int32_t n = count - done < kChunk ? count - done : kChunk;
+    double values[kChunk];
+    if (fromExternal) {
+      Arch_ExternalToInternalFloats(values, in + 8 * done, n);
+      std::memcpy(out + 8 * done, values, 8 * static_cast<size_t>(n));
+    } else {
+      std::memcpy(values, in + 8 * done, 8 * static_cast<size_t>(n));
+      Arch_InternalToExternalFloats(out + 8 * done, values, n);
+    }
+  }
 }
 
 bool File_ErrorIsFatal(int32_t code) { return code > kFileErr_FatalAbove; }

@@ -91,6 +91,10 @@ int32_t GenericArchiveUtil(ArchiveRequest* request, void* swapBuffer, int32_t fi
 int ArchiveRequest_CheckExternalReadSize(const ArchiveRequest* request, int32_t* result, int32_t neededSize,
                                          int32_t expectedSize);
 
+// Converts count doubles between the internal form (as in memory, any alignment) and the
+// external form (little-endian IEEE 754): towards the external form when fromExternal is 0.
+void Archive_ConvertDoubles(void* destination, const void* source, int32_t count, int32_t fromExternal);
+
 // Keeps the larger of *result and the code; answers whether the result is now fatal.
 bool File_AccumulateError(int32_t* result, int32_t code);
 // Whether the code stops the operation (above 16).

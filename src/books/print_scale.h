@@ -1,9 +1,18 @@
 // The printing scale: 1 on screen.
 #pragma once
 
+#include <cstdint>
+
+#include "porvane/geometry/geom_types.h"
+
 struct Sketch;
 
 // Resets the drawing metrics for the sketch's print scale (no sketch: the screen's).
 void Print_SetupScale(Sketch* sketch);
 double Print_GetScale();
 int Print_IsPrinting();
+// The print origin offset of the page being printed: x in the low 16 bits, y in the high 16
+// bits, each signed; 0 on screen.
+int32_t Print_GetPageNumber();
+// (v + offset) * scale for both coordinates: where a sketch location lands on the page.
+void Print_MapPointToPage(DPoint* point);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "gobjcons/straight_constraints.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "porvane/debug/porv_assert.h"
@@ -73,12 +74,12 @@ void actionButtonConstraint(GObj, const GObj*) {}
 const ConstraintRecord gConstraintTable[kConstraintCount] = {
     {  0, "Free_C",                                        1,  4,  0,     0,  0, 27, 23, 156, 0, kNone, kNone,  0x400002, -1, -2,  0,  0x0, 4, AE(0,0,0,0,0)},  // 0
     {  1, "Midpoint_C",                                    1, 11,  1,     0,  1, 27, 22,   1, 0, kNone, kNone,  0x400009, -1, -1,  1,  0x1, 4, AE(0,0,0,0,0)},  // 1
-    {  2, "Segment_C",                                     2, 14,  4,   255,  2, 27, 22,   2, 0, kNone, kNone,  0x404011, -1, -1,  6, 0x30, 0, AE(0,0,0,0,0)},  // 2
+    {  2, "Segment_C",                                     2, 14,  4,   255,  2, 27, 22,   2, 0, straightConstraint, kNone,  0x404011, -1, -1,  6, 0x30, 0, AE(0,0,0,0,0)},  // 2
     {  3, "Circle_C",                                      3, 22,  1,   255,  2, 27, 22,   5, 0, kNone, kNone,  0x404001, -1, -1,  6, 0x20, 4, AE(0,0,0,0,0)},  // 3
     {  4, "CircleRadius_C",                                3, 22,  1,     0,  3, 27, 22,   6, 0, kNone, kNone,      0x41, -1, -1,  4,  0x0, 4, AE3({0,2,0,0,0}, {0,2,0,0,0}, {0,0,0,0,0})},  // 4
-    {  5, "Perpend_C",                                     2, 42,  1,     0,  4, 27, 22,   7, 0, kNone, kNone,  0x400001,  1, -1,  1, 0x10, 4, AE3({0,2,0,0,0}, {0,0,0,0,0}, {0,2,0,0,0})},  // 5
-    {  6, "Parallel_C",                                    2, 41,  1,     0,  4, 27, 22,   8, 0, kNone, kNone,  0x400001,  1, -1,  1, 0x10, 4, AE3({0,2,0,0,0}, {0,0,0,0,0}, {0,2,0,0,0})},  // 6
-    {  7, "Bisector_C",                                    2, 39,  1, 0x60c,  2, 27, 22,   9, 0, kNone, kNone,       0x1, -1, -1, 11, 0x20, 4, AE(0,0,0,0,0)},  // 7
+    {  5, "Perpend_C",                                     2, 42,  1,     0,  4, 27, 22,   7, 0, perpendicularConstraint, kNone,  0x400001,  1, -1,  1, 0x10, 4, AE3({0,2,0,0,0}, {0,0,0,0,0}, {0,2,0,0,0})},  // 5
+    {  6, "Parallel_C",                                    2, 41,  1,     0,  4, 27, 22,   8, 0, parallelConstraint, kNone,  0x400001,  1, -1,  1, 0x10, 4, AE3({0,2,0,0,0}, {0,0,0,0,0}, {0,2,0,0,0})},  // 6
+    {  7, "Bisector_C",                                    2, 39,  1, 0x60c,  2, 27, 22,   9, 0, bisectorConstraint, kNone,       0x1, -1, -1, 11, 0x20, 4, AE(0,0,0,0,0)},  // 7
     {  8, "Polygon_C",                                     4, 15,  1,     1,  2, 27, 22,  10, 0, kNone, kNone,       0x1, -1, -1,  1, 0x70, 4, AE(0,0,0,0,0)},  // 8
     {  9, "InterLL_C",                                     1, 40,  5,   255,  5, 27, 22,  11, 0, kNone, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 9
     { 10, "CircleInterior_C",                              5, 16,  1,     0,  6, 27, 22,  12, 0, kNone, kNone,    0x4001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 10
@@ -142,8 +143,8 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 60, "UnitCircleAxis_C",                              9, 33,  0,     0,  6, 27, 22,  64, 0, kNone, kNone,      0x21, -1, -1, 10,  0x0, 4, AE(0,0,0,0,0)},  // 68
     { 61, "CoordSys_C",                                    8, 34,  1,     0, 34, 27, 22,  65, 0, kNone, kNone,    0x8020, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 69
     { 62, "ActionButton_C",                               10, 20,  0,   255, 62, 27, 22, 155, 0, actionButtonConstraint, kNone,       0x0, -1, -1,  0,  0x0, 4, AE(7,7,7,7,7)},  // 70
-    { 63, "Line_C",                                        2, 12,  4,   255,  2, 27, 22,   4, 0, kNone, kNone,  0x404011, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 71
-    { 64, "Ray_C",                                         2, 13,  1,   255,  2, 27, 22,   3, 0, kNone, kNone,  0x404001, -1, -1,  6, 0x30, 1, AE(0,0,0,0,0)},  // 72
+    { 63, "Line_C",                                        2, 12,  4,   255,  2, 27, 22,   4, 0, straightConstraint, kNone,  0x404011, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 71
+    { 64, "Ray_C",                                         2, 13,  1,   255,  2, 27, 22,   3, 0, straightConstraint, kNone,  0x404001, -1, -1,  6, 0x30, 1, AE(0,0,0,0,0)},  // 72
     { 65, "AbscissaM_C",                                   7, 46, 13,     0, 31, 27, 13,  66, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 73
     { 66, "OrdinateM_C",                                   7, 46, 13,     0, 31, 27, 14,  67, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 74
     {124, "PolarDistanceM_C",                              7, 46, 13,     0, 31, 27, 15,  68, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 75

@@ -169,7 +169,7 @@ GObj GObj_CloneRecord(GObj gobj) {
 void GenericKind_BoxMapGeometry(GObj source, GObj destination, void* argument, PointMapProc map) {
   const INT_Rect& from = GObj_Deref(source)->bounds;
   DPoint centre{(from.left + from.right) / 2.0, (from.top + from.bottom) / 2.0};
-  map(&centre, argument);
+  map(&centre, &centre, 1, argument);
   INT_Rect& to = GObj_Deref(destination)->bounds;
   const auto offset = [](double v) -> int32_t {
     if (v >= 30000.0) return 30000;

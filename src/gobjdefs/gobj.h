@@ -119,3 +119,9 @@ inline T* GObj_KindData(GObj gobj) {
 inline void* GObj_ShoutData(GObj gobj) { return reinterpret_cast<void*>(static_cast<uintptr_t>(gobj)); }
 // Whether the object is in its sketch's object list.
 inline bool GObj_IsListed(const GObjRecord* rec) { return rec->prevInSketch != kGObjUnlinked; }
+// The parent at the index, or none when the object has fewer parents.
+inline GObj GObj_GetParent(GObj gobj, int32_t index) {
+  WebShortType count = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(GObj_Deref(gobj)->parents, &count);
+  return index >= 0 && index < count ? static_cast<GObj>(cells[index]) : kNullMemRef;
+}

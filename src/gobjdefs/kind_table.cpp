@@ -8,7 +8,14 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "books/export_done.h"
+#include "calc/value_kinds.h"
 #include "gobjdefs/generic_kind_methods.h"
+#include "gobjdefs/point_kind.h"
+#include "gobjdefs/straight_kind.h"
+#include "graphing/coord_sys.h"
+#include "paths/path_balloon.h"
+#include "porvane/kind_renderers.h"
 #include "porvane/debug/porv_assert.h"
 
 namespace {
@@ -35,6 +42,13 @@ constexpr auto kBoxMap = GenericKind_BoxMapGeometry;
 constexpr auto kBalloon = GenericKind_DefaultBalloonPlacer;
 constexpr auto kBalloonLRC = GeomBoundsLeftRightCenter_BalloonPlacer;
 constexpr uint32_t kHeader = kGObjHeaderBytes;
+constexpr uint32_t kPointRec = kPointRecordBytes;
+constexpr uint32_t kStraightRec = kStraightRecordBytes;
+constexpr uint32_t kValueRec = kValueKindRecordBytes;  // the value of measurements and expressions
+constexpr uint32_t kCoordSysRec = kCoordSysRecordBytes;
+constexpr uint32_t kAxisRec = kAxisRecordBytes;
+constexpr auto kExportDone = Generic_ExportDone;
+constexpr auto kPathBalloon = PathSketchRectIntersection_BalloonPlacer;
 
 constexpr int32_t kKindMapSize = kGObjKindCount + 1;
 
@@ -57,17 +71,17 @@ const uint8_t* sKindMap = gUniversalToLocalGObjKindMap;
 // A kind whose own data is not defined yet has the header alone as its record.
 const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {0,  "TextKind",           kHeader, 8,  kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 0,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 1, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
-    {1,  "PointKind",          kHeader, 0,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   1,  kNone, kLabels,   kOpaque,   11, kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloon,     4},
-    {2,  "StraightKind",       kHeader, 1,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   2,  kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 1, 0, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,        4},
+    {1,  "PointKind",          kPointRec, 0,  PointKind_DEBUG_Describe, OS_Render_Point, OS_Render_PointSelection, PointKind_PrintProc, kExportDone, PointKind_isHit, PointKind_isRectHit, PointKind_postAllocInit, kNone, PointKind_geomArchive, kNone, kClone, PointKind_copyIteratedPreImageGeometry, PointKind_transformer, 1, kNone, kLabels, kOpaque, 11, PointKind_GetFormattingAbilities_UTIL, 0, 0, 0, kNone, 3, kNone, kNone, PointKind_DefaultColorSlot, kNone, kBalloon, 4},
+    {2,  "StraightKind",       kStraightRec, 1, StraightKind_DEBUG_Describe, OS_Render_Straight, OS_Render_StraightSelection, StraightKind_PrintProc, kExportDone, StraightKind_isHit, StraightKind_isRectHit, kNone, kNone, StraightKind_geomArchive, kNone, kClone, kNone, StraightKind_transformer, 2, kNone, kLabels, kOpaque, 5, kLineFormat, 0, 1, 0, kAlways, 3, kNone, kNone, StraightKind_DefaultColorSlot, kNone, kPathBalloon, 4},
     {3,  "CircleKind",         kHeader, 2,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   3,  kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,        4},
     {4,  "PolygonKind",        kHeader, 3,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   4,  kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass3,    kNone, kNone,        4},
     {5,  "CircleInteriorKind", kHeader, 2,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   5,  kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,        4},
     {6,  "SamplerKind",        kHeader, 5,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   6,  kNone, kNone,     kNone,     13, kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        4},
-    {7,  "MeasureKind",        kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 7,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
-    {8,  "CoordSysKind",       kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   8,  kNone, kNoLabels, kOpaque,   3,  kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloonLRC,  1},
-    {9,  "AxisKind",           kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   2,  kNone, kLabels,   kOpaque,   4,  kLineFormat,     0, 1, 5, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,        5},
+    {7,  "MeasureKind",        kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 7,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {8,  "CoordSysKind",       kCoordSysRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   8,  kNone, kNoLabels, kOpaque,   3,  kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloonLRC,  1},
+    {9,  "AxisKind",           kAxisRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   2,  kNone, kLabels,   kOpaque,   4,  kLineFormat,     0, 1, 5, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,        5},
     {10, "ActionKind",         kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
-    {11, "ExpressionKind",     kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 11, kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {11, "ExpressionKind",     kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 11, kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
     {12, "ArcKind",            kHeader, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   12, kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,        4},
     {13, "ArcInteriorKind",    kHeader, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,        4},
     {14, "MapKind",            kHeader, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},

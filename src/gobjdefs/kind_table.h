@@ -91,8 +91,9 @@ constexpr int32_t kKindStyle_DefaultThinStroke = 0x1;     // stroke 2 and width 
 constexpr int32_t kKindStyle_RestyleRecomputes = 0x2;     // a render-style change recomputes
 constexpr int32_t kKindStyle_OldFormatMergeParent = 0x4;  // may stay a merged caption's parent
 
-// A caller's map of one point, applied in place (slot 17).
-using PointMapProc = void (*)(DPoint* point, void* argument);
+// A transformation's map (slot 17): maps count points from source to destination (the two
+// may be the same); a count of 0 maps one length, held in source->x, into destination->x.
+using PointMapProc = void (*)(const DPoint* source, DPoint* destination, int32_t count, void* argument);
 
 using GObjDebugDescribeProc = void (*)(int32_t logFile, GObj gobj);
 using GObjRenderProc = void (*)(OS_DrawingWindow* window, GObj gobj);

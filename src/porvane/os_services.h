@@ -2,6 +2,7 @@
 #pragma once
 
 #include "porvane/os/os_app.h"
+#include "porvane/os/os_archive.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_commands.h"
 #include "porvane/os/os_debug.h"

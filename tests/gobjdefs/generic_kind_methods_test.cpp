@@ -81,7 +81,7 @@ TEST_F(GenericKindTest, InteriorsStartAtTheInteriorOpacityAndImagesTakeTheirPare
 TEST_F(GenericKindTest, BoxMovesWithItsMappedCentreClampedTo30000) {
   const GObj box = Box(INT_Rect{0, 0, 10, 10});
   const GObj image = Box(INT_Rect{100, 100, 110, 110});
-  GenericKind_BoxMapGeometry(box, image, nullptr, [](DPoint* p, void*) { p->x += 40000; p->y += 7; });
+  GenericKind_BoxMapGeometry(box, image, nullptr, [](const DPoint* from, DPoint* to, int32_t, void*) { *to = DPoint{from->x + 40000, from->y + 7}; });
   EXPECT_EQ(GObj_Deref(image)->bounds.left, 30100);  // 39,900 to go, clamped to 30,000
   EXPECT_EQ(GObj_Deref(image)->bounds.top, 7);
   EXPECT_EQ(GObj_Deref(image)->bounds.bottom, 17);

@@ -1,0 +1,3 @@
+#include "books/export_done.h"
+
+void Generic_ExportDone(GObj) {}

@@ -1,0 +1,38 @@
+// Straights as paths (path classes 0 segment, 1 ray, 2 line; the axis, class 3, uses the
+// line's procedures). The point at parameter t is p1 + t * (p2 - p1); the domain is [0, 1]
+// for segments, [0, +inf) for rays and the whole line for lines. An on-path point's data is
+// t itself (one double), and so is its user value.
+#pragma once
+
+#include <cstdint>
+
+#include "gobjdefs/gobj.h"
+#include "paths/path_api.h"
+
+void StraightPath_getPointByParameter(GObj path, double t, DPoint* point, int* exists);
+void SegmentPath_setRandomPosition(GObj path, int spread, const INT_Rect* rect, WebCell* data, double* t, DPoint* point);
+void StraightPath_setRandomPosition(GObj path, int spread, const INT_Rect* rect, WebCell* data, double* t, DPoint* point);
+void StraightPath_getNearestPoint_Proc(GObj path, const DPoint* point, DPoint* nearest, double* t, WebCell* data);
+// The interval of t over which the straight's whole line lies in the rectangle, in
+// increasing order; 0 when there is none (a line that only touches a corner has none).
+int StraightPath_ClipToRect(GObj straight, const INT_Rect* rect, double range[2]);
+void SegmentPath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]);
+void RayPath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]);
+void LinePath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]);
+void RayPath_validateParameter(GObj path, double* t, double range[2]);
+void StraightPath_WalkLocusMovePath(GObj path, int32_t n, const double range[2], PathSampleProc sample, void* client);
+void StraightPath_EstimatePathLength(GObj path, const double range[2], double* length);
+void RayPath_getPointFromUserValue(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
+void LinePath_getPointFromUserValue(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
+const PathIntersectionSupport* SegmentPath_getIntersectionSupport();
+const PathIntersectionSupport* RayPath_getIntersectionSupport();
+const PathIntersectionSupport* LinePath_getIntersectionSupport();
+int32_t SegmentPath_domainType();
+int32_t RayPath_domainType();
+int32_t LinePath_domainType();
+
+// Intersection support steps: the point at t with direction p2 - p1, and whether t lies in
+// the class's domain without tolerance.
+int SegmentPath_PointAtParameter(GObj path, double t, DPoint* point, DPoint* direction);
+int RayPath_PointAtParameter(GObj path, double t, DPoint* point, DPoint* direction);
+int LinePath_PointAtParameter(GObj path, double t, DPoint* point, DPoint* direction);

@@ -1,0 +1,83 @@
+// Secondary straight geometry. The visible part of a ray or line ends where it leaves the
+// square from -20000 to 20000, so that what is drawn stays inside the range of screen
+// coordinates; bounds cover the visible part, the second bounds the defining points.
+#include "graphing/straight_geometry.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/straight_kind.h"
+#include "graphing/coord_sys.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/geometry/int_rect.h"
+
+namespace {
+
+constexpr INT_Rect kVisibleSquare = {-20000, -20000, 20000, 20000};
+
+INT_Point RoundPoint(const DPoint& p) { return INT_Point{RoundToCoord_UTIL(p.x), RoundToCoord_UTIL(p.y)}; }
+
+INT_Rect BoxOf(INT_Point a, INT_Point b) {
+  return INT_Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Where the ray from `from` through `through` leaves the square.
+INT_Point ExitOfSquare(const DPoint& from, const DPoint& through, double slope) {
+  StraightGeom start{};
+  start.p1 = from;
+  INT_Point exit{};
+  SlopeExitPointInRect_UTIL(&start, &through, &slope, &kVisibleSquare, &exit);
+  return exit;
+}
+
+void ShiftBox(INT_Rect* box, const int16_t offsets[4]) {
+  box->left = AddCoordClamped_UTIL(box->left, offsets[0]);
+  box->top = AddCoordClamped_UTIL(box->top, offsets[1]);
+  box->right = AddCoordClamped_UTIL(box->right, offsets[2]);
+  box->bottom = AddCoordClamped_UTIL(box->bottom, offsets[3]);
+}
+
+}  // namespace
+
+void updateSecondaryStraightGeometry(GObj straight) {
+  GObjRecord* rec = GObj_Deref(straight);
+  StraightData* data = Straight_Data(straight);
+  StraightGeom& g = data->geom;
+  const double dx = g.p2.x - g.p1.x;
+  const double dy = g.p2.y - g.p1.y;
+  if (dx == 0.0 && dy == 0.0) {
+    rec->defined = 0;
+    return;
+  }
+  g.dx = dx;
+  g.dy = dy;
+  const double infinity = std::numeric_limits<double>::infinity();
+  g.slope = dx != 0.0 ? dy / dx : (dy > 0.0 ? infinity : -infinity);
+  const int32_t genus = rec->genus >= 0 && rec->genus < kGenusCount ? gGenusTable[rec->genus].functionalGenus : -1;
+  switch (genus) {
+    case Segment_Genus:
+      data->visibleEnd1 = RoundPoint(g.p1);
+      data->visibleEnd2 = RoundPoint(g.p2);
+      break;
+    case Ray_Genus:
+      data->visibleEnd1 = RoundPoint(g.p1);
+      data->visibleEnd2 = ExitOfSquare(g.p1, g.p2, g.slope);
+      break;
+    case Line_Genus:
+    case Axis_Genus:
+      data->visibleEnd1 = ExitOfSquare(g.p1, g.p2, g.slope);
+      data->visibleEnd2 = ExitOfSquare(g.p2, g.p1, g.slope);
+      break;
+    default:
+      Porvane_AssertFormatted(0, 2, genus, "updateSecondaryStraightGeometry() doesn't recognize straight genus %ld");
+      return;
+  }
+  rec->bounds = BoxOf(data->visibleEnd1, data->visibleEnd2);
+  rec->secondBounds = BoxOf(RoundPoint(g.p1), RoundPoint(g.p2));
+  if (genus == Axis_Genus && rec->kind == AxisKind) {
+    const int16_t* offsets = Axis_Data(straight)->boundsOffsets;
+    ShiftBox(&rec->bounds, offsets);
+    ShiftBox(&rec->secondBounds, offsets);
+  }
+}

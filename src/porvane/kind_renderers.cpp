@@ -1,0 +1,34 @@
+// The kinds' render slots and the table of platform renderers behind them. The table is
+// plain data on the user-interface thread; rendering never runs elsewhere.
+#include "porvane/kind_renderers.h"
+
+namespace {
+
+OS_KindRenderers gInstalled{};
+
+void Call(OS_RenderObjectProc proc, OS_DrawingWindow* window, uint32_t gobj) {
+  if (proc) proc(window, gobj);
+}
+
+}  // namespace
+
+void OS_InstallKindRenderers(const OS_KindRenderers* renderers) { gInstalled = renderers ? *renderers : OS_KindRenderers{}; }
+
+const OS_KindRenderers& OS_GetKindRenderers() { return gInstalled; }
+
+void OS_Render_Point(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.point, window, gobj); }
+void OS_Render_PointSelection(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.pointSelection, window, gobj); }
+void OS_Render_Straight(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.straight, window, gobj); }
+void OS_Render_StraightSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.straightSelection, window, gobj);
+}
+void OS_Render_Circle(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.circle, window, gobj); }
+void OS_Render_CircleSelection(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.circleSelection, window, gobj); }
+void OS_Render_CircleInterior(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.circleInterior, window, gobj); }
+void OS_Render_CircleInteriorSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.circleInteriorSelection, window, gobj);
+}
+void OS_Render_Polygon(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.polygon, window, gobj); }
+void OS_Render_PolygonSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.polygonSelection, window, gobj);
+}

@@ -1,0 +1,41 @@
+// The renderers of the basic kinds. Each kind's row names one of the OS_Render_ procedures
+// below; they draw nothing themselves but call the platform's renderer installed in
+// gOSKindRenderers, so that the core never depends on how the platform draws. A slot left
+// null draws nothing (no drawing back end is installed, as in headless runs).
+#pragma once
+
+#include <cstdint>
+
+struct OS_DrawingWindow;
+
+// (drawing window, object handle): draws the object from its record as it is at the call.
+using OS_RenderObjectProc = void (*)(OS_DrawingWindow* window, uint32_t gobj);
+
+struct OS_KindRenderers {
+  OS_RenderObjectProc point;
+  OS_RenderObjectProc pointSelection;
+  OS_RenderObjectProc straight;
+  OS_RenderObjectProc straightSelection;
+  OS_RenderObjectProc circle;
+  OS_RenderObjectProc circleSelection;
+  OS_RenderObjectProc circleInterior;
+  OS_RenderObjectProc circleInteriorSelection;
+  OS_RenderObjectProc polygon;
+  OS_RenderObjectProc polygonSelection;
+};
+
+// Installs the platform's renderers (a copy is kept); null empties every slot.
+void OS_InstallKindRenderers(const OS_KindRenderers* renderers);
+// The renderers installed now.
+const OS_KindRenderers& OS_GetKindRenderers();
+
+void OS_Render_Point(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_PointSelection(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_Straight(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_StraightSelection(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_Circle(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_CircleSelection(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_CircleInterior(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_CircleInteriorSelection(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_Polygon(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_PolygonSelection(OS_DrawingWindow* window, uint32_t gobj);

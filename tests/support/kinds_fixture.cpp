@@ -1,0 +1,76 @@
+#include "support/kinds_fixture.h"
+
+#include <cstring>
+
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/point_kind.h"
+
+WebThread TestDataThread(std::initializer_list<double> values) {
+  WebThread thread = kEmptyThread;
+  for (double v : values) {
+    WebCell cells[2];
+    std::memcpy(cells, &v, sizeof v);
+    EXPECT_EQ(Web_AddCellToThread(&thread, cells[0]), 1);
+    EXPECT_EQ(Web_AddCellToThread(&thread, cells[1]), 1);
+  }
+  return thread;
+}
+
+GObj KindsTest::PointAt(double x, double y) {
+  const GObj p = FreePoint();
+  Point_DriveGeometryTo(p, x, y, 1, nullptr, 0);
+  return p;
+}
+
+GObj KindsTest::Build(int32_t relation, std::initializer_list<GObj> parents, std::initializer_list<double> data) {
+  uint16_t flags = 0;
+  const GObj g = GObj_CreateFromRelation(relation, nullptr, TestThread(parents), TestDataThread(data), 1, 0, &flags);
+  EXPECT_NE(g, kNullMemRef);
+  if (g) GObj_constrain(g, nullptr, 0);
+  return g;
+}
+
+GObj KindsTest::FreeObject(int32_t kind, int32_t genus) {
+  GObjAllocSpec spec{};
+  spec.relation = Free_C;
+  spec.kind = kind;
+  spec.genus = genus;
+  spec.layerOrder = kLayerOrderUnassigned;
+  spec.opacity = 1.0f;
+  spec.width = 1;
+  spec.stroke = 2;
+  spec.pointStyle = 1;
+  uint16_t flags = 0;
+  const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+  EXPECT_NE(g, kNullMemRef);
+  if (g) GObj_Deref(g)->defined = 1;
+  return g;
+}
+
+void KindsTest::Move(GObj point, double x, double y) {
+  Point_DriveGeometryTo(point, x, y, 1, nullptr, 0);
+  GObj_reconstrainAndRedrawGObjAndDescendents(point);
+}
+
+DPoint KindsTest::At(GObj point) { return Point_Data(point)->location; }
+
+ArchiveRequest GeomRequest(GObj gobj, bool toImage, std::vector<uint8_t>* image, int32_t form, int32_t op) {
+  ArchiveRequest request;
+  DEBUG_InitializeNewArchiveRequest(&request);
+  request.advancePtrs = 0;
+  request.iRequest = op;
+  ArchiveSpec live{};
+  live.archiveType = kArchive_Intrinsic;
+  live.size = -1;
+  live.data.intrinsicType = kIntrinsic_GObj;
+  live.info.reference = gobj;
+  ArchiveSpec bytes{};
+  bytes.archiveType = form;
+  bytes.size = op == kArchiveOp_SizeDest && toImage ? -1 : static_cast<int32_t>(image->size());
+  bytes.data.address = image->data();
+  bytes.info.version = ArchiveVersionInfo{1, 9, 4, 5};
+  request.iSource = toImage ? live : bytes;
+  request.oDest = toImage ? bytes : live;
+  return request;
+}

@@ -1,0 +1,58 @@
+#include "support/render_recorder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "porvane/kind_renderers.h"
+
+namespace {
+
+std::vector<RenderedCall> gCalls;
+
+template <const char* kName>
+void Record(OS_DrawingWindow* window, uint32_t gobj) {
+  RenderedCall call{kName, window, gobj, {}};
+  const uint32_t size = GMem_GetHandleSize(gobj);
+  const uint32_t doubles = size > kGObjHeaderBytes ? std::min<uint32_t>(4, (size - kGObjHeaderBytes) / 8) : 0;
+  const char* data = GMem_Ptr<char>(gobj) + kGObjHeaderBytes;
+  for (uint32_t i = 0; i < doubles; ++i) {
+    double v;
+    std::memcpy(&v, data + 8 * i, sizeof v);
+    call.geometry.push_back(v);
+  }
+  gCalls.push_back(call);
+}
+
+constexpr char kPoint[] = "point";
+constexpr char kPointSelection[] = "pointSelection";
+constexpr char kStraight[] = "straight";
+constexpr char kStraightSelection[] = "straightSelection";
+constexpr char kCircle[] = "circle";
+constexpr char kCircleSelection[] = "circleSelection";
+constexpr char kCircleInterior[] = "circleInterior";
+constexpr char kCircleInteriorSelection[] = "circleInteriorSelection";
+constexpr char kPolygon[] = "polygon";
+constexpr char kPolygonSelection[] = "polygonSelection";
+
+}  // namespace
+
+RenderRecorder::RenderRecorder() {
+  gCalls.clear();
+  const OS_KindRenderers renderers{Record<kPoint>,           Record<kPointSelection>,
+                                   Record<kStraight>,        Record<kStraightSelection>,
+                                   Record<kCircle>,          Record<kCircleSelection>,
+                                   Record<kCircleInterior>,  Record<kCircleInteriorSelection>,
+                                   Record<kPolygon>,         Record<kPolygonSelection>};
+  OS_InstallKindRenderers(&renderers);
+}
+
+RenderRecorder::~RenderRecorder() {
+  OS_InstallKindRenderers(nullptr);
+  gCalls.clear();
+}
+
+std::vector<RenderedCall> RenderRecorder::Take() {
+  std::vector<RenderedCall> calls;
+  calls.swap(gCalls);
+  return calls;
+}
