@@ -1,8 +1,11 @@
-// The document colour table and the sixteen colours of the colour menu.
+// The document colour table, the sixteen colours of the colour menu and the colours a view
+// derives from its sketch.
 #include <cstring>
 
 #include "mfs/mfs_style.h"
 #include "porvane/os_services.h"
+#include "port/drawing_window.h"
+#include "sketch/sketch.h"
 
 namespace {
 const OS_Color kDefaultColors[kOSColorTableSize] = {
@@ -65,4 +68,28 @@ void OS_SetStyleColor(OS_Color color, MFS_Style* style) {
   style->attr[kMFSStyle_Red] = static_cast<int16_t>((color & 0xFF) + 1);
   style->attr[kMFSStyle_Green] = static_cast<int16_t>(((color >> 8) & 0xFF) + 1);
   style->attr[kMFSStyle_Blue] = static_cast<int16_t>(((color >> 16) & 0xFF) + 1);
+}
+
+namespace {
+// A background is dark when its red, green and blue add up to less than 288.
+bool IsDark(OS_Color color) { return (color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF) < 288; }
+}  // namespace
+
+OS_Color OS_AverageTwoColors(const Sketch* sketch) {
+  const OS_Color a = sketch->header.prefs.colors[kSketchColorSlot_Selection];
+  const OS_Color b = sketch->header.prefs.colors[kSketchColorSlot_Background];
+  OS_Color average = 0;
+  for (int shift = 0; shift < 32; shift += 8) average |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift;
+  return average;
+}
+
+OS_Color OS_ComputeViewColors(const Sketch* sketch, OS_DrawingWindow* window) {
+  const OS_Color background = sketch->header.prefs.colors[kSketchColorSlot_Background];
+  const bool dark = IsDark(background);
+  window->backgroundColor = background;
+  window->contrastColor = dark ? 0xFFFFFF : 0x000000;
+  window->targetingColor = dark ? 0xFAFA05 : 0x0505FA;
+  window->selectionColor = sketch->header.prefs.colors[kSketchColorSlot_Selection];
+  window->selectionFillColor = OS_AverageTwoColors(sketch);
+  return window->selectionFillColor;
 }

@@ -1,15 +1,22 @@
-// The sketch's platform services. No view shows a sketch yet, so there is no trace buffer to
-// fade, no button bar to refresh and no dirty region to draw: the region stays for the views
-// that come.
+// The sketch's platform services. Drawing and fading go to the document that shows the
+// sketch; a sketch without one has no views, and its update region stays for them.
+#include "books/print_scale.h"
 #include "porvane/os_services.h"
+#include "port/front_end_document.h"
+#include "sketch/sketch.h"
 
 void OS_Sketch_DisposeHook(Sketch*) {}
 
-void OS_FadeFrontViewTraces() {}
+void OS_FadeFrontViewTraces() {
+  if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->FadeAllOverlays();
+}
 
 void OS_ActionButtonRefresh(int32_t) {}
 
-void OS_Draw_UpdateDirtyRect(int32_t) {}
+void OS_Draw_UpdateDirtyRect(int32_t flag) {
+  if (!gSketch || Print_IsPrinting() || EmptyRect_UTIL(&gSketch->updateRegion)) return;
+  if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->UpdateAllViewsNow(flag);
+}
 
 void OS_AdjustDrawingLayer(int32_t* layer, int32_t parentIsPoint) {
   if (*layer == 11)

@@ -7,6 +7,7 @@
 #include "porvane/os/os_commands.h"
 #include "porvane/os/os_debug.h"
 #include "porvane/os/os_dialogs.h"
+#include "porvane/os/os_draw.h"
 #include "porvane/os/os_files.h"
 #include "porvane/os/os_jobs.h"
 #include "porvane/os/os_mfs.h"

@@ -1,6 +1,5 @@
 // What the sketch asks of the platform: the views' traces and dirty regions, the front
-// end's button state, and the disposal of a sketch. Until sketches are shown in views, the
-// port has nothing to draw, fade or forget.
+// end's button state, and the disposal of a sketch.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,7 @@ struct Sketch;
 
 // Lets the front end forget a sketch that is being disposed.
 void OS_Sketch_DisposeHook(Sketch* sketch);
-// Fades one step the trace buffers of the front document's views.
+// Fades one step the trace buffers of the views of the current sketch's document.
 void OS_FadeFrontViewTraces();
 // Refreshes the front end's action-button state.
 void OS_ActionButtonRefresh(int32_t flags);

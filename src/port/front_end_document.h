@@ -1,0 +1,26 @@
+// What the platform services ask of the document that shows a sketch. A sketch's
+// frontEndDocument, when set, points at one of these (the shell's document derives from
+// it); a sketch without one has no views, so nothing is drawn, faded or synchronised for it.
+#pragma once
+
+#include <cstdint>
+
+#include "sketch/sketch.h"
+
+class Win_FrontEndDocument {
+ public:
+  virtual ~Win_FrontEndDocument() = default;
+  // Every view takes the sketch's update region and, with the flag, renders it at once;
+  // the region is then emptied.
+  virtual void UpdateAllViewsNow(int32_t immediate) = 0;
+  // One fade step of the trace buffers of every view.
+  virtual void FadeAllOverlays() = 0;
+  // The current view copies its visible area into the sketch's window rectangle; false
+  // when it declines.
+  virtual bool UpdateSketchVisibleRect() = 0;
+};
+
+// The document of the sketch, or none.
+inline Win_FrontEndDocument* Win_DocumentOf(const Sketch* sketch) {
+  return sketch ? static_cast<Win_FrontEndDocument*>(sketch->frontEndDocument) : nullptr;
+}
