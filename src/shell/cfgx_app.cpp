@@ -7,6 +7,7 @@
 #include "mfs/mfs_stream.h"
 #include "porvane/os_services.h"
 #include "porvane/porv_init.h"
+#include "port/gdiplus_session.h"
 #include "port/port_seams.h"
 #include "shell/main_frame.h"
 
@@ -56,7 +57,7 @@ bool CFGXApp::InitSubsystems() {
     switch (stage) {
       case kStageThreadShim: break;    // glibc's threads need no loading
       case kStageFontTable: break;     // the font table is built on first use
-      case kStageGraphics: break;      // QPainter needs no start-up
+      case kStageGraphics: OS_GdiplusStartup(); break;
       case kStageCore: ok = Porv_initialize() != 0; break;
       case kStagePlatform: ok = OS_Initialize() != 0; break;
       case kStageFontDefaults: break;
@@ -76,6 +77,7 @@ void CFGXApp::TerminateSubsystems() {
     switch (m_nStagesDone) {
       case kStagePlatform: OS_Terminate(); break;
       case kStageCore: Porv_terminate(); break;
+      case kStageGraphics: OS_GdiplusShutdown(); break;
       default: break;
     }
   }
