@@ -18,6 +18,7 @@
 #include "port/front_end_document.h"
 #include "port/gdiplus_session.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_idle.h"
 #include "sketch/sketch_update.h"
 
 namespace {
@@ -314,10 +315,7 @@ void OS_Draw_ClearLayerBuffers(OS_DrawingWindow* window) {
   window->traceFadeCountdown = 0;
 }
 
-int32_t OS_GetTraceFadeInterval(const Sketch* sketch) {
-  const int32_t interval = (17 - sketch->header.prefs.traceFading) * 2 / 4;
-  return interval > 0 ? interval : 1;
-}
+int32_t OS_GetTraceFadeInterval(const Sketch* sketch) { return Sketch_TraceFadeInterval(sketch->header.prefs.traceFading); }
 
 bool OS_Draw_SyncSketchWindowRect(Sketch* sketch) {
   Win_FrontEndDocument* document = Win_DocumentOf(sketch);
