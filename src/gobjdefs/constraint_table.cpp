@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "gobjcons/circle_constraints.h"
+#include "gobjcons/point_constraints.h"
 #include "gobjcons/straight_constraints.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
@@ -73,25 +75,25 @@ void actionButtonConstraint(GObj, const GObj*) {}
 // short-object class, affect-edge codes.
 const ConstraintRecord gConstraintTable[kConstraintCount] = {
     {  0, "Free_C",                                        1,  4,  0,     0,  0, 27, 23, 156, 0, kNone, kNone,  0x400002, -1, -2,  0,  0x0, 4, AE(0,0,0,0,0)},  // 0
-    {  1, "Midpoint_C",                                    1, 11,  1,     0,  1, 27, 22,   1, 0, kNone, kNone,  0x400009, -1, -1,  1,  0x1, 4, AE(0,0,0,0,0)},  // 1
+    {  1, "Midpoint_C",                                    1, 11,  1,     0,  1, 27, 22,   1, 0, midpointConstraint, kNone,  0x400009, -1, -1,  1,  0x1, 4, AE(0,0,0,0,0)},  // 1
     {  2, "Segment_C",                                     2, 14,  4,   255,  2, 27, 22,   2, 0, straightConstraint, kNone,  0x404011, -1, -1,  6, 0x30, 0, AE(0,0,0,0,0)},  // 2
-    {  3, "Circle_C",                                      3, 22,  1,   255,  2, 27, 22,   5, 0, kNone, kNone,  0x404001, -1, -1,  6, 0x20, 4, AE(0,0,0,0,0)},  // 3
-    {  4, "CircleRadius_C",                                3, 22,  1,     0,  3, 27, 22,   6, 0, kNone, kNone,      0x41, -1, -1,  4,  0x0, 4, AE3({0,2,0,0,0}, {0,2,0,0,0}, {0,0,0,0,0})},  // 4
+    {  3, "Circle_C",                                      3, 22,  1,   255,  2, 27, 22,   5, 0, circleConstraint, kNone,  0x404001, -1, -1,  6, 0x20, 4, AE(0,0,0,0,0)},  // 3
+    {  4, "CircleRadius_C",                                3, 22,  1,     0,  3, 27, 22,   6, 0, circleRadiusConstraint, kNone,      0x41, -1, -1,  4,  0x0, 4, AE3({0,2,0,0,0}, {0,2,0,0,0}, {0,0,0,0,0})},  // 4
     {  5, "Perpend_C",                                     2, 42,  1,     0,  4, 27, 22,   7, 0, perpendicularConstraint, kNone,  0x400001,  1, -1,  1, 0x10, 4, AE3({0,2,0,0,0}, {0,0,0,0,0}, {0,2,0,0,0})},  // 5
     {  6, "Parallel_C",                                    2, 41,  1,     0,  4, 27, 22,   8, 0, parallelConstraint, kNone,  0x400001,  1, -1,  1, 0x10, 4, AE3({0,2,0,0,0}, {0,0,0,0,0}, {0,2,0,0,0})},  // 6
     {  7, "Bisector_C",                                    2, 39,  1, 0x60c,  2, 27, 22,   9, 0, bisectorConstraint, kNone,       0x1, -1, -1, 11, 0x20, 4, AE(0,0,0,0,0)},  // 7
     {  8, "Polygon_C",                                     4, 15,  1,     1,  2, 27, 22,  10, 0, kNone, kNone,       0x1, -1, -1,  1, 0x70, 4, AE(0,0,0,0,0)},  // 8
-    {  9, "InterLL_C",                                     1, 40,  5,   255,  5, 27, 22,  11, 0, kNone, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 9
-    { 10, "CircleInterior_C",                              5, 16,  1,     0,  6, 27, 22,  12, 0, kNone, kNone,    0x4001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 10
-    { 11, "InterLCA_C",                                    1, 40,  6,     0,  7, 27, 22,  11, 0, kNone, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 11
-    { 12, "InterLCB_C",                                    1, 40,  6,     0,  7, 27, 22,  11, 0, kNone, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 12
-    { 13, "InterCCA_C",                                    1, 40,  7,   255,  8, 27, 22,  11, 0, kNone, kNone,       0x9, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 13
-    { 14, "InterCCB_C",                                    1, 40,  7,   255,  8, 27, 22,  11, 0, kNone, kNone,       0x9, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 14
-    { 15, "OnPath_C",                                      1, 10,  0,     0,  9, 27, 22,  13, 0, kNone, kNone,  0x40000d, -1, -1,  7,  0x1, 4, AE(2,0,0,0,0)},  // 15
+    {  9, "InterLL_C",                                     1, 40,  5,   255,  5, 27, 22,  11, 0, interLLConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 9
+    { 10, "CircleInterior_C",                              5, 16,  1,     0,  6, 27, 22,  12, 0, circleInteriorConstraint, kNone,    0x4001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 10
+    { 11, "InterLCA_C",                                    1, 40,  6,     0,  7, 27, 22,  11, 0, interLCConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 11
+    { 12, "InterLCB_C",                                    1, 40,  6,     0,  7, 27, 22,  11, 0, interLCConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 12
+    { 13, "InterCCA_C",                                    1, 40,  7,   255,  8, 27, 22,  11, 0, interCCConstraint, kNone,       0x9, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 13
+    { 14, "InterCCB_C",                                    1, 40,  7,   255,  8, 27, 22,  11, 0, interCCConstraint, kNone,       0x9, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 14
+    { 15, "OnPath_C",                                      1, 10,  0,     0,  9, 27, 22,  13, 0, onPathConstraint, kNone,  0x40000d, -1, -1,  7,  0x1, 4, AE(2,0,0,0,0)},  // 15
     { 76, "IterateMap_C",                                 14, 51,  0,     0, 62, 27, 22, 159, 0, kNone, kNone,   0x40020, -1, -1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 16
     { 89, "IterateMapByParametricDepth_C",                14, 51,  0,     0, 62, 27, 22, 159, 0, kNone, kNone,   0x40020, -1, -1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 17
     { 77, "IterateImage_C",                               15, 52,  1,     0, 26, 27, 22,  18, 0, kNone, kNone,   0x18100, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 18
-    { 88, "TerminalIterationPoint_C",                      1,  4,  1,     0, 26, 27, 22,  19, 0, kNone, kNone,     0x108, -1, -1,  1,  0x1, 4, AE(0,0,0,0,0)},  // 19
+    { 88, "TerminalIterationPoint_C",                      1,  4,  1,     0, 26, 27, 22,  19, 0, terminalIterationPointConstraint, kNone,     0x108, -1, -1,  1,  0x1, 4, AE(0,0,0,0,0)},  // 19
     { 16, "TranslateVector_C",                            22, 93, 10,     0, 11,  0, 22,  20, 0, kNone, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE3({1,2,2,0,0}, {1,3,3,0,0}, {1,3,3,0,0})},  // 20
     { 17, "TranslatefXfY_C",                              22, 93,  2,     0, 12,  1, 22,  21, 0, kNone, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE(1,0,0,0,0)},  // 21
     { 18, "TranslatefXmY_C",                              22, 93,  2,     0, 13,  2, 22,  22, 0, kNone, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 22
@@ -132,12 +134,12 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 49, "RectCoordinateM_C",                             0, 29,  0,     0, 31, 27, 22,  59, 2, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 57
     { 50, "LinearEquationM_C",                             0, 31,  0,     0, 32, 27, 22,  60, 2, kNone, kNone,       0x1, -1, 13,  1,  0x0, 4, AE(5,5,5,5,5)},  // 58
     { 51, "QuadraticEquationM_C",                          0, 32,  0,     0, 33, 27, 22,  60, 2, kNone, kNone,       0x1, -1, 37,  1,  0x0, 4, AE(5,5,5,5,5)},  // 59
-    { 52, "HorizontalUnitPoint_C",                         1, 35,  1,     0,  2, 27, 22,  61, 0, kNone, kNone,   0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 60
-    { 53, "VerticalUnitPoint_C",                           1, 35,  1,     0,  2, 27, 22,  62, 0, kNone, kNone,   0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 61
-    { 54, "InternalSquareUnitPoint_C",                     1, 35,  1,     0,  2, 25, 22,  62, 0, kNone, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(1,4,4,4,4)},  // 62
-    { 55, "InternalRectangleUnitPoint_C",                  1, 35,  1,     0,  2, 27, 22,  62, 0, kNone, kNone,    0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 63
-    { 56, "ExternalSquareUnitPoint_C",                     1, 35,  1,     0, 34, 27, 22,  62, 0, kNone, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(0,4,4,4,4)},  // 64
-    { 57, "ExternalRectangleUnitPoint_C",                  1, 35,  1,     0, 34, 27, 22,  62, 0, kNone, kNone,    0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 65
+    { 52, "HorizontalUnitPoint_C",                         1, 35,  1,     0,  2, 27, 22,  61, 0, unitPointConstraint, kNone,   0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 60
+    { 53, "VerticalUnitPoint_C",                           1, 35,  1,     0,  2, 27, 22,  62, 0, unitPointConstraint, kNone,   0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 61
+    { 54, "InternalSquareUnitPoint_C",                     1, 35,  1,     0,  2, 25, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(1,4,4,4,4)},  // 62
+    { 55, "InternalRectangleUnitPoint_C",                  1, 35,  1,     0,  2, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 63
+    { 56, "ExternalSquareUnitPoint_C",                     1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(0,4,4,4,4)},  // 64
+    { 57, "ExternalRectangleUnitPoint_C",                  1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 65
     { 58, "InternalDistAxis_C",                            9, 33,  0,     0,  2, 27, 22,  63, 0, kNone, kNone,   0x20021, -1, -1,  1, 0x30, 4, AE(0,0,0,0,0)},  // 66
     { 59, "ExternalDistAxis_C",                            9, 33,  0,     0,  3, 27, 22,  63, 0, kNone, kNone,      0x61, -1, -1,  9, 0x10, 4, AE3({0,4,0,0,0}, {0,0,0,0,0}, {0,0,0,0,0})},  // 67
     { 60, "UnitCircleAxis_C",                              9, 33,  0,     0,  6, 27, 22,  64, 0, kNone, kNone,      0x21, -1, -1, 10,  0x0, 4, AE(0,0,0,0,0)},  // 68
@@ -149,14 +151,14 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 66, "OrdinateM_C",                                   7, 46, 13,     0, 31, 27, 14,  67, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 74
     {124, "PolarDistanceM_C",                              7, 46, 13,     0, 31, 27, 15,  68, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 75
     {125, "PolarDirectionM_C",                             7, 44, 13,     0, 31, 27, 16,  69, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 76
-    { 67, "PlotFixedXFixedY_C",                            1, 53,  3,     0, 38, 27, 22,  70, 0, kNone, kNone,  0x400009, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 77
-    {109, "PlotFixedXMarkedY_C",                           1, 53,  3,     0, 39, 27, 22,  71, 2, kNone, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 78
-    {110, "PlotMarkedXFixedY_C",                           1, 53,  3,     0, 39, 27, 22,  72, 2, kNone, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 79
-    { 69, "PlotMarkedXMarkedY_C",                          1, 53,  1,     0, 40, 27, 22,  73, 3, kNone, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 80
-    { 68, "PlotFixedRhoFixedTheta_C",                      1, 53,  3,     0, 38, 27, 22,  74, 0, kNone, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(0,0,0,0,0)},  // 81
-    {111, "PlotFixedRhoMarkedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  75, 2, kNone, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 82
-    {112, "PlotMarkedRhoFixedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  76, 2, kNone, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 83
-    { 70, "PlotMarkedRhoMarkedTheta_C",                    1, 53,  1,     0, 40, 27, 22,  77, 3, kNone, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 84
+    { 67, "PlotFixedXFixedY_C",                            1, 53,  3,     0, 38, 27, 22,  70, 0, plottedPointConstraint, kNone,  0x400009, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 77
+    {109, "PlotFixedXMarkedY_C",                           1, 53,  3,     0, 39, 27, 22,  71, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 78
+    {110, "PlotMarkedXFixedY_C",                           1, 53,  3,     0, 39, 27, 22,  72, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 79
+    { 69, "PlotMarkedXMarkedY_C",                          1, 53,  1,     0, 40, 27, 22,  73, 3, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 80
+    { 68, "PlotFixedRhoFixedTheta_C",                      1, 53,  3,     0, 38, 27, 22,  74, 0, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(0,0,0,0,0)},  // 81
+    {111, "PlotFixedRhoMarkedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  75, 2, plottedPointConstraint, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 82
+    {112, "PlotMarkedRhoFixedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  76, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 83
+    { 70, "PlotMarkedRhoMarkedTheta_C",                    1, 53,  1,     0, 40, 27, 22,  77, 3, plottedPointConstraint, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 84
     { 71, "Function_C",                                   11, 54, 14,     0, 30, 27, 17,  78, 0, kNone, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 85
     { 72, "FunctionPlot_C",                                6, 55,  1,     0, 41, 27, 22, 158, 2, kNone, kNone,       0x1, -1, -1,  1,  0x0, 4, AE(4,0,0,0,0)},  // 86
     { 73, "CompositeText_C",                               0, 56,  0,     0, 42, 27, 22,  80, 0, kNone, kNone,      0x80, -1, -2,  1,  0x0, 4, AE(5,5,5,5,5)},  // 87
@@ -179,11 +181,11 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 90, "PeggedText_C",                                  0, 56,  0,     0, 52, 27, 22,  81, 0, kNone, kNone,  0x800081, -1,  4,  1, 0x10, 4, AE(0,2,5,5,5)},  // 104
     { 91, "UserTabulation_C",                             17, 68,  1,     0, 26, 27, 22, 131, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 105
     { 92, "IteratedValuesTable_C",                        17, 69,  1,     0, 26, 27, 22, 132, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 106
-    { 93, "InterRayPolgon_C",                              1, 40,  1,   255, 53, 27, 22, 133, 0, kNone, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 107
+    { 93, "InterRayPolgon_C",                              1, 40,  1,   255, 53, 27, 22, 133, 0, interRayPolygonConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 107
     { 97, "ParametricLocus_C",                             6, 94,  1,     0, 26, 27, 22, 134, 0, kNone, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 108
     { 94, "ValueOfPointOnPathM_C",                         7, 46, 13,     0, 54, 27, 20, 137, 0, kNone, kNone,  0x480001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 109
-    { 95, "PlotMarkedValueOnPath_C",                       1, 53,  1,     0, 55, 27, 22, 138, 0, kNone, kNone,       0x9, -1, -1, 21,  0x2, 4, AE(4,0,0,0,0)},  // 110
-    {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, kNone, kNone,       0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
+    { 95, "PlotMarkedValueOnPath_C",                       1, 53,  1,     0, 55, 27, 22, 138, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x2, 4, AE(4,0,0,0,0)},  // 110
+    {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
     { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, kNone, kNone,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112
     { 96, "CustomTransformedPicture_C",                    6, 72,  1,     0, 57, 27, 22, 140, 0, kNone, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 113
     {101, "CustomTransformedPoint_C",                      1, 70, 11,     0, 58, 27, 22, 140, 0, kNone, kNone, 0x1200000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 114

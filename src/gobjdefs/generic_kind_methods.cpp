@@ -141,6 +141,22 @@ int32_t GenericNGArchiveUtil(ArchiveRequest* request, int32_t fieldOffset, int32
   return convert(IntrinsicArchiveOffset_UTIL(&second, 0), first.data.address, 1, 0, request);
 }
 
+int32_t GenericKind_FixedGeomArchive(ArchiveRequest* request, int32_t fieldOffset, int32_t bytes,
+                                     ArchiveBlockConverter convert, GObjProc afterRead) {
+  constexpr int32_t kSwapBytes = 64;
+  Porvane_Assert(bytes <= kSwapBytes, 2, "GenericKind_FixedGeomArchive() asked for a block larger than it can swap.");
+  DEBUG_ValidateArchiveRequest(request, 0, bytes, bytes, 0);
+  int32_t result = 0;
+  if (ArchiveRequest_CheckExternalReadSize(request, &result, bytes, bytes)) return result;
+  uint8_t swap[kSwapBytes];
+  if (File_AccumulateError(&result, GenericArchiveUtil(request, swap, fieldOffset, bytes, bytes, convert))) return result;
+  const ArchiveSpec& dest = request->oDest;
+  if (dest.archiveType == kArchive_Intrinsic &&
+      (request->iRequest == kArchiveOp_Convert || request->iRequest == kArchiveOp_Swap))
+    afterRead(static_cast<GObj>(dest.info.reference));
+  return result;
+}
+
 int32_t GenericKind_BoundsGeomArchive(ArchiveRequest* request, GObj) {
   DEBUG_ValidateArchiveRequest(request, kBoundsBytes, kBoundsBytes, kBoundsBytes, 0);
   return GenericNGArchiveUtil(request, static_cast<int32_t>(offsetof(GObjRecord, bounds)), kBoundsBytes, kBoundsBytes,

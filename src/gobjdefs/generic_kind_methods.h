@@ -1,6 +1,7 @@
 // Small procedures that many kinds share in their kind-table slots.
 #pragma once
 
+#include "books/archive_request.h"
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
 #include "porvane/geometry/int_rect.h"
@@ -43,6 +44,13 @@ float GenericKind_InteriorOpacity(GObj gobj);
 // (polygons, circle and arc interiors).
 int32_t TraceableUsuallyColorableLineStyleKind_GetFormattingAbilities_UTIL(GObj gobj);
 int32_t TraceableUsuallyColorableInteriorLineStyleInteriorFrameStyleNoPointStyle_GetFormattingAbilities_UTIL(GObj gobj);
+// The geometry archive of the kinds whose stored geometry is one fixed block of doubles at
+// fieldOffset of the record, of the same size in the internal and external forms: an
+// external source shorter than the block is refused with 37, a longer one is read with 4;
+// when the live object received the block, afterRead brings its secondary geometry up to
+// date. At most 64 bytes.
+int32_t GenericKind_FixedGeomArchive(ArchiveRequest* request, int32_t fieldOffset, int32_t bytes,
+                                     ArchiveBlockConverter convert, GObjProc afterRead);
 // The geometry archive of box kinds: the bounds as four signed 16-bit values.
 int32_t GenericKind_BoundsGeomArchive(ArchiveRequest* request, GObj gobj);
 // A copy of the record for evaluation on a worker thread: its own copy of the parents

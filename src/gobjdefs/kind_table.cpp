@@ -10,10 +10,14 @@
 
 #include "books/export_done.h"
 #include "calc/value_kinds.h"
+#include "gobjdefs/circle_kind.h"
 #include "gobjdefs/generic_kind_methods.h"
 #include "gobjdefs/point_kind.h"
+#include "gobjdefs/polygon_kind.h"
 #include "gobjdefs/straight_kind.h"
 #include "graphing/coord_sys.h"
+#include "iterate/iterate_image_data.h"
+#include "paths/arc_data.h"
 #include "paths/path_balloon.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/debug/porv_assert.h"
@@ -47,6 +51,11 @@ constexpr uint32_t kStraightRec = kStraightRecordBytes;
 constexpr uint32_t kValueRec = kValueKindRecordBytes;  // the value of measurements and expressions
 constexpr uint32_t kCoordSysRec = kCoordSysRecordBytes;
 constexpr uint32_t kAxisRec = kAxisRecordBytes;
+constexpr uint32_t kCircleRec = kCircleRecordBytes;
+// The records that the intersections and point constructions read of kinds not built yet.
+constexpr uint32_t kPolygonRec = kPolygonRecordBytes;
+constexpr uint32_t kArcRec = kArcRecordBytes;
+constexpr uint32_t kIterateRec = kIterateImageRecordBytes;
 constexpr auto kExportDone = Generic_ExportDone;
 constexpr auto kPathBalloon = PathSketchRectIntersection_BalloonPlacer;
 
@@ -73,19 +82,19 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {0,  "TextKind",           kHeader, 8,  kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 0,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 1, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
     {1,  "PointKind",          kPointRec, 0,  PointKind_DEBUG_Describe, OS_Render_Point, OS_Render_PointSelection, PointKind_PrintProc, kExportDone, PointKind_isHit, PointKind_isRectHit, PointKind_postAllocInit, kNone, PointKind_geomArchive, kNone, kClone, PointKind_copyIteratedPreImageGeometry, PointKind_transformer, 1, kNone, kLabels, kOpaque, 11, PointKind_GetFormattingAbilities_UTIL, 0, 0, 0, kNone, 3, kNone, kNone, PointKind_DefaultColorSlot, kNone, kBalloon, 4},
     {2,  "StraightKind",       kStraightRec, 1, StraightKind_DEBUG_Describe, OS_Render_Straight, OS_Render_StraightSelection, StraightKind_PrintProc, kExportDone, StraightKind_isHit, StraightKind_isRectHit, kNone, kNone, StraightKind_geomArchive, kNone, kClone, kNone, StraightKind_transformer, 2, kNone, kLabels, kOpaque, 5, kLineFormat, 0, 1, 0, kAlways, 3, kNone, kNone, StraightKind_DefaultColorSlot, kNone, kPathBalloon, 4},
-    {3,  "CircleKind",         kHeader, 2,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   3,  kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,        4},
-    {4,  "PolygonKind",        kHeader, 3,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   4,  kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass3,    kNone, kNone,        4},
-    {5,  "CircleInteriorKind", kHeader, 2,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   5,  kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,        4},
+    {3,  "CircleKind",         kCircleRec, 2, CircleKind_DEBUG_Describe, OS_Render_Circle, OS_Render_CircleSelection, CircleKind_PrintProc, kExportDone, CircleKind_isHit, CircleKind_isRectHit, kNone, kNone, CircleKind_geomArchive, kNone, kClone, kNone, CircleKind_transformer, 3, kNone, kLabels, kOpaque, 5, kLineFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass2, kNone, kPathBalloon, 4},
+    {4,  "PolygonKind",        kPolygonRec, 3,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   4,  kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass3,    kNone, kNone,        4},
+    {5,  "CircleInteriorKind", kCircleRec, 2, CircleKind_DEBUG_Describe, OS_Render_CircleInterior, OS_Render_CircleInteriorSelection, CircleInteriorKind_PrintProc, kExportDone, CircleInteriorKind_isHit, CircleKind_isRectHit, kNone, kNone, CircleKind_geomArchive, kNone, kNone, kNone, CircleKind_transformer, 5, kNone, kLabels, kInterior, 1, kInteriorFormat, 0, 0, 0, kNone, 3, kNone, kNone, kClass3, kNone, kPathBalloon, 4},
     {6,  "SamplerKind",        kHeader, 5,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   6,  kNone, kNone,     kNone,     13, kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        4},
     {7,  "MeasureKind",        kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 7,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
     {8,  "CoordSysKind",       kCoordSysRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   8,  kNone, kNoLabels, kOpaque,   3,  kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloonLRC,  1},
     {9,  "AxisKind",           kAxisRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   2,  kNone, kLabels,   kOpaque,   4,  kLineFormat,     0, 1, 5, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,        5},
     {10, "ActionKind",         kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
     {11, "ExpressionKind",     kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 11, kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
-    {12, "ArcKind",            kHeader, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   12, kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,        4},
-    {13, "ArcInteriorKind",    kHeader, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,        4},
+    {12, "ArcKind",            kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   12, kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,        4},
+    {13, "ArcInteriorKind",    kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,        4},
     {14, "MapKind",            kHeader, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},
-    {15, "IterateImageKind",   kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   15, kNone, kNoLabels, kNone,     13, kNone,           0, 1, 8, kNone,   3, kNone, kNone, kNone,      kNone, kBalloon,     0},
+    {15, "IterateImageKind",   kIterateRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   15, kNone, kNoLabels, kNone,     13, kNone,           0, 1, 8, kNone,   3, kNone, kNone, kNone,      kNone, kBalloon,     0},
     {16, "PictureKind",        kHeader, 6,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   16, kNone, kNoLabels, kOpaque,   1,  kNone,           0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
     {17, "TableKind",          kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 17, kNone, kNoLabels, kOpaque,   7,  kNone,           1, 0, 4, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
     {18, "AngleMarkerKind",    kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   18, kNone, kLabels,   kQuarter,  2,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        2},

@@ -14,6 +14,7 @@
 #include "books/print_scale.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/generic_kind_methods.h"
 #include "gobjdefs/gobj_debug.h"
 #include "graphing/coord_sys.h"
 #include "graphing/style_metrics.h"
@@ -92,6 +93,8 @@ void ProjectOntoPath(GObj point, GObj path, const PathAPIRow* row, const char* m
   row->getNearestPoint(path, &from, &p->location, nullptr, PathData_CellsOf(point, row->dataThreadCells));
 }
 
+void UpdateBoundsOf(GObj point) { Point_UpdateBounds(GObj_Deref(point)); }
+
 }  // namespace
 
 bool GObj_IsPoint(GObj gobj) { return GObj_Deref(gobj)->kind == PointKind; }
@@ -147,18 +150,7 @@ int32_t PointGeomConvert(void* destination, const void* source, int32_t fromExte
 }
 
 int32_t PointKind_geomArchive(ArchiveRequest* request, GObj) {
-  DEBUG_ValidateArchiveRequest(request, 0, kPointGeomBytes, kPointGeomBytes, 0);
-  int32_t result = 0;
-  if (ArchiveRequest_CheckExternalReadSize(request, &result, kPointGeomBytes, kPointGeomBytes)) return result;
-  uint8_t swap[kPointGeomBytes];
-  if (File_AccumulateError(&result, GenericArchiveUtil(request, swap, kLocationOffset, kPointGeomBytes, kPointGeomBytes,
-                                                       PointGeomConvert)))
-    return result;
-  const ArchiveSpec& dest = request->oDest;
-  if (dest.archiveType == kArchive_Intrinsic &&
-      (request->iRequest == kArchiveOp_Convert || request->iRequest == kArchiveOp_Swap))
-    Point_UpdateBounds(GObj_Deref(static_cast<GObj>(dest.info.reference)));
-  return result;
+  return GenericKind_FixedGeomArchive(request, kLocationOffset, kPointGeomBytes, PointGeomConvert, UpdateBoundsOf);
 }
 
 void PointKind_copyIteratedPreImageGeometry(GObj source, GObj destination) {

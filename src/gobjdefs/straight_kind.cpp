@@ -8,6 +8,7 @@
 
 #include "books/archive_request.h"
 #include "books/print_scale.h"
+#include "gobjdefs/generic_kind_methods.h"
 #include "gobjdefs/gobj_debug.h"
 #include "graphing/straight_geometry.h"
 #include "graphing/style_metrics.h"
@@ -70,18 +71,8 @@ int32_t StraightGeomConvert(void* destination, const void* source, int32_t fromE
 }
 
 int32_t StraightKind_geomArchive(ArchiveRequest* request, GObj) {
-  DEBUG_ValidateArchiveRequest(request, 0, kStraightGeomBytes, kStraightGeomBytes, 0);
-  int32_t result = 0;
-  if (ArchiveRequest_CheckExternalReadSize(request, &result, kStraightGeomBytes, kStraightGeomBytes)) return result;
-  uint8_t swap[kStraightGeomBytes];
-  if (File_AccumulateError(&result, GenericArchiveUtil(request, swap, kPointsOffset, kStraightGeomBytes,
-                                                       kStraightGeomBytes, StraightGeomConvert)))
-    return result;
-  const ArchiveSpec& dest = request->oDest;
-  if (dest.archiveType == kArchive_Intrinsic &&
-      (request->iRequest == kArchiveOp_Convert || request->iRequest == kArchiveOp_Swap))
-    updateSecondaryStraightGeometry(static_cast<GObj>(dest.info.reference));
-  return result;
+  return GenericKind_FixedGeomArchive(request, kPointsOffset, kStraightGeomBytes, StraightGeomConvert,
+                                      updateSecondaryStraightGeometry);
 }
 
 void StraightKind_transformer(GObj preImage, GObj image, void* transformData, PointMapProc transform) {

@@ -10,8 +10,10 @@
 
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/straight_kind.h"
+#include "paths/path_pair.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
+#include "porvane/geometry/intersections.h"
 #include "porvane/random.h"
 #include "sketch/sketch.h"
 
@@ -38,9 +40,12 @@ void Emit(double t, const DPoint& point, WebCell* data, double* tOut, DPoint* po
 
 double Draw() { return Random_Next(kRandomTag) / kRandomScale; }
 
-const PathIntersectionSupport kSegmentSupport{nullptr, nullptr, SegmentPath_PointAtParameter, nullptr, nullptr, nullptr};
-const PathIntersectionSupport kRaySupport{nullptr, nullptr, RayPath_PointAtParameter, nullptr, nullptr, nullptr};
-const PathIntersectionSupport kLineSupport{nullptr, nullptr, LinePath_PointAtParameter, nullptr, nullptr, nullptr};
+const PathIntersectionSupport kSegmentSupport{nullptr, nullptr, SegmentPath_PointAtParameter,
+                                             StraightPath_AddSegmentIntersection, nullptr, nullptr};
+const PathIntersectionSupport kRaySupport{nullptr, nullptr, RayPath_PointAtParameter,
+                                             StraightPath_AddSegmentIntersection, nullptr, nullptr};
+const PathIntersectionSupport kLineSupport{nullptr, nullptr, LinePath_PointAtParameter,
+                                             StraightPath_AddSegmentIntersection, nullptr, nullptr};
 
 }  // namespace
 
@@ -257,4 +262,12 @@ int RayPath_PointAtParameter(GObj path, double t, DPoint* point, DPoint* directi
 int LinePath_PointAtParameter(GObj path, double t, DPoint* point, DPoint* direction) {
   PointAndTangent(path, t, point, direction);
   return 1;
+}
+
+void StraightPath_AddSegmentIntersection(GObj path, const StraightGeom* segment, PathPair* pair, int32_t client) {
+  const StraightGeom& g = Straight_Data(path)->geom;
+  DPoint at{};
+  double params[2] = {};
+  if (Geom_IntersectStraights_UTIL(segment, Segment_Genus, &g, FunctionalGenus(GObj_Deref(path)), &at, params))
+    PathPair_AddStitchIntersection(pair, &at, params[0], client, params[1], -1);
 }

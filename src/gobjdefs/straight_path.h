@@ -36,3 +36,6 @@ int32_t LinePath_domainType();
 int SegmentPath_PointAtParameter(GObj path, double t, DPoint* point, DPoint* direction);
 int RayPath_PointAtParameter(GObj path, double t, DPoint* point, DPoint* direction);
 int LinePath_PointAtParameter(GObj path, double t, DPoint* point, DPoint* direction);
+// Intersects the segment (as a segment) with the straight and records the meeting, with its
+// parameter on either, in the pair's cache.
+void StraightPath_AddSegmentIntersection(GObj path, const StraightGeom* segment, PathPair* pair, int32_t client);

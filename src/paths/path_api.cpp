@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "books/data_thread_archive.h"
+#include "gobjdefs/circle_path.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/straight_path.h"
@@ -56,8 +57,12 @@ const PathAPIRow gPathAPI[kPathClassCount] = {
     {4, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
      kNone},
     // 5 circle and circle interior
-    {4, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-     kNone},
+    {4, CircularPath_getPointByParameter, CircularPath_constrainPoint, CircularPath_setRandomPosition,
+     CircularPath_getNearestPoint, CircularPath_getParameterRangeInRect, GenericPath_validateParameter,
+     CircularPath_WalkLocusMovePath_Proc, DataThreadArchiveUtil_GObjRefs, CircularPath_domainType,
+     CircularPath_EstimatePathLength, CircularPath_setDataFromParameter, CirclePath_getShortestPathInterval,
+     CircularPath_userValueOfParameter, CircularPath_userValueOfData, CircularPath_getNearestPointAndUserValue,
+     CircularPath_getPointFromUserValue, CircularPath_getIntersectionSupport},
     // 6 point locus
     {0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
      kNone},

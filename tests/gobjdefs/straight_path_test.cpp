@@ -145,27 +145,17 @@ TEST_F(StraightPathTest, RangesInARectangle) {
 
 TEST_F(StraightPathTest, WalksGiveEvenlySpacedSamplesWithBothEnds) {
   const GObj s = Straight(Segment_C, {0, 0}, {8, 4});
-  std::vector<double> ts;
-  std::vector<DPoint> points;
-  struct Sink {
-    std::vector<double>* ts;
-    std::vector<DPoint>* points;
-  } sink{&ts, &points};
-  const PathSampleProc collect = [](void* client, double t, const DPoint* at, int exists) {
-    auto* into = static_cast<Sink*>(client);
-    EXPECT_EQ(exists, 1);
-    into->ts->push_back(t);
-    into->points->push_back(*at);
-  };
+  WalkSamples walk;
   const double unit[2] = {0, 1};
-  StraightPath_WalkLocusMovePath(s, 5, unit, collect, &sink);
-  EXPECT_EQ(ts, (std::vector<double>{0, 0.25, 0.5, 0.75, 1}));
-  EXPECT_DOUBLE_EQ(points[3].x, 6);
-  EXPECT_DOUBLE_EQ(points[4].y, 4);
-  ts.clear();
+  StraightPath_WalkLocusMovePath(s, 5, unit, WalkSamples::Collect, &walk);
+  EXPECT_EQ(walk.t, (std::vector<double>{0, 0.25, 0.5, 0.75, 1}));
+  EXPECT_EQ(walk.exists, (std::vector<int>(5, 1)));
+  EXPECT_DOUBLE_EQ(walk.points[3].x, 6);
+  EXPECT_DOUBLE_EQ(walk.points[4].y, 4);
+  walk = WalkSamples{};
   const double third[2] = {0, 1.0 / 3.0};
-  StraightPath_WalkLocusMovePath(s, 1, third, collect, &sink);
-  EXPECT_EQ(ts, (std::vector<double>{1.0 / 3.0}));
+  StraightPath_WalkLocusMovePath(s, 1, third, WalkSamples::Collect, &walk);
+  EXPECT_EQ(walk.t, (std::vector<double>{1.0 / 3.0}));
 
   double length = 0;
   StraightPath_EstimatePathLength(s, unit, &length);

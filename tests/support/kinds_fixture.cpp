@@ -4,6 +4,8 @@
 
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/circle_kind.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
 
 WebThread TestDataThread(std::initializer_list<double> values) {
@@ -48,12 +50,28 @@ GObj KindsTest::FreeObject(int32_t kind, int32_t genus) {
   return g;
 }
 
+GObj KindsTest::CircleAt(double x, double y, double radius, int32_t kind) {
+  const int32_t genus = kind == CircleKind ? Circle_Genus : kind == CircleInteriorKind ? CircleInt_Genus
+                        : kind == ArcKind ? SimpleArc_Genus : ArcInterior_Genus;
+  const GObj c = FreeObject(kind, genus);
+  *GObj_KindData<CircleGeom>(c) = CircleGeom{DPoint{x, y}, radius};
+  if (kind == CircleKind || kind == CircleInteriorKind) Circle_UpdateIntGeometry(c);
+  return c;
+}
+
 void KindsTest::Move(GObj point, double x, double y) {
   Point_DriveGeometryTo(point, x, y, 1, nullptr, 0);
   GObj_reconstrainAndRedrawGObjAndDescendents(point);
 }
 
 DPoint KindsTest::At(GObj point) { return Point_Data(point)->location; }
+
+void WalkSamples::Collect(void* client, double t, const DPoint* point, int exists) {
+  auto* samples = static_cast<WalkSamples*>(client);
+  samples->t.push_back(t);
+  samples->points.push_back(*point);
+  samples->exists.push_back(exists);
+}
 
 ArchiveRequest GeomRequest(GObj gobj, bool toImage, std::vector<uint8_t>* image, int32_t form, int32_t op) {
   ArchiveRequest request;

@@ -22,9 +22,21 @@ class KindsTest : public SketchTest {
   GObj Build(int32_t relation, std::initializer_list<GObj> parents, std::initializer_list<double> data = {});
   // A free object of the kind and genus (for kinds that have no constructing relation yet).
   GObj FreeObject(int32_t kind, int32_t genus);
+  // A free circle (or another kind whose data begins with a CircleGeom) of that centre and
+  // radius, its integer geometry up to date.
+  GObj CircleAt(double x, double y, double radius, int32_t kind = CircleKind);
   // Moves a free point and recomputes everything that depends on it.
   void Move(GObj point, double x, double y);
   static DPoint At(GObj point);
+};
+
+// The samples of a walk along a path, collected by Collect (a PathSampleProc whose client
+// data is the WalkSamples).
+struct WalkSamples {
+  std::vector<double> t;
+  std::vector<DPoint> points;
+  std::vector<int> exists;
+  static void Collect(void* client, double t, const DPoint* point, int exists);
 };
 
 // A request between the object's live geometry and an image of the form (internal or

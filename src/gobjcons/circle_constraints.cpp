@@ -1,0 +1,68 @@
+// Circles from their parents. Parents are read through the parents thread, and each one's
+// kind is checked before its record is read: a document can name too few parents or parents
+// of any kind, and such a circle is undefined with its last geometry.
+#include "gobjcons/circle_constraints.h"
+
+#include <cmath>
+
+#include "calc/value_kinds.h"
+#include "gobjdefs/circle_kind.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/point_kind.h"
+#include "gobjdefs/straight_kind.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/geometry/geom_primitives.h"
+#include "sketch/sketch.h"
+
+namespace {
+
+bool ReadPoint(GObj parent, DPoint* at) {
+  if (!parent || !GObj_IsPoint(parent)) return false;
+  *at = Point_Data(parent)->location;
+  return true;
+}
+
+void Undefine(GObj gobj) { GObj_Deref(gobj)->defined = 0; }
+
+}  // namespace
+
+void circleConstraint(GObj circle, const GObj*) {
+  DPoint centre, rim;
+  if (!ReadPoint(GObj_GetParent(circle, 0), &centre) || !ReadPoint(GObj_GetParent(circle, 1), &rim) ||
+      EqualPoints_UTIL(&centre, &rim))
+    return Undefine(circle);
+  CircleGeom& g = Circle_Data(circle)->geom;
+  g.center = centre;
+  g.radius = std::sqrt(Geom_DistanceSquared(&rim, centre.x, centre.y));
+  Circle_UpdateIntGeometry(circle);
+}
+
+void circleRadiusConstraint(GObj circle, const GObj*) {
+  CircleGeom& g = Circle_Data(circle)->geom;
+  DPoint centre;
+  const GObj distance = GObj_GetParent(circle, 1);
+  if (!ReadPoint(GObj_GetParent(circle, 0), &centre) || !distance) return Undefine(circle);
+  g.center = centre;
+  if (GObj_Deref(distance)->kind == StraightKind) {
+    const StraightGeom& s = Straight_Data(distance)->geom;
+    g.radius = std::sqrt(s.dx * s.dx + s.dy * s.dy);
+  } else if (Genus_IsA(GObj_Deref(distance)->genus, UniMeasure_Genus)) {
+    double value = 0;
+    if (Value_GetValue(distance, &value) && std::isfinite(value) && value > 0)
+      g.radius = DistanceToPixels_UTIL(&value, Sketch_GetDistanceUnit());
+    else
+      Undefine(circle);
+  } else {
+    // Only a damaged document names another kind of parent; the circle has no radius.
+    Porvane_Assert(0, 0, "circleRadiusConstraint() found a non-segment, non-measure charading as a distSpec!");
+    Undefine(circle);
+  }
+  Circle_UpdateIntGeometry(circle);
+}
+
+void circleInteriorConstraint(GObj interior, const GObj*) {
+  const GObj circle = GObj_GetParent(interior, 0);
+  if (!circle || GObj_Deref(circle)->kind != CircleKind) return Undefine(interior);
+  Circle_Data(interior)->geom = Circle_Data(circle)->geom;
+  Circle_UpdateIntGeometry(interior);
+}

@@ -1,0 +1,28 @@
+// The cache of meeting points of a pair of paths, in the least form the paths' intersection
+// support needs until stitched-path intersections exist: a fixed table of at most 1024
+// meetings, each with its point and its parameter on either path.
+#pragma once
+
+#include <cstdint>
+
+#include "porvane/geometry/geom_types.h"
+
+constexpr int32_t kPathPairMaxIntersections = 1024;
+
+struct PathStitchIntersection {
+  DPoint point;
+  double firstParameter;   // on the segment that was intersected with the path
+  double secondParameter;  // on the path
+  int32_t client;
+  int32_t edge;  // the edge of a polygon, or -1
+};
+
+struct PathPair {
+  int32_t count;
+  int32_t reserved;
+  PathStitchIntersection intersections[kPathPairMaxIntersections];
+};
+
+// Records one meeting; 0 when the table is full (the meeting is dropped).
+int PathPair_AddStitchIntersection(PathPair* pair, const DPoint* point, double firstParameter, int32_t client,
+                                   double secondParameter, int32_t edge);
