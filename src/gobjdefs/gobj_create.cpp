@@ -4,8 +4,6 @@
 // takes back everything already done, leaving no block, thread or child link behind.
 #include "gobjdefs/gobj_create.h"
 
-#include <cstring>
-
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/generic_kind_methods.h"
@@ -296,23 +294,32 @@ GObj GObj_CreateWithStyle(const GObjAllocSpec* spec, void* postAllocData, WebThr
 }
 
 int GObj_AttachToParents(GObj gobj, WebThread parents) {
-  ++gSketch->topologyCounter;
   GObjRecord* rec = GObj_Deref(gobj);
   WebShortType count = 0;
   Web_GetThreadLength(parents, &count);
   if (count == 0) {
+    ++gSketch->topologyCounter;
     Web_DisposeThread(&parents);
     rec->parents = kEmptyThread;
     return 1;
   }
   rec->parents = parents;
+  if (GObj_ReattachToParents(gobj)) return 1;
+  Web_DisposeThread(&GObj_Deref(gobj)->parents);
+  return 0;
+}
+
+int GObj_ReattachToParents(GObj gobj) {
+  ++gSketch->topologyCounter;
+  const WebThread parents = GObj_Deref(gobj)->parents;
+  WebShortType count = 0;
+  Web_GetThreadLength(parents, &count);
   for (WebShortType i = 0; i < count; ++i) {
     // Appending may move the web, so the parent is read again from its thread each time.
     const GObj parent = static_cast<GObj>(Web_GetCellFromThread(parents, i));
     if (Web_AddCellToThread(&GObj_Deref(parent)->children, gobj)) continue;
     for (WebShortType done = 0; done < i; ++done)
       Web_RemoveCellFromThread(GObj_Deref(static_cast<GObj>(Web_GetCellFromThread(parents, done)))->children, gobj, 1);
-    Web_DisposeThread(&rec->parents);
     return 0;
   }
   return 1;
@@ -411,7 +418,7 @@ GObj GObj_UndoAddConstructionStep(GObj gobj, int addedToSketch, uint16_t flags) 
   const int32_t atomType = (flags & kConstructFlag_Shown) ? UndoShownGObjsAtom : UndoCreatedGObjsAtom;
   UndoStepSpec spec{atomType, 2 * GObj_Deref(gobj)->genus - 2, 0, nullptr};
   uint32_t selected = 0;
-  for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected) ++selected;
+  for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) ++selected;
   const int32_t atoms = selected ? 2 : 1;
   const uint32_t bytes = Undo_Checksize(4) + (selected ? Undo_Checksize(4 * selected) : 0);
   uint8_t* cursor = nullptr;
@@ -422,14 +429,12 @@ GObj GObj_UndoAddConstructionStep(GObj gobj, int addedToSketch, uint16_t flags) 
     return kNullMemRef;
   }
   Undo_WriteAtomHeader(&cursor, atomType, 4);
-  std::memcpy(cursor, &gobj, 4);
-  cursor += 4;
+  Undo_WriteGObj(&cursor, gobj);
   if (selected) {
     // The selection list runs newest first; the atom holds the newest last.
     Undo_WriteAtomHeader(&cursor, UndoPriorSelectionAtom, 4 * selected);
     uint32_t i = selected;
-    for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected)
-      std::memcpy(cursor + 4 * --i, &g, 4);
+    for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) Undo_PutWord(cursor + 4 * --i, g);
     cursor += 4 * selected;
   }
   UndoRegisterAllocatedStep(step, 0);

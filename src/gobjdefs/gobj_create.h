@@ -43,6 +43,9 @@ GObj GObj_CreateWithStyle(const GObjAllocSpec* spec, void* postAllocData, WebThr
 // Makes the thread the object's parents and the object a child of each parent. 1, or 0
 // when memory is refused (the thread is then disposed and the object has no parents).
 int GObj_AttachToParents(GObj gobj, WebThread parents);
+// Makes the object a child of each parent in its own parents thread again. 1, or 0 when
+// memory is refused; then nothing has changed and the thread stays.
+int GObj_ReattachToParents(GObj gobj);
 // Removes the object from the children of each of its parents; its parents thread stays.
 void GObj_DetachFromParents(GObj gobj);
 

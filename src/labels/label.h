@@ -15,3 +15,13 @@ void Label_DisposeGObjLabel(GObj gobj);
 void Label_Constrain(GObj gobj);
 // 1 with the label's rectangle when the label is shown and has been measured, else 0.
 int Label_GetRect(GObj gobj, INT_Rect* rect);
+// Frees the object's cached label notation and marks its label width unknown, so that both
+// are made again when next needed.
+void Label_DisposeLabelMFS(GObj gobj);
+// Gives the object a label of the state from the current sketch's label pool. Until label
+// sequences exist the object keeps its text and only takes the state.
+void Label_GetName(GObj gobj, int32_t unused, int32_t state, const char16_t* name, int32_t flags, int32_t options);
+// Copies the object's label text (at most capacity - 1 units, terminated when asked) into
+// the buffer and returns its length. The label is first raised to at least the state; until
+// label sequences exist that leaves the text as it is.
+int32_t Label_GetLabelString(GObj gobj, int32_t state, char16_t* buffer, int32_t capacity, int terminate);

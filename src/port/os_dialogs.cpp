@@ -4,6 +4,7 @@
 
 #include "mfs/mfs_stream.h"
 #include "porvane/os_services.h"
+#include "port/port_state.h"
 
 void OS_ErrorDialog(const char16_t* title, const char16_t* message, int32_t code, int32_t, int32_t keepIdle, int32_t) {
   OS_MessageBox(title, message, 1, code, keepIdle);
@@ -22,4 +23,10 @@ void OS_EditMFSInDialog(void*, MemRef expression, const char16_t* message) {
     text += markup;
   }
   OS_MessageBox(u"Notation", text.c_str(), 1, 0, 0);
+}
+
+// No view takes keys or clicks yet, so nothing can interrupt but what a test reports.
+int OS_UserAborted(int32_t mask) {
+  if (const Port_UserAbortHandler& handler = Port_State().userAbort) return handler(mask) ? 1 : 0;
+  return 0;
 }

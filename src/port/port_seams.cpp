@@ -34,6 +34,10 @@ Port_AffordanceSink Port_SetAffordanceSink(Port_AffordanceSink sink) {
   return std::exchange(Port_State().affordance, std::move(sink));
 }
 
+Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler) {
+  return std::exchange(Port_State().userAbort, std::move(handler));
+}
+
 void Port_SetDocumentsFolder(const std::string& folder) { Port_State().documentsFolder = folder; }
 
 std::string Port_GetDocumentsFolder() {

@@ -33,6 +33,9 @@ struct Port_AffordanceUpdate {
   int32_t textChanged;
 };
 using Port_AffordanceSink = std::function<void(const Port_AffordanceUpdate&)>;
+// Answers OS_UserAborted: given its mask (1 a key, 2 a click, 4 Escape), non-zero when the
+// user interrupted.
+using Port_UserAbortHandler = std::function<int(int32_t mask)>;
 
 // Each setter returns the handler it replaces; an empty handler restores the real service.
 Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler);
@@ -41,6 +44,7 @@ Port_TickSource Port_SetTickSource(Port_TickSource source);
 Port_KeyWaitHandler Port_SetKeyWaitHandler(Port_KeyWaitHandler handler);
 Port_StatusLineSink Port_SetStatusLineSink(Port_StatusLineSink sink);
 Port_AffordanceSink Port_SetAffordanceSink(Port_AffordanceSink sink);
+Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler);
 
 // The folder of the log and of test.fgx; empty uses the user's documents folder.
 void Port_SetDocumentsFolder(const std::string& folder);

@@ -10,6 +10,7 @@ struct PortState {
   Port_KeyWaitHandler keyWait;
   Port_StatusLineSink statusLine;
   Port_AffordanceSink affordance;
+  Port_UserAbortHandler userAbort;
   std::string documentsFolder;
   std::u16string preferencesPath;
   int32_t idleSuspendCount = 0;

@@ -1,3 +1,7 @@
 #include "sketch/sketch_mfs_session.h"
 
 void SketchMFS_IdleTick(MemRef) {}
+
+void MFS_Edit_UndoRedo(MemRef, int32_t) {}
+
+int MFS_Edit_CanUndoRedo(MemRef, int32_t) { return 0; }

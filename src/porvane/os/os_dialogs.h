@@ -14,3 +14,11 @@ void OS_ErrorDialog(const char16_t* title, const char16_t* message, int32_t code
 // Shows the notation inspection dialog modally on the expression (a tree, or null), with
 // the message; the first argument is ignored.
 void OS_EditMFSInDialog(void* ignored, MemRef expression, const char16_t* message);
+
+// What OS_UserAborted looks for.
+constexpr int32_t kUserAbort_KeyPress = 1;
+constexpr int32_t kUserAbort_MouseClick = 2;
+constexpr int32_t kUserAbort_Escape = 4;
+// Whether the user pressed a key, clicked or pressed Escape (as the mask asks) since the last
+// poll; the press and its release are consumed. Never waits.
+int OS_UserAborted(int32_t mask);

@@ -26,7 +26,6 @@ int32_t UIC_StaticWithSketch_appProc(uint16_t slot, int16_t param, uint16_t* tex
 void ObjSelection_appProc_initialize() {}
 
 UIC_UNAVAILABLE_APPEARANCE(UIC_ObjSelection_appProc)
-UIC_UNAVAILABLE_APPEARANCE(UIC_UndoRedo_appProc)
 UIC_UNAVAILABLE_APPEARANCE(UIC_SplitMerge_appProc)
 UIC_UNAVAILABLE_APPEARANCE(UIC_Toolbox_appProc)
 UIC_UNAVAILABLE_APPEARANCE(UIC_ShowGrid_appProc)

@@ -3,8 +3,8 @@
 // ones (most menu commands share the selection grammar). Each is called as
 // (slot, param, out text id, out embellishment, out action index, out argument) -> enabled.
 //
-// Until the selection analysis and the procedures that read documents, undo lists and
-// windows exist, those procedures show their command disabled with its first text.
+// Until the selection analysis and the procedures that read documents and windows exist,
+// those procedures show their command disabled with its first text.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,6 @@ void ObjSelection_appProc_initialize();
 
 // Not built yet: each shows its command disabled.
 UIC_AppearanceFn UIC_ObjSelection_appProc;
-UIC_AppearanceFn UIC_UndoRedo_appProc;
 UIC_AppearanceFn UIC_SplitMerge_appProc;
 UIC_AppearanceFn UIC_Toolbox_appProc;
 UIC_AppearanceFn UIC_ShowGrid_appProc;

@@ -1,0 +1,16 @@
+// The text methods of text-bearing kinds (slot 30 of the kind table), in the least form undo
+// needs until text kinds exist: whether an object's text must be rebuilt when the object
+// comes back into its sketch, and the rebuild. No kind has text methods yet.
+#pragma once
+
+#include <cstdint>
+
+#include "gobjdefs/gobj.h"
+
+struct MetaTextMethods {
+  // Non-zero when the object's text must be rebuilt after it left its sketch in the state
+  // (1 deleted, 2 creation undone) and came back.
+  int (*mustRebuildOnStateChange)(GObj gobj, int32_t state);
+  // Rebuilds the object's text.
+  void (*rebuildOnStateChange)(GObj gobj);
+};
