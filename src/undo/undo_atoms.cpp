@@ -4,10 +4,12 @@
 // to first for redo); when one fails it first takes back what it did itself, and then the
 // atoms already performed are performed again in the other direction, newest first. So a
 // failed undo or redo leaves the sketch and the step as they were, the step stays in its
-// list, and trying again later repeats nothing. Taking back cannot fail in turn: the one
-// operation that asks for memory is linking an object back into its parents' children
-// threads, and a thread keeps its capacity when a cell leaves it, so putting back exactly
-// what was just taken out always fits.
+// list, and trying again later repeats nothing. Taking back needs no memory: the one
+// operation that asks for it is linking an object back into its parents' children threads,
+// and a thread keeps its capacity when a cell leaves it (the web's trimming leaves four
+// cells of room), so putting back what was just taken out fits; only a step that took more
+// than four children from one parent before a later atom ran out of memory could fail here,
+// and that is reported.
 //
 // Object lists of create and delete atoms are written children before parents: removing
 // first to last never meets an object with children, and restoring last to first brings
