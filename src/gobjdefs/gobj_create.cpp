@@ -82,6 +82,13 @@ int32_t ResolveGenus(int32_t genus, int32_t relation, const GObjAllocSpec* spec,
   return genus;
 }
 
+// Takes the object out of the children of its first count parents.
+void DetachFromFirstParents(GObj gobj, WebShortType count) {
+  const WebThread parents = GObj_Deref(gobj)->parents;
+  for (WebShortType i = 0; i < count; ++i)
+    Web_RemoveCellFromThread(GObj_Deref(static_cast<GObj>(Web_GetCellFromThread(parents, i)))->children, gobj, 1);
+}
+
 void ReleasePostAllocData(GObjPostAllocInitProc postAlloc, void* data) {
   if (postAlloc) postAlloc(kNullMemRef, data);
 }
@@ -318,8 +325,7 @@ int GObj_ReattachToParents(GObj gobj) {
     // Appending may move the web, so the parent is read again from its thread each time.
     const GObj parent = static_cast<GObj>(Web_GetCellFromThread(parents, i));
     if (Web_AddCellToThread(&GObj_Deref(parent)->children, gobj)) continue;
-    for (WebShortType done = 0; done < i; ++done)
-      Web_RemoveCellFromThread(GObj_Deref(static_cast<GObj>(Web_GetCellFromThread(parents, done)))->children, gobj, 1);
+    DetachFromFirstParents(gobj, i);
     return 0;
   }
   return 1;
@@ -327,11 +333,9 @@ int GObj_ReattachToParents(GObj gobj) {
 
 void GObj_DetachFromParents(GObj gobj) {
   ++gSketch->topologyCounter;
-  const WebThread parents = GObj_Deref(gobj)->parents;
   WebShortType count = 0;
-  Web_GetThreadLength(parents, &count);
-  for (WebShortType i = 0; i < count; ++i)
-    Web_RemoveCellFromThread(GObj_Deref(static_cast<GObj>(Web_GetCellFromThread(parents, i)))->children, gobj, 1);
+  Web_GetThreadLength(GObj_Deref(gobj)->parents, &count);
+  DetachFromFirstParents(gobj, count);
 }
 
 void GObj_dispose(GObj gobj, int removeFromSketch, int disposeThreads) {

@@ -12,6 +12,7 @@
 #include "sketch/drawing_layers.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
+#include "support/undo_steps.h"
 #include "undo/undo.h"
 
 namespace {
@@ -19,31 +20,8 @@ namespace {
 class GObjCreateTest : public SketchTest {};
 
 // The content atoms of the sketch's newest undo step: {type, objects}.
-struct Atom {
-  int32_t type;
-  std::vector<GObj> objects;
-};
-std::vector<Atom> NewestStepAtoms() {
-  std::vector<Atom> atoms;
-  if (!gSketch->undoHead) return atoms;
-  uint8_t* cursor = GMem_Ptr<uint8_t>(gSketch->undoHead);
-  for (;;) {
-    int32_t type;
-    uint32_t size;
-    uint8_t* data;
-    Undo_NextAtom(&cursor, &type, &size, &data);
-    if (type == UndoEndAtom) break;
-    if (type == UndoStepHeaderAtom) continue;
-    Atom atom{type, {}};
-    for (uint32_t i = 0; i < size / 4; ++i) {
-      GObj g;
-      std::memcpy(&g, data + 4 * i, 4);
-      atom.objects.push_back(g);
-    }
-    atoms.push_back(atom);
-  }
-  return atoms;
-}
+using Atom = TestAtom;
+std::vector<Atom> NewestStepAtoms() { return StepAtoms(gSketch->undoHead); }
 
 int32_t StepCount() {
   int32_t n = 0;

@@ -8,6 +8,7 @@
 
 #include "gobjdefs/gobj.h"
 #include "support/sketch_fixture.h"
+#include "support/undo_steps.h"
 #include "undo/undo.h"
 
 class UndoTest : public SketchTest {
@@ -17,12 +18,6 @@ class UndoTest : public SketchTest {
   // A defined object of the relation over the parents, with no undo step.
   GObj Object(int32_t relation, std::initializer_list<GObj> parents);
   GObj Seg(GObj a, GObj b) { return Object(Segment_C, {a, b}); }
-};
-
-// One content atom of a step to be written.
-struct TestAtom {
-  int32_t type;
-  std::vector<GObj> objects;
 };
 
 // Registers a step of the atoms on the current sketch, named by kind with no genus word.
@@ -37,5 +32,3 @@ std::string SketchProblems();
 // The number of steps in the current sketch's undo list and in its redo list.
 int32_t UndoCount();
 int32_t RedoCount();
-// The content atoms of a step, in order.
-std::vector<TestAtom> StepAtoms(MemRef step);
