@@ -40,6 +40,7 @@
 #include "sketch/sketch_update.h"
 #include "split/split_merge_undo.h"
 #include "undo/undo.h"
+#include "undo/undo_drag.h"
 
 namespace {
 
@@ -331,6 +332,9 @@ int32_t ProcessAtom(int32_t undo, int32_t type, uint32_t size, uint8_t* data) {
       return CaptionUndo_SwapSizeAtom(size, data);
     case UndoButtonRetargetAtom:
       return ButtonUndo_SwapTarget(size, data);
+    case UndoOldDragRootsAtom:
+    case UndoDragRootsAtom:
+      return Undo_ProcessDragAtom(size, data);
     case UndoReselectAtom:
       SelectShownAndDefined(data, size);
       return kUndoResult_OK;

@@ -1,0 +1,215 @@
+// Drag undo. A drag step holds, in this order: the roots (an UndoDragRootsAtom), their
+// geometry in the internal archive form of each root's kind (UndoDragGeometryCacheAtom),
+// then for each root that moves on a path its data-thread cells
+// (UndoConflictedRootDataCacheAtom), then optionally the moved parameters
+// (UndoParameterValueMotionsAtom). Every part is an exchange of the saved state with the live
+// one, so performing the atom twice gives back the state it started from; when the
+// descendants cannot be recomputed the exchange is made a second time and the atom fails
+// having changed nothing.
+#include "undo/undo_drag.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "books/archive_request.h"
+#include "calc/parameter.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "gobjdefs/text_styles.h"
+#include "porvane/debug/debug_locks.h"
+#include "porvane/debug/porv_assert.h"
+#include "sketch/sketch_update.h"
+#include "ui/motion.h"
+#include "undo/undo.h"
+#include "undo/undo_atoms.h"
+
+namespace {
+
+constexpr int32_t kFirstTextType = 1;
+constexpr int32_t kLastTextType = 5;
+
+struct Atom {
+  int32_t type = 0;
+  uint32_t size = 0;
+  uint8_t* data = nullptr;
+};
+
+// The parts of a drag step, read from the atoms after the roots.
+struct DragParts {
+  uint8_t* roots;
+  uint32_t rootCount;
+  Atom cache;
+  std::vector<Atom> conflicted;
+  Atom parameters;  // type 0 when there is none
+};
+
+Atom ReadAtom(uint8_t** cursor) {
+  Atom a;
+  Undo_NextAtom(cursor, &a.type, &a.size, &a.data);
+  return a;
+}
+
+DragParts ReadParts(uint32_t size, uint8_t* data) {
+  DragParts parts{data, size / 4, {}, {}, {}};
+  uint8_t* cursor = data + size;
+  parts.cache = ReadAtom(&cursor);
+  Porvane_Assert(parts.cache.type == UndoDragGeometryCacheAtom, 2,
+                 "undo: ProcessAtom couldn't find the geom cache for a drag triple.");
+  Porvane_Assert(size % 4 == 0, 2, "undo: ProcessAtom found a discrepancy in the data size.");
+  for (;;) {
+    const Atom next = ReadAtom(&cursor);
+    if (next.type == UndoConflictedRootDataCacheAtom) {
+      parts.conflicted.push_back(next);
+      continue;
+    }
+    if (next.type == UndoParameterValueMotionsAtom) parts.parameters = next;
+    break;
+  }
+  return parts;
+}
+
+bool IsSemiFree(GObj gobj) { return (Constraint_Row(GObj_Deref(gobj)->relation).flags & kConstraintFlag_SemiFree) != 0; }
+
+void ExchangeConflictedRoot(const Atom& atom) {
+  const GObj gobj = Undo_AtomGObj(atom.data, 0);
+  const uint32_t cells = atom.size / 4 - 1;
+  WebShortType length = 0;
+  Web_GetThreadLength(GObj_Deref(gobj)->data, &length);
+  Porvane_Assert(length == cells, 2,
+                 "ProcessAtom():UndoConflictedRootDataCacheAtom:Found a characteristic of changed size.");
+  Motion_ReleaseGObjFromMotion(gobj, 1, 1);
+  Porvane_Assert(IsSemiFree(gobj), 2, "ProcessAtom():UndoConflictedRootDataCacheAtom found a non-semiFree GObj!");
+  WebCell* live = Web_GetThreadCells(GObj_Deref(gobj)->data);
+  uint8_t* saved = atom.data + 4;
+  for (uint32_t i = 0; i < cells; ++i) {
+    const WebCell was = live[i];
+    live[i] = Undo_GetWord(saved + 4 * i);
+    Undo_PutWord(saved + 4 * i, was);
+  }
+}
+
+double GetDouble(const uint8_t* at) {
+  const uint64_t bits = static_cast<uint64_t>(Undo_GetWord(at)) | static_cast<uint64_t>(Undo_GetWord(at + 4)) << 32;
+  double value;
+  static_assert(sizeof value == sizeof bits);
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void PutDouble(uint8_t* at, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  Undo_PutWord(at, static_cast<uint32_t>(bits));
+  Undo_PutWord(at + 4, static_cast<uint32_t>(bits >> 32));
+}
+
+void ExchangeParameters(const Atom& atom) {
+  for (uint32_t at = 0; at + kUndoParamRecordBytes <= atom.size; at += kUndoParamRecordBytes) {
+    uint8_t* record = atom.data + at;
+    const GObj param = Undo_AtomGObj(record, 0);
+    if (!param) break;
+    if (!IsActualParameter(param)) {
+      Porvane_Assert(0, 1,
+                     "UndoRedo of UndoParameterValueMotionsAtom finds a param who is no longer one. "
+                     "RecordMotionUndo miscategorization?");
+      continue;
+    }
+    const double current = Param_GetValue(param);
+    Motion_ReleaseGObjFromMotion(param, 1, 1);
+    Param_SetValueAndUnits(param, GetDouble(record + 8), 0);
+    PutDouble(record + 8, current);
+    GObj_reconstrainAndRedraw(param);
+  }
+}
+
+bool HasDataCache(const DragParts& parts, GObj root) {
+  for (const Atom& atom : parts.conflicted)
+    if (Undo_AtomGObj(atom.data, 0) == root) return true;
+  return false;
+}
+
+// Exchanges each root's geometry with the cache, in the roots' order, and chains the roots,
+// each pointing to the one before it; returns the last root.
+GObj ExchangeRoots(const DragParts& parts) {
+  ArchiveRequest request;
+  DEBUG_InitializeNewArchiveRequest(&request);
+  request.iRequest = kArchiveOp_Swap;
+  request.advancePtrs = 1;
+  request.iSource.archiveType = kArchive_Internal;
+  request.iSource.size = -1;
+  request.iSource.data.address = parts.cache.data;
+  request.oDest.archiveType = kArchive_Intrinsic;
+  request.oDest.size = -1;
+  request.oDest.data.intrinsicType = kIntrinsic_GObj;
+  const uint8_t* cacheEnd = parts.cache.data + parts.cache.size;
+  GObj previous = kNullMemRef;
+  for (uint32_t i = 0; i < parts.rootCount; ++i) {
+    const GObj root = Undo_AtomGObj(parts.roots, i);
+    Motion_ReleaseGObjFromMotion(root, 1, 1);
+    Sketch_InvalidateGObj(root);
+    if (const GObjArchiveProc archive = GObjKind_Row(GObj_Deref(root)->kind).geomArchive) {
+      request.oDest.info.reference = root;
+      archive(&request, root);
+      Porvane_Assert(request.iSource.data.address <= cacheEnd, 2,
+                     "Undo_ProcessDragAtom() read past the geometry cache of its roots.");
+    }
+    // A root whose data cells the step restores keeps them exactly: projecting it onto its
+    // path now, before the path is recomputed, would move it.
+    if (IsSemiFree(root) && GObj_IsPoint(root) && !HasDataCache(parts, root)) {
+      const DPoint at = Point_Data(root)->location;
+      Point_DriveGeometryTo(root, at.x, at.y, GObj_Deref(root)->defined, nullptr, 1);
+    }
+    GObjRecord* rec = GObj_Deref(root);
+    ++rec->changeCount;
+    const int32_t textType = GObjKind_Row(rec->kind).textType;
+    if (textType >= kFirstTextType && textType <= kLastTextType) GObj_UpdateTextDimensions(root, 1);
+    GObj_Deref(root)->chainLink = previous;
+    previous = root;
+  }
+  return previous;
+}
+
+GObj ExchangeAll(const DragParts& parts) {
+  for (const Atom& atom : parts.conflicted) ExchangeConflictedRoot(atom);
+  if (parts.parameters.type) ExchangeParameters(parts.parameters);
+  return ExchangeRoots(parts);
+}
+
+}  // namespace
+
+int32_t Undo_RecomputeDescendants(GObj first) {
+  if (!first) return 1;
+  Assert_Locked(0);
+  std::vector<GObj> roots;
+  for (GObj g = first; g; g = GObj_Deref(g)->chainLink) roots.push_back(g);
+  std::sort(roots.begin(), roots.end());
+  GObj head = first;
+  const int32_t count = GObj_BuildDescendentsArgList(&head, 0);
+  const MemRef list = GMem_NewHandle(static_cast<uint32_t>(count + 1) * sizeof(AffectedEntry), kGMemFlag_Clear,
+                                     "Undo_RecomputeDescendants", 0);
+  if (!list) return 0;
+  AffectedEntry* entries = GMem_Ptr<AffectedEntry>(list);
+  int32_t i = 0;
+  for (GObj g = head; g && i < count; g = GObj_Deref(g)->chainLink, ++i) {
+    const bool root = std::binary_search(roots.begin(), roots.end(), g);
+    entries[i] = AffectedEntry{g, root ? kAffected_RedrawOnly : kAffected_Recompute, 0};
+  }
+  GObj_RecomputeAffectedList(list, nullptr, 0);
+  GMem_DisposeHandle(list);
+  return 1;
+}
+
+int32_t Undo_ProcessDragAtom(uint32_t size, uint8_t* data) {
+  const DragParts parts = ReadParts(size, data);
+  Assert_Lock(0, "Undo_ProcessDragAtom()");
+  int32_t result = kUndoResult_OK;
+  if (!Undo_RecomputeDescendants(ExchangeAll(parts))) {
+    ExchangeAll(parts);
+    result = kUndoResult_Memory;
+  }
+  Assert_Unlock(0);
+  return result;
+}
