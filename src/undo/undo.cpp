@@ -17,7 +17,6 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/text/utf16char.h"
 #include "porvane/uicommnd/available_commands.h"
-#include "select/selection.h"
 #include "sketch/sketch.h"
 #include "undo/undo_atoms.h"
 

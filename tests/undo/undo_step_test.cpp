@@ -99,6 +99,9 @@ TEST_F(UndoStepTest, GeneraIndexComesFromTheSelectionOrTheChain) {
     ASSERT_NE(step, kNullMemRef);
     EXPECT_EQ(Undo_GetStepHeader(step).generaIndex, c.genera) << c.selected.size();
     UndoRegisterAllocatedStep(step, 0);
+    if (c.selected.empty()) {
+      EXPECT_EQ(MenuText(kUndoText_UndoStep), u"&Undo Hide Object");
+    }
   }
   Assert_Lock(0, "test");
   UndoStepSpec chain{UndoCreatedGObjsAtom, kUndoGeneraFromSelection, 0, nullptr};
