@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gobjdefs/gobj.h"
+#include "porvane/geometry/int_rect.h"
 
 // Removes the object from every action button that refers to it.
 void ActionButton_PrepareForDisposal(GObj gobj);
@@ -14,3 +15,5 @@ GObj ActionButton_ToggleChildShowHideButtons(GObj gobj);
 void ActionButton_ProcessPendingPresses();
 // Stops every sound played by action buttons.
 void Action_StopAllSoundButtons();
+// Whether the point lies inside the button.
+int ActionButton_PointInButton(GObj button, INT_Point point);

@@ -1,10 +1,11 @@
-// The polygon record, in the least form the intersections read until the polygon kind
-// exists: the vertex count and the vertices in boundary order.
+// The polygon record, in the least form the intersections and hit testing read until the
+// polygon kind exists: the vertex count and the vertices in boundary order.
 #pragma once
 
 #include <cstdint>
 
 #include "gobjdefs/gobj.h"
+#include "porvane/geometry/int_rect.h"
 #include "porvane/memory/gmem.h"
 
 struct PolygonData {
@@ -21,3 +22,5 @@ struct PolygonData {
 constexpr uint32_t kPolygonRecordBytes = kGObjHeaderBytes + sizeof(PolygonData);
 
 inline PolygonData* Polygon_Data(GObj gobj) { return GObj_KindData<PolygonData>(gobj); }
+// Whether the point lies within the selection magnetism plus half a pixel of an edge.
+bool PolygonPath_IsEdgeHit(INT_Point point, GObj polygon);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "sketch/sketch_render.h"
+
 namespace {
 // The largest unscaled extent of the tick and arrow tables.
 constexpr float kLargestTickExtent = 5.0f;
@@ -10,5 +12,7 @@ float gTickScale = 1.0f;
 
 int Axis_ScaleTickMetrics(float scale) {
   gTickScale = scale;
-  return static_cast<int>(std::ceil(kLargestTickExtent * gTickScale));
+  // The core's drawing margin follows the largest extent of the scaled tables.
+  gLineStyleMargin = static_cast<int32_t>(std::ceil(kLargestTickExtent * gTickScale));
+  return gLineStyleMargin;
 }

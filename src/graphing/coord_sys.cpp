@@ -17,3 +17,6 @@ void SnapToGrid_UTIL(DPoint* location, GObj coordSys) {
   location->x = SnapCoordinate(location->x, cs->origin.x, cs->scaleX);
   location->y = SnapCoordinate(location->y, cs->origin.y, cs->scaleY);
 }
+
+// Axes draw no tick labels yet, so none lies under a point.
+int AxisKind_TickLabelHitMatches(GObj, INT_Point, int32_t*, int32_t*) { return 0; }

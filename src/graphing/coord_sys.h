@@ -35,3 +35,5 @@ inline AxisData* Axis_Data(GObj gobj) { return GObj_KindData<AxisData>(gobj); }
 // Moves the location to the nearest point of the system's grid (a scale that is not a
 // positive finite number leaves that coordinate alone).
 void SnapToGrid_UTIL(DPoint* location, GObj coordSys);
+// Whether one of the axis's tick labels lies under the point; the two outputs name it.
+int AxisKind_TickLabelHitMatches(GObj axis, INT_Point point, int32_t* outTick, int32_t* outPart);

@@ -7,6 +7,7 @@
 
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/geom_types.h"
+#include "porvane/geometry/int_rect.h"
 
 struct ArcData {
   union {
@@ -22,3 +23,5 @@ struct ArcData {
 constexpr uint32_t kArcRecordBytes = kGObjHeaderBytes + sizeof(ArcData);
 
 inline ArcData* Arc_Data(GObj gobj) { return GObj_KindData<ArcData>(gobj); }
+// Whether the point lies on the arc interior's edge.
+int ArcInterior_IsEdgeHit(INT_Point point, GObj arcInterior);

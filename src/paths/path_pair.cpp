@@ -6,3 +6,9 @@ int PathPair_AddStitchIntersection(PathPair* pair, const DPoint* point, double f
   pair->intersections[pair->count++] = PathStitchIntersection{*point, firstParameter, secondParameter, client, edge};
   return 1;
 }
+
+// Until loci and polygons are paths no pair meets as stitched paths: the basic kinds meet
+// through their own intersections.
+int PathPair_OrderAndCheckIntersectable(GObj*, GObj*) { return 0; }
+
+int Path_GetNearestStitchIntersection(GObj, GObj, const DPoint*, DPoint*) { return 0; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gobjdefs/gobj.h"
 #include "porvane/geometry/geom_types.h"
 
 constexpr int32_t kPathPairMaxIntersections = 1024;
@@ -26,3 +27,8 @@ struct PathPair {
 // Records one meeting; 0 when the table is full (the meeting is dropped).
 int PathPair_AddStitchIntersection(PathPair* pair, const DPoint* point, double firstParameter, int32_t client,
                                    double secondParameter, int32_t edge);
+// Puts the pair in the order the stitched-path intersection expects and answers whether the
+// two can meet as stitched paths (a locus or a polygon with another path).
+int PathPair_OrderAndCheckIntersectable(GObj* first, GObj* second);
+// The stitched intersection of the pair nearest the point; 0 when there is none.
+int Path_GetNearestStitchIntersection(GObj first, GObj second, const DPoint* point, DPoint* out);

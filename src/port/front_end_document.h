@@ -18,6 +18,9 @@ class Win_FrontEndDocument {
   // The current view copies its visible area into the sketch's window rectangle; false
   // when it declines.
   virtual bool UpdateSketchVisibleRect() = 0;
+  // Brings every view's drawing context up to date with the sketch: their trace buffers are
+  // cleared (OS_Draw_ClearLayerBuffers).
+  virtual void SyncViewDrawContexts() = 0;
 };
 
 // The document of the sketch, or none.

@@ -18,6 +18,14 @@ void OS_Draw_UpdateDirtyRect(int32_t flag) {
   if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->UpdateAllViewsNow(flag);
 }
 
+// Views and their scroll bars come with the documents; until then nothing follows the
+// content bounds.
+void OS_QueueWinScrollUpdatingJob() {}
+
+void OS_Doc_SyncViewDrawContexts(void* frontEndDocument) {
+  if (frontEndDocument) static_cast<Win_FrontEndDocument*>(frontEndDocument)->SyncViewDrawContexts();
+}
+
 void OS_AdjustDrawingLayer(int32_t* layer, int32_t parentIsPoint) {
   if (*layer == 11)
     *layer = parentIsPoint ? 10 : 5;

@@ -84,6 +84,7 @@ class OneViewDocument : public Win_FrontEndDocument {
     Win_Draw_FadeOverlays(window_, sketch_);
   }
   bool UpdateSketchVisibleRect() override { return visible; }
+  void SyncViewDrawContexts() override { OS_Draw_ClearLayerBuffers(window_); }
 
   std::vector<INT_Rect> flushed;
   int fades = 0;

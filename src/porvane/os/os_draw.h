@@ -1,6 +1,7 @@
 // What the core's rendering walk asks of the drawing window it renders into: the trace
 // buffers composited under the live drawing of their layers, traced objects drawn into them,
-// the pace of trace fading and the visible rectangle of a sketch's view.
+// the pace of trace fading, the visible rectangle of a sketch's view, the bracket around a
+// layer's selection marks and the picture groups of an export.
 #pragma once
 
 #include <cstdint>
@@ -28,3 +29,9 @@ bool OS_Draw_SyncSketchWindowRect(Sketch* sketch);
 // One pixel of the hit-zone picture (y in the high 16 bits, x in the low); nothing here.
 void OS_Debug_PlotMissPixel(int32_t packedPoint);
 void OS_Debug_PlotHitPixel(int32_t packedPoint);
+// Brackets the selection marks of drawing layer 1..11: 1 before the first mark, 0 after
+// the last; the drawing state is saved and restored around them.
+void OS_PrepareSelectionLayerRenderer(OS_DrawingWindow* window, int32_t layer, int32_t begin);
+// Open and close the picture group of one object while the selection is exported.
+void OS_Metafile_BeginGroup(OS_DrawingWindow* window, MemRef gobj, const INT_Rect* rect);
+void OS_Metafile_EndGroup(OS_DrawingWindow* window, MemRef gobj);

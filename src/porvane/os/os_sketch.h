@@ -18,3 +18,9 @@ void OS_Draw_UpdateDirtyRect(int32_t notFrontmost);
 // The drawing layer of an iterated image from its first parent's layer: 11 becomes 10 when
 // the flag is set (the parent is a point), else 5; 5 becomes 2; other layers stay.
 void OS_AdjustDrawingLayer(int32_t* layer, int32_t parentIsPoint);
+// Queues the front end's scroll-bar update (the job "WinScrollUpdatingJob") unless it is
+// queued.
+void OS_QueueWinScrollUpdatingJob();
+// Brings the drawing contexts of the document's views up to date with their sketch (their
+// trace buffers are cleared).
+void OS_Doc_SyncViewDrawContexts(void* frontEndDocument);

@@ -1,0 +1,3 @@
+#include "labels/label_render.h"
+
+void Label_Render(OS_DrawingWindow*, GObj) {}

@@ -1,0 +1,3 @@
+#include "mfs/merge_text.h"
+
+int isInTrackableMergedTextComponent(GObj, INT_Point, GObj*, int32_t*) { return 0; }
