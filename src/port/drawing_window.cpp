@@ -19,13 +19,12 @@
 #include "port/gdiplus_session.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_idle.h"
+#include "sketch/sketch_render.h"
 #include "sketch/sketch_update.h"
 
 namespace {
 
 constexpr uint8_t kTracedAppearance = 0x80;
-
-Win_SketchRenderProc gSketchRenderer = nullptr;
 
 // GDI+ puts pixel centres on integer coordinates, the painter puts pixel edges there: the
 // GDI+ state shifts the device by half a pixel (after every other transform, so a scaled
@@ -451,7 +450,7 @@ bool Win_Draw_RenderRect(OS_DrawingWindow* window, Sketch* sketch, const INT_Rec
   Sketch* previous = nullptr;
   Sketch_activate(sketch, &previous);
   OS_Draw_BeginFrame(window, &r, &device);
-  if (gSketchRenderer) gSketchRenderer(window, &r);
+  Sketch_RenderRectOnScreen(window, &r);
   OS_Draw_EndFrame(window, &r);
   Sketch_activate(previous, nullptr);
   return true;
@@ -490,11 +489,5 @@ void Win_Draw_FadeOverlays(OS_DrawingWindow* window, Sketch* sketch) {
   }
   Sketch_activate(previous, nullptr);
   if (window->window) window->window->update();
-}
-
-Win_SketchRenderProc Win_SetSketchRenderer(Win_SketchRenderProc proc) {
-  const Win_SketchRenderProc previous = gSketchRenderer;
-  gSketchRenderer = proc;
-  return previous;
 }
 

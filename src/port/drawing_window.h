@@ -177,7 +177,8 @@ void Win_Draw_GrowDirtyRect(INT_Rect* rect, int32_t drawingMargin);
 // side and (re)makes the off-screen image for the client size when it does not fit.
 void Win_Draw_RebuildOffscreenBuffers(OS_DrawingWindow* window, int32_t clientWidth, int32_t clientHeight);
 // One frame of the view: the pending rectangle, cut to the client area, becomes updateRect
-// and is rendered into the image with the sketch current. false when nothing was drawn.
+// and the sketch, made current, renders it into the image layer by layer. false when nothing
+// was drawn.
 bool Win_Draw_RenderRect(OS_DrawingWindow* window, Sketch* sketch, const INT_Rect& pending);
 // Moves the off-screen image's pixels by (dx, dy), as the window's contents moved; what is
 // exposed keeps stale pixels until OS_Draw_ScrollOffWorld fills it.
@@ -185,12 +186,6 @@ void Win_Draw_MoveOffWorldPixels(OS_DrawingWindow* window, int32_t dx, int32_t d
 // One fade step of the view's trace buffers: they fade while the countdown lasts and are
 // cleared when it runs out; their bounds join the sketch's update region.
 void Win_Draw_FadeOverlays(OS_DrawingWindow* window, Sketch* sketch);
-
-// The core's layer-by-layer rendering of a rectangle of the current sketch into the frame.
-using Win_SketchRenderProc = void (*)(OS_DrawingWindow* window, const INT_Rect* rect);
-// Installs the procedure a frame calls between its beginning and its end (none draws only
-// the background); returns the one it replaces.
-Win_SketchRenderProc Win_SetSketchRenderer(Win_SketchRenderProc proc);
 
 // Rectangle conversions: INT_Rect edges are inclusive, Win_Rect's right and bottom are not.
 Win_Rect Win_RectFromINT(const INT_Rect& r);

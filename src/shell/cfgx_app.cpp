@@ -5,9 +5,11 @@
 #include <clocale>
 
 #include "mfs/mfs_stream.h"
+#include "porvane/kind_renderers.h"
 #include "porvane/os_services.h"
 #include "porvane/porv_init.h"
 #include "port/gdiplus_session.h"
+#include "port/geometry_renderers.h"
 #include "port/port_seams.h"
 #include "shell/main_frame.h"
 
@@ -57,7 +59,10 @@ bool CFGXApp::InitSubsystems() {
     switch (stage) {
       case kStageThreadShim: break;    // glibc's threads need no loading
       case kStageFontTable: break;     // the font table is built on first use
-      case kStageGraphics: OS_GdiplusStartup(); break;
+      case kStageGraphics:
+        OS_GdiplusStartup();
+        OS_InstallGeometryRenderers();
+        break;
       case kStageCore: ok = Porv_initialize() != 0; break;
       case kStagePlatform: ok = OS_Initialize() != 0; break;
       case kStageFontDefaults: break;
@@ -77,7 +82,10 @@ void CFGXApp::TerminateSubsystems() {
     switch (m_nStagesDone) {
       case kStagePlatform: OS_Terminate(); break;
       case kStageCore: Porv_terminate(); break;
-      case kStageGraphics: OS_GdiplusShutdown(); break;
+      case kStageGraphics:
+        OS_InstallKindRenderers(nullptr);
+        OS_GdiplusShutdown();
+        break;
       default: break;
     }
   }

@@ -1,37 +1,27 @@
 // The drawing window's frame: trace buffers composited under their layers, traced objects
 // drawn into them, fading, scrolling with its exposed strips, and the view's share of a
-// frame. A stand-in layer renderer walks a small scene the way the core's rendering walk
-// does; objects draw themselves as opaque squares of their bounds.
+// frame. Frames run the core's rendering walk over objects of five kinds put into drawing
+// layers 1 to 5, which draw themselves as opaque squares of their bounds.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <vector>
 
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj.h"
+#include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "image_window.h"
 #include "port/front_end_document.h"
 #include "port/gdiplus_session.h"
 #include "porvane/os_services.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_render.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
 namespace {
 
-constexpr OS_Color kRed = 0x0000FF;
-constexpr OS_Color kGreen = 0x00FF00;
-constexpr OS_Color kBlue = 0xFF0000;
-constexpr OS_Color kYellow = 0x00FFFF;
-constexpr OS_Color kWhite = 0xFFFFFF;
-
-QRgb Rgb(OS_Color c) { return Win_QColorFromCOLORREF(c).rgb(); }
-
-struct SceneObject {
-  GObj gobj;
-  int32_t layer;
-};
-std::vector<SceneObject> gScene;
 std::vector<uint8_t> gAppearancesSeen;
 std::vector<bool> gIntoBufferSeen;
 
@@ -42,31 +32,8 @@ void SquareRender(OS_DrawingWindow* window, GObj gobj) {
   GdiplusSession session(window);
   const INT_Rect& b = rec->bounds;
   session.FillRect(b.left - 0.5, b.top - 0.5, b.right + 0.5, b.bottom + 0.5, QBrush(Win_QColorFromCOLORREF(rec->color)));
-  rec->color = 0x123456;  // a renderer may change the colour word; tracing puts it back
-}
-
-// Walks the drawing layers bottom up as the core does: the trace buffers before each
-// layer's first object, traced objects also into their buffer, once more with 12 at the end.
-void StandInRenderer(OS_DrawingWindow* window, const INT_Rect* rect) {
-  for (int32_t layer = 1; layer <= 11; ++layer) {
-    bool first = true;
-    for (const SceneObject& o : gScene) {
-      if (o.layer != layer) continue;
-      if (first) OS_Draw_CompositeLayersBefore(window, layer);
-      first = false;
-      GObjRecord* rec = GObj_Deref(o.gobj);
-      if (!RectsIntersect_UTIL(&rec->bounds, rect)) continue;
-      if (rec->traced) {
-        INT_Rect r = rec->bounds;
-        OS_Draw_RenderGObjIntoLayer(window, o.gobj, layer, &r);
-        if (!EmptyRect_UTIL(&r)) UnionRect_UTIL(&r, &gSketch->traceExtent);
-      }
-      const OS_Color color = rec->color;
-      GObjKind_Row(rec->kind).render(window, o.gobj);
-      GObj_Deref(o.gobj)->color = color;
-    }
-  }
-  OS_Draw_CompositeLayersBefore(window, 12);
+  // A renderer may change the colour word; tracing puts it back.
+  if (OS_Draw_IsDrawingIntoLayerBuffer(window)) rec->color = 0x123456;
 }
 
 // What the document would do for one view: render the update region and empty it.
@@ -99,32 +66,52 @@ class DrawingWindowTest : public SketchTest {
  protected:
   void SetUp() override {
     SketchTest::SetUp();
-    overrides_ = std::make_unique<ProcOverrides>();
-    overrides_->Kind(PointKind).render = SquareRender;
+    for (int32_t layer = 1; layer <= kSquareLayers; ++layer) {
+      overrides_.Kind(layer).drawingLayer = layer;
+      overrides_.Kind(layer).render = SquareRender;
+    }
     sketch->header.prefs.colors[kSketchColorSlot_Background] = kWhite;
     sketch->header.prefs.colors[kSketchColorSlot_Selection] = kBlue;
     OS_ComputeViewColors(sketch, &window);
     for (int32_t slot = 0; slot < kLayerSlotCount; ++slot) window.layers[slot].pixels = &holders[slot];
     SetEmptyRect_UTIL(&sketch->updateRegion);
-    previousRenderer_ = Win_SetSketchRenderer(StandInRenderer);
   }
   void TearDown() override {
-    Win_SetSketchRenderer(previousRenderer_);
-    gScene.clear();
+    Clear();
     gAppearancesSeen.clear();
     gIntoBufferSeen.clear();
     sketch->frontEndDocument = nullptr;
-    overrides_.reset();
     SketchTest::TearDown();
   }
 
-  GObj Square(int16_t left, int16_t top, int16_t right, int16_t bottom, OS_Color color, int32_t traced = 0) {
-    const GObj g = FreePoint();
+  // A square of the colour in the drawing layer (1 to 5); a traced one is moving, so that it
+  // leaves a trace.
+  GObj Square(int16_t left, int16_t top, int16_t right, int16_t bottom, OS_Color color, int32_t traced, int32_t layer) {
+    static const int32_t kGenera[kSquareLayers + 1] = {0, Point_Genus, Segment_Genus, Circle_Genus, Polygon_Genus,
+                                                      CircleInt_Genus};
+    GObjAllocSpec spec{};
+    spec.relation = Free_C;
+    spec.kind = layer;
+    spec.genus = kGenera[layer];
+    spec.layerOrder = kLayerOrderUnassigned;
+    spec.opacity = 1.0f;
+    spec.stroke = 2;
+    uint16_t flags = 0;
+    const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
     GObjRecord* rec = GObj_Deref(g);
-    rec->bounds = INT_Rect{left, top, right, bottom};
+    rec->defined = 1;
+    rec->bounds = rec->secondBounds = INT_Rect{left, top, right, bottom};
     rec->color = color;
     rec->traced = traced;
+    rec->motionState = traced ? 4 : 0;
     return g;
+  }
+  // Takes every object out of the sketch.
+  void Clear() {
+    while (sketch->objectListTail) {
+      GObj_Deref(sketch->objectListTail)->motionState = 0;
+      GObj_dispose(sketch->objectListTail, 1, 1);
+    }
   }
   void RenderAll() {
     ASSERT_TRUE(Win_Draw_RenderRect(&window, sketch, INT_Rect{-1000, -1000, 1000, 1000}));
@@ -135,8 +122,8 @@ class DrawingWindowTest : public SketchTest {
   FGXPixelBuffer::PixelHolder holders[kLayerSlotCount];
 
  private:
-  std::unique_ptr<ProcOverrides> overrides_;
-  Win_SketchRenderProc previousRenderer_ = nullptr;
+  static constexpr int32_t kSquareLayers = 5;  // kind k draws in layer k
+  ProcOverrides overrides_;  // outlives the sketch, so that objects leave the layers they joined
 };
 
 TEST(DirtyRectGrowthTest, TheMarginIsAddedExceptToEdgesAtTheThirtyThousandLimit) {
@@ -160,19 +147,22 @@ TEST(DirtyRectGrowthTest, TheMarginIsAddedExceptToEdgesAtTheThirtyThousandLimit)
 TEST_F(DrawingWindowTest, TracesLieUnderTheLiveObjectsOfTheirLayersAndOverLowerOnes) {
   Win_Draw_RebuildOffscreenBuffers(&window, 200, 100);
   // First frame: a traced layer-1 square and a traced layer-3 square leave their traces.
-  gScene = {{Square(10, 10, 29, 29, kRed, 1), 1}, {Square(50, 10, 69, 29, kBlue, 1), 3}};
+  const GObj red = Square(10, 10, 29, 29, kRed, 1, 1);
+  const GObj blue = Square(50, 10, 69, 29, kBlue, 1, 3);
   RenderAll();
   EXPECT_FALSE(EmptyRect_UTIL(&sketch->traceExtent));
   EXPECT_EQ(window.traceFadeCountdown, kTraceFadeSteps);
-  EXPECT_EQ(gAppearancesSeen, (std::vector<uint8_t>{0x80, 0, 0x80, 0})) << "traced drawing has the traced look";
-  EXPECT_EQ(gIntoBufferSeen, (std::vector<bool>{true, false, true, false}));
-  for (const SceneObject& o : gScene) {
-    EXPECT_EQ(GObj_Deref(o.gobj)->appearance, 0);
-    EXPECT_EQ(GObj_Deref(o.gobj)->color, o.layer == 1 ? kRed : kBlue) << "the colour word is restored";
+  EXPECT_EQ(gAppearancesSeen, (std::vector<uint8_t>{0, 0x80, 0, 0x80})) << "traced drawing has the traced look";
+  EXPECT_EQ(gIntoBufferSeen, (std::vector<bool>{false, true, false, true}));
+  for (const GObj g : {red, blue}) {
+    EXPECT_EQ(GObj_Deref(g)->appearance, 0);
+    EXPECT_EQ(GObj_Deref(g)->color, g == red ? kRed : kBlue) << "the colour word is restored";
   }
+  Clear();
 
   // Second frame: the traced objects have gone; a layer-1 and a layer-2 object cross the traces.
-  gScene = {{Square(20, 0, 59, 39, kGreen), 1}, {Square(65, 0, 79, 39, kYellow), 2}};
+  Square(20, 0, 59, 39, kGreen, 0, 1);
+  Square(65, 0, 79, 39, kYellow, 0, 2);
   RenderAll();
   EXPECT_EQ(Pixel(15, 15), Rgb(kRed)) << "the layer-1 trace alone";
   EXPECT_EQ(Pixel(25, 15), Rgb(kGreen)) << "a layer-1 object over the layer-1 trace";
@@ -185,14 +175,14 @@ TEST_F(DrawingWindowTest, TracesLieUnderTheLiveObjectsOfTheirLayersAndOverLowerO
 
 TEST_F(DrawingWindowTest, TheInkOverlayIsCompositedOnlyWhenAllLayersAre) {
   Win_Draw_RebuildOffscreenBuffers(&window, 200, 100);
-  gScene = {{Square(10, 10, 19, 19, kRed, 1), 1}};
+  Square(10, 10, 19, 19, kRed, 1, 1);
   RenderAll();  // a trace, so that the trace buffers are composited
   {
     std::unique_ptr<QPainter> ink = holders[kInkLayerSlot].CreateGraphics();
     ink->fillRect(QRect(50, 50, 10, 10), QColor(0, 0, 255));
   }
   holders[kInkLayerSlot].AddDirtyRect(FGXPixelBuffer::Rect{50, 50, 10, 10});
-  gScene.clear();
+  Clear();
   RenderAll();
   EXPECT_EQ(Pixel(55, 55), Rgb(kWhite));
   EXPECT_EQ(Pixel(15, 15), Rgb(kRed));
@@ -211,7 +201,7 @@ TEST_F(DrawingWindowTest, TracedDrawingFallsBackToALowerBufferAndWithoutBuffersD
   Win_Draw_RebuildOffscreenBuffers(&window, 200, 100);
   FGXPixelBuffer::PixelHolder bare;  // never placed: no bitmap
   window.layers[1].pixels = &bare;
-  const GObj high = Square(50, 10, 69, 29, kBlue, 1);
+  const GObj high = Square(50, 10, 69, 29, kBlue, 1, 3);
   OS_Draw_BeginFrame(&window, nullptr, nullptr);
   INT_Rect r = GObj_Deref(high)->bounds;
   OS_Draw_RenderGObjIntoLayer(&window, high, 3, &r);
@@ -240,7 +230,7 @@ TEST_F(DrawingWindowTest, TracedDrawingFallsBackToALowerBufferAndWithoutBuffersD
 TEST_F(DrawingWindowTest, AFrameRedrawsOnlyItsRectangleAndClearsIntoTheBackground) {
   Win_Draw_RebuildOffscreenBuffers(&window, 200, 100);
   window.offWorld.fill(Qt::black);
-  gScene = {{Square(-500, -500, 500, 500, kGreen), 4}};
+  Square(-500, -500, 500, 500, kGreen, 0, 4);
   ASSERT_TRUE(Win_Draw_RenderRect(&window, sketch, INT_Rect{10, 20, 29, 39}));
   EXPECT_EQ(Pixel(10, 20), Rgb(kGreen));
   EXPECT_EQ(Pixel(29, 39), Rgb(kGreen));
@@ -250,7 +240,7 @@ TEST_F(DrawingWindowTest, AFrameRedrawsOnlyItsRectangleAndClearsIntoTheBackgroun
   EXPECT_EQ(window.clipRect.left, -200) << "the clip rectangle covers three client areas";
   EXPECT_EQ(window.clipRect.bottom, 200);
 
-  gScene.clear();
+  Clear();
   ASSERT_TRUE(Win_Draw_RenderRect(&window, sketch, INT_Rect{10, 20, 14, 24}));
   EXPECT_EQ(Pixel(10, 20), Rgb(kWhite));
   EXPECT_FALSE(Win_Draw_RenderRect(&window, sketch, INT_Rect{300, 20, 400, 24})) << "outside the client area";
@@ -290,7 +280,7 @@ TEST_F(DrawingWindowTest, ScrollingRedrawsOnlyTheExposedStrips) {
   OneViewDocument document(sketch, &window);
   sketch->frontEndDocument = &document;
   // Everything rendered is green, so green marks what was redrawn.
-  gScene = {{Square(-30000, -30000, 30000, 30000, kGreen), 4}};
+  Square(-30000, -30000, 30000, 30000, kGreen, 0, 4);
 
   const auto scroll = [&](int32_t dx, int32_t dy) {
     Win_Draw_RebuildOffscreenBuffers(&window, 400, 300);
@@ -338,9 +328,9 @@ TEST_F(DrawingWindowTest, ScrollingRedrawsOnlyTheExposedStrips) {
 TEST_F(DrawingWindowTest, TracesFadeForFortyStepsAfterTheLastTracedDrawingThenClear) {
   OneViewDocument document(sketch, &window);
   Win_Draw_RebuildOffscreenBuffers(&window, 200, 100);
-  gScene = {{Square(10, 10, 19, 19, kRed, 1), 1}};
+  Square(10, 10, 19, 19, kRed, 1, 1);
   RenderAll();
-  gScene.clear();
+  Clear();
   const FGXPixelBuffer::Rect b = holders[0].GetBounds();
   const auto traceAlpha = [&] { return qAlpha(holders[0].Bitmap()->Image().pixel(15 - b.x, 15 - b.y)); };
   ASSERT_EQ(traceAlpha(), 255);
@@ -369,7 +359,8 @@ TEST_F(DrawingWindowTest, TracesFadeForFortyStepsAfterTheLastTracedDrawingThenCl
 
 TEST_F(DrawingWindowTest, ClearingTheBuffersStopsTheirFading) {
   Win_Draw_RebuildOffscreenBuffers(&window, 200, 100);
-  gScene = {{Square(10, 10, 19, 19, kRed, 1), 1}, {Square(30, 10, 39, 19, kRed, 1), 5}};
+  Square(10, 10, 19, 19, kRed, 1, 1);
+  Square(30, 10, 39, 19, kRed, 1, 5);
   RenderAll();
   OS_Draw_ClearLayerBuffers(&window);
   EXPECT_EQ(window.traceFadeCountdown, 0);
@@ -377,6 +368,15 @@ TEST_F(DrawingWindowTest, ClearingTheBuffersStopsTheirFading) {
   EXPECT_TRUE(FGXPixelBuffer::Rect_IsEmpty(holders[1].GetDirty()));
   EXPECT_EQ(OS_Draw_GetLayerPixels(&window, 2), &holders[2]);
   EXPECT_EQ(OS_Draw_GetLayerPixels(&window, 3), nullptr);
+
+  // Erasing the sketch's traces clears its views' buffers through the document.
+  OneViewDocument document(sketch, &window);
+  sketch->frontEndDocument = &document;
+  RenderAll();
+  ASSERT_FALSE(FGXPixelBuffer::Rect_IsEmpty(holders[0].GetDirty()));
+  Sketch_EraseTraces(sketch);
+  EXPECT_TRUE(FGXPixelBuffer::Rect_IsEmpty(holders[0].GetDirty()));
+  EXPECT_TRUE(EmptyRect_UTIL(&sketch->traceExtent));
 }
 
 TEST_F(DrawingWindowTest, TheFadeIntervalFollowsTheSketchsFadeSpeed) {

@@ -5,6 +5,14 @@
 
 #include "port/drawing_window.h"
 
+// Colours as the sketch stores them (red in the low byte) and as an image holds them.
+constexpr OS_Color kRed = 0x0000FF;
+constexpr OS_Color kGreen = 0x00FF00;
+constexpr OS_Color kBlue = 0xFF0000;
+constexpr OS_Color kYellow = 0x00FFFF;
+constexpr OS_Color kWhite = 0xFFFFFF;
+inline QRgb Rgb(OS_Color c) { return Win_QColorFromCOLORREF(c).rgb(); }
+
 struct ImageWindow {
   OS_DrawingWindow window;
 

@@ -36,7 +36,7 @@ constexpr char kPolygonSelection[] = "polygonSelection";
 
 }  // namespace
 
-RenderRecorder::RenderRecorder() {
+RenderRecorder::RenderRecorder() : previous_(OS_GetKindRenderers()) {
   gCalls.clear();
   const OS_KindRenderers renderers{Record<kPoint>,           Record<kPointSelection>,
                                    Record<kStraight>,        Record<kStraightSelection>,
@@ -47,7 +47,7 @@ RenderRecorder::RenderRecorder() {
 }
 
 RenderRecorder::~RenderRecorder() {
-  OS_InstallKindRenderers(nullptr);
+  OS_InstallKindRenderers(&previous_);
   gCalls.clear();
 }
 

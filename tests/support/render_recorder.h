@@ -1,13 +1,14 @@
 // A recording double of the platform's kind renderers: while a RenderRecorder lives, every
 // render slot of the basic kinds records what it was asked to draw (which renderer, the
 // window, the object and the first doubles of its geometry at the moment of the call)
-// instead of drawing.
+// instead of drawing. The renderers installed before it come back when it goes.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "gobjdefs/gobj.h"
+#include "porvane/kind_renderers.h"
 
 struct OS_DrawingWindow;
 
@@ -27,4 +28,7 @@ class RenderRecorder {
 
   // The calls recorded since the recorder was made or last taken.
   std::vector<RenderedCall> Take();
+
+ private:
+  OS_KindRenderers previous_;
 };

@@ -1,0 +1,25 @@
+// The platform's renderers of points, segments, rays, lines and circles: each kind's render
+// procedure and selection render procedure, drawn anti-aliased through a render context in
+// the drawing window's sketch coordinates. OS_InstallGeometryRenderers puts them behind the
+// kinds' render slots.
+#pragma once
+
+#include "gobjdefs/gobj.h"
+#include "porvane/geometry/geom_types.h"
+
+struct OS_DrawingWindow;
+
+// Installs these renderers in the kinds' render slots (the other slots stay empty).
+void OS_InstallGeometryRenderers();
+
+void Win_RenderPoint(OS_DrawingWindow* window, GObj point);
+void Win_RenderPointSelection(OS_DrawingWindow* window, GObj point);
+void Win_RenderStraight(OS_DrawingWindow* window, GObj straight);
+void Win_RenderStraightSelection(OS_DrawingWindow* window, GObj straight);
+void Win_RenderCircle(OS_DrawingWindow* window, GObj circle);
+void Win_RenderCircleSelection(OS_DrawingWindow* window, GObj circle);
+
+// The part of the straight that is drawn: a segment's ends; a ray's start and where it leaves
+// the window's clipping rectangle; where a line or axis leaves it on both sides. An end that
+// would lie outside the rectangle stays the defining point.
+void GetLineEndPoints(const OS_DrawingWindow* window, GObj straight, DPoint* first, DPoint* second);
