@@ -12,7 +12,7 @@
 #include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_mouse.h"
 #include "ui/drag_n_drop.h"
-#include "ui/drawing_effects.h"
+#include "ui/stage_boss.h"
 #include "ui/motion.h"
 #include "ui/object_info.h"
 
