@@ -40,4 +40,5 @@ void Prefs_SetToFactoryDefaults(GlobalPrefs* prefs, int) {
   prefs->pixelsPerUnit[2] = prefs->screenResolution;
   for (int32_t& style : prefs->newObjectStyle) style = 2;
   prefs->newPolygonOpacity = 0.5f;
+  prefs->newPolygonBoundary = 0;
 }

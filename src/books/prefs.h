@@ -47,6 +47,7 @@ struct GlobalPrefs {
   double pixelsPerUnit[3];
   int32_t newObjectStyle[3];   // line width, line stroke and point style of new objects; not saved
   float newPolygonOpacity;     // default opacity of interiors in the ordered drawing layer
+  int32_t newPolygonBoundary;  // polygons made interactively get a drawn boundary (style bit 0)
 };
 
 extern GlobalPrefs gGlobalPrefs;

@@ -13,6 +13,7 @@
 
 #include "gobjcons/circle_constraints.h"
 #include "gobjcons/point_constraints.h"
+#include "gobjcons/polygon_constraints.h"
 #include "gobjcons/straight_constraints.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
@@ -82,7 +83,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     {  5, "Perpend_C",                                     2, 42,  1,     0,  4, 27, 22,   7, 0, perpendicularConstraint, kNone,  0x400001,  1, -1,  1, 0x10, 4, AE3({0,2,0,0,0}, {0,0,0,0,0}, {0,2,0,0,0})},  // 5
     {  6, "Parallel_C",                                    2, 41,  1,     0,  4, 27, 22,   8, 0, parallelConstraint, kNone,  0x400001,  1, -1,  1, 0x10, 4, AE3({0,2,0,0,0}, {0,0,0,0,0}, {0,2,0,0,0})},  // 6
     {  7, "Bisector_C",                                    2, 39,  1, 0x60c,  2, 27, 22,   9, 0, bisectorConstraint, kNone,       0x1, -1, -1, 11, 0x20, 4, AE(0,0,0,0,0)},  // 7
-    {  8, "Polygon_C",                                     4, 15,  1,     1,  2, 27, 22,  10, 0, kNone, kNone,       0x1, -1, -1,  1, 0x70, 4, AE(0,0,0,0,0)},  // 8
+    {  8, "Polygon_C",                                     4, 15,  1,     1,  2, 27, 22,  10, 0, polygonConstraint, kNone,       0x1, -1, -1,  1, 0x70, 4, AE(0,0,0,0,0)},  // 8
     {  9, "InterLL_C",                                     1, 40,  5,   255,  5, 27, 22,  11, 0, interLLConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 9
     { 10, "CircleInterior_C",                              5, 16,  1,     0,  6, 27, 22,  12, 0, circleInteriorConstraint, kNone,    0x4001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 10
     { 11, "InterLCA_C",                                    1, 40,  6,     0,  7, 27, 22,  11, 0, interLCConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 11

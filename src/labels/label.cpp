@@ -35,6 +35,13 @@ void Label_GetName(GObj gobj, int32_t, int32_t state, const char16_t*, int32_t, 
   if (label.state < state) label.state = state;
 }
 
+void Label_PromoteLabelAtLeast(GObj gobj, int32_t state) {
+  LabelData& label = GObj_Deref(gobj)->label;
+  if (label.state < state) label.state = state;
+}
+
+void Label_UpdateDependents(GObj) {}
+
 int32_t Label_GetLabelString(GObj gobj, int32_t state, char16_t* buffer, int32_t capacity, int terminate) {
   LabelData& label = GObj_Deref(gobj)->label;
   if (label.state < state) label.state = state;

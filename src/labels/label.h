@@ -21,6 +21,12 @@ void Label_DisposeLabelMFS(GObj gobj);
 // Gives the object a label of the state from the current sketch's label pool. Until label
 // sequences exist the object keeps its text and only takes the state.
 void Label_GetName(GObj gobj, int32_t unused, int32_t state, const char16_t* name, int32_t flags, int32_t options);
+// Raises the object's label to at least the state. Until label sequences exist the object
+// keeps its text and only takes the state.
+void Label_PromoteLabelAtLeast(GObj gobj, int32_t state);
+// Keeps the names built from the object's label current; nothing to do until names are
+// built from parents.
+void Label_UpdateDependents(GObj gobj);
 // Copies the object's label text (at most capacity - 1 units, terminated when asked) into
 // the buffer and returns its length. The label is first raised to at least the state; until
 // label sequences exist that leaves the text as it is.

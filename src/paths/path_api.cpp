@@ -11,6 +11,7 @@
 #include "gobjdefs/circle_path.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
+#include "gobjdefs/polygon_path.h"
 #include "gobjdefs/straight_path.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
@@ -54,8 +55,12 @@ const PathAPIRow gPathAPI[kPathClassCount] = {
     // the axis kind gives its own.
     kLineRow,
     // 4 polygon
-    {4, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-     kNone},
+    {4, PolygonPath_getPointByParameter, PolygonPath_constrainPoint, PolygonPath_setRandomPosition,
+     PolygonPath_getNearestPoint, PolygonPath_getParameterRangeInRect, GenericPath_validateParameter,
+     PolygonPath_WalkLocusMovePathProc, PolygonPath_archiveData, PolygonPath_domainType,
+     PolygonPath_EstimatePathLength, PolygonPath_setDataFromParameter, GenericPath_getShortestPathInterval,
+     PolygonPath_userValueOfParameter, PolygonPath_userValueOfData, GenericPath_getNearestPointAndUserValue,
+     GenericPath_01ClosedInterval_getPointFromUserValue, PolygonPath_getIntersectionSupport},
     // 5 circle and circle interior
     {4, CircularPath_getPointByParameter, CircularPath_constrainPoint, CircularPath_setRandomPosition,
      CircularPath_getNearestPoint, CircularPath_getParameterRangeInRect, GenericPath_validateParameter,

@@ -45,8 +45,12 @@ struct PathIntersectionSupport {
   int (*pointAndTangentAtParameter)(GObj path, double t, DPoint* point, DPoint* direction);
   // Intersects a segment with the path and records each meeting in the pair's cache.
   void (*addSegmentIntersections)(GObj path, const StraightGeom* segment, PathPair* pair, int32_t client);
-  // Visits the path's edges (polygons).
-  void (*visitEdges)(void* client, void (*edge)(void* client, const StraightGeom* edge), GObj path);
+  // Visits the path's edges in order (polygons): for edge i, (client, its start vertex and
+  // the parameter there, its end vertex and the parameter there, i).
+  void (*visitEdges)(void* client,
+                     void (*edge)(void* client, const DPoint* start, double startParameter, const DPoint* end,
+                                  double endParameter, int32_t index),
+                     GObj path);
   // The path parameter of a position on one of its edges (polygons).
   double (*edgeParameter)(GObj path, int32_t edge, double position);
 };

@@ -97,22 +97,13 @@ TEST_F(PointConstraintsTest, CircleCircleSidesAndTouchingCircles) {
 }
 
 TEST_F(PointConstraintsTest, RayOnAPolygon) {
-  const GObj polygon = FreeObject(PolygonKind, Polygon_Genus);
-  PolygonData* data = Polygon_Data(polygon);
-  const DPoint triangle[3] = {{0, 0}, {20, 0}, {0, 20}};
-  data->numVertices = 3;
-  data->geomFloatVertices = GMem_NewHandle(sizeof triangle, 0, "test", 0);
-  ASSERT_NE(data->geomFloatVertices, kNullMemRef);
-  for (int i = 0; i < 3; ++i) GMem_Ptr<DPoint>(data->geomFloatVertices)[i] = triangle[i];
-  GObj_Deref(polygon)->bounds = INT_Rect{0, 0, 20, 20};
+  const GObj polygon = Build(Polygon_C, {PointAt(0, 0), PointAt(20, 0), PointAt(0, 20)});
   const GObj ray = Build(Ray_C, {PointAt(-10, 5), PointAt(0, 5)});
   const GObj hit = Build(InterRayPolgon_C, {ray, polygon});
   ExpectAt(hit, 0, 5);
   const GObj wrong = Build(InterRayPolgon_C, {ray, ray});
   TestReports_TakeAssertions();
   EXPECT_FALSE(Defined(wrong));
-  GMem_DisposeHandle(data->geomFloatVertices);
-  data->geomFloatVertices = kNullMemRef;
 }
 
 TEST_F(PointConstraintsTest, UnitPointsBesideTheirOriginAndOnTheOtherAxis) {

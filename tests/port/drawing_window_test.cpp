@@ -69,6 +69,8 @@ class DrawingWindowTest : public SketchTest {
     for (int32_t layer = 1; layer <= kSquareLayers; ++layer) {
       overrides_.Kind(layer).drawingLayer = layer;
       overrides_.Kind(layer).render = SquareRender;
+      overrides_.Kind(layer).postAllocInit = nullptr;  // a square needs no kind data of its own
+      overrides_.Kind(layer).preDispose = nullptr;
     }
     sketch->header.prefs.colors[kSketchColorSlot_Background] = kWhite;
     sketch->header.prefs.colors[kSketchColorSlot_Selection] = kBlue;

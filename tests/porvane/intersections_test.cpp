@@ -162,14 +162,9 @@ TEST_F(CircleIntersectionsTest, ArcRangeIncludesBothEndsAcrossTheStartOfTheAngle
 }
 
 TEST_F(CircleIntersectionsTest, RayMeetsThePolygonEdgeNearestItsStartBeyondIt) {
-  const GObj polygon = FreeObject(PolygonKind, Polygon_Genus);
-  const DPoint square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const GObj polygon = Build(Polygon_C, {PointAt(0, 0), PointAt(10, 0), PointAt(10, 10), PointAt(0, 10)});
   PolygonData* data = Polygon_Data(polygon);
-  data->numVertices = 4;
-  data->geomFloatVertices = GMem_NewHandle(sizeof square, 0, "test", 0);
-  ASSERT_NE(data->geomFloatVertices, kNullMemRef);
-  for (int i = 0; i < 4; ++i) GMem_Ptr<DPoint>(data->geomFloatVertices)[i] = square[i];
-  GObj_Deref(polygon)->bounds = INT_Rect{0, 0, 10, 10};
+  ASSERT_EQ(GObj_Deref(polygon)->bounds.right, 10);
 
   DPoint at{};
   const StraightGeom inward = Geom({-5, 5}, {0, 5});
@@ -186,8 +181,7 @@ TEST_F(CircleIntersectionsTest, RayMeetsThePolygonEdgeNearestItsStartBeyondIt) {
 
   data->numVertices = 9;  // more than the block holds: nothing is read
   EXPECT_EQ(Geom_IntersectRayPolygon_UTIL(&inward, polygon, &at), 0);
-  GMem_DisposeHandle(data->geomFloatVertices);
-  data->geomFloatVertices = kNullMemRef;
+  data->numVertices = 4;
 }
 
 }  // namespace
