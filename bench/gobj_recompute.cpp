@@ -3,14 +3,20 @@
 // relation procedure and two invalidations per object. A chain of 10,000 objects each
 // depending on the one before shows the cost per object; one short chain at the head of a
 // sketch of 10,000 other objects shows that the walk does not visit the unaffected ones.
+//
+// A drag works out its affect pool once and then recomputes the pool's return list on every
+// frame: the drag benchmarks build the pool of the root of the same chain, and of a point
+// that 10,000 circles pass through, and then move the root 100 times.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "books/prefs.h"
+#include "drag/affect_pool.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/point_kind.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
 
@@ -57,6 +63,17 @@ class Construction {
     }
     return last;
   }
+  // n circles, each about its own free centre and through the point.
+  void CirclesThrough(GObj point, int n) {
+    for (int i = 0; i < n; ++i) {
+      const GObj centre = Free();
+      Point_DriveGeometryTo(centre, i % 100, i / 100, 1, nullptr, 0);
+      WebThread parents = kEmptyThread;
+      for (GObj p : {centre, point}) Web_AddCellToThread(&parents, p);
+      uint16_t flags = 0;
+      GObj_constrain(GObj_CreateFromRelation(Circle_C, nullptr, parents, kEmptyThread, 1, 0, &flags), nullptr, 0);
+    }
+  }
 
  private:
   std::vector<ConstraintRecord> rows_;
@@ -85,6 +102,39 @@ void BM_RecomputeShortChainIn10000Objects(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_RecomputeShortChainIn10000Objects)->Unit(benchmark::kMicrosecond);
+
+// The drag of a free root of a chain or of a fan: its pool, and with frames then 100 frames
+// that move the root and recompute the return list.
+enum class Shape { Chain, Fan };
+
+void BM_Drag(benchmark::State& state, Shape shape, bool frames) {
+  Construction sketch;
+  const GObj root = sketch.Free();
+  if (shape == Shape::Chain)
+    sketch.Chain(root, 10000);
+  else
+    sketch.CirclesThrough(root, 10000);
+  for (auto _ : state) {
+    MemRef control = kNullMemRef, returned = kNullMemRef;
+    if (!BuildAffectPool(root, kBAP_SingleRoot, kDragMode_Translate, &control, &returned)) {
+      state.SkipWithError("the pool could not be built");
+      return;
+    }
+    INT_Rect area = kEmptyRect;
+    for (int frame = 0; frames && frame < 100; ++frame) {
+      Point_DriveGeometryTo(root, frame, frame, 1, nullptr, 0);
+      GObj_Deref(root)->bounds.left ^= 1;
+      GObj_RecomputeAffectedList(returned, &area, 0);
+    }
+    GMem_DisposeHandle(control);
+    GMem_DisposeHandle(returned);
+  }
+  state.SetItemsProcessed(state.iterations() * 10001 * (frames ? 100 : 1));
+}
+BENCHMARK_CAPTURE(BM_Drag, PoolOfChainOf10000, Shape::Chain, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drag, ChainOf10000By100Frames, Shape::Chain, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Drag, PoolOfFanOf10000Circles, Shape::Fan, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drag, FanOf10000CirclesBy100Frames, Shape::Fan, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/uicommnd/available_commands.h"
+#include "select/selection.h"
 #include "sketch/roles.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_update.h"
@@ -339,6 +340,9 @@ void GObj_DetachFromParents(GObj gobj) {
 }
 
 void GObj_dispose(GObj gobj, int removeFromSketch, int disposeThreads) {
+  // The selection links through the objects themselves: a freed object left in it would
+  // break the list for everything that walks it later.
+  if (GObj_IsSelected(gobj)) Deselect(gobj);
   GObjRecord* rec = GObj_Deref(gobj);
   WebShortType children = 0;
   Web_GetThreadLength(rec->children, &children);

@@ -8,12 +8,12 @@
 // having changed nothing.
 #include "undo/undo_drag.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "books/archive_request.h"
 #include "calc/parameter.h"
+#include "drag/affect_pool.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
@@ -182,21 +182,8 @@ GObj ExchangeAll(const DragParts& parts) {
 
 int32_t Undo_RecomputeDescendants(GObj first) {
   if (!first) return 1;
-  Assert_Locked(0);
-  std::vector<GObj> roots;
-  for (GObj g = first; g; g = GObj_Deref(g)->chainLink) roots.push_back(g);
-  std::sort(roots.begin(), roots.end());
-  GObj head = first;
-  const int32_t count = GObj_BuildDescendentsArgList(&head, 0);
-  const MemRef list = GMem_NewHandle(static_cast<uint32_t>(count + 1) * sizeof(AffectedEntry), kGMemFlag_Clear,
-                                     "Undo_RecomputeDescendants", 0);
-  if (!list) return 0;
-  AffectedEntry* entries = GMem_Ptr<AffectedEntry>(list);
-  int32_t i = 0;
-  for (GObj g = head; g && i < count; g = GObj_Deref(g)->chainLink, ++i) {
-    const bool root = std::binary_search(roots.begin(), roots.end(), g);
-    entries[i] = AffectedEntry{g, root ? kAffected_RedrawOnly : kAffected_Recompute, 0};
-  }
+  MemRef list = kNullMemRef;
+  if (!BAP_BuildDescendantList(first, &list)) return 0;
   GObj_RecomputeAffectedList(list, nullptr, 0);
   GMem_DisposeHandle(list);
   return 1;

@@ -9,6 +9,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "porvane/debug/debug_locks.h"
+#include "select/selection.h"
 #include "sketch/drawing_layers.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
@@ -239,6 +240,19 @@ TEST_F(GObjCreateTest, DisposalFromTheSketchClearsTheLayersLastSelected) {
   EXPECT_EQ(gSketch->layerHeads[layer], b);
   EXPECT_EQ(GObj_Deref(b)->nextInLayer, b);
   EXPECT_EQ(gSketch->objectListHead, b);
+}
+
+TEST_F(GObjCreateTest, DisposalDeselectsTheObjectFirst) {
+  const GObj a = FreePoint(), b = FreePoint(), c = FreePoint();
+  for (GObj g : {a, b, c}) Select(g);
+  GObj_dispose(b, 1, 1);  // in the middle of the selection list
+  EXPECT_EQ(Selection_Count(), 2);
+  EXPECT_EQ(gSketch->selectionHead, c);
+  EXPECT_EQ(GObj_Deref(c)->nextSelected, a);
+  GObj_dispose(c, 1, 1);  // at its head
+  EXPECT_EQ(gSketch->selectionHead, a);
+  DeselectAll();
+  EXPECT_EQ(Selection_Count(), 0);
 }
 
 TEST_F(GObjCreateTest, DisposingAParentWithChildrenWarns) {

@@ -1,0 +1,821 @@
+// The affect pool of a drag. A build starts from the roots, queues requests on the objects
+// they reach (move me as a controller, move me through a transformation, recompute me from
+// my parents) and settles each request by what the object's parents are to it, read from
+// the affect-edge codes of its relation for the drag mode. Settled objects queue their
+// children; requests merge, so every object is settled by the strongest claim on it.
+//
+// Working state lives only during one build: one drag block per affected object, handed
+// out from cleared chunks of 64 that stay locked (so block addresses hold) and reached
+// from the object's dragBlock word, which holds the block's index plus one. Whatever
+// happens, every block's object has dragBlock 0 again when the build returns. Lists link
+// objects, not blocks, so a block is always reached through its object.
+//
+// Chunks never move, so a block's address holds for the whole build.
+//
+// The return list is made by walking the ring of processed objects and taking each one
+// whose affected parents are all out; a whole turn without progress means a cycle, which
+// a consistent sketch never has, so the waiting objects are logged and the build fails.
+#include "drag/affect_pool.h"
+
+#include <algorithm>
+
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/kind_table.h"
+#include "porvane/debug/debug_locks.h"
+#include "porvane/debug/log.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/dynarray.h"
+
+namespace {
+
+constexpr char kTag[] = "bap";
+constexpr int32_t kBlocksPerChunk = 64;
+constexpr uint16_t kMaxTransCode = 0xFFFE;
+
+// Pending actions, also the actions that processing runs.
+enum : int16_t {
+  kAction_None = 0,
+  kAction_Controller = 1,
+  kAction_TransformDriven = 2,
+  kAction_Constrained = 3,
+  kAction_Recomputed = 4,
+  kAction_Root = 5,
+};
+
+constexpr uint32_t kMark_ChildrenQueued = 1;
+constexpr uint32_t kMark_Placed = 2;
+constexpr uint16_t kLinkFlags = kBAP_MovesRigidly | kBAP_DragRoot | kBAP_Controller;
+
+struct DragBlock {
+  GObj object;
+  GObj nextProcessed;  // kGObjUnlinked: not yet in the processing order
+  GObj prevProcessed;
+  int32_t reserved;
+  GObj nextPending;  // kGObjUnlinked: not in the pending queue
+  GObj prevPending;
+  GObj controller;     // drives this one through a transformation
+  uint16_t transCode;  // 0 moved by the drag's own motion; n by transformation n
+  int16_t pendingAction;
+  uint16_t flags;
+  uint16_t unused;
+  uint32_t marks;
+};
+
+// A cell of the chunk directory: a chunk of blocks and the lock state to give back.
+struct ChunkCell {
+  MemRef chunk;
+  int32_t wasLocked;
+};
+
+struct Build {
+  int32_t mode = 0;
+  DynArray chunks = kNullMemRef;
+  int32_t blockCount = 0;
+  DynArray codes = kNullMemRef;  // cell n: the representative object of transform code n
+  uint16_t nextCode = 1;
+  GObj orderHead = kNullMemRef, orderTail = kNullMemRef;
+  int32_t orderCount = 0;
+  GObj pendingHead = kNullMemRef, pendingTail = kNullMemRef;
+};
+Build s;
+
+DragBlock* BlockOf(GObj gobj) {
+  const MemRef ref = GObj_Deref(gobj)->dragBlock;
+  if (!ref) return nullptr;
+  const uint32_t index = ref - 1;
+  const auto* cell = static_cast<const ChunkCell*>(DynArray_GetCellPtr(s.chunks, static_cast<int32_t>(index / kBlocksPerChunk)));
+  return GMem_Ptr<DragBlock>(cell->chunk) + index % kBlocksPerChunk;
+}
+
+DragBlock* NewBlock(GObj gobj) {
+  const int32_t index = s.blockCount;
+  auto* cell = static_cast<ChunkCell*>(DynArray_GetCellPtr(s.chunks, index / kBlocksPerChunk));
+  if (!cell) return nullptr;
+  if (index % kBlocksPerChunk == 0) {
+    const MemRef chunk = GMem_NewHandle(kBlocksPerChunk * sizeof(DragBlock), kGMemFlag_Clear, kTag, 0);
+    if (!chunk) return nullptr;
+    cell->chunk = chunk;
+    GMem_Lock(chunk, &cell->wasLocked);
+  }
+  DragBlock* block = GMem_Ptr<DragBlock>(cell->chunk) + index % kBlocksPerChunk;
+  *block = DragBlock{gobj, kGObjUnlinked, kGObjUnlinked, -1, kGObjUnlinked, kGObjUnlinked, kNullMemRef, 0, 0, 0, 0, 0};
+  ++s.blockCount;
+  GObj_Deref(gobj)->dragBlock = static_cast<MemRef>(index + 1);
+  return block;
+}
+
+// An object is affected when it has a block and is not only a pinned root.
+bool Affected(const DragBlock* block) { return block && block->flags != kBAP_Pinned; }
+
+bool IsCalculation(GObj gobj) { return GObj_Deref(gobj)->kind == ExpressionKind; }
+bool IsFree(GObj gobj) { return (Constraint_Row(GObj_Deref(gobj)->relation).flags & kConstraintFlag_Free) != 0; }
+
+bool DropsLastParent(int32_t relation) {
+  return relation == GeomLocus_C || relation == CustomTransformedPath_C || relation == ParametricLocus_C;
+}
+
+// The parents of an object as the codes read them.
+struct Parents {
+  const WebCell* cells;
+  WebShortType count;       // all of them
+  WebShortType classified;  // those that classification and pulling look at
+  int32_t relation;
+  GObj at(int32_t i) const { return static_cast<GObj>(cells[i]); }
+};
+
+Parents ParentsOf(GObj gobj) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  Parents p{nullptr, 0, 0, rec->relation};
+  p.cells = Web_GetThreadCellsAndLength(rec->parents, &p.count);
+  p.classified = p.count > 0 && DropsLastParent(rec->relation) ? static_cast<WebShortType>(p.count - 1) : p.count;
+  return p;
+}
+
+// The table's code at a position. The defining objects of a locus or a custom transformed
+// path shape it only when its third parent is what the locus samples along.
+uint8_t RawCode(const Parents& p, int32_t i) {
+  uint8_t code = Constraint_GetAffectEdgeCode(p.relation, s.mode, i);
+  if (i == 1 && (p.relation == GeomLocus_C || p.relation == CustomTransformedPath_C)) {
+    const GObj third = p.count > 2 ? p.at(2) : kNullMemRef;
+    const bool shapes = third && (GObj_Deref(third)->relation == OnPath_C || GObj_GetParent(third, 0) == p.at(1));
+    if (!shapes) code = kAffectEdge_Defining;
+  }
+  return code;
+}
+
+// The code of the parent at a position: a parent named several times is judged by its first
+// position whose code links it.
+uint8_t CodeAt(const Parents& p, int32_t i) {
+  const GObj parent = p.at(i);
+  for (int32_t j = 0; j < p.count; ++j) {
+    if (j != i && p.at(j) != parent) continue;
+    const uint8_t code = RawCode(p, j);
+    if (code != kAffectEdge_NoLink) return code;
+  }
+  return kAffectEdge_NoLink;
+}
+
+// The code of the parent for the child.
+uint8_t CodeOfParent(GObj child, GObj parent) {
+  const Parents p = ParentsOf(child);
+  for (int32_t i = 0; i < p.count; ++i)
+    if (p.at(i) == parent) return CodeAt(p, i);
+  return kAffectEdge_NoLink;
+}
+
+bool FirstParentPins(GObj gobj) {
+  const Parents p = ParentsOf(gobj);
+  if (p.count == 0) return false;
+  const uint8_t code = CodeAt(p, 0);
+  return code == kAffectEdge_Measured || code == kAffectEdge_NoLink;
+}
+
+bool FirstParentIsMeasured(const Parents& p) { return p.count > 0 && CodeAt(p, 0) == kAffectEdge_Measured; }
+
+// Per code 0..4: 0 no parent of that class, 1 only unaffected ones, 2 both, 3 only affected.
+struct Tallies {
+  uint8_t cls[5];
+  bool mismatch;
+  bool has(int c) const { return cls[c] != 0; }
+  bool anyAffected(int c) const { return cls[c] >= 2; }
+  bool noneOrOnlyAffected(int c) const { return cls[c] == 0 || cls[c] == 3; }
+};
+
+Tallies Classify(GObj gobj, const DragBlock* block) {
+  bool unaffected[5] = {}, affected[5] = {};
+  Tallies t{};
+  const Parents p = ParentsOf(gobj);
+  for (int32_t i = 0; i < p.classified; ++i) {
+    const uint8_t code = CodeAt(p, i);
+    if (code > kAffectEdge_MarkedValue) continue;
+    const DragBlock* pb = BlockOf(p.at(i));
+    if (!Affected(pb)) {
+      unaffected[code] = true;
+      continue;
+    }
+    affected[code] = true;
+    if (code == kAffectEdge_PreImage ? pb->controller != gobj
+                                     : code != kAffectEdge_MarkedValue && pb->transCode != block->transCode)
+      t.mismatch = true;
+  }
+  for (int c = 0; c < 5; ++c) t.cls[c] = affected[c] ? (unaffected[c] ? 2 : 3) : (unaffected[c] ? 1 : 0);
+  return t;
+}
+
+constexpr uint32_t Bit(int code) { return 1u << code; }
+
+// The class of an action when requests merge.
+int32_t ActionClass(int16_t action) {
+  switch (action) {
+    case kAction_Controller: return 8;
+    case kAction_TransformDriven: return 2;
+    case kAction_Constrained: return 1;
+    case kAction_Recomputed: return 16;
+    default: return 0;
+  }
+}
+
+// Appends to one of the two lists that link objects through their blocks.
+void Append(GObj gobj, DragBlock* block, GObj DragBlock::*next, GObj DragBlock::*prev, GObj* head, GObj* tail) {
+  block->*next = kNullMemRef;
+  block->*prev = *tail;
+  if (*tail)
+    BlockOf(*tail)->*next = gobj;
+  else
+    *head = gobj;
+  *tail = gobj;
+}
+
+void AppendToPending(GObj gobj, DragBlock* block) {
+  Append(gobj, block, &DragBlock::nextPending, &DragBlock::prevPending, &s.pendingHead, &s.pendingTail);
+}
+
+GObj PopPending() {
+  const GObj gobj = s.pendingHead;
+  DragBlock* block = BlockOf(gobj);
+  s.pendingHead = block->nextPending;
+  if (s.pendingHead)
+    BlockOf(s.pendingHead)->prevPending = kNullMemRef;
+  else
+    s.pendingTail = kNullMemRef;
+  block->nextPending = block->prevPending = kGObjUnlinked;
+  return gobj;
+}
+
+void AppendToOrder(GObj gobj, DragBlock* block) {
+  Append(gobj, block, &DragBlock::nextProcessed, &DragBlock::prevProcessed, &s.orderHead, &s.orderTail);
+  ++s.orderCount;
+}
+
+// Queues a request (code -1: unspecified). false when no block could be had.
+bool AddToPendingQueue(GObj gobj, GObj from, int16_t action, int32_t code) {
+  DragBlock* block = BlockOf(gobj);
+  if (!block) {
+    block = NewBlock(gobj);
+    if (!block) return false;
+    if (action == kAction_Root) {
+      if (FirstParentPins(gobj))
+        block->flags = kBAP_Pinned;
+      else
+        action = kAction_Controller;
+    }
+  } else if (block->pendingAction == kAction_Root) {
+    block->pendingAction = action;
+    if (code >= 0) block->transCode = static_cast<uint16_t>(code);
+    return true;
+  }
+  if (block->pendingAction == action && (code < 0 || code == block->transCode)) return true;
+  if (action == kAction_Controller && (block->flags & kBAP_Controller)) return true;
+  if (block->pendingAction != kAction_None) {
+    if (action == kAction_Constrained) {
+      Porvane_Assert(from != kNullMemRef, 2, "bap:AddToPendingQueue trying to constrain parentless gobj");
+      const DragBlock* fb = from ? BlockOf(from) : nullptr;
+      if ((block->flags & kBAP_MovesRigidly) && fb && block->transCode == fb->transCode) {
+        if (fb->flags & kBAP_MovesRigidly) return true;
+        if (!(block->flags & kBAP_Controller)) action = kAction_TransformDriven;
+      }
+    }
+    const int32_t c = ActionClass(block->pendingAction) | ActionClass(action);
+    if (c == 3 && (code < 0 || code == block->transCode)) {
+      action = kAction_TransformDriven;
+    } else if ((c & 1) && (c & (2 | 8))) {
+      action = kAction_Recomputed;
+      code = 0;
+    }
+    if (action < block->pendingAction) return true;
+  } else {
+    AppendToPending(gobj, block);
+  }
+  block->pendingAction = action;
+  if (code >= 0) block->transCode = static_cast<uint16_t>(code);
+  return true;
+}
+
+// Queues the parents whose codes are in the mask, last parent first.
+bool QueueParentsByCode(GObj gobj, uint32_t codeMask, int16_t action, int32_t code, bool strict) {
+  const bool childIsCalc = IsCalculation(gobj);
+  for (int32_t i = ParentsOf(gobj).classified - 1; i >= 0; --i) {
+    const Parents p = ParentsOf(gobj);  // read again: a new chunk may have been made
+    const uint8_t c = CodeAt(p, i);
+    if (!(codeMask & Bit(c))) continue;
+    const GObj parent = p.at(i);
+    DragBlock* pb = BlockOf(parent);
+    if (c == kAffectEdge_Measured) {
+      if (IsCalculation(parent) && (IsFree(parent) || !pb)) continue;
+      if (!pb && (childIsCalc || !strict)) continue;
+    }
+    if (c == kAffectEdge_MarkedValue && !pb && !strict) continue;
+    if (action == kAction_TransformDriven) {
+      if (!pb && !(pb = NewBlock(parent))) return false;
+      pb->controller = gobj;
+    }
+    if (!AddToPendingQueue(parent, gobj, action, code)) return false;
+  }
+  return true;
+}
+
+bool QueueChildren(GObj gobj) {
+  WebShortType n = 0;
+  Web_GetThreadLength(GObj_Deref(gobj)->children, &n);
+  for (int32_t i = n - 1; i >= 0; --i) {
+    const GObj child = static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(gobj)->children, static_cast<WebShortType>(i)));
+    const uint8_t code = CodeOfParent(child, gobj);
+    if (code == kAffectEdge_NoLink) continue;
+    const int32_t passed = code == kAffectEdge_Defining ? BlockOf(gobj)->transCode : -1;
+    if (!AddToPendingQueue(child, gobj, kAction_Constrained, passed)) return false;
+  }
+  BlockOf(gobj)->marks |= kMark_ChildrenQueued;
+  return true;
+}
+
+bool SameCells(WebThread a, WebThread b, int32_t from) {
+  WebShortType na = 0, nb = 0;
+  const WebCell* ca = Web_GetThreadCellsAndLength(a, &na);
+  const WebCell* cb = Web_GetThreadCellsAndLength(b, &nb);
+  if (na != nb) return false;
+  for (int32_t i = from; i < na; ++i)
+    if (ca[i] != cb[i]) return false;
+  return true;
+}
+
+// The code of the object's transformation: the lowest registered code whose representative
+// moves the same way (same incoming code, same relation, same centre and data), else a new
+// code. 0 when no code can be had.
+uint16_t GetTransCode(GObj gobj) {
+  const DragBlock* block = BlockOf(gobj);
+  const GObjRecord* rec = GObj_Deref(gobj);
+  for (uint16_t n = 1; n < s.nextCode; ++n) {
+    const GObj* cell = static_cast<const GObj*>(DynArray_GetCellPtr(s.codes, n));
+    if (!cell) {
+      Porvane_Assert(0, 2, "BAP: GetTransCode cannot access an already-stored array element.");
+      return 0;
+    }
+    const GObj r = *cell;
+    const DragBlock* rb = BlockOf(r);
+    const GObjRecord* rr = GObj_Deref(r);
+    if (rb->transCode == block->transCode && (rb->flags & kBAP_MovesRigidly) && rr->relation == rec->relation &&
+        SameCells(rr->parents, rec->parents, 1) && SameCells(rr->data, rec->data, 0))
+      return n;
+  }
+  if (s.nextCode > kMaxTransCode) return 0;
+  GObj* cell = static_cast<GObj*>(DynArray_GetCellPtr(s.codes, s.nextCode));
+  if (!cell) return 0;
+  *cell = gobj;
+  return s.nextCode++;
+}
+
+// Pulls the parents that shape the object, as far as the drag reaches them.
+bool PullFurtherParents(GObj gobj, DragBlock* block, const Tallies& t) {
+  uint32_t mask = 0;
+  if (t.anyAffected(2)) mask |= Bit(1) | Bit(2) | Bit(3);
+  if ((t.anyAffected(1) && t.mismatch) || t.anyAffected(3)) mask |= Bit(1) | Bit(3);
+  if (t.anyAffected(4)) mask |= Bit(1) | Bit(3) | Bit(4);
+  const bool strict = !(t.cls[2] == 1 || t.cls[4] == 1 || t.cls[4] == 2 || t.cls[3] == 1);
+  if (mask && !QueueParentsByCode(gobj, mask, kAction_Controller, -1, strict)) return false;
+  if (strict && t.noneOrOnlyAffected(4)) block->flags |= kBAP_NoShapingParents;
+  return true;
+}
+
+bool MakeRecomputed(GObj gobj, DragBlock* block, const Tallies& t) {
+  if ((block->flags & kBAP_MovesRigidly) && block->controller &&
+      !AddToPendingQueue(block->controller, gobj, kAction_Recomputed, -1))
+    return false;
+  block->transCode = 0;
+  block->controller = kNullMemRef;
+  block->flags = static_cast<uint16_t>((block->flags & kBAP_Pinned) + kBAP_Recomputed);
+  if (!QueueParentsByCode(gobj, Bit(kAffectEdge_Defining) | Bit(kAffectEdge_Measured), kAction_Controller, -1, true))
+    return false;
+  return PullFurtherParents(gobj, block, t);
+}
+
+bool MakeController(GObj gobj, DragBlock* block, const Tallies& t) {
+  const Parents p = ParentsOf(gobj);
+  if (t.has(1)) {
+    Porvane_Assert(!t.has(0), 2, "BAP:MakeController found gObj with both d and r-parents.");
+    for (int32_t i = 1; i < p.classified; ++i)
+      if (CodeAt(p, i) == kAffectEdge_PreImage)
+        Porvane_Assert(0, 2, "BAP:MakeController found gobj with r parent out of position.");
+  }
+  if (FirstParentIsMeasured(p)) {
+    if (!QueueParentsByCode(gobj, Bit(kAffectEdge_Measured), kAction_Controller, -1, true)) return false;
+    return MakeRecomputed(gobj, block, t);
+  }
+  const GObj pre = t.has(1) ? p.at(0) : kNullMemRef;
+  const DragBlock* preBlock = pre ? BlockOf(pre) : nullptr;
+  const bool canControl = !t.anyAffected(2) && !t.anyAffected(3) && !t.anyAffected(4) && !t.has(0) &&
+                          (!Affected(preBlock) || preBlock->controller == gobj);
+  // With defining parents it is never a controller: recomputing pulls them as controllers.
+  if (!canControl) return MakeRecomputed(gobj, block, t);
+
+  if (const GObj former = block->controller) {
+    if (!AddToPendingQueue(former, gobj, kAction_Recomputed, -1)) return false;
+    block->controller = kNullMemRef;
+  }
+  block->flags = kBAP_MovesRigidly + kBAP_Controller + kBAP_Recomputed;
+  if (!t.has(2) && !t.has(3) && !t.has(4)) block->flags |= kBAP_NoShapingParents;
+  block->transCode = 0;
+  if (!pre) {
+    block->flags |= kBAP_DragRoot;
+    return true;
+  }
+  const uint16_t code = GetTransCode(gobj);
+  if (!code) return false;
+  DragBlock* pb = BlockOf(pre);
+  if (Affected(pb) && pb->transCode == code) return true;
+  if (!pb && !(pb = NewBlock(pre))) return false;
+  pb->transCode = code;
+  pb->controller = gobj;
+  return AddToPendingQueue(pre, gobj, kAction_TransformDriven, code);
+}
+
+bool MakeTransformDriven(GObj gobj, DragBlock* block, const Tallies& t) {
+  const Parents p = ParentsOf(gobj);
+  const bool shapingAffected = t.anyAffected(2) || t.anyAffected(3) || t.anyAffected(4);
+  if (!t.mismatch && !t.has(0) && !t.has(1) && !shapingAffected) {
+    block->flags |= kBAP_MovesRigidly;
+    if (FirstParentIsMeasured(p))
+      return QueueParentsByCode(gobj, Bit(kAffectEdge_Measured), kAction_TransformDriven, block->transCode, true);
+    block->flags |= kBAP_DragRoot;
+    return true;
+  }
+  if (t.anyAffected(3) || (t.anyAffected(2) && t.has(1)) || t.mismatch) return MakeRecomputed(gobj, block, t);
+
+  const int32_t code = block->transCode;
+  block->flags = code == 0 ? kBAP_MovesRigidly + kBAP_Recomputed : kBAP_MovesRigidly;
+  if (!QueueParentsByCode(gobj, Bit(kAffectEdge_Defining), kAction_TransformDriven, code, true)) return false;
+  if (t.cls[1] == 1) {
+    const uint16_t preCode = GetTransCode(gobj);
+    if (!preCode || !QueueParentsByCode(gobj, Bit(kAffectEdge_PreImage), kAction_TransformDriven, preCode, true))
+      return false;
+    block->marks &= ~kMark_ChildrenQueued;
+  }
+  const bool noShaping = code == 0 && t.noneOrOnlyAffected(4);
+  uint16_t more = 0;
+  if (!t.anyAffected(2) && t.anyAffected(3)) {
+    if (!QueueParentsByCode(gobj, Bit(3), kAction_TransformDriven, code, true)) return false;
+    if (noShaping && !t.has(2)) more = kBAP_NoShapingParents;
+  } else if (t.anyAffected(2)) {
+    if (!QueueParentsByCode(gobj, Bit(2) | Bit(3), kAction_TransformDriven, code, true)) return false;
+    if (noShaping) more = kBAP_NoShapingParents;
+  }
+  if (!t.has(2) && !t.has(3) && noShaping) more = kBAP_NoShapingParents;
+  block->flags |= more;
+  if (t.anyAffected(4)) return QueueParentsByCode(gobj, Bit(4), kAction_TransformDriven, code, true);
+  return true;
+}
+
+bool MakeConstrained(GObj gobj, DragBlock* block, const Tallies& t) {
+  if (block->flags & kBAP_MovesRigidly) {
+    bool recompute = t.anyAffected(2) || t.anyAffected(3) || t.anyAffected(4);
+    const Parents p = ParentsOf(gobj);
+    for (int32_t i = 0; i < p.classified && !recompute; ++i) {
+      if (CodeAt(p, i) != kAffectEdge_Defining) continue;
+      const DragBlock* pb = BlockOf(p.at(i));
+      if (!pb) {
+        Porvane_Assert(0, 1, "MakeConstrained found a d-parent that's not yet drag-affected.");
+        continue;
+      }
+      if (Affected(pb) && (pb->transCode != block->transCode || !(pb->flags & kBAP_MovesRigidly))) recompute = true;
+    }
+    if (!recompute && t.has(1)) {
+      const uint16_t code = GetTransCode(gobj);
+      if (!code) return false;
+      const DragBlock* pb = BlockOf(ParentsOf(gobj).at(0));
+      if (!pb || pb->transCode != code) recompute = true;
+    }
+    if (recompute) return MakeRecomputed(gobj, block, t);
+  }
+  if ((block->flags & kBAP_Recomputed) && !(block->flags & kBAP_NoShapingParents) && !PullFurtherParents(gobj, block, t))
+    return false;
+  if ((block->flags & kBAP_Pinned) && !(block->flags & kBAP_Processed)) block->marks &= ~kMark_ChildrenQueued;
+  block->flags |= kBAP_Processed;
+  return true;
+}
+
+// false when memory ran out.
+bool ProcessOneGObj(GObj gobj, int16_t action) {
+  DragBlock* block = BlockOf(gobj);
+  if (!block) {
+    Porvane_Assert(0, 1, "BAP: ProcessOneGObj called for gobj without data.");
+    return true;
+  }
+  if (block->nextProcessed == kGObjUnlinked) {
+    AppendToOrder(gobj, block);
+    if (action != kAction_Root) block->flags |= kBAP_Processed;
+  }
+  const Tallies t = Classify(gobj, block);
+  bool ok = true;
+  switch (action) {
+    case kAction_None:
+      break;
+    case kAction_Controller:
+      ok = MakeController(gobj, block, t);
+      break;
+    case kAction_TransformDriven:
+      ok = MakeTransformDriven(gobj, block, t);
+      break;
+    case kAction_Constrained:
+      ok = MakeConstrained(gobj, block, t);
+      break;
+    case kAction_Recomputed:
+      ok = MakeRecomputed(gobj, block, t);
+      break;
+    case kAction_Root:
+      Porvane_Assert((block->flags & kBAP_Pinned) != 0, 1, "Some other role is already assigned to a selected z child.");
+      break;
+    default:
+      Porvane_Assert(0, 1, "BAP:ProcessOneGObj found an unknown action");
+      return true;
+  }
+  if (!ok) return false;
+  if ((block->flags & kBAP_Pinned) || (block->marks & kMark_ChildrenQueued)) return true;
+  if (IsCalculation(gobj) && IsFree(gobj)) return true;
+  return QueueChildren(gobj);
+}
+
+// Whether every affected parent is already out; *involved says whether it has any.
+bool Ready(GObj gobj, bool* involved) {
+  *involved = false;
+  WebShortType n = 0;
+  const WebCell* parents = Web_GetThreadCellsAndLength(GObj_Deref(gobj)->parents, &n);
+  for (WebShortType i = 0; i < n; ++i) {
+    const DragBlock* pb = BlockOf(static_cast<GObj>(parents[i]));
+    if (!Affected(pb)) continue;
+    *involved = true;
+    if (!(pb->marks & kMark_Placed)) return false;
+  }
+  return true;
+}
+
+void LogCycle(GObj start, int32_t waiting) {
+  Porvane_Assert(0, 1, "bap: BuildReturnList found a no-progress cycle. Continue to log the elements to cycle.txt.");
+  const int32_t log = Log_Open("cycle.txt", 0, 1);
+  GObj g = start;
+  for (int32_t i = 0; i < waiting; ++i, g = BlockOf(g)->nextProcessed) {
+    const GObjKindRecord& kind = GObjKind_Row(GObj_Deref(g)->kind);
+    if (kind.debugDescribe) {
+      kind.debugDescribe(log, g);
+    } else {
+      Log_WriteString(log, kind.name);
+      Log_WriteLong(log, static_cast<long>(g), " %ld");
+    }
+    Log_WriteString(log, "\n");
+  }
+  Log_Close(log);
+  Porvane_Assert(0, 1, "Logging completed and file closed. Look in cycle.txt for the cycle.");
+}
+
+// The return list, with the number of entries that take part in control in *links.
+MemRef BuildReturnList(int32_t* links) {
+  *links = 0;
+  if (s.orderCount == 0) {
+    Porvane_Assert(0, 1, "BAP: BuildReturnList called with no affected objects.");
+    return kNullMemRef;
+  }
+  const MemRef list = GMem_NewHandle(static_cast<uint32_t>(s.orderCount + 1) * sizeof(AffectedEntry), kGMemFlag_Clear, kTag, 0);
+  if (!list) return kNullMemRef;
+  BlockOf(s.orderTail)->nextProcessed = s.orderHead;
+  BlockOf(s.orderHead)->prevProcessed = s.orderTail;
+  AffectedEntry* out = GMem_Ptr<AffectedEntry>(list);
+  int32_t remaining = s.orderCount, written = 0, sinceOutput = 0;
+  GObj at = s.orderHead;
+  while (remaining > 0) {
+    DragBlock* block = BlockOf(at);
+    const GObj next = block->nextProcessed;
+    bool involved = false;
+    if (!Ready(at, &involved)) {
+      if (++sinceOutput >= remaining) {
+        LogCycle(at, remaining);
+        GMem_DisposeHandle(list);
+        return kNullMemRef;
+      }
+      at = next;
+      continue;
+    }
+    if (!involved && !(block->flags & (kBAP_DragRoot | kBAP_Pinned)))
+      Porvane_Assert(0, 1, "With no parents involved, this gobj should already be a root.");
+    out[written++] = AffectedEntry{at, block->flags, 0};
+    if (block->flags & (kLinkFlags | kBAP_Pinned)) ++*links;
+    block->marks |= kMark_Placed;
+    BlockOf(block->prevProcessed)->nextProcessed = next;
+    BlockOf(next)->prevProcessed = block->prevProcessed;
+    --remaining;
+    sinceOutput = 0;
+    at = next;
+  }
+  return list;
+}
+
+bool HasParent(GObj child, GObj parent) {
+  WebShortType n = 0;
+  const WebCell* parents = Web_GetThreadCellsAndLength(GObj_Deref(child)->parents, &n);
+  return std::find(parents, parents + n, static_cast<WebCell>(parent)) != parents + n;
+}
+
+int32_t FindControlIndex(const BAP_ControlEntry* list, GObj object, int32_t position) {
+  if (position == 0) Porvane_Assert(0, 0, "BAP: FindControlIndex called for very first control list entry");
+  for (int32_t j = position - 1; j >= 0; --j)
+    if (!(list[j].flags & kBAP_Pinned) && HasParent(list[j].object, object)) return j;
+  Porvane_Assert(0, 1, "BAP: FindControlIndex failed");
+  return -1;
+}
+
+// Removes the entries that drive nothing and are not moved by the drag itself.
+int32_t PruneControlList(BAP_ControlEntry* list, int32_t count) {
+  int32_t i = 0;
+  while (i < count) {
+    if (list[i].drivenCount != 0 || (list[i].flags & kBAP_DragRoot)) {
+      ++i;
+      continue;
+    }
+    const int32_t driver = list[i].controllerIndex;
+    for (int32_t j = i + 1; j < count; ++j) {
+      list[j - 1] = list[j];
+      if (list[j - 1].controllerIndex == i)
+        Porvane_Assert(0, 1, "BAP: PruneControlList found a reference which should not exist");
+      else if (list[j - 1].controllerIndex > i)
+        --list[j - 1].controllerIndex;
+    }
+    --count;
+    if (driver >= 0) {
+      --list[driver].drivenCount;
+      i = driver;
+    }
+  }
+  list[count] = BAP_ControlEntry{};
+  return count;
+}
+
+MemRef BuildControlList(MemRef returnList, int32_t links) {
+  AffectedEntry* entries = GMem_Ptr<AffectedEntry>(returnList);
+  int32_t total = 0, last = -1;
+  for (int32_t i = 0; entries[i].gobj; ++i) {
+    if (entries[i].flags & kBAP_Pinned) entries[i].flags |= kBAP_Controller | kBAP_DragRoot;
+    if (entries[i].flags & kLinkFlags) {
+      ++total;
+      last = i;
+    }
+  }
+  if (total != links) Porvane_Assert(0, 1, "BAP: BuildControlList didn't find the right number of links.");
+  const MemRef list = GMem_NewHandle(static_cast<uint32_t>(total + 1) * sizeof(BAP_ControlEntry), kGMemFlag_Clear, kTag, 0);
+  if (!list) return kNullMemRef;
+  BAP_ControlEntry* control = GMem_Ptr<BAP_ControlEntry>(list);
+  entries = GMem_Ptr<AffectedEntry>(returnList);
+  int32_t position = 0;
+  for (int32_t i = last; i >= 0; --i) {
+    if (!(entries[i].flags & kLinkFlags)) continue;
+    BAP_ControlEntry entry{};
+    entry.object = entries[i].gobj;
+    entry.controllerIndex = -1;
+    entry.flags = entries[i].flags;
+    entry.transformCode = BlockOf(entry.object)->transCode;
+    if (!(entry.flags & kBAP_Controller)) {
+      const int32_t driver = FindControlIndex(control, entry.object, position);
+      if (driver < 0) {
+        GMem_DisposeHandle(list);
+        return kNullMemRef;
+      }
+      entry.controllerIndex = static_cast<int16_t>(driver);
+      ++control[driver].drivenCount;
+      entry.mapped = control[driver].transformCode != entry.transformCode ? 1 : 0;
+    }
+    control[position++] = entry;
+  }
+  PruneControlList(control, position);
+  return list;
+}
+
+// Clears every block's object, frees the chunks and both arrays: nothing of the build stays.
+void ReleaseBuild() {
+  if (s.chunks) {
+    const int32_t chunks = (s.blockCount + kBlocksPerChunk - 1) / kBlocksPerChunk;
+    for (int32_t c = 0; c < chunks; ++c) {
+      auto* cell = static_cast<ChunkCell*>(DynArray_GetCellPtr(s.chunks, c));
+      DragBlock* blocks = GMem_Ptr<DragBlock>(cell->chunk);
+      const int32_t n = std::min(kBlocksPerChunk, s.blockCount - c * kBlocksPerChunk);
+      for (int32_t k = 0; k < n; ++k) GObj_Deref(blocks[k].object)->dragBlock = kNullMemRef;
+      GMem_Unlock(cell->chunk, cell->wasLocked);
+      GMem_DisposeHandle(cell->chunk);
+    }
+    DisposeDynArray(s.chunks);
+  }
+  if (s.codes) DisposeDynArray(s.codes);
+  s = Build{};
+}
+
+bool QueueRoots(GObj rootChain, WebThread rootThread) {
+  if (rootThread == kBAP_SingleRoot) return AddToPendingQueue(rootChain, kNullMemRef, kAction_Root, -1);
+  if (rootChain) {
+    Assert_Locked(0);
+    for (GObj g = rootChain; g; g = GObj_Deref(g)->chainLink)
+      if (!AddToPendingQueue(g, kNullMemRef, kAction_Root, -1)) return false;
+    return true;
+  }
+  WebShortType n = 0;
+  Web_GetThreadLength(rootThread, &n);
+  for (WebShortType i = 0; i < n; ++i)
+    if (!AddToPendingQueue(static_cast<GObj>(Web_GetCellFromThread(rootThread, i)), kNullMemRef, kAction_Root, -1))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t BuildAffectPool(GObj rootChain, WebThread rootThread, int32_t dragMode, MemRef* outControlList,
+                        MemRef* outReturnList) {
+  *outControlList = kNullMemRef;
+  *outReturnList = kNullMemRef;
+  Porvane_Assert(!(rootChain && rootThread && rootThread != kBAP_SingleRoot), 2,
+                 "BuildAffectPool() called with an invalid dragRoot spec.");
+  s = Build{};
+  s.mode = dragMode;
+  s.chunks = NewDynArray(sizeof(ChunkCell), 16, 8, 0);
+  s.codes = NewDynArray(sizeof(GObj), 50, 50, 0);
+  bool ok = s.chunks && s.codes && QueueRoots(rootChain, rootThread);
+  while (ok && s.pendingHead) {
+    const GObj g = PopPending();
+    DragBlock* block = BlockOf(g);
+    const int16_t action = block->pendingAction;
+    block->pendingAction = kAction_None;
+    ok = ProcessOneGObj(g, action);
+  }
+  MemRef returnList = kNullMemRef, controlList = kNullMemRef;
+  if (ok) {
+    int32_t links = 0;
+    returnList = BuildReturnList(&links);
+    if (returnList) {
+      controlList = BuildControlList(returnList, links);
+      if (!controlList) {
+        GMem_DisposeHandle(returnList);
+        returnList = kNullMemRef;
+      }
+    }
+    Porvane_Assert(!controlList || !s.pendingHead, 1,
+                   "BuildAffectPool finished successfully without removing all objects from the pending list.");
+  }
+  ReleaseBuild();
+  *outControlList = controlList;
+  *outReturnList = returnList;
+  return controlList ? 1 : 0;
+}
+
+int32_t BAP_BuildDescendantList(GObj first, MemRef* outList) {
+  *outList = kNullMemRef;
+  Assert_Locked(0);
+  // The list doubles as the work queue: entry i's children are looked at in turn, and each
+  // object reached for the first time is appended. dragBlock is the mark word meanwhile.
+  constexpr uint32_t kRootMarks = 4 | 8;
+  constexpr uint32_t kDescendantMark = 1;
+  const int32_t savedMode = s.mode;
+  s.mode = kDragMode_Translate;
+  uint32_t capacity = 64, count = 0;
+  MemRef list = GMem_NewHandle(capacity * sizeof(AffectedEntry), 0, kTag, 0);
+  bool ok = list != kNullMemRef;
+  auto reach = [&](GObj g, uint32_t mark) {
+    GObjRecord* rec = GObj_Deref(g);
+    if (!rec->dragBlock) {
+      if (count + 1 >= capacity) {
+        if (!GMem_SetHandleSize(&list, capacity * 2 * sizeof(AffectedEntry), 0)) return false;
+        capacity *= 2;
+      }
+      GMem_Ptr<AffectedEntry>(list)[count++] = AffectedEntry{g, 0, 0};
+    }
+    rec->dragBlock |= mark;
+    return true;
+  };
+  for (GObj g = first; g && ok; g = GObj_Deref(g)->chainLink) ok = reach(g, kRootMarks);
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    const GObj g = GMem_Ptr<AffectedEntry>(list)[i].gobj;
+    WebShortType n = 0;
+    Web_GetThreadLength(GObj_Deref(g)->children, &n);
+    for (WebShortType k = 0; ok && k < n; ++k) {
+      const GObj child = static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(g)->children, k));
+      if (!(GObj_Deref(child)->dragBlock & kDescendantMark) && CodeOfParent(child, g) != kAffectEdge_NoLink)
+        ok = reach(child, kDescendantMark);
+    }
+  }
+  s.mode = savedMode;
+  if (!list) return 0;
+  AffectedEntry* entries = GMem_Ptr<AffectedEntry>(list);
+  for (uint32_t i = 0; i < count; ++i) {
+    GObjRecord* rec = GObj_Deref(entries[i].gobj);
+    entries[i].flags = static_cast<uint16_t>(rec->dragBlock);
+    rec->dragBlock = kNullMemRef;
+  }
+  if (!ok) {
+    GMem_DisposeHandle(list);
+    return 0;
+  }
+  // List order; objects outside the list are not recomputed.
+  uint32_t listed = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (GObj_IsListed(GObj_Deref(entries[i].gobj))) entries[listed++] = entries[i];
+  std::sort(entries, entries + listed, [](const AffectedEntry& a, const AffectedEntry& b) {
+    return GObj_Deref(a.gobj)->listOrder < GObj_Deref(b.gobj)->listOrder;
+  });
+  entries[listed] = AffectedEntry{};
+  Porvane_Assert(listed == count, 1, "BAP_BuildDescendantList didn't put all marked gobjs on the affect list.");
+  *outList = list;
+  return 1;
+}

@@ -1,0 +1,8 @@
+// The arrow tool's settings that drags read, in the least form until the toolbox exists:
+// the arrow tool always translates.
+#pragma once
+
+#include <cstdint>
+
+// The arrow tool's drag mode: 0 translate, 1 rotate, 2 dilate (drag/affect_pool.h).
+int32_t Tool_GetArrowDragMode();
