@@ -30,8 +30,7 @@ void Prefs_SetToFactoryDefaults(GlobalPrefs* prefs, int) {
   for (int32_t& places : sketch.precision) places = 2;
   sketch.distanceUnit = kDistanceUnit_Centimeters;
   sketch.angleUnit = kAngleUnit_Degrees;
-  sketch.colors[12] = 0x606060;  // axes
-  sketch.colors[13] = 0x404040;  // angle markers
+  OS_SetDefaultPreferenceColors(sketch.colors);
   prefs->backgroundSlowdown = 1;
   prefs->selectionMagnetism = 2;
   prefs->screenResolution = OS_GetScreenResolution();

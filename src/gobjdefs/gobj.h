@@ -26,9 +26,15 @@ constexpr int32_t kLayerOrderUnassigned = -999999;
 // The script-object index of an object of a sketch (not of a custom tool's script).
 constexpr int32_t kNotAScriptObject = -1;
 
-// Appearance bits.
-constexpr uint8_t kGObjAppearance_DrawnLast = 0x1;  // drawn after the other objects of its layer
-constexpr uint8_t Fading_GObjAppearance = 0x10;    // managed by a fading effect
+// The appearance byte, read by every renderer.
+constexpr uint8_t kGObjAppearance_Targeted = 0x01;     // the target of a tool under the mouse
+constexpr uint8_t kGObjAppearance_DrawnLast = 0x01;    // so a target is drawn after the rest of its layer
+constexpr uint8_t kGObjAppearance_Pressed = 0x02;      // an action button drawn pressed
+constexpr uint8_t kGObjAppearance_Speculative = 0x04;  // a construction being previewed: half opacity
+constexpr uint8_t kGObjAppearance_MidFade = 0x08;      // part of a running colour fade
+constexpr uint8_t Fading_GObjAppearance = 0x10;        // the object's alpha byte scales its opacity
+constexpr uint8_t kGObjAppearance_SelectedLook = 0x40; // set while a selection procedure draws it
+constexpr uint8_t kGObjAppearance_Traced = 0x80;       // being drawn into a trace buffer
 
 // Listener messages of an object (the shout datum is the object's handle).
 constexpr int32_t kGObjMessage_Disposing = 1;

@@ -105,7 +105,8 @@ void GObj_ApplyTextStyle(GObj gobj, const MFS_Style* style, int32_t step) {
     // notation trees follow it once those kinds keep them.
     bool colored = false;
     for (int32_t a : kColorAttributes) colored = colored || style->attr[a] != 0;
-    if (colored) OS_GetStyleColor(&rec->textStyle, &rec->color);
+    OS_Color color;
+    if (colored && OS_GetStyleColor(&rec->textStyle, &color)) rec->color = color;
   } else if (type > kTextType_Axis) {
     Porvane_Assert(0, 1, "GObj_ApplyTextStyle() doesn't recognize this textType.");
   }

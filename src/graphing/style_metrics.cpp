@@ -36,13 +36,13 @@ const LineWidthMetricsRow& LineWidthMetrics_Row(int32_t width) { return lineWidt
 void StyleMetrics_Rescale(double scale) {
   for (int32_t i = 0; i < kStyleMetricRows; ++i) {
     const PointSizeMetricsRow& p = kBuiltInPointRows[i];
-    pointSizeMetrics[i] = PointSizeMetricsRow{p.radius * scale, p.borderWidth * scale, p.third * scale,
-                                              p.sampleHalfSize * scale, p.count, p.sixth * scale, p.seventh * scale};
+    pointSizeMetrics[i] = PointSizeMetricsRow{p.radius * scale, p.borderWidth * scale, p.selectionRingWidth * scale,
+                                              p.sampleHalfSize * scale, p.targetedRow, p.sixth * scale, p.seventh * scale};
     const LineWidthMetricsRow& l = kBuiltInLineRows[i];
     lineWidthMetrics[i] = LineWidthMetricsRow{l.penWidth * scale,
                                               l.sampleWidth * scale,
-                                              l.third * scale,
-                                              static_cast<int32_t>(std::lround(l.fourth * scale)),
+                                              l.arrowheadSize * scale,
+                                              static_cast<int32_t>(std::lround(l.selectionOffset * scale)),
                                               l.fifth * scale,
                                               l.sixth,
                                               l.seventh * scale};

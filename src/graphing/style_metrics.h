@@ -11,9 +11,9 @@ constexpr int32_t kStyleMetricRows = 4;
 struct PointSizeMetricsRow {
   double radius;
   double borderWidth;
-  double third;
+  double selectionRingWidth;
   double sampleHalfSize;  // half-size of a discrete sample's hit square
-  int32_t count;          // not scaled
+  int32_t targetedRow;    // the row drawn while the point is targeted; not scaled
   double sixth;
   double seventh;
 };
@@ -22,8 +22,8 @@ struct PointSizeMetricsRow {
 struct LineWidthMetricsRow {
   double penWidth;
   double sampleWidth;  // the pen of continuous point samples
-  double third;
-  int32_t fourth;      // scaled and rounded to nearest
+  double arrowheadSize;
+  int32_t selectionOffset;  // of selection marks from the line; scaled and rounded to nearest
   double fifth;
   int32_t sixth;       // not scaled
   double seventh;

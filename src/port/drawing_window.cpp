@@ -5,6 +5,8 @@
 // once, under the live drawing of its layers.
 #include "port/drawing_window.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -23,8 +25,6 @@
 #include "sketch/sketch_update.h"
 
 namespace {
-
-constexpr uint8_t kTracedAppearance = 0x80;
 
 // GDI+ puts pixel centres on integer coordinates, the painter puts pixel edges there: the
 // GDI+ state shifts the device by half a pixel (after every other transform, so a scaled
@@ -108,6 +108,20 @@ FGXPixelBuffer::Rect Win_PixelRectFromINT(const INT_Rect& r) {
 }
 
 QColor Win_QColorFromCOLORREF(OS_Color color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+OS_Color Win_COLORREFFromQColor(const QColor& color) {
+  return static_cast<OS_Color>(color.red()) | static_cast<OS_Color>(color.green()) << 8 |
+         static_cast<OS_Color>(color.blue()) << 16;
+}
+
+OS_Color Win_SystemColor(int32_t paletteRole) {
+  const auto role = static_cast<QPalette::ColorRole>(paletteRole);
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return Win_COLORREFFromQColor(QGuiApplication::palette().color(role));
+  // Before the application exists (the preferences' factory values are made at program
+  // start) there is no palette: a white window with the usual blue highlight.
+  return role == QPalette::Base ? 0xFFFFFF : role == QPalette::Highlight ? 0xD77800 : 0x000000;
+}
 
 // ---- bindings
 
@@ -287,7 +301,7 @@ void OS_Draw_RenderGObjIntoLayer(OS_DrawingWindow* window, MemRef gobj, int32_t 
   const uint8_t appearance = rec->appearance;
   const OS_Color color = rec->color;
   OS_Draw_SetCurrentBinding(window, window->layers[slot].binding.get());
-  rec->appearance = kTracedAppearance;
+  rec->appearance = kGObjAppearance_Traced;
   if (GObjRenderProc render = GObjKind_Row(rec->kind).render) render(window, gobj);
   rec = GObj_Deref(gobj);
   rec->appearance = appearance;

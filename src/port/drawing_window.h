@@ -166,8 +166,11 @@ bool OS_Draw_GetClientRectLP(const OS_DrawingWindow* window, Win_Rect* rect);
 OS_Color OS_ComputeViewColors(const Sketch* sketch, OS_DrawingWindow* window);
 // The byte-wise average, rounded down, of the sketch's selection and background colours.
 OS_Color OS_AverageTwoColors(const Sketch* sketch);
-// The colour as an opaque QColor (red in the low byte).
+// The colour as an opaque QColor (red in the low byte), and back (alpha dropped).
 QColor Win_QColorFromCOLORREF(OS_Color color);
+OS_Color Win_COLORREFFromQColor(const QColor& color);
+// A colour of the application's palette (the system's window colour is QPalette::Base).
+OS_Color Win_SystemColor(int32_t paletteRole);
 
 // The view's share of a frame, kept here because it acts only on the drawing window.
 // Grows a dirty rectangle by the core's drawing margin plus 7 on each side, except an edge

@@ -21,6 +21,9 @@ class Win_FrontEndDocument {
   // Brings every view's drawing context up to date with the sketch: their trace buffers are
   // cleared (OS_Draw_ClearLayerBuffers).
   virtual void SyncViewDrawContexts() = 0;
+  // Every view takes its colours from the sketch again (OS_ComputeViewColors) and is
+  // redrawn whole.
+  virtual void UpdateViewColors() = 0;
 };
 
 // The document of the sketch, or none.

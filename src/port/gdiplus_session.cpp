@@ -339,6 +339,11 @@ void GdiplusSession::SetRenderingOrigin(int32_t x, int32_t y) {
   graphics_->setBrushOrigin(QPointF(x - 0.5, y - 0.5));
 }
 
+void GdiplusSession::AnchorHatchAt(DPoint point) {
+  if (window_->throttleCount > 2) return;
+  SetRenderingOrigin(static_cast<int32_t>(point.x), static_cast<int32_t>(point.y));
+}
+
 std::unique_ptr<ResourceImage> LoadResourceImage(const char* name, const char* type) {
   QFile file(QStringLiteral(":/%1/%2").arg(QString::fromUtf8(type), QString::fromUtf8(name)));
   if (!file.open(QIODevice::ReadOnly)) return nullptr;

@@ -86,6 +86,9 @@ class GdiplusSession {
 
   // Anchors hatch patterns at the sketch point (x, y).
   void SetRenderingOrigin(int32_t x, int32_t y);
+  // Anchors them at the point truncated, so that a hatch moves with its object; not while a
+  // long sample series is throttled, where the samples share one anchor.
+  void AnchorHatchAt(DPoint point);
   OS_DrawingWindow* GetDrawingWindow() const { return window_; }
   // The window's current painter, for what the operations above do not cover.
   QPainter* Graphics() const { return graphics_; }

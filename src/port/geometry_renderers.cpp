@@ -73,7 +73,7 @@ void Win_RenderPoint(OS_DrawingWindow* window, GObj point) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
   GObjRenderContext context(window, point);
   const GObjRecord* rec = GObj_Deref(point);
-  const bool targeted = (rec->appearance & kAppearance_Targeted) != 0;
+  const bool targeted = (rec->appearance & kGObjAppearance_Targeted) != 0;
   const float opacity = targeted ? 1.0f : OS_Render_GObjOpacity(point);
   const OS_Color color = targeted ? window->targetingColor : rec->color;
   const PointSizeMetricsRow& style = context.PointStyleRow();
@@ -82,7 +82,7 @@ void Win_RenderPoint(OS_DrawingWindow* window, GObj point) {
   static QBrush disc(Qt::SolidPattern);
   disc.setColor(QColor::fromRgba(MakeARGBFromCOLORREF(color, opacity)));
   context.Session().FillEllipse(at.x - r, at.y - r, at.x + r, at.y + r, disc);
-  if (!(rec->appearance & kAppearance_Traced) && style.borderWidth > 0)
+  if (!(rec->appearance & kGObjAppearance_Traced) && style.borderWidth > 0)
     context.DrawCircle(at, r, context.SolidPen(MakeARGBFromCOLORREF(window->contrastColor, opacity),
                                                static_cast<float>(style.borderWidth)));
 }
@@ -91,7 +91,7 @@ void Win_RenderPointSelection(OS_DrawingWindow* window, GObj point) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
   GObjRenderContext context(window, point);
   const PointSizeMetricsRow& style = context.PointStyleRow();
-  const double w = style.third;
+  const double w = style.selectionRingWidth;
   context.DrawCircle(Point_Data(point)->location, style.radius + kPointSelectionGap + w / 2,
                      context.SolidPen(MakeARGBFromCOLORREF(window->selectionColor, 1), static_cast<float>(w)));
 }

@@ -1,10 +1,13 @@
-// The document colour table, the sixteen colours of the colour menu and the colours a view
-// derives from its sketch.
+// The document colour table, the sixteen colours of the colour menu, the preferences'
+// factory colours, blends and the colours a view derives from its sketch. Colours are
+// COLORREF words (red in the low byte) with a top byte of 0 in every colour made here.
+#include <QPalette>
 #include <cstring>
 
 #include "mfs/mfs_style.h"
 #include "porvane/os_services.h"
 #include "port/drawing_window.h"
+#include "port/front_end_document.h"
 #include "sketch/sketch.h"
 
 namespace {
@@ -53,15 +56,46 @@ MemRef OS_GetDocumentColorTable() { return gDocumentColorTable; }
 
 const OS_Color* OS_GetColorMenuColors() { return gColorMenuColors; }
 
+int32_t OS_CopyColorTable(const OS_Color* source, OS_Color* destination, int32_t count) {
+  const int32_t n = count < kOSColorTableSize ? count : kOSColorTableSize;
+  if (n <= 0) return 0;
+  std::memcpy(destination, source, n * sizeof(OS_Color));
+  return n;
+}
+
 int OS_ColorsEqual(OS_Color a, OS_Color b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); }
 
-// A style keeps each colour component plus one, so that 0 means "inherited".
-void OS_GetStyleColor(const MFS_Style* style, OS_Color* color) {
-  const auto component = [style](int32_t attr) -> OS_Color {
-    const int32_t v = style->attr[attr];
-    return v >= 1 && v <= 256 ? static_cast<OS_Color>(v - 1) : 0;
-  };
+void OS_BlendColors(OS_Color a, OS_Color b, OS_Color* out, float t) {
+  OS_Color blend = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const float v = static_cast<float>((a >> shift) & 0xFF) * t + static_cast<float>((b >> shift) & 0xFF) * (1 - t);
+    // t is normally 0..1; outside it the byte is kept within 0..255 rather than wrapping.
+    const int32_t byte = v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int32_t>(v);
+    blend |= static_cast<OS_Color>(byte) << shift;
+  }
+  *out = blend;
+}
+
+void OS_ColorToExternal(uint8_t* bytes, OS_Color color) {
+  bytes[0] = color & 0xFF;
+  bytes[1] = (color >> 8) & 0xFF;
+  bytes[2] = (color >> 16) & 0xFF;
+  bytes[3] = 0;
+}
+
+void OS_ColorFromExternal(OS_Color* color, const uint8_t* bytes) {
+  *color = static_cast<OS_Color>(bytes[0]) | static_cast<OS_Color>(bytes[1]) << 8 | static_cast<OS_Color>(bytes[2]) << 16;
+}
+
+// A style keeps each colour component plus one, so that 0 means "no colour".
+int OS_GetStyleColor(const MFS_Style* style, OS_Color* color) {
+  if (style->attr[kMFSStyle_Red] <= 0) {
+    *color = 0x10000;
+    return 0;
+  }
+  const auto component = [style](int32_t attr) { return static_cast<OS_Color>((style->attr[attr] - 1) & 0xFF); };
   *color = component(kMFSStyle_Red) | (component(kMFSStyle_Green) << 8) | (component(kMFSStyle_Blue) << 16);
+  return 1;
 }
 
 void OS_SetStyleColor(OS_Color color, MFS_Style* style) {
@@ -74,6 +108,24 @@ namespace {
 // A background is dark when its red, green and blue add up to less than 288.
 bool IsDark(OS_Color color) { return (color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF) < 288; }
 }  // namespace
+
+void OS_SetDefaultPreferenceColors(OS_Color* colors) {
+  const OS_Color window = Win_SystemColor(QPalette::Base);
+  const OS_Color contrast = IsDark(window) ? 0xFFFFFF : 0x000000;
+  const OS_Color defaults[kSketchColorSlots] = {
+      kDefaultColors[1],  kDefaultColors[11], kDefaultColors[10], kDefaultColors[8], kDefaultColors[9],
+      kDefaultColors[12], kDefaultColors[7],  window,             kDefaultColors[14], contrast,
+      kDefaultColors[2],  contrast,           0x606060,           0x404040,           kDefaultColors[1],
+  };
+  std::memcpy(colors, defaults, sizeof defaults);
+}
+
+void OS_UpdateViewColorsAfterChange(int32_t change) {
+  constexpr int32_t kColorGroups[] = {6, 7};
+  if (change != kColorGroups[0] && change != kColorGroups[1]) return;
+  if (!gSketch || !gSketch->book) return;
+  if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->UpdateViewColors();
+}
 
 OS_Color OS_AverageTwoColors(const Sketch* sketch) {
   const OS_Color a = sketch->header.prefs.colors[kSketchColorSlot_Selection];

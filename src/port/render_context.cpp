@@ -4,14 +4,19 @@
 // that the next call changes the same pen in place instead of copying it.
 #include "port/render_context.h"
 
+#include <QPalette>
 #include <algorithm>
 
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
+#include "paths/sampler_samples.h"
+#include "porvane/debug/porv_assert.h"
 
 namespace {
 
 constexpr int32_t kFadeSteps = 20;
 constexpr int32_t kLineStyleCount = 3;  // dotted, dashed, solid
+constexpr float kTargetingFrameWidth = 3;
 
 int32_t gFadeLevel = 0;
 
@@ -27,6 +32,25 @@ QPen& PlainPen() {
   return pen;
 }
 
+QPen& BevelPen() {
+  static QPen pen = [] {
+    QPen p = LineStylePen(0xFF000000u, 1, 2);
+    p.setJoinStyle(Qt::BevelJoin);
+    return p;
+  }();
+  return pen;
+}
+
+QBrush& SolidBrush() {
+  static QBrush brush(Qt::SolidPattern);
+  return brush;
+}
+
+QBrush& HatchBrush() {
+  static QBrush brush(Qt::DiagCrossPattern);
+  return brush;
+}
+
 const QPen& ReleasedPen() {
   static const QPen pen(Qt::NoPen);
   return pen;
@@ -37,20 +61,24 @@ const QBrush& ReleasedBrush() {
   return brush;
 }
 
-bool IsTargeted(GObj gobj) { return (GObj_Deref(gobj)->appearance & kAppearance_Targeted) != 0; }
+bool IsTargeted(GObj gobj) { return (GObj_Deref(gobj)->appearance & kGObjAppearance_Targeted) != 0; }
+
+constexpr int32_t kSpeculativeSteps = 10;
+constexpr int32_t kTracedSteps = 10;
 
 }  // namespace
 
 float OS_Render_AppearanceFade(uint8_t appearance, int32_t genus, uint8_t alpha) {
   int32_t steps = 0;
-  if (appearance & kAppearance_MidFade)
+  if (appearance & kGObjAppearance_MidFade)
     steps = gFadeLevel;
-  else if (appearance & kAppearance_Speculative)
-    steps = 10;
-  else if (appearance & kAppearance_Traced)
-    steps = Genus_IsA(genus, Interior_Genus) ? 10 / 2 : 10;
+  else if (appearance & kGObjAppearance_Speculative)
+    steps = kSpeculativeSteps;
+  else if (appearance & kGObjAppearance_Traced)
+    // A traced interior fades half as much: its trail is filled, not stroked.
+    steps = Genus_IsA(genus, Interior_Genus) ? kTracedSteps / 2 : kTracedSteps;
   float factor = static_cast<float>(kFadeSteps - steps) / kFadeSteps;
-  if (appearance & kAppearance_AlphaApplies) factor *= alpha / 255.0f;
+  if (appearance & Fading_GObjAppearance) factor *= alpha / 255.0f;
   return factor;
 }
 
@@ -72,6 +100,28 @@ OS_Color OS_Render_GObjColor(const OS_DrawingWindow* window, GObj gobj) {
   return IsTargeted(gobj) ? window->targetingColor : GObj_Deref(gobj)->color;
 }
 
+bool OS_Render_GetHighlightARGB(const OS_DrawingWindow* window, GObj gobj, int wanted, uint32_t* argb,
+                                uint32_t* transparentARGB) {
+  const bool targeted = IsTargeted(gobj);
+  if (!wanted && !targeted) return false;
+  const OS_Color color = targeted ? window->targetingColor : window->selectionColor;
+  *argb = MakeARGBFromCOLORREF(color, OS_Render_GObjFadeFactor(gobj));
+  if (transparentARGB) *transparentARGB = MakeARGBFromCOLORREF(color, 0);
+  return true;
+}
+
+void OS_Render_FadeTextColor(const OS_DrawingWindow* window, OS_Color* color) {
+  const int32_t level = gFadeLevel;
+  if (level == 0) return;
+  OS_Color faded = *color & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int32_t c = (*color >> shift) & 0xFF;
+    const int32_t b = (window->backgroundColor >> shift) & 0xFF;
+    faded |= static_cast<OS_Color>(((kFadeSteps - level) * c + level * b) / kFadeSteps) << shift;
+  }
+  *color = faded;
+}
+
 void OS_Render_SetFadeLevel(int32_t level) { gFadeLevel = std::clamp(level, 0, kFadeSteps); }
 int32_t OS_Render_GetFadeLevel() { return gFadeLevel; }
 
@@ -88,13 +138,14 @@ uint32_t OS_Render_GObjPenARGB(const OS_DrawingWindow* window, GObj gobj) {
   const float width = OS_Render_GObjPenWidth(window, gobj);
   const bool targeted = IsTargeted(gobj);
   float opacity = targeted ? 1.0f : OS_Render_GObjOpacity(gobj);
-  // A pen thinner than a pixel covers less of it.
+  // A pen thinner than a pixel is drawn lighter, by 1 - width (so the thinnest line weight
+  // at scale 1, half a pixel, is drawn at half its opacity).
   if (width < 1) opacity *= 1 - width;
   return MakeARGBFromCOLORREF(targeted ? window->targetingColor : GObj_Deref(gobj)->color, opacity);
 }
 
 float OS_Render_SelectionOffset(GObj gobj) {
-  const float offset = static_cast<float>(LineWidthMetrics_Row(GObj_Deref(gobj)->width).fourth);
+  const float offset = static_cast<float>(LineWidthMetrics_Row(GObj_Deref(gobj)->width).selectionOffset);
   return IsTargeted(gobj) ? offset + 1 : offset;
 }
 
@@ -112,13 +163,24 @@ void OS_Draw_ClearThrottle(OS_DrawingWindow* window) {
   window->throttleCount = 0;
 }
 
+void PrepVectorSelectionLimitedSampleRendering(OS_DrawingWindow* window, MemRef gobj) {
+  Porvane_Assert(window->numConsecutiveSelectionRequestsToSkip == 0, 1,
+                 " PrepVectorSelectionLimitedSampleRendering() found numConsecutiveSelectionRequestsToSkip>0. Not "
+                 "re-entrant.");
+  window->throttleCountdown = 0;
+  window->throttleCount = 1;
+  // A long series shows one selection mark in every sixteen samples or so.
+  window->numConsecutiveSelectionRequestsToSkip =
+      GObj_Deref(gobj)->kind == SamplerKind ? Sampler_GetSampleCount(gobj) >> 4 : 0;
+}
+
 // ---- the render context
 
 GObjRenderContext::GObjRenderContext(OS_DrawingWindow* window, GObj gobj)
     : window_(window), gobj_(gobj), session_(window) {
   const GObjRecord* rec = GObj_Deref(gobj);
   QPainter* painter = session_.Graphics();
-  if (rec->appearance & kAppearance_Traced) {
+  if (rec->appearance & kGObjAppearance_Traced) {
     painter->save();
     stateSaved_ = true;
     if (Genus_IsA(rec->genus, Interior_Genus)) painter->setCompositionMode(QPainter::CompositionMode_Source);
@@ -142,7 +204,7 @@ const LineWidthMetricsRow& GObjRenderContext::LineWeightRow() const { return Lin
 const PointSizeMetricsRow& GObjRenderContext::PointStyleRow() const {
   const GObjRecord* rec = GObj_Deref(gobj_);
   const PointSizeMetricsRow& row = PointSizeMetrics_Row(rec->pointStyle);
-  return (rec->appearance & kAppearance_Targeted) ? PointSizeMetrics_Row(row.count) : row;
+  return (rec->appearance & kGObjAppearance_Targeted) ? PointSizeMetrics_Row(row.targetedRow) : row;
 }
 
 const QPen& GObjRenderContext::GObjPen() {
@@ -161,6 +223,70 @@ const QPen& GObjRenderContext::SolidPen(uint32_t argb, float width) {
   return pen;
 }
 
+const QPen& GObjRenderContext::InteriorFramePen() {
+  QPen& pen = BevelPen();
+  pen.setColor(QColor::fromRgba(MakeARGBFromCOLORREF(GObj_Deref(gobj_)->color, OS_Render_GObjFadeFactor(gobj_))));
+  pen.setWidthF(LineWeightRow().penWidth);
+  return pen;
+}
+
+const QPen& GObjRenderContext::TargetingFramePen() {
+  QPen& pen = BevelPen();
+  pen.setColor(QColor::fromRgba(MakeARGBFromCOLORREF(window_->targetingColor, 1)));
+  pen.setWidthF(kTargetingFrameWidth);
+  return pen;
+}
+
+const QBrush& GObjRenderContext::AreaGObjBrush() {
+  QBrush& brush = SolidBrush();
+  brush.setColor(QColor::fromRgba(OS_Render_GObjARGB(gobj_)));
+  return brush;
+}
+
+const QBrush& GObjRenderContext::AreaGObjSelectionBrush() {
+  QBrush& brush = HatchBrush();
+  brush.setColor(QColor::fromRgba(MakeARGBFromCOLORREF(window_->selectionColor, 1)));
+  return brush;
+}
+
 void GObjRenderContext::DrawCircle(DPoint centre, double radius, const QPen& pen) {
   session_.DrawEllipse(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, pen);
+}
+
+// ---- drawing windows over a plain device
+
+void OS_Draw_InitDrawingWindowForDC(OS_DrawingWindow* window, QPainter* dc) {
+  *window = OS_DrawingWindow{};
+  window->backgroundColor = Win_SystemColor(QPalette::Base);
+  // The system highlight lightened halfway to white.
+  const OS_Color highlight = Win_SystemColor(QPalette::Highlight);
+  OS_Color fill = 0;
+  for (int shift = 0; shift < 24; shift += 8) fill |= ((((highlight >> shift) & 0xFF) + 255) / 2) << shift;
+  window->selectionFillColor = fill;
+  OS_Draw_AttachGraphics(window, dc);
+  if (window->binding && window->binding->graphics && window->binding->graphics->isActive())
+    RetargetRenderingAPI(window, kDrawAPI_GDI);
+}
+
+void OS_Draw_DisposeDrawingWindowForDC(OS_DrawingWindow* window) {
+  if (window->api == kDrawAPI_GDI) RetargetRenderingAPI(window, kDrawAPI_GDIPlus);
+  OS_Draw_DetachGraphics(window);
+}
+
+OffscreenDC::OffscreenDC(QPainter*, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  image_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image_.isNull()) return;
+  image_.fill(Qt::white);
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(&image_)) {
+    painter_.reset();
+    image_ = QImage();
+    return;
+  }
+  dc = painter_.get();
+}
+
+OffscreenDC::~OffscreenDC() {
+  if (painter_) painter_->end();
 }

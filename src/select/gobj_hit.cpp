@@ -33,7 +33,6 @@ constexpr int32_t kTopLayer = 11;
 constexpr int32_t kButtonLayer = 9;  // always walked from its head
 constexpr int32_t kAxisLayer = 4;
 constexpr int32_t kSteppedToolRoleBit = 1 << (30 - 25);  // temporary role 30
-constexpr uint8_t kAppearance_Speculative = 0x4;
 // The kinds a potential intersection is looked for among, in the order their layers are searched.
 constexpr int32_t kIntersectionKinds[] = {ArcKind, ArcInteriorKind, CircleInteriorKind, PolygonKind,
                                           StraightKind, CircleKind, AxisKind};
@@ -49,7 +48,7 @@ LastIntersection gLastIntersection;
 bool IsEligible(GObj gobj, const GObjHitFilter* filter) {
   const GObjRecord* rec = GObj_Deref(gobj);
   if (!rec->defined || rec->hidden || rec->hitExcluded) return false;
-  if ((rec->appearance & kAppearance_Speculative) && !(rec->roleBits & kSteppedToolRoleBit)) return false;
+  if ((rec->appearance & kGObjAppearance_Speculative) && !(rec->roleBits & kSteppedToolRoleBit)) return false;
   return !(filter && filter->genus && !Genus_IsA(rec->genus, filter->genus));
 }
 

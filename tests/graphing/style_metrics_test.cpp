@@ -9,10 +9,10 @@ TEST(StyleMetricsTest, RescalingNeverCompoundsAndBadRowsReadTheNearestRow) {
   StyleMetrics_Rescale(2.0);
   StyleMetrics_Rescale(2.0);
   EXPECT_EQ(pointSizeMetrics[0].radius, 3.0);
-  EXPECT_EQ(pointSizeMetrics[1].count, 2);  // not scaled
+  EXPECT_EQ(pointSizeMetrics[1].targetedRow, 2);  // not scaled
   EXPECT_EQ(lineWidthMetrics[3].penWidth, 10.0);
   StyleMetrics_Rescale(1.25);
-  EXPECT_EQ(lineWidthMetrics[0].fourth, 3);  // 2.5 rounds to nearest, away from zero
+  EXPECT_EQ(lineWidthMetrics[0].selectionOffset, 3);  // 2.5 rounds to nearest, away from zero
   EXPECT_EQ(lineWidthMetrics[0].sixth, 2);
   StyleMetrics_Rescale(1.0);
   EXPECT_EQ(PointSizeMetrics_Row(-4).radius, 1.5);

@@ -52,9 +52,14 @@ class OneViewDocument : public Win_FrontEndDocument {
   }
   bool UpdateSketchVisibleRect() override { return visible; }
   void SyncViewDrawContexts() override { OS_Draw_ClearLayerBuffers(window_); }
+  void UpdateViewColors() override {
+    OS_ComputeViewColors(sketch_, window_);
+    ++colorUpdates;
+  }
 
   std::vector<INT_Rect> flushed;
   int fades = 0;
+  int colorUpdates = 0;
   bool visible = true;
 
  private:

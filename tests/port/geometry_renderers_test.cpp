@@ -88,15 +88,15 @@ TEST_F(GeometryRenderersTest, ColoursAndPenWidthsFollowTheAppearanceAndStyle) {
   rec->width = 0;  // a pen of 0.5
   rec->opacity = 0.5f;
   EXPECT_EQ(OS_Render_GObjPenARGB(&window, s) >> 24, 63u) << "a thin pen fades by 1 - width";
-  rec->appearance = kAppearance_Traced;
+  rec->appearance = kGObjAppearance_Traced;
   EXPECT_FLOAT_EQ(OS_Render_GObjFadeFactor(s), 0.5f);
-  rec->appearance = kAppearance_Targeted;
+  rec->appearance = kGObjAppearance_Targeted;
   EXPECT_FLOAT_EQ(OS_Render_GObjPenWidth(&window, s), 2.5f);
   EXPECT_EQ(OS_Render_GObjPenStyle(&window, s), 2);
   EXPECT_EQ(OS_Render_GObjPenARGB(&window, s), 0xFFFA0505u) << "the targeting colour, solid and opaque";
   EXPECT_FLOAT_EQ(OS_Render_SelectionOffset(s), 3.0f);
-  EXPECT_FLOAT_EQ(OS_Render_AppearanceFade(kAppearance_Traced, CircleInt_Genus, 0), 0.75f);
-  EXPECT_FLOAT_EQ(OS_Render_AppearanceFade(kAppearance_Speculative | kAppearance_AlphaApplies, Point_Genus, 51), 0.1f);
+  EXPECT_FLOAT_EQ(OS_Render_AppearanceFade(kGObjAppearance_Traced, CircleInt_Genus, 0), 0.75f);
+  EXPECT_FLOAT_EQ(OS_Render_AppearanceFade(kGObjAppearance_Speculative | Fading_GObjAppearance, Point_Genus, 51), 0.1f);
 }
 
 TEST_F(GeometryRenderersTest, LinesAndRaysEndWhereTheyLeaveTheClippingRectangle) {
@@ -158,7 +158,7 @@ TEST_F(GeometryRenderersTest, AStraightIsDrawnInItsStyleAndSelectedBetweenTwoPar
   EXPECT_EQ(image.Pixel(8, 30), Rgb(kBlue)) << "in the first dash";
   EXPECT_EQ(image.Pixel(13, 30), Rgb(kWhite)) << "in the first gap";
 
-  GObj_Deref(dashed)->appearance = kAppearance_Targeted;
+  GObj_Deref(dashed)->appearance = kGObjAppearance_Targeted;
   ImageWindow targeted(60, 50);
   Draw(targeted, {dashed});
   const QRgb targeting = Win_QColorFromCOLORREF(0x0505FA).rgb();
