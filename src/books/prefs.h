@@ -48,6 +48,7 @@ struct GlobalPrefs {
   int32_t newObjectStyle[3];   // line width, line stroke and point style of new objects; not saved
   float newPolygonOpacity;     // default opacity of interiors in the ordered drawing layer
   int32_t newPolygonBoundary;  // polygons made interactively get a drawn boundary (style bit 0)
+  int32_t exportArrowheads;    // global key 20014: printed and exported lines and rays show arrowheads
 };
 
 extern GlobalPrefs gGlobalPrefs;

@@ -16,6 +16,8 @@ double Print_GetScale() { return gPrintScale; }
 
 int Print_IsPrinting() { return 0; }
 
+int32_t Print_GetOutputKind() { return 1; }
+
 int32_t Print_GetPageNumber() { return 0; }
 
 void Print_MapPointToPage(DPoint* point) {

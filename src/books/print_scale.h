@@ -11,6 +11,9 @@ struct Sketch;
 void Print_SetupScale(Sketch* sketch);
 double Print_GetScale();
 int Print_IsPrinting();
+// The output kind of the running print pass: 1 the printer, 0 a picture (the clipboard's or
+// an embedded object's). 1 outside a pass.
+int32_t Print_GetOutputKind();
 // The print origin offset of the page being printed: x in the low 16 bits, y in the high 16
 // bits, each signed; 0 on screen.
 int32_t Print_GetPageNumber();

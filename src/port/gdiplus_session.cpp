@@ -315,7 +315,15 @@ void GdiplusSession::DrawLines(const QPointF* points, int32_t count, const QPen&
   graphics_->drawPolyline(points, count);
 }
 
+void GdiplusSession::DrawPolygon(const RenderPrim_PointType* points, int32_t count, const QPen& pen) {
+  if (count > 0) DrawPolygon(Converted(points, count), count, pen);
+}
+
 void GdiplusSession::DrawLines(const DPoint* points, int32_t count, const QPen& pen) {
+  if (count > 0) DrawLines(Converted(points, count), count, pen);
+}
+
+void GdiplusSession::DrawLines(const RenderPrim_PointType* points, int32_t count, const QPen& pen) {
   if (count > 0) DrawLines(Converted(points, count), count, pen);
 }
 

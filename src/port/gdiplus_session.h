@@ -16,6 +16,7 @@
 
 #include "porvane/geometry/geom_types.h"
 #include "porvane/geometry/int_rect.h"
+#include "porvane/os/os_render.h"
 #include "port/drawing_window.h"
 
 // Program-wide start and end of the anti-aliased drawing; Qt needs no start, so these only
@@ -78,8 +79,10 @@ class GdiplusSession {
   void DrawPolygon(const DPoint* points, int32_t count, const QPen& pen);
   void DrawPolygon(const INT_Point* points, int32_t count, const QPen& pen);
   void DrawPolygon(const QPointF* points, int32_t count, const QPen& pen);
+  void DrawPolygon(const RenderPrim_PointType* points, int32_t count, const QPen& pen);
   void DrawLines(const DPoint* points, int32_t count, const QPen& pen);
   void DrawLines(const QPointF* points, int32_t count, const QPen& pen);
+  void DrawLines(const RenderPrim_PointType* points, int32_t count, const QPen& pen);
   // Even-odd fill.
   void FillPolygon(const DPoint* points, int32_t count, const QBrush& brush);
   void FillPolygon(const INT_Point* points, int32_t count, const QBrush& brush);

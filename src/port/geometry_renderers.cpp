@@ -1,12 +1,17 @@
-// Points, straights and circles. Every procedure reads the object's record as it is at the
-// call (the print procedures move the geometry around one call) and draws nothing outside a
-// frame. Lines and rays are cut to the drawing window's clipping rectangle before they reach
-// the painter, so their far points never do.
+// Points, straights, circles, circle interiors and polygons, and the frames of notation
+// rectangles. Every procedure reads the object's record as it is at the call (the print
+// procedures move the geometry around one call) and draws nothing outside a frame. Lines and
+// rays are cut to the drawing window's clipping rectangle before they reach the painter, so
+// their far points never do. The procedures that a sample series calls once per sample take
+// a throttle tick first, so that a long series shows only some of its selection marks.
 #include "port/geometry_renderers.h"
 
+#include "books/prefs.h"
+#include "books/print_scale.h"
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
+#include "gobjdefs/polygon_kind.h"
 #include "gobjdefs/straight_kind.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/kind_renderers.h"
@@ -15,6 +20,18 @@
 namespace {
 
 constexpr double kPointSelectionGap = 1.5;
+constexpr int32_t kFramePerimeterFlag = 1;  // of a polygon's style flags
+constexpr double kNotationFrameCorner = 2.5;
+constexpr float kNotationFrameFillOpacity = 0.3f;
+constexpr int32_t kNotationFrame_Targeted = 0;
+constexpr int32_t kNotationFrame_Selected = 1;
+
+int32_t ShapeOf(GObj straight) {
+  const int32_t genus = GObj_Deref(straight)->genus;
+  return genus >= 0 && genus < kGenusCount ? gGenusTable[genus].functionalGenus : genus;
+}
+
+bool IsTargeted(GObj gobj) { return (GObj_Deref(gobj)->appearance & kGObjAppearance_Targeted) != 0; }
 
 // Where the ray from a through b leaves the rectangle; false when that point lies outside it
 // (or a and b coincide).
@@ -45,8 +62,7 @@ bool Extend(const DPoint& a, const DPoint& b, double slope, const Win_Rect& clip
 
 void GetLineEndPoints(const OS_DrawingWindow* window, GObj straight, DPoint* first, DPoint* second) {
   const StraightGeom& g = Straight_Data(straight)->geom;
-  const int32_t genus = GObj_Deref(straight)->genus;
-  const int32_t shape = genus >= 0 && genus < kGenusCount ? gGenusTable[genus].functionalGenus : genus;
+  const int32_t shape = ShapeOf(straight);
   *first = g.p1;
   *second = g.p2;
   DPoint exit{0, 0};
@@ -73,7 +89,7 @@ void Win_RenderPoint(OS_DrawingWindow* window, GObj point) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
   GObjRenderContext context(window, point);
   const GObjRecord* rec = GObj_Deref(point);
-  const bool targeted = (rec->appearance & kGObjAppearance_Targeted) != 0;
+  const bool targeted = IsTargeted(point);
   const float opacity = targeted ? 1.0f : OS_Render_GObjOpacity(point);
   const OS_Color color = targeted ? window->targetingColor : rec->color;
   const PointSizeMetricsRow& style = context.PointStyleRow();
@@ -101,6 +117,21 @@ void Win_RenderStraight(OS_DrawingWindow* window, GObj straight) {
   GObjRenderContext context(window, straight);
   DPoint a, b;
   GetLineEndPoints(window, straight, &a, &b);
+  if (Print_IsPrinting() && gGlobalPrefs.exportArrowheads) {
+    // On paper and in pictures a line's arrowheads say that it goes on; a segment has none.
+    const int32_t shape = ShapeOf(straight);
+    const double size = context.LineWeightRow().arrowheadSize;
+    if (shape == Segment_Genus) {
+      context.Session().DrawLineWithArrowheads(a, false, b, false, size, context.GObjPen());
+    } else if (shape == Ray_Genus) {
+      DPoint start = a;
+      if (Win_ClipLineToRect(&start, &b, window->clipRect))
+        context.Session().DrawLineWithArrowheads(a, false, b, true, size, context.GObjPen());
+    } else if (Win_ClipLineToRect(&a, &b, window->clipRect)) {
+      context.Session().DrawLineWithArrowheads(a, true, b, true, size, context.GObjPen());
+    }
+    return;
+  }
   context.Session().DrawClippedLine(a, b, context.GObjPen());
 }
 
@@ -129,6 +160,69 @@ void Win_RenderCircleSelection(OS_DrawingWindow* window, GObj circle) {
   context.DrawCircle(g.center, g.radius + d, pen);
 }
 
+void Win_RenderCircleInterior(OS_DrawingWindow* window, GObj interior) {
+  if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
+  GObjRenderContext context(window, interior);
+  const CircleGeom& g = Circle_Data(interior)->geom;
+  const double r = g.radius;
+  context.Session().FillEllipse(g.center.x - r, g.center.y - r, g.center.x + r, g.center.y + r,
+                                context.AreaGObjBrush());
+  if (IsTargeted(interior)) context.DrawCircle(g.center, r, context.TargetingFramePen());
+}
+
+void Win_RenderCircleInteriorSelection(OS_DrawingWindow* window, GObj interior) {
+  if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
+  GObjRenderContext context(window, interior);
+  const CircleGeom& g = Circle_Data(interior)->geom;
+  const double r = g.radius;
+  context.Session().AnchorHatchAt(g.center);
+  context.Session().FillEllipse(g.center.x - r, g.center.y - r, g.center.x + r, g.center.y + r,
+                                context.AreaGObjSelectionBrush());
+}
+
+void Win_RenderPolygon(OS_DrawingWindow* window, GObj polygon) {
+  if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
+  const PolygonData* data = Polygon_Data(polygon);
+  if (!data->geomFloatVertices || data->numVertices == 0) return;
+  GObjRenderContext context(window, polygon);
+  const DPoint* vertices = GMem_Ptr<DPoint>(data->geomFloatVertices);
+  const int32_t n = data->numVertices;
+  context.Session().FillPolygon(vertices, n, context.AreaGObjBrush());
+  if (GObj_Deref(polygon)->styleFlags & kFramePerimeterFlag)
+    context.Session().DrawPolygon(vertices, n, context.InteriorFramePen());
+  if (IsTargeted(polygon)) context.Session().DrawPolygon(vertices, n, context.TargetingFramePen());
+}
+
+void Win_RenderPolygonSelection(OS_DrawingWindow* window, GObj polygon) {
+  if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
+  const PolygonData* data = Polygon_Data(polygon);
+  if (!data->geomFloatVertices || data->numVertices == 0) return;
+  GObjRenderContext context(window, polygon);
+  const DPoint* vertices = GMem_Ptr<DPoint>(data->geomFloatVertices);
+  context.Session().AnchorHatchAt(vertices[0]);
+  context.Session().FillPolygon(vertices, data->numVertices, context.AreaGObjSelectionBrush());
+}
+
+void OS_Render_Rect(OS_DrawingWindow* window, MemRef, const INT_Rect* rect, int32_t, int32_t kind) {
+  if (kind != kNotationFrame_Targeted && kind != kNotationFrame_Selected) {
+    Porvane_Assert(0, 1, "OS_Render_Rect() doesn't recognize this rect.");
+    return;
+  }
+  if (!OS_Render_CanDraw(window)) return;
+  GdiplusSession session(window);
+  // The frame stands clear of the text on three sides; its bottom edge stays on the
+  // rectangle's, under the descenders.
+  const double left = rect->left - 1, top = rect->top - 1, right = rect->right + 1, bottom = rect->bottom;
+  const OS_Color color = kind == kNotationFrame_Targeted ? window->targetingColor : window->selectionColor;
+  const QPen pen = LineStylePen(MakeARGBFromCOLORREF(color, 1), 1, 2);
+  if (kind == kNotationFrame_Targeted) {
+    const QBrush fill(QColor::fromRgba(MakeARGBFromCOLORREF(color, kNotationFrameFillOpacity)));
+    session.DrawRoundRect(left, top, right, bottom, kNotationFrameCorner, pen, &fill);
+  } else {
+    session.DrawRoundRect(left, top, right, bottom, kNotationFrameCorner, pen, nullptr);
+  }
+}
+
 void OS_InstallGeometryRenderers() {
   OS_KindRenderers renderers{};
   renderers.point = Win_RenderPoint;
@@ -137,5 +231,9 @@ void OS_InstallGeometryRenderers() {
   renderers.straightSelection = Win_RenderStraightSelection;
   renderers.circle = Win_RenderCircle;
   renderers.circleSelection = Win_RenderCircleSelection;
+  renderers.circleInterior = Win_RenderCircleInterior;
+  renderers.circleInteriorSelection = Win_RenderCircleInteriorSelection;
+  renderers.polygon = Win_RenderPolygon;
+  renderers.polygonSelection = Win_RenderPolygonSelection;
   OS_InstallKindRenderers(&renderers);
 }

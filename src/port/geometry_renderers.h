@@ -1,5 +1,5 @@
-// The platform's renderers of points, segments, rays, lines and circles: each kind's render
-// procedure and selection render procedure, drawn anti-aliased through a render context in
+// The platform's renderers of points, segments, rays, lines, circles, circle interiors and
+// polygons: each kind's render procedure and selection render procedure, drawn anti-aliased through a render context in
 // the drawing window's sketch coordinates. OS_InstallGeometryRenderers puts them behind the
 // kinds' render slots.
 #pragma once
@@ -18,6 +18,10 @@ void Win_RenderStraight(OS_DrawingWindow* window, GObj straight);
 void Win_RenderStraightSelection(OS_DrawingWindow* window, GObj straight);
 void Win_RenderCircle(OS_DrawingWindow* window, GObj circle);
 void Win_RenderCircleSelection(OS_DrawingWindow* window, GObj circle);
+void Win_RenderCircleInterior(OS_DrawingWindow* window, GObj interior);
+void Win_RenderCircleInteriorSelection(OS_DrawingWindow* window, GObj interior);
+void Win_RenderPolygon(OS_DrawingWindow* window, GObj polygon);
+void Win_RenderPolygonSelection(OS_DrawingWindow* window, GObj polygon);
 
 // The part of the straight that is drawn: a segment's ends; a ray's start and where it leaves
 // the window's clipping rectangle; where a line or axis leaves it on both sides. An end that

@@ -123,7 +123,7 @@ void OS_SetDefaultPreferenceColors(OS_Color* colors) {
 void OS_UpdateViewColorsAfterChange(int32_t change) {
   constexpr int32_t kColorGroups[] = {6, 7};
   if (change != kColorGroups[0] && change != kColorGroups[1]) return;
-  if (!gSketch || !gSketch->book) return;
+  // A sketch shown by a document has a book; one without has no views to update.
   if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->UpdateViewColors();
 }
 

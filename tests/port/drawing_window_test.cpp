@@ -434,6 +434,18 @@ TEST_F(DrawingWindowTest, ViewColoursFollowTheBackgroundsDarkness) {
   }
 }
 
+TEST_F(DrawingWindowTest, OnlyAColourPreferenceChangeRecolorsTheViews) {
+  OneViewDocument document(sketch, &window);
+  sketch->frontEndDocument = &document;
+  sketch->header.prefs.colors[kSketchColorSlot_Background] = 0x000000;
+  for (int32_t change = 0; change <= 8; ++change) OS_UpdateViewColorsAfterChange(change);
+  EXPECT_EQ(document.colorUpdates, 2) << "groups 6 and 7";
+  EXPECT_EQ(window.contrastColor, 0xFFFFFFu) << "a dark background now";
+  sketch->frontEndDocument = nullptr;
+  OS_UpdateViewColorsAfterChange(7);
+  EXPECT_EQ(document.colorUpdates, 2) << "a sketch without a document has no views";
+}
+
 TEST_F(DrawingWindowTest, ErasingTheBackgroundLeavesAWhiteOneAlone) {
   ImageWindow image(40, 40, 0x000000);
   image->updateRect = Win_Rect{0, 0, 20, 40};

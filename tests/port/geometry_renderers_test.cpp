@@ -3,7 +3,9 @@
 // frame compared with a picture of it.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,7 @@
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/straight_kind.h"
+#include "graphing/style_metrics.h"
 #include "image_window.h"
 #include "port/geometry_renderers.h"
 #include "port/render_context.h"
@@ -30,6 +33,12 @@ bool Tinted(QRgb pixel, OS_Color color) {
   const QRgb c = Rgb(color);
   const auto near = [](int p, int c) { return std::abs(p - c) * 2 <= 255 - c; };
   return near(qRed(pixel), qRed(c)) && near(qGreen(pixel), qGreen(c)) && near(qBlue(pixel), qBlue(c));
+}
+
+// Within one level on each channel: blending rounds either way.
+bool Near(QRgb pixel, QRgb expected) {
+  return std::abs(qRed(pixel) - qRed(expected)) <= 1 && std::abs(qGreen(pixel) - qGreen(expected)) <= 1 &&
+         std::abs(qBlue(pixel) - qBlue(expected)) <= 1;
 }
 
 class GeometryRenderersTest : public KindsTest {
@@ -78,25 +87,86 @@ class GeometryRenderersTest : public KindsTest {
   OS_KindRenderers previous_{};
 };
 
-TEST_F(GeometryRenderersTest, ColoursAndPenWidthsFollowTheAppearanceAndStyle) {
+TEST_F(GeometryRenderersTest, FadeFactorsFollowTheAppearanceByte) {
+  struct Case {
+    uint8_t appearance;
+    int32_t genus;
+    uint8_t alpha;
+    int32_t fadeLevel;
+    float factor;
+  };
+  const Case cases[] = {
+      {0, Segment_Genus, 0, 0, 1.0f},
+      {kGObjAppearance_Speculative, Segment_Genus, 0, 0, 0.5f},  // half opacity
+      {kGObjAppearance_Traced, Segment_Genus, 0, 0, 0.5f},
+      {kGObjAppearance_Traced, CircleInt_Genus, 0, 0, 0.75f},  // a traced interior fades half as much
+      {kGObjAppearance_Traced, Polygon_Genus, 0, 0, 0.75f},
+      {kGObjAppearance_MidFade | kGObjAppearance_Speculative, Point_Genus, 0, 4, 0.8f},  // the fade level wins
+      {kGObjAppearance_MidFade, Point_Genus, 0, 20, 0.0f},
+      {kGObjAppearance_Speculative | Fading_GObjAppearance, Point_Genus, 51, 0, 0.1f},
+      {kGObjAppearance_Targeted | kGObjAppearance_SelectedLook, Point_Genus, 0, 0, 1.0f},
+  };
+  for (const Case& c : cases) {
+    OS_Render_SetFadeLevel(c.fadeLevel);
+    EXPECT_FLOAT_EQ(OS_Render_AppearanceFade(c.appearance, c.genus, c.alpha), c.factor)
+        << "appearance " << int(c.appearance) << " genus " << c.genus;
+  }
+  OS_Render_SetFadeLevel(25);
+  EXPECT_EQ(OS_Render_GetFadeLevel(), 20);
+  OS_Render_SetFadeLevel(0);
+}
+
+TEST_F(GeometryRenderersTest, ColoursBecomeARGBWithTheOpacityAndThinPensFade) {
   EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, 1.0f), 0xFF112233u);
   EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, 0.3f) >> 24, 76u);
+  EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, 0.0f), 0x00112233u);
   const GObj s = Straight(Segment_Genus, {0, 0}, {10, 0});
   OS_DrawingWindow window;
   window.targetingColor = 0x0505FA;
+  window.selectionColor = kSelection;
   GObjRecord* rec = GObj_Deref(s);
+  rec->color = kRed;
   rec->width = 0;  // a pen of 0.5
   rec->opacity = 0.5f;
-  EXPECT_EQ(OS_Render_GObjPenARGB(&window, s) >> 24, 63u) << "a thin pen fades by 1 - width";
-  rec->appearance = kGObjAppearance_Traced;
-  EXPECT_FLOAT_EQ(OS_Render_GObjFadeFactor(s), 0.5f);
+  EXPECT_EQ(OS_Render_GObjPenARGB(&window, s) >> 24, 63u) << "a thin pen at half opacity: 255 x 0.25";
+  EXPECT_EQ(OS_Render_GObjARGB(s), 0x7FFF0000u) << "the object's own colour keeps its opacity";
+  StyleMetrics_Rescale(1.5);  // the thinnest weight becomes 0.75
+  rec->opacity = 1.0f;
+  EXPECT_EQ(OS_Render_GObjPenARGB(&window, s) >> 24, 63u) << "drawn at 1 - width, not width";
+  StyleMetrics_Rescale(1.0);
+  rec->width = 1;
+  EXPECT_EQ(OS_Render_GObjPenARGB(&window, s), 0xFFFF0000u) << "a pen of 1 keeps the opacity";
+  EXPECT_EQ(OS_Render_GObjColor(&window, s), kRed);
+  uint32_t highlight = 0, clear = 1;
+  EXPECT_FALSE(OS_Render_GetHighlightARGB(&window, s, 0, &highlight, &clear)) << "neither wanted nor targeted";
+  EXPECT_TRUE(OS_Render_GetHighlightARGB(&window, s, 1, &highlight, &clear));
+  EXPECT_EQ(highlight, 0xFF0080FFu) << "the selection colour";
+  EXPECT_EQ(clear, 0x000080FFu);
+
   rec->appearance = kGObjAppearance_Targeted;
-  EXPECT_FLOAT_EQ(OS_Render_GObjPenWidth(&window, s), 2.5f);
+  EXPECT_FLOAT_EQ(OS_Render_GObjPenWidth(&window, s), 3.0f) << "2 wider while targeted";
   EXPECT_EQ(OS_Render_GObjPenStyle(&window, s), 2);
   EXPECT_EQ(OS_Render_GObjPenARGB(&window, s), 0xFFFA0505u) << "the targeting colour, solid and opaque";
+  EXPECT_EQ(OS_Render_GObjColor(&window, s), 0x0505FAu);
   EXPECT_FLOAT_EQ(OS_Render_SelectionOffset(s), 3.0f);
-  EXPECT_FLOAT_EQ(OS_Render_AppearanceFade(kGObjAppearance_Traced, CircleInt_Genus, 0), 0.75f);
-  EXPECT_FLOAT_EQ(OS_Render_AppearanceFade(kGObjAppearance_Speculative | Fading_GObjAppearance, Point_Genus, 51), 0.1f);
+  EXPECT_TRUE(OS_Render_GetHighlightARGB(&window, s, 0, &highlight, nullptr));
+  EXPECT_EQ(highlight, 0xFFFA0505u) << "the targeting colour";
+}
+
+TEST_F(GeometryRenderersTest, TextColoursFadeTowardTheBackgroundByTheFadeLevel) {
+  OS_DrawingWindow window;
+  window.backgroundColor = 0xFFFFFF;
+  const struct {
+    int32_t level;
+    OS_Color in, out;
+  } cases[] = {{0, 0x01204080, 0x01204080}, {10, 0x01204080, 0x018F9FBF}, {20, 0x01204080, 0x01FFFFFF}};
+  for (const auto& c : cases) {
+    OS_Render_SetFadeLevel(c.level);
+    OS_Color color = c.in;
+    OS_Render_FadeTextColor(&window, &color);
+    EXPECT_EQ(color, c.out) << "level " << c.level;
+  }
+  OS_Render_SetFadeLevel(0);
 }
 
 TEST_F(GeometryRenderersTest, LinesAndRaysEndWhereTheyLeaveTheClippingRectangle) {
@@ -137,6 +207,18 @@ TEST_F(GeometryRenderersTest, APointIsADiscWithAContrastOutlineAndARingWhenSelec
   EXPECT_EQ(image.Pixel(20, 23), Rgb(kRed));
   EXPECT_GT(image.Ink(26, 20), 200) << "the black outline at the radius";
   EXPECT_EQ(image.Pixel(20, 30), Rgb(kWhite));
+
+  EXPECT_EQ(image.Pixel(24, 20), Rgb(kRed)) << "radius 6 at style 3";
+
+  // Targeted, style 3 is drawn with row 2: radius 4, smaller than untargeted.
+  GObj_Deref(p)->appearance = kGObjAppearance_Targeted;
+  ImageWindow targeted(40, 40);
+  Draw(targeted, {p});
+  EXPECT_EQ(targeted.Pixel(20, 20), Win_QColorFromCOLORREF(0x0505FA).rgb());
+  EXPECT_EQ(targeted.Pixel(22, 20), Win_QColorFromCOLORREF(0x0505FA).rgb());
+  EXPECT_GT(targeted.Ink(24, 20), 100) << "the outline at radius 4";
+  EXPECT_EQ(targeted.Pixel(26, 20), Rgb(kWhite)) << "nothing beyond it";
+  GObj_Deref(p)->appearance = 0;
 
   ImageWindow ring(40, 40);
   Draw(ring, {p}, true);
@@ -193,6 +275,55 @@ TEST_F(GeometryRenderersTest, ACircleSelectionOfASmallCircleShowsOnlyTheOuterRin
   EXPECT_EQ(one.Pixel(30, 30), Rgb(kWhite)) << "nothing at the centre";
 }
 
+TEST_F(GeometryRenderersTest, ACircleInteriorIsFilledFramedWhileTargetedAndHatchedWhenSelected) {
+  const GObj disc = CircleAt(30, 30, 20, CircleInteriorKind);
+  Style(disc, kBlue, 1, 2);
+  GObj_Deref(disc)->opacity = 0.5f;
+  ImageWindow image(60, 60);
+  Draw(image, {disc});
+  EXPECT_TRUE(Near(image.Pixel(30, 30), qRgb(127, 127, 255))) << "blue at half opacity over white";
+  EXPECT_EQ(image.Pixel(30, 55), Rgb(kWhite));
+
+  GObj_Deref(disc)->appearance = kGObjAppearance_Targeted;
+  ImageWindow targeted(60, 60);
+  Draw(targeted, {disc});
+  EXPECT_EQ(targeted.Pixel(50, 30), Win_QColorFromCOLORREF(0x0505FA).rgb()) << "a 3-pixel targeting frame";
+  EXPECT_TRUE(Near(targeted.Pixel(30, 30), qRgb(127, 127, 255)));
+  GObj_Deref(disc)->appearance = 0;
+
+  ImageWindow hatch(60, 60);
+  Draw(hatch, {disc}, true);
+  int marked = 0, clear = 0;
+  for (int x = 20; x < 40; ++x) (hatch.Pixel(x, 30) == Rgb(kSelection) ? marked : clear) += 1;
+  EXPECT_GT(marked, 0) << "the hatch in the selection colour";
+  EXPECT_GT(clear, marked) << "on a transparent ground";
+  for (int x = 0; x < 60; ++x) EXPECT_EQ(hatch.Pixel(x, 5), Rgb(kWhite)) << "only inside the disc, at " << x;
+}
+
+TEST_F(GeometryRenderersTest, NotationFramesAreRoundedTargetingOrSelectionRectangles) {
+  const GObj p = PointAt(0, 0);
+  const INT_Rect rect{10, 10, 40, 30};
+  ImageWindow image(60, 50);
+  OS_ComputeViewColors(sketch, image.get());
+  image.Begin();
+  OS_Render_Rect(image.get(), p, &rect, 0, 0);
+  image.End();
+  const QRgb targeting = Win_QColorFromCOLORREF(0x0505FA).rgb();
+  EXPECT_EQ(image.Pixel(25, 9), targeting) << "the top edge one pixel out";
+  EXPECT_EQ(image.Pixel(25, 30), targeting) << "the bottom edge stays";
+  EXPECT_TRUE(Near(image.Pixel(25, 20), qRgb(255, 180, 180))) << "filled at 0.3";
+
+  ImageWindow selected(60, 50);
+  OS_ComputeViewColors(sketch, selected.get());
+  selected.Begin();
+  OS_Render_Rect(selected.get(), p, &rect, 0, 1);
+  OS_Render_Rect(selected.get(), p, &rect, 0, 2);
+  selected.End();
+  EXPECT_EQ(TestReports_TakeAssertions().size(), 1u) << "an unknown kind is a warning";
+  EXPECT_EQ(selected.Pixel(9, 20), Rgb(kSelection));
+  EXPECT_EQ(selected.Pixel(25, 20), Rgb(kWhite)) << "not filled";
+}
+
 TEST_F(GeometryRenderersTest, AThrottleOfPeriodThreeLetsEveryFourthCallThrough) {
   OS_DrawingWindow window;
   EXPECT_TRUE(OS_Draw_ThrottleTick(&window)) << "no period: every call";
@@ -204,6 +335,67 @@ TEST_F(GeometryRenderersTest, AThrottleOfPeriodThreeLetsEveryFourthCallThrough) 
   EXPECT_EQ(window.throttleCount, 4);
   OS_Draw_ClearThrottle(&window);
   EXPECT_EQ(window.numConsecutiveSelectionRequestsToSkip, 0);
+
+  // A series prepared for an object of another kind has no period; preparing a second
+  // series while one runs is a warning.
+  const GObj p = PointAt(0, 0);
+  PrepVectorSelectionLimitedSampleRendering(&window, p);
+  EXPECT_EQ(window.throttleCount, 1);
+  EXPECT_EQ(window.numConsecutiveSelectionRequestsToSkip, 0);
+  window.numConsecutiveSelectionRequestsToSkip = 3;
+  PrepVectorSelectionLimitedSampleRendering(&window, p);
+  const auto reports = TestReports_TakeAssertions();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].message.find("Not re-entrant"), std::string::npos);
+}
+
+TEST_F(GeometryRenderersTest, ALayerBracketRestoresWhatItSavedAndRefusesAnUnbalancedRestore) {
+  ImageWindow image(10, 10);
+  image.Begin();
+  QPainter* painter = image->binding->graphics;
+  OS_PrepareSelectionLayerRenderer(image.get(), 3, 1);
+  painter->setOpacity(0.25);
+  OS_PrepareSelectionLayerRenderer(image.get(), 3, 0);
+  EXPECT_EQ(painter->opacity(), 1.0);
+  EXPECT_EQ(image->api, kDrawAPI_GDIPlus);
+  OS_PrepareSelectionLayerRenderer(image.get(), 3, 0);
+  OS_PrepareSelectionLayerRenderer(image.get(), 12, 1);
+  OS_PrepareSelectionLayerRenderer(image.get(), 12, 0);
+  image.End();
+  const auto reports = TestReports_TakeAssertions();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].message.rfind("RestoreDC failed in render_w, line ", 0), 0u);
+  EXPECT_EQ(reports[1].message, "OS_PrepareSelectionLayerRenderer called for a layer it doesn't know about.");
+}
+
+TEST_F(GeometryRenderersTest, ADrawingWindowOverAPlainPainterTakesTheSystemColours) {
+  const QPalette saved = QGuiApplication::palette();
+  QPalette palette = saved;
+  palette.setColor(QPalette::Highlight, QColor(255, 0, 0));  // pure red
+  palette.setColor(QPalette::Base, QColor(250, 250, 240));
+  QGuiApplication::setPalette(palette);
+  OffscreenDC offscreen(nullptr, 20, 10);
+  ASSERT_NE(offscreen.dc, nullptr);
+  EXPECT_EQ(offscreen.Image().pixel(19, 9), Rgb(kWhite)) << "starts white";
+  OS_DrawingWindow window;
+  window.selectionColor = kSelection;
+  OS_Draw_InitDrawingWindowForDC(&window, offscreen.dc);
+  QGuiApplication::setPalette(saved);
+  EXPECT_EQ(window.selectionFillColor, 0x7F7FFFu) << "the highlight halfway to white";
+  EXPECT_EQ(window.backgroundColor, 0xF0FAFAu);
+  EXPECT_EQ(window.selectionColor, 0u) << "the rest of the record is cleared";
+  EXPECT_EQ(window.api, kDrawAPI_GDI);
+  {
+    GObjRenderContext context(&window, PointAt(0, 0));
+    context.Session().FillRect(0, 0, 5, 5, QBrush(Qt::black));
+  }
+  EXPECT_EQ(window.api, kDrawAPI_GDI) << "the session gives the interface back";
+  OS_Draw_DisposeDrawingWindowForDC(&window);
+  EXPECT_EQ(window.api, kDrawAPI_None);
+  EXPECT_EQ(offscreen.Image().pixel(2, 2), qRgb(0, 0, 0)) << "drawn onto the painter's image";
+
+  OffscreenDC none(nullptr, 0, 10);
+  EXPECT_EQ(none.dc, nullptr);
 }
 
 TEST_F(GeometryRenderersTest, NothingIsDrawnOutsideAFrame) {
@@ -214,23 +406,38 @@ TEST_F(GeometryRenderersTest, NothingIsDrawnOutsideAFrame) {
   EXPECT_EQ(unbound.api, kDrawAPI_None);
 }
 
-// The small sketch as a view draws it: two points, the segment between them and the circle
-// about the first through the second, one point selected.
+// The small sketch as a view draws it: two points, the segment between them, the circle
+// about the first through the second and that circle's interior, the second point and the
+// segment selected.
 TEST_F(GeometryRenderersTest, ASmallSketchLooksAsItsPicture) {
   const GObj a = PointAt(60, 70), b = PointAt(120, 70);
   const GObj segment = Build(Segment_C, {a, b});
   const GObj circle = Build(Circle_C, {a, b});
+  const GObj disc = Build(CircleInterior_C, {circle});
   Style(a, kRed, 1, 2, 2);
   Style(b, kRed, 1, 2, 3);
   Style(segment, kBlue, 2, 2);
   Style(circle, kDarkGreen, 1, 1);
+  Style(disc, kYellow, 1, 2);
+  GObj_Deref(disc)->opacity = 0.25f;
   Select(b);
+  Select(segment);
 
   OS_DrawingWindow window;
   OS_ComputeViewColors(sketch, &window);
   Win_Draw_RebuildOffscreenBuffers(&window, 200, 140);
   ASSERT_TRUE(Win_Draw_RenderRect(&window, sketch, INT_Rect{0, 0, 199, 139}));
   const QImage actual = window.offWorld.convertToFormat(QImage::Format_RGB32);
+
+  // The selection marks: the point's ring at 6 + 1.5 + 3 / 2 around it, and the segment's
+  // two parallels 3 pixels either side of it, over the interior.
+  EXPECT_EQ(actual.pixel(129, 70), Rgb(kSelection));
+  EXPECT_EQ(actual.pixel(120, 61), Rgb(kSelection));
+  EXPECT_EQ(actual.pixel(90, 67), Rgb(kSelection));
+  EXPECT_EQ(actual.pixel(90, 73), Rgb(kSelection));
+  EXPECT_EQ(actual.pixel(90, 70), Rgb(kBlue)) << "the segment between its marks";
+  EXPECT_TRUE(Near(actual.pixel(60, 100), qRgb(255, 255, 191))) << "the interior at a quarter opacity";
+  EXPECT_EQ(actual.pixel(60, 61), actual.pixel(60, 100)) << "an unselected point has no ring";
 
   const std::string fixture = std::string(DRAFTON_FIXTURES_DIR) + "/small_sketch.png";
   if (std::getenv("DRAFTON_UPDATE_FIXTURES")) {
