@@ -31,7 +31,12 @@ int32_t ShapeOf(GObj straight) {
   return genus >= 0 && genus < kGenusCount ? gGenusTable[genus].functionalGenus : genus;
 }
 
-bool IsTargeted(GObj gobj) { return (GObj_Deref(gobj)->appearance & kGObjAppearance_Targeted) != 0; }
+// The polygon's vertices in boundary order, or none while it has no vertex block.
+const DPoint* PolygonVertices(GObj polygon, int32_t* count) {
+  const PolygonData* data = Polygon_Data(polygon);
+  *count = data->numVertices;
+  return data->geomFloatVertices && data->numVertices > 0 ? GMem_Ptr<DPoint>(data->geomFloatVertices) : nullptr;
+}
 
 // Where the ray from a through b leaves the rectangle; false when that point lies outside it
 // (or a and b coincide).
@@ -89,7 +94,7 @@ void Win_RenderPoint(OS_DrawingWindow* window, GObj point) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
   GObjRenderContext context(window, point);
   const GObjRecord* rec = GObj_Deref(point);
-  const bool targeted = IsTargeted(point);
+  const bool targeted = OS_Render_IsTargeted(point);
   const float opacity = targeted ? 1.0f : OS_Render_GObjOpacity(point);
   const OS_Color color = targeted ? window->targetingColor : rec->color;
   const PointSizeMetricsRow& style = context.PointStyleRow();
@@ -167,7 +172,7 @@ void Win_RenderCircleInterior(OS_DrawingWindow* window, GObj interior) {
   const double r = g.radius;
   context.Session().FillEllipse(g.center.x - r, g.center.y - r, g.center.x + r, g.center.y + r,
                                 context.AreaGObjBrush());
-  if (IsTargeted(interior)) context.DrawCircle(g.center, r, context.TargetingFramePen());
+  if (OS_Render_IsTargeted(interior)) context.DrawCircle(g.center, r, context.TargetingFramePen());
 }
 
 void Win_RenderCircleInteriorSelection(OS_DrawingWindow* window, GObj interior) {
@@ -182,25 +187,24 @@ void Win_RenderCircleInteriorSelection(OS_DrawingWindow* window, GObj interior) 
 
 void Win_RenderPolygon(OS_DrawingWindow* window, GObj polygon) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
-  const PolygonData* data = Polygon_Data(polygon);
-  if (!data->geomFloatVertices || data->numVertices == 0) return;
+  int32_t n = 0;
+  const DPoint* vertices = PolygonVertices(polygon, &n);
+  if (!vertices) return;
   GObjRenderContext context(window, polygon);
-  const DPoint* vertices = GMem_Ptr<DPoint>(data->geomFloatVertices);
-  const int32_t n = data->numVertices;
   context.Session().FillPolygon(vertices, n, context.AreaGObjBrush());
   if (GObj_Deref(polygon)->styleFlags & kFramePerimeterFlag)
     context.Session().DrawPolygon(vertices, n, context.InteriorFramePen());
-  if (IsTargeted(polygon)) context.Session().DrawPolygon(vertices, n, context.TargetingFramePen());
+  if (OS_Render_IsTargeted(polygon)) context.Session().DrawPolygon(vertices, n, context.TargetingFramePen());
 }
 
 void Win_RenderPolygonSelection(OS_DrawingWindow* window, GObj polygon) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
-  const PolygonData* data = Polygon_Data(polygon);
-  if (!data->geomFloatVertices || data->numVertices == 0) return;
+  int32_t n = 0;
+  const DPoint* vertices = PolygonVertices(polygon, &n);
+  if (!vertices) return;
   GObjRenderContext context(window, polygon);
-  const DPoint* vertices = GMem_Ptr<DPoint>(data->geomFloatVertices);
   context.Session().AnchorHatchAt(vertices[0]);
-  context.Session().FillPolygon(vertices, data->numVertices, context.AreaGObjSelectionBrush());
+  context.Session().FillPolygon(vertices, n, context.AreaGObjSelectionBrush());
 }
 
 void OS_Render_Rect(OS_DrawingWindow* window, MemRef, const INT_Rect* rect, int32_t, int32_t kind) {

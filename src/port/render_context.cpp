@@ -61,8 +61,6 @@ const QBrush& ReleasedBrush() {
   return brush;
 }
 
-bool IsTargeted(GObj gobj) { return (GObj_Deref(gobj)->appearance & kGObjAppearance_Targeted) != 0; }
-
 constexpr int32_t kSpeculativeSteps = 10;
 constexpr int32_t kTracedSteps = 10;
 
@@ -97,12 +95,12 @@ uint32_t MakeARGBFromCOLORREF(OS_Color color, float opacity) {
 uint32_t OS_Render_GObjARGB(GObj gobj) { return MakeARGBFromCOLORREF(GObj_Deref(gobj)->color, OS_Render_GObjOpacity(gobj)); }
 
 OS_Color OS_Render_GObjColor(const OS_DrawingWindow* window, GObj gobj) {
-  return IsTargeted(gobj) ? window->targetingColor : GObj_Deref(gobj)->color;
+  return OS_Render_IsTargeted(gobj) ? window->targetingColor : GObj_Deref(gobj)->color;
 }
 
 bool OS_Render_GetHighlightARGB(const OS_DrawingWindow* window, GObj gobj, int wanted, uint32_t* argb,
                                 uint32_t* transparentARGB) {
-  const bool targeted = IsTargeted(gobj);
+  const bool targeted = OS_Render_IsTargeted(gobj);
   if (!wanted && !targeted) return false;
   const OS_Color color = targeted ? window->targetingColor : window->selectionColor;
   *argb = MakeARGBFromCOLORREF(color, OS_Render_GObjFadeFactor(gobj));
@@ -127,16 +125,16 @@ int32_t OS_Render_GetFadeLevel() { return gFadeLevel; }
 
 float OS_Render_GObjPenWidth(const OS_DrawingWindow*, GObj gobj) {
   const float width = static_cast<float>(LineWidthMetrics_Row(GObj_Deref(gobj)->width).penWidth);
-  return IsTargeted(gobj) ? width + 2 : width;
+  return OS_Render_IsTargeted(gobj) ? width + 2 : width;
 }
 
 int32_t OS_Render_GObjPenStyle(const OS_DrawingWindow*, GObj gobj) {
-  return IsTargeted(gobj) ? 2 : GObj_Deref(gobj)->stroke;
+  return OS_Render_IsTargeted(gobj) ? 2 : GObj_Deref(gobj)->stroke;
 }
 
 uint32_t OS_Render_GObjPenARGB(const OS_DrawingWindow* window, GObj gobj) {
   const float width = OS_Render_GObjPenWidth(window, gobj);
-  const bool targeted = IsTargeted(gobj);
+  const bool targeted = OS_Render_IsTargeted(gobj);
   float opacity = targeted ? 1.0f : OS_Render_GObjOpacity(gobj);
   // A pen thinner than a pixel is drawn lighter, by 1 - width (so the thinnest line weight
   // at scale 1, half a pixel, is drawn at half its opacity).
@@ -146,7 +144,7 @@ uint32_t OS_Render_GObjPenARGB(const OS_DrawingWindow* window, GObj gobj) {
 
 float OS_Render_SelectionOffset(GObj gobj) {
   const float offset = static_cast<float>(LineWidthMetrics_Row(GObj_Deref(gobj)->width).selectionOffset);
-  return IsTargeted(gobj) ? offset + 1 : offset;
+  return OS_Render_IsTargeted(gobj) ? offset + 1 : offset;
 }
 
 bool OS_Draw_ThrottleTick(OS_DrawingWindow* window) {

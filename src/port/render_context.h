@@ -1,7 +1,8 @@
 // What the render procedures of the object kinds share: how an object's appearance byte,
-// colour, opacity and line and point style become colours and pens, the per-call render
-// context that switches the drawing window to the anti-aliased interface, and the throttle
-// that thins out the selection marks of long sample series.
+// colour, opacity and line and point style become colours, pens and brushes, and the
+// per-call render context that switches the drawing window to the anti-aliased interface;
+// also drawing windows over a plain painter and white off-screen images. The fade level and
+// the throttle of long sample series are the core's (porvane/os/os_render.h).
 #pragma once
 
 #include <QPen>
@@ -23,6 +24,8 @@ float OS_Render_GObjOpacity(GObj gobj);
 // alpha = trunc(255 x opacity) in the top byte, then red, green and blue.
 uint32_t MakeARGBFromCOLORREF(OS_Color color, float opacity);
 uint32_t OS_Render_GObjARGB(GObj gobj);
+// Whether the object is the target of a tool under the mouse.
+inline bool OS_Render_IsTargeted(GObj gobj) { return (GObj_Deref(gobj)->appearance & kGObjAppearance_Targeted) != 0; }
 // The targeting colour while the object is targeted, else its own.
 OS_Color OS_Render_GObjColor(const OS_DrawingWindow* window, GObj gobj);
 // The colour a highlight of the object is drawn in: false when it is neither wanted nor the
