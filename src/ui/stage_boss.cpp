@@ -24,7 +24,6 @@ const BlinkStep kBlinkSteps[kBlinkStepCount] = {
 };
 
 namespace {
-constexpr uint8_t kHighlight_GObjAppearance = 0x01;
 constexpr int32_t kBlinkedOutHidden = 4;
 constexpr int32_t kFirstStepShown = 5;         // a shown object first fades out
 constexpr int32_t kFirstStepHiddenButton = 8;  // a hidden button starts from nothing
@@ -103,9 +102,9 @@ void Step(int32_t kind, BlinkArg* arg) {
   GObjRecord* rec = GObj_Deref(arg->object);
   if (kind == kTemporalAppearance_BlinkHighlight) {
     if (step.highlight)
-      rec->appearance |= kHighlight_GObjAppearance;
+      rec->appearance |= kGObjAppearance_Targeted;
     else
-      rec->appearance &= static_cast<uint8_t>(~kHighlight_GObjAppearance);
+      rec->appearance &= static_cast<uint8_t>(~kGObjAppearance_Targeted);
   }
   rec->alpha = static_cast<uint8_t>(static_cast<int32_t>(step.opacity * 255));
   Sketch_InvalidateGObj(arg->object);
@@ -117,7 +116,7 @@ void End(BlinkArg* arg) {
   GObj_alterVisibilityIfChanged(arg->object, arg->savedHidden, 0);
   if (arg->labelShown) SetLabelShown(arg->object, 0);
   GObjRecord* rec = GObj_Deref(arg->object);
-  rec->appearance &= static_cast<uint8_t>(~(Fading_GObjAppearance | kHighlight_GObjAppearance));
+  rec->appearance &= static_cast<uint8_t>(~(Fading_GObjAppearance | kGObjAppearance_Targeted));
   Sketch_InvalidateGObj(arg->object);
   arg->status = kArg_Ended;
 }

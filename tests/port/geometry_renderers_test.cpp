@@ -300,6 +300,47 @@ TEST_F(GeometryRenderersTest, ACircleInteriorIsFilledFramedWhileTargetedAndHatch
   for (int x = 0; x < 60; ++x) EXPECT_EQ(hatch.Pixel(x, 5), Rgb(kWhite)) << "only inside the disc, at " << x;
 }
 
+TEST_F(GeometryRenderersTest, APolygonIsFilledFramedOnRequestAndHatchedFromItsFirstVertex) {
+  const GObj square = Build(Polygon_C, {PointAt(10, 10), PointAt(50, 10), PointAt(50, 50), PointAt(10, 50)});
+  Style(square, kRed, 2, 2);  // a frame of 3
+  GObj_Deref(square)->styleFlags &= ~1;
+  GObj_Deref(square)->opacity = 0.5f;
+  ImageWindow image(60, 60);
+  Draw(image, {square});
+  EXPECT_TRUE(Near(image.Pixel(30, 30), qRgb(255, 127, 127))) << "filled in its colour at its opacity";
+  EXPECT_EQ(image.Pixel(9, 30), Rgb(kWhite)) << "no frame without the flag";
+
+  GObj_Deref(square)->styleFlags |= 1;
+  GObj_Deref(square)->opacity = 0.25f;
+  ImageWindow framed(60, 60);
+  Draw(framed, {square});
+  EXPECT_EQ(framed.Pixel(9, 30), Rgb(kRed)) << "the frame at full opacity, 3 wide";
+  EXPECT_TRUE(Near(framed.Pixel(30, 30), qRgb(255, 191, 191))) << "the fill at a quarter";
+
+  GObj_Deref(square)->appearance = kGObjAppearance_Targeted;
+  ImageWindow targeted(60, 60);
+  Draw(targeted, {square});
+  EXPECT_EQ(targeted.Pixel(10, 30), Win_QColorFromCOLORREF(0x0505FA).rgb()) << "the targeting frame on top";
+  GObj_Deref(square)->appearance = 0;
+
+  // The hatch is anchored at the first vertex: the pattern moves with the polygon.
+  ImageWindow hatch(60, 60);
+  Draw(hatch, {square}, true);
+  Move(GObj_GetParent(square, 0), 13, 10);
+  Move(GObj_GetParent(square, 1), 53, 10);
+  Move(GObj_GetParent(square, 2), 53, 50);
+  Move(GObj_GetParent(square, 3), 13, 50);
+  ImageWindow moved(60, 60);
+  Draw(moved, {square}, true);
+  int marked = 0;
+  for (int y = 15; y < 45; ++y)
+    for (int x = 15; x < 45; ++x) {
+      EXPECT_EQ(hatch.Pixel(x, y), moved.Pixel(x + 3, y)) << x << "," << y;
+      marked += hatch.Pixel(x, y) == Rgb(kSelection);
+    }
+  EXPECT_GT(marked, 30 * 30 / 10);
+}
+
 TEST_F(GeometryRenderersTest, NotationFramesAreRoundedTargetingOrSelectionRectangles) {
   const GObj p = PointAt(0, 0);
   const INT_Rect rect{10, 10, 40, 30};
