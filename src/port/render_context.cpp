@@ -1,7 +1,8 @@
-// Colours, pens and the render context of the kind renderers. Every object is drawn on every
-// frame that touches it, so the pens are module-wide and reused: a context hands out one of
-// them with its colour and width set, and on leaving drops the painter's reference to it, so
-// that the next call changes the same pen in place instead of copying it.
+// Colours, pens, brushes and the render context of the kind renderers, the fade level, the
+// sample throttle, and drawing windows over plain painters. Every object is drawn on every
+// frame that touches it, so the pens and brushes are module-wide and reused: a context hands
+// out one of them with its colour and width set, and on leaving drops the painter's
+// reference to it, so that the next call changes the same one in place instead of copying.
 #include "port/render_context.h"
 
 #include <QPalette>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int32_t kFadeSteps = 20;
+constexpr int32_t kSpeculativeSteps = 10;
+constexpr int32_t kTracedSteps = 10;
 constexpr int32_t kLineStyleCount = 3;  // dotted, dashed, solid
 constexpr float kTargetingFrameWidth = 3;
 
@@ -61,9 +64,6 @@ const QBrush& ReleasedBrush() {
   return brush;
 }
 
-constexpr int32_t kSpeculativeSteps = 10;
-constexpr int32_t kTracedSteps = 10;
-
 }  // namespace
 
 float OS_Render_AppearanceFade(uint8_t appearance, int32_t genus, uint8_t alpha) {
@@ -88,7 +88,9 @@ float OS_Render_GObjFadeFactor(GObj gobj) {
 float OS_Render_GObjOpacity(GObj gobj) { return OS_Render_GObjFadeFactor(gobj) * GObj_Deref(gobj)->opacity; }
 
 uint32_t MakeARGBFromCOLORREF(OS_Color color, float opacity) {
-  const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(255 * opacity)) & 0xFF;
+  // An opacity outside 0..1 (a damaged document) is held to it rather than wrapping round
+  // in the alpha byte, where 1.01 would come out nearly transparent.
+  const uint32_t alpha = !(opacity > 0) ? 0 : opacity >= 1 ? 255 : static_cast<uint32_t>(255 * opacity);
   return alpha << 24 | (color & 0xFF) << 16 | (color & 0xFF00) | ((color >> 16) & 0xFF);
 }
 

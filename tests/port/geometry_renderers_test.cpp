@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -120,6 +121,9 @@ TEST_F(GeometryRenderersTest, ColoursBecomeARGBWithTheOpacityAndThinPensFade) {
   EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, 1.0f), 0xFF112233u);
   EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, 0.3f) >> 24, 76u);
   EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, 0.0f), 0x00112233u);
+  EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, 1.01f) >> 24, 255u) << "held to 1, not wrapped";
+  EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, -0.5f) >> 24, 0u);
+  EXPECT_EQ(MakeARGBFromCOLORREF(0x332211, std::nanf("")) >> 24, 0u);
   const GObj s = Straight(Segment_Genus, {0, 0}, {10, 0});
   OS_DrawingWindow window;
   window.targetingColor = 0x0505FA;
