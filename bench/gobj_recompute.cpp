@@ -6,7 +6,8 @@
 //
 // A drag works out its affect pool once and then recomputes the pool's return list on every
 // frame: the drag benchmarks build the pool of the root of the same chain, and of a point
-// that 10,000 circles pass through, and then move the root 100 times.
+// that 10,000 circles pass through, and then move the root 100 times; and the pool of the
+// chain's last image.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -135,6 +136,21 @@ BENCHMARK_CAPTURE(BM_Drag, PoolOfChainOf10000, Shape::Chain, false)->Unit(benchm
 BENCHMARK_CAPTURE(BM_Drag, ChainOf10000By100Frames, Shape::Chain, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Drag, PoolOfFanOf10000Circles, Shape::Fan, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Drag, FanOf10000CirclesBy100Frames, Shape::Fan, true)->Unit(benchmark::kMillisecond);
+
+// Dragging the last image pulls the whole chain back: each image drives its pre-image
+// through a transformation of its own.
+void BM_DragPoolOfLastImageOfChainOf10000(benchmark::State& state) {
+  Construction sketch;
+  const GObj root = sketch.Free();
+  const GObj last = sketch.Chain(root, 10000);
+  for (auto _ : state) {
+    MemRef control = kNullMemRef, returned = kNullMemRef;
+    BuildAffectPool(last, kBAP_SingleRoot, kDragMode_Translate, &control, &returned);
+    GMem_DisposeHandle(control);
+    GMem_DisposeHandle(returned);
+  }
+}
+BENCHMARK(BM_DragPoolOfLastImageOfChainOf10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,9 +12,9 @@
 //
 // Chunks never move, so a block's address holds for the whole build.
 //
-// The return list is made by walking the ring of processed objects and taking each one
-// whose affected parents are all out; a whole turn without progress means a cycle, which
-// a consistent sketch never has, so the waiting objects are logged and the build fails.
+// The return list takes each processed object once its affected parents are all out; what
+// never comes out waits on a cycle, which a consistent sketch never has, so the waiting
+// objects are logged and the build fails.
 #include "drag/affect_pool.h"
 
 #include <algorithm>
@@ -45,13 +45,14 @@ enum : int16_t {
 
 constexpr uint32_t kMark_ChildrenQueued = 1;
 constexpr uint32_t kMark_Placed = 2;
+constexpr uint32_t kMark_Involved = 4;  // it has affected parents
 constexpr uint16_t kLinkFlags = kBAP_MovesRigidly | kBAP_DragRoot | kBAP_Controller;
 
 struct DragBlock {
   GObj object;
   GObj nextProcessed;  // kGObjUnlinked: not yet in the processing order
   GObj prevProcessed;
-  int32_t reserved;
+  int32_t position;  // in the processing order, once the return list is being made
   GObj nextPending;  // kGObjUnlinked: not in the pending queue
   GObj prevPending;
   GObj controller;     // drives this one through a transformation
@@ -60,6 +61,9 @@ struct DragBlock {
   uint16_t flags;
   uint16_t unused;
   uint32_t marks;
+  int32_t waiting;          // affected parents not yet in the return list
+  uint16_t representedCode; // the transform code it represents, 0 for none
+  uint16_t unused2;
 };
 
 // A cell of the chunk directory: a chunk of blocks and the lock state to give back.
@@ -77,8 +81,21 @@ struct Build {
   GObj orderHead = kNullMemRef, orderTail = kNullMemRef;
   int32_t orderCount = 0;
   GObj pendingHead = kNullMemRef, pendingTail = kNullMemRef;
+  // The index of the transform codes: chains of entries by a hash of what a representative
+  // must share with an object to give it its code.
+  MemRef codeEntries = kNullMemRef;  // CodeEntry[entryCapacity]
+  int32_t entryCount = 0, entryCapacity = 0;
+  MemRef buckets = kNullMemRef;  // 1-based entry index of each chain's head, 0 for none
+  uint32_t bucketCount = 0;
 };
 Build s;
+
+struct CodeEntry {
+  uint32_t hash;
+  uint16_t code;
+  uint16_t unused;
+  int32_t next;  // 1-based, 0 ends the chain
+};
 
 DragBlock* BlockOf(GObj gobj) {
   const MemRef ref = GObj_Deref(gobj)->dragBlock;
@@ -99,7 +116,7 @@ DragBlock* NewBlock(GObj gobj) {
     GMem_Lock(chunk, &cell->wasLocked);
   }
   DragBlock* block = GMem_Ptr<DragBlock>(cell->chunk) + index % kBlocksPerChunk;
-  *block = DragBlock{gobj, kGObjUnlinked, kGObjUnlinked, -1, kGObjUnlinked, kGObjUnlinked, kNullMemRef, 0, 0, 0, 0, 0};
+  *block = DragBlock{gobj, kGObjUnlinked, kGObjUnlinked, -1, kGObjUnlinked, kGObjUnlinked, kNullMemRef, 0, 0, 0, 0, 0, 0, 0, 0};
   ++s.blockCount;
   GObj_Deref(gobj)->dragBlock = static_cast<MemRef>(index + 1);
   return block;
@@ -248,6 +265,8 @@ void AppendToOrder(GObj gobj, DragBlock* block) {
   ++s.orderCount;
 }
 
+bool SetTransCode(DragBlock* block, uint16_t code);
+
 // Queues a request (code -1: unspecified). false when no block could be had.
 bool AddToPendingQueue(GObj gobj, GObj from, int16_t action, int32_t code) {
   DragBlock* block = BlockOf(gobj);
@@ -262,8 +281,7 @@ bool AddToPendingQueue(GObj gobj, GObj from, int16_t action, int32_t code) {
     }
   } else if (block->pendingAction == kAction_Root) {
     block->pendingAction = action;
-    if (code >= 0) block->transCode = static_cast<uint16_t>(code);
-    return true;
+    return code < 0 || SetTransCode(block, static_cast<uint16_t>(code));
   }
   if (block->pendingAction == action && (code < 0 || code == block->transCode)) return true;
   if (action == kAction_Controller && (block->flags & kBAP_Controller)) return true;
@@ -288,8 +306,7 @@ bool AddToPendingQueue(GObj gobj, GObj from, int16_t action, int32_t code) {
     AppendToPending(gobj, block);
   }
   block->pendingAction = action;
-  if (code >= 0) block->transCode = static_cast<uint16_t>(code);
-  return true;
+  return code < 0 || SetTransCode(block, static_cast<uint16_t>(code));
 }
 
 // Queues the parents whose codes are in the mask, last parent first.
@@ -339,29 +356,104 @@ bool SameCells(WebThread a, WebThread b, int32_t from) {
   return true;
 }
 
+// The hash of what a representative shares with the object when the object is moved by a
+// transformation of incoming code transCode: the relation, the code, the parents from the
+// second on and the data.
+uint32_t CodeHash(GObj gobj, uint16_t transCode) {
+  uint32_t h = 2166136261u;
+  const auto mix = [&h](uint32_t word) {
+    for (int i = 0; i < 4; ++i, word >>= 8) h = (h ^ (word & 0xFFu)) * 16777619u;
+  };
+  const GObjRecord* rec = GObj_Deref(gobj);
+  mix(static_cast<uint32_t>(rec->relation));
+  mix(transCode);
+  for (const WebThread thread : {rec->parents, rec->data}) {
+    WebShortType n = 0;
+    const WebCell* cells = Web_GetThreadCellsAndLength(thread, &n);
+    mix(n);
+    for (WebShortType i = thread == rec->parents ? 1 : 0; i < n; ++i) mix(cells[i]);
+  }
+  return h;
+}
+
+// Puts an entry for the code under the hash at the head of its chain; false when no room.
+bool IndexCode(uint32_t hash, uint16_t code) {
+  if (s.entryCount == s.entryCapacity) {
+    const int32_t grown = s.entryCapacity ? 2 * s.entryCapacity : 64;
+    MemRef entries = s.codeEntries;
+    if (!entries) {
+      entries = GMem_NewHandle(static_cast<uint32_t>(grown) * sizeof(CodeEntry), 0, kTag, 0);
+      if (!entries) return false;
+    } else if (!GMem_SetHandleSize(&entries, static_cast<uint32_t>(grown) * sizeof(CodeEntry), 0)) {
+      return false;
+    }
+    s.codeEntries = entries;
+    s.entryCapacity = grown;
+  }
+  if (static_cast<uint32_t>(s.entryCount) >= 2 * s.bucketCount) {
+    // More chains, each entry relinked into its new one.
+    const uint32_t count = s.bucketCount ? 2 * s.bucketCount : 64;
+    const MemRef buckets = GMem_NewHandle(count * sizeof(int32_t), kGMemFlag_Clear, kTag, 0);
+    if (!buckets) return false;
+    if (s.buckets) GMem_DisposeHandle(s.buckets);
+    s.buckets = buckets;
+    s.bucketCount = count;
+    CodeEntry* entries = GMem_Ptr<CodeEntry>(s.codeEntries);
+    int32_t* heads = GMem_Ptr<int32_t>(s.buckets);
+    for (int32_t i = 0; i < s.entryCount; ++i) {
+      int32_t& head = heads[entries[i].hash & (count - 1)];
+      entries[i].next = head;
+      head = i + 1;
+    }
+  }
+  CodeEntry* entries = GMem_Ptr<CodeEntry>(s.codeEntries);
+  int32_t& head = GMem_Ptr<int32_t>(s.buckets)[hash & (s.bucketCount - 1)];
+  entries[s.entryCount] = CodeEntry{hash, code, 0, head};
+  head = ++s.entryCount;
+  return true;
+}
+
+// Sets a block's transform code. A representative is indexed again under its new code, so
+// that every registered object can always be found by what it is now; false when no room.
+bool SetTransCode(DragBlock* block, uint16_t code) {
+  if (block->transCode == code) return true;
+  block->transCode = code;
+  return !block->representedCode || IndexCode(CodeHash(block->object, code), block->representedCode);
+}
+
 // The code of the object's transformation: the lowest registered code whose representative
 // moves the same way (same incoming code, same relation, same centre and data), else a new
-// code. 0 when no code can be had.
+// code. 0 when no code can be had. The index gives the candidates; each is checked as it
+// stands now, so stale entries are passed over.
 uint16_t GetTransCode(GObj gobj) {
-  const DragBlock* block = BlockOf(gobj);
+  DragBlock* block = BlockOf(gobj);
   const GObjRecord* rec = GObj_Deref(gobj);
-  for (uint16_t n = 1; n < s.nextCode; ++n) {
-    const GObj* cell = static_cast<const GObj*>(DynArray_GetCellPtr(s.codes, n));
-    if (!cell) {
-      Porvane_Assert(0, 2, "BAP: GetTransCode cannot access an already-stored array element.");
-      return 0;
+  const uint32_t hash = CodeHash(gobj, block->transCode);
+  uint16_t best = 0;
+  if (s.bucketCount) {
+    const CodeEntry* entries = GMem_Ptr<CodeEntry>(s.codeEntries);
+    for (int32_t e = GMem_Ptr<int32_t>(s.buckets)[hash & (s.bucketCount - 1)]; e; e = entries[e - 1].next) {
+      const CodeEntry& entry = entries[e - 1];
+      if (entry.hash != hash || (best && entry.code >= best)) continue;
+      const GObj* cell = static_cast<const GObj*>(DynArray_GetCellPtr(s.codes, entry.code));
+      if (!cell) {
+        Porvane_Assert(0, 2, "BAP: GetTransCode cannot access an already-stored array element.");
+        return 0;
+      }
+      const GObj r = *cell;
+      const DragBlock* rb = BlockOf(r);
+      const GObjRecord* rr = GObj_Deref(r);
+      if (rb->transCode == block->transCode && (rb->flags & kBAP_MovesRigidly) && rr->relation == rec->relation &&
+          SameCells(rr->parents, rec->parents, 1) && SameCells(rr->data, rec->data, 0))
+        best = entry.code;
     }
-    const GObj r = *cell;
-    const DragBlock* rb = BlockOf(r);
-    const GObjRecord* rr = GObj_Deref(r);
-    if (rb->transCode == block->transCode && (rb->flags & kBAP_MovesRigidly) && rr->relation == rec->relation &&
-        SameCells(rr->parents, rec->parents, 1) && SameCells(rr->data, rec->data, 0))
-      return n;
   }
+  if (best) return best;
   if (s.nextCode > kMaxTransCode) return 0;
   GObj* cell = static_cast<GObj*>(DynArray_GetCellPtr(s.codes, s.nextCode));
-  if (!cell) return 0;
+  if (!cell || !IndexCode(hash, s.nextCode)) return 0;
   *cell = gobj;
+  if (!block->representedCode) block->representedCode = s.nextCode;
   return s.nextCode++;
 }
 
@@ -381,7 +473,7 @@ bool MakeRecomputed(GObj gobj, DragBlock* block, const Tallies& t) {
   if ((block->flags & kBAP_MovesRigidly) && block->controller &&
       !AddToPendingQueue(block->controller, gobj, kAction_Recomputed, -1))
     return false;
-  block->transCode = 0;
+  if (!SetTransCode(block, 0)) return false;
   block->controller = kNullMemRef;
   block->flags = static_cast<uint16_t>((block->flags & kBAP_Pinned) + kBAP_Recomputed);
   if (!QueueParentsByCode(gobj, Bit(kAffectEdge_Defining) | Bit(kAffectEdge_Measured), kAction_Controller, -1, true))
@@ -414,7 +506,7 @@ bool MakeController(GObj gobj, DragBlock* block, const Tallies& t) {
   }
   block->flags = kBAP_MovesRigidly + kBAP_Controller + kBAP_Recomputed;
   if (!t.has(2) && !t.has(3) && !t.has(4)) block->flags |= kBAP_NoShapingParents;
-  block->transCode = 0;
+  if (!SetTransCode(block, 0)) return false;
   if (!pre) {
     block->flags |= kBAP_DragRoot;
     return true;
@@ -424,7 +516,7 @@ bool MakeController(GObj gobj, DragBlock* block, const Tallies& t) {
   DragBlock* pb = BlockOf(pre);
   if (Affected(pb) && pb->transCode == code) return true;
   if (!pb && !(pb = NewBlock(pre))) return false;
-  pb->transCode = code;
+  if (!SetTransCode(pb, code)) return false;
   pb->controller = gobj;
   return AddToPendingQueue(pre, gobj, kAction_TransformDriven, code);
 }
@@ -534,25 +626,11 @@ bool ProcessOneGObj(GObj gobj, int16_t action) {
   return QueueChildren(gobj);
 }
 
-// Whether every affected parent is already out; *involved says whether it has any.
-bool Ready(GObj gobj, bool* involved) {
-  *involved = false;
-  WebShortType n = 0;
-  const WebCell* parents = Web_GetThreadCellsAndLength(GObj_Deref(gobj)->parents, &n);
-  for (WebShortType i = 0; i < n; ++i) {
-    const DragBlock* pb = BlockOf(static_cast<GObj>(parents[i]));
-    if (!Affected(pb)) continue;
-    *involved = true;
-    if (!(pb->marks & kMark_Placed)) return false;
-  }
-  return true;
-}
-
-void LogCycle(GObj start, int32_t waiting) {
+void LogCycle() {
   Porvane_Assert(0, 1, "bap: BuildReturnList found a no-progress cycle. Continue to log the elements to cycle.txt.");
   const int32_t log = Log_Open("cycle.txt", 0, 1);
-  GObj g = start;
-  for (int32_t i = 0; i < waiting; ++i, g = BlockOf(g)->nextProcessed) {
+  for (GObj g = s.orderHead; g; g = BlockOf(g)->nextProcessed) {
+    if (BlockOf(g)->marks & kMark_Placed) continue;
     const GObjKindRecord& kind = GObjKind_Row(GObj_Deref(g)->kind);
     if (kind.debugDescribe) {
       kind.debugDescribe(log, g);
@@ -567,42 +645,77 @@ void LogCycle(GObj start, int32_t waiting) {
 }
 
 // The return list, with the number of entries that take part in control in *links.
+//
+// The list is what walking the processing order round and round gives, taking each object
+// once none of its affected parents is still waiting. That walk costs a turn per level when
+// objects were processed children first (a drag pulling a long chain back to its root), so
+// the same order is found by events instead: an object comes out in the turn of its last
+// affected parent to come out, or in the turn after when it stands before that parent, and
+// at its place in the turn. A heap of (turn, place) hands them out in that order; whatever
+// never comes out waits on a cycle.
 MemRef BuildReturnList(int32_t* links) {
   *links = 0;
-  if (s.orderCount == 0) {
+  const int32_t n = s.orderCount;
+  if (n == 0) {
     Porvane_Assert(0, 1, "BAP: BuildReturnList called with no affected objects.");
     return kNullMemRef;
   }
-  const MemRef list = GMem_NewHandle(static_cast<uint32_t>(s.orderCount + 1) * sizeof(AffectedEntry), kGMemFlag_Clear, kTag, 0);
+  const MemRef list = GMem_NewHandle(static_cast<uint32_t>(n + 1) * sizeof(AffectedEntry), kGMemFlag_Clear, kTag, 0);
   if (!list) return kNullMemRef;
-  BlockOf(s.orderTail)->nextProcessed = s.orderHead;
-  BlockOf(s.orderHead)->prevProcessed = s.orderTail;
-  AffectedEntry* out = GMem_Ptr<AffectedEntry>(list);
-  int32_t remaining = s.orderCount, written = 0, sinceOutput = 0;
-  GObj at = s.orderHead;
-  while (remaining > 0) {
-    DragBlock* block = BlockOf(at);
-    const GObj next = block->nextProcessed;
-    bool involved = false;
-    if (!Ready(at, &involved)) {
-      if (++sinceOutput >= remaining) {
-        LogCycle(at, remaining);
-        GMem_DisposeHandle(list);
-        return kNullMemRef;
-      }
-      at = next;
-      continue;
+  const MemRef work = GMem_NewHandle(static_cast<uint32_t>(n) * (sizeof(uint64_t) + sizeof(GObj)), 0, kTag, 0);
+  if (!work) {
+    GMem_DisposeHandle(list);
+    return kNullMemRef;
+  }
+  uint64_t* heap = GMem_Ptr<uint64_t>(work);
+  GObj* byPosition = reinterpret_cast<GObj*>(heap + n);
+  const auto later = [](uint64_t x, uint64_t y) { return x > y; };
+  int32_t queued = 0, position = 0;
+  for (GObj g = s.orderHead; g; g = BlockOf(g)->nextProcessed) {
+    DragBlock* block = BlockOf(g);
+    block->position = position;
+    byPosition[position++] = g;
+    WebShortType count = 0;
+    const WebCell* parents = Web_GetThreadCellsAndLength(GObj_Deref(g)->parents, &count);
+    block->waiting = 0;
+    for (WebShortType i = 0; i < count; ++i)
+      if (Affected(BlockOf(static_cast<GObj>(parents[i])))) ++block->waiting;
+    if (block->waiting) {
+      block->marks |= kMark_Involved;
+    } else {
+      heap[queued++] = static_cast<uint64_t>(block->position);
+      std::push_heap(heap, heap + queued, later);
     }
-    if (!involved && !(block->flags & (kBAP_DragRoot | kBAP_Pinned)))
+  }
+  AffectedEntry* out = GMem_Ptr<AffectedEntry>(list);
+  int32_t written = 0;
+  while (queued) {
+    std::pop_heap(heap, heap + queued--, later);
+    const uint64_t key = heap[queued];
+    const uint64_t turn = key >> 32;
+    const GObj g = byPosition[key & 0xFFFFFFFFu];
+    DragBlock* block = BlockOf(g);
+    if (!(block->marks & kMark_Involved) && !(block->flags & (kBAP_DragRoot | kBAP_Pinned)))
       Porvane_Assert(0, 1, "With no parents involved, this gobj should already be a root.");
-    out[written++] = AffectedEntry{at, block->flags, 0};
+    out[written++] = AffectedEntry{g, block->flags, 0};
     if (block->flags & (kLinkFlags | kBAP_Pinned)) ++*links;
     block->marks |= kMark_Placed;
-    BlockOf(block->prevProcessed)->nextProcessed = next;
-    BlockOf(next)->prevProcessed = block->prevProcessed;
-    --remaining;
-    sinceOutput = 0;
-    at = next;
+    if (!Affected(block)) continue;
+    WebShortType count = 0;
+    const WebCell* children = Web_GetThreadCellsAndLength(GObj_Deref(g)->children, &count);
+    for (WebShortType i = 0; i < count; ++i) {
+      DragBlock* cb = BlockOf(static_cast<GObj>(children[i]));
+      if (!cb || (cb->marks & kMark_Placed) || --cb->waiting != 0) continue;
+      const uint64_t childTurn = turn + (block->position > cb->position ? 1 : 0);
+      heap[queued++] = childTurn << 32 | static_cast<uint64_t>(cb->position);
+      std::push_heap(heap, heap + queued, later);
+    }
+  }
+  GMem_DisposeHandle(work);
+  if (written < n) {
+    LogCycle();
+    GMem_DisposeHandle(list);
+    return kNullMemRef;
   }
   return list;
 }
@@ -701,6 +814,8 @@ void ReleaseBuild() {
     DisposeDynArray(s.chunks);
   }
   if (s.codes) DisposeDynArray(s.codes);
+  if (s.codeEntries) GMem_DisposeHandle(s.codeEntries);
+  if (s.buckets) GMem_DisposeHandle(s.buckets);
   s = Build{};
 }
 

@@ -161,6 +161,26 @@ TEST_F(AffectPoolTest, ImagesOfOneRotationShareATransformCode) {
   for (auto [object, code] : codes) EXPECT_EQ(code, object == p3 ? 2 : 1);
 }
 
+TEST_F(AffectPoolTest, LastImageOfAChainPullsEveryPreImageBackThroughItsOwnCode) {
+  const GObj centre = PointAt(0, 0), p = PointAt(10, 0);
+  const GObj i1 = Build(RotatefA_C, {p, centre}, {1.0});
+  const GObj i2 = Build(RotatefA_C, {i1, centre}, {1.0});
+  const GObj i3 = Build(RotatefA_C, {i2, centre}, {1.0});
+  ASSERT_EQ(Pool({i3}), 1);
+  const std::vector<Entry> returned = Returned();
+  ASSERT_EQ(returned.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(returned[i].gobj, (std::vector<GObj>{p, i1, i2, i3})[i]);
+  EXPECT_TRUE(returned[0].flags & kBAP_DragRoot);
+  const std::vector<BAP_ControlEntry> control = Control();
+  ASSERT_EQ(control.size(), 4u);
+  for (int16_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(control[i].object, (std::vector<GObj>{i3, i2, i1, p})[i]);
+    EXPECT_EQ(control[i].controllerIndex, i - 1);
+    EXPECT_EQ(control[i].transformCode, i);  // a rotation of a rotation is another transformation
+    EXPECT_EQ(control[i].drivenCount, i < 3 ? 1 : 0);
+  }
+}
+
 TEST_F(AffectPoolTest, RootsAsAChainGiveTheSamePoolAsAThread) {
   const GObj a = PointAt(0, 0), b = PointAt(10, 0), c = PointAt(0, 10);
   Build(Segment_C, {a, b});
