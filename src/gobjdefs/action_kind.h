@@ -15,5 +15,9 @@ GObj ActionButton_ToggleChildShowHideButtons(GObj gobj);
 void ActionButton_ProcessPendingPresses();
 // Stops every sound played by action buttons.
 void Action_StopAllSoundButtons();
+// Writes the button's default label (at most capacity - 1 units, terminated) and may change
+// the label state (to 4 when the label is made from its targets). Until buttons have
+// actions, the default label is the button's genus name and the state stays.
+void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity, int32_t* labelState);
 // Whether the point lies inside the button.
 int ActionButton_PointInButton(GObj button, INT_Point point);
