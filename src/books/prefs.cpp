@@ -33,6 +33,7 @@ void Prefs_SetToFactoryDefaults(GlobalPrefs* prefs, int) {
   OS_SetDefaultPreferenceColors(sketch.colors);
   prefs->backgroundSlowdown = 1;
   prefs->selectionMagnetism = 2;
+  prefs->doubleClickDeselection = 0;
   prefs->screenResolution = OS_GetScreenResolution();
   prefs->pixelsPerUnit[0] = 1.0;
   prefs->pixelsPerUnit[1] = prefs->screenResolution / 2.54;

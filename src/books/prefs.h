@@ -49,6 +49,7 @@ struct GlobalPrefs {
   float newPolygonOpacity;     // default opacity of interiors in the ordered drawing layer
   int32_t newPolygonBoundary;  // polygons made interactively get a drawn boundary (style bit 0)
   int32_t exportArrowheads;    // global key 20014: printed and exported lines and rays show arrowheads
+  int32_t doubleClickDeselection;  // Tools: only a double click on empty space deselects
 };
 
 extern GlobalPrefs gGlobalPrefs;

@@ -112,7 +112,11 @@ using GObjFlagProc = int (*)(GObj gobj);
 using GObjOpacityProc = float (*)(GObj gobj);
 using GObjValueProc = int32_t (*)(GObj gobj);  // gobj may be 0 where the slot says so
 using GObjEmbeddedTextProc = const EmbeddedTextProcs* (*)(GObj gobj);
-using GObjHoverTrackerProc = int (*)(GObj gobj, INT_Point where);
+struct Gesture;
+// Whether the object wants the mouse (situation, mouse, modifiers, context, cursor out,
+// gesture out); see sketch/sketch_mouse.h.
+using GObjNeedsGestureTrackingProc = int (*)(GObj gobj, int situation, uint32_t* mouse, uint16_t modifiers,
+                                             int context, int* oCursor, Gesture* oGesture);
 using GObjBalloonPlacerProc = int (*)(GObj gobj, int32_t placement, INT_Point* out);
 
 // One row; the members are the 35 slots in their order.
@@ -149,7 +153,7 @@ struct GObjKindRecord {
   GObjEmbeddedTextProc embeddedText;                     // 29
   const MetaTextMethods* textMethods;                    // 30
   GObjValueProc defaultColorClass;                       // 31 called with the object or 0
-  GObjHoverTrackerProc hoverTracker;                     // 32
+  GObjNeedsGestureTrackingProc needsGestureTracking;     // 32
   GObjBalloonPlacerProc balloonPlacer;                   // 33
   int32_t styleBits;                                     // 34
 };

@@ -38,6 +38,10 @@ Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler) {
   return std::exchange(Port_State().userAbort, std::move(handler));
 }
 
+Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handler) {
+  return std::exchange(Port_State().contextMenu, std::move(handler));
+}
+
 void Port_SetDocumentsFolder(const std::string& folder) { Port_State().documentsFolder = folder; }
 
 std::string Port_GetDocumentsFolder() {

@@ -36,6 +36,9 @@ using Port_AffordanceSink = std::function<void(const Port_AffordanceUpdate&)>;
 // Answers OS_UserAborted: given its mask (1 a key, 2 a click, 4 Escape), non-zero when the
 // user interrupted.
 using Port_UserAbortHandler = std::function<int(int32_t mask)>;
+// Answers OS_ContextMenuClick: the point (x low, y high 16 bits) and the object pressed (a
+// GObj, 0 for the sketch's own menu). The menu's choice runs its command from there.
+using Port_ContextMenuHandler = std::function<void(uint32_t point, uint32_t object)>;
 
 // Each setter returns the handler it replaces; an empty handler restores the real service.
 Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler);
@@ -45,6 +48,7 @@ Port_KeyWaitHandler Port_SetKeyWaitHandler(Port_KeyWaitHandler handler);
 Port_StatusLineSink Port_SetStatusLineSink(Port_StatusLineSink sink);
 Port_AffordanceSink Port_SetAffordanceSink(Port_AffordanceSink sink);
 Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler);
+Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handler);
 
 // The folder of the log and of test.fgx; empty uses the user's documents folder.
 void Port_SetDocumentsFolder(const std::string& folder);

@@ -11,6 +11,7 @@ struct PortState {
   Port_StatusLineSink statusLine;
   Port_AffordanceSink affordance;
   Port_UserAbortHandler userAbort;
+  Port_ContextMenuHandler contextMenu;
   std::string documentsFolder;
   std::u16string preferencesPath;
   int32_t idleSuspendCount = 0;

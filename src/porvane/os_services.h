@@ -11,6 +11,7 @@
 #include "porvane/os/os_files.h"
 #include "porvane/os/os_jobs.h"
 #include "porvane/os/os_mfs.h"
+#include "porvane/os/os_mouse.h"
 #include "porvane/os/os_render.h"
 #include "porvane/os/os_sketch.h"
 #include "porvane/os/os_strings.h"

@@ -1,4 +1,11 @@
-// Until the toolbox offers the rotating and dilating arrows, every drag translates.
+// The arrow tool's drag mode, least form: the toolbox will set it from the chosen arrow;
+// until then whoever needs another mode sets it.
 #include "scripts/arrow_tool.h"
 
-int32_t Tool_GetArrowDragMode() { return 0; }
+namespace {
+int32_t gArrowDragMode = 0;
+}  // namespace
+
+int32_t Tool_GetArrowDragMode() { return gArrowDragMode; }
+
+void Tool_SetArrowDragMode(int32_t mode) { gArrowDragMode = mode; }

@@ -9,3 +9,9 @@ void Play_TerminatePlayback(int32_t, int32_t, int32_t) {
   Porvane_Assert((gModalStates & PlayingTool_Modality) != 0, 2, "Play_TerminatePlayback() called with no script playing.");
   gModalStates &= static_cast<uint16_t>(~PlayingTool_Modality);
 }
+
+void Play_MouseClicked(uint32_t, int32_t, int32_t) {}
+
+void Play_UpdateToolLocation(uint32_t, int32_t) {}
+
+void Play_UpdateToolLocationAtLastMouse() {}

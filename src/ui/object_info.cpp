@@ -1,4 +1,5 @@
-// Balloons, least form: there are none to close or fade yet, only the modal bit.
+// Balloons, least form: there are none to close, fade or press yet, only the modal bit and
+// the information tool's cursor.
 #include "ui/object_info.h"
 
 #include "porvane/modal_states.h"
@@ -8,3 +9,9 @@ void ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(int32_t) {
 }
 
 int32_t ObjectInfo_IdleTick() { return 0; }
+
+void ObjectInfoTool_HandleMouse(uint32_t, GObj gobj, int32_t, int32_t* cursor) {
+  if (cursor) *cursor = gobj ? 19 : 18;
+}
+
+bool ObjectInfo_BalloonContextPress(uint32_t, int32_t) { return false; }

@@ -12,6 +12,7 @@
 #include "porvane/os_services.h"
 #include "sketch/sketch_mouse.h"
 #include "support/core_fixture.h"
+#include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -172,6 +173,7 @@ TEST_F(UserErrorsTest, GenericStatusMessagesShowTable16) {
 }
 
 TEST_F(UserErrorsTest, AReportDuringAMouseActionWaitsForIdle) {
+  ScopedFrontmostSketch front;  // a mouse action runs only over the frontmost sketch
   SketchCurrentSketchMouseAction(1);
   SoftError_ReportUserError(113, 1);
   EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());

@@ -4,8 +4,12 @@
 #include <sstream>
 
 #include "porvane/porv_init.h"
+#include "sketch/sketch_mouse.h"
 
-void CoreTest::SetUp() { ASSERT_EQ(Porv_initialize(), 1); }
+void CoreTest::SetUp() {
+  SketchMouse_Debug_Reset();  // the one mouse of the process outlives every test
+  ASSERT_EQ(Porv_initialize(), 1);
+}
 
 void CoreTest::TearDown() {
   if (Porv_IsInitialized()) Porv_terminate();

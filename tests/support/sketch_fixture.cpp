@@ -37,6 +37,19 @@ void SketchTest::TearDown() {
   CoreTest::TearDown();
 }
 
+ScopedFrontmostSketch::ScopedFrontmostSketch() : sketch_(Sketch_New(0, nullptr)) {
+  EXPECT_NE(sketch_, nullptr);
+  Sketch_activate(sketch_, nullptr);
+  Sketch_RegisterFrontmost();
+}
+
+ScopedFrontmostSketch::~ScopedFrontmostSketch() {
+  if (sketch_) Sketch_Dispose(sketch_);
+  Sketch_activate(nullptr, nullptr);
+  gFrontmostSketch = nullptr;
+  gFrontmostBook = nullptr;
+}
+
 GObj SketchTest::FreePoint() {
   uint16_t flags = 0;
   const GObj g = GObj_CreateFromRelation(Free_C, nullptr, kEmptyThread, kEmptyThread, 1, 0, &flags);

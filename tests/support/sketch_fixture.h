@@ -32,6 +32,19 @@ class SketchTest : public CoreTest {
   Sketch* sketch = nullptr;
 };
 
+// A bare sketch made current and frontmost for the scope (for tests without a SketchTest
+// that need one, such as those of a mouse action); it is disposed at the end.
+class ScopedFrontmostSketch {
+ public:
+  ScopedFrontmostSketch();
+  ~ScopedFrontmostSketch();
+  ScopedFrontmostSketch(const ScopedFrontmostSketch&) = delete;
+  ScopedFrontmostSketch& operator=(const ScopedFrontmostSketch&) = delete;
+
+ private:
+  Sketch* sketch_;
+};
+
 class ProcOverrides {
  public:
   ProcOverrides();

@@ -5,6 +5,7 @@
 #include "porvane/uicommnd/available_commands.h"
 #include "registry_fixture.h"
 #include "sketch/sketch_mouse.h"
+#include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -68,6 +69,7 @@ TEST_F(CommandExecutionTest, DisabledSlotIsAContractViolation) {
 // the commands that keep notation editing leave it running.
 TEST_F(CommandExecutionTest, NotationEditingEndsUnlessTheCommandKeepsIt) {
   RecordActions();
+  ScopedFrontmostSketch front;  // a mouse action runs only over the frontmost sketch
   const std::vector<uint16_t> slots = Register({16, 34});  // Open; About keeps editing
   UIC_UpdateStaleCommands();
   SketchCurrentSketchMouseAction(4);  // a gesture runs: neither may run now
@@ -88,6 +90,7 @@ TEST_F(CommandExecutionTest, NotationEditingEndsUnlessTheCommandKeepsIt) {
 
 TEST_F(CommandExecutionTest, DuringAGestureOnlyCommandsThatAllowItRun) {
   RecordActions();
+  ScopedFrontmostSketch front;  // a mouse action runs only over the frontmost sketch
   const std::vector<uint16_t> slots = Register({16, 72});  // Open; Erase Traces runs during gestures
   UIC_UpdateStaleCommands();
   UIC_SetAvailableCommandAppearance(slots[1], 1, 177, 0, 32, 0);

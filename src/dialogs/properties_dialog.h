@@ -1,0 +1,12 @@
+// The object properties dialog, in the least form the sketch's mouse needs until property
+// sheets exist: it cannot be shown yet.
+#pragma once
+
+#include <cstdint>
+
+#include "gobjdefs/gobj.h"
+
+// Shows the object's properties at the page (1 the label page); newObject for an object just
+// made. Nonzero when the dialog could not be shown; *cancelled (optional) receives whether
+// the user cancelled. Until the sheets exist the dialog is never shown: 1, cancelled.
+int32_t Dlg_InvokePropertiesDialog(GObj gobj, int32_t page, int32_t newObject, int32_t* cancelled);

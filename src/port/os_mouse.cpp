@@ -1,0 +1,44 @@
+// The mouse's platform services: the context menu goes to its handler (the shell's menus, or
+// a test's), scrolling moves the frontmost sketch's window rectangle, and the marquee and
+// the caption frame are thin grey rectangles drawn anti-aliased over the sketch.
+#include "porvane/os/os_mouse.h"
+
+#include "porvane/geometry/int_rect.h"
+#include "port/drawing_window.h"
+#include "port/gdiplus_session.h"
+#include "port/port_state.h"
+#include "port/render_context.h"
+#include "sketch/sketch.h"
+
+namespace {
+constexpr uint32_t kMarqueeARGB = 0xFF606060u;
+constexpr uint32_t kSizeBoxARGB = 0xFF808080u;
+constexpr int32_t kMarqueeLineStyle = 1;  // dashes
+constexpr int32_t kSolidLineStyle = 2;
+
+void RenderFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, uint32_t argb, int32_t style) {
+  if (!OS_Render_CanDraw(window) || EmptyRect_UTIL(frame) || !RectsIntersect_UTIL(frame, area)) return;
+  GdiplusSession session(window);
+  session.DrawRect(frame->left, frame->top, frame->right, frame->bottom, LineStylePen(argb, 1.0f, style));
+}
+}  // namespace
+
+void OS_ContextMenuClick(uint32_t point, MemRef, MemRef object) {
+  if (Port_State().contextMenu) Port_State().contextMenu(point, object);
+}
+
+void OS_SetSketchScrollPosition(const INT_Point* origin) {
+  if (!gFrontmostSketch) return;
+  INT_Rect& frame = gFrontmostSketch->header.windowFrame;
+  OffsetRect_UTIL(&frame, origin->x - frame.left, origin->y - frame.top);
+}
+
+bool OS_Draw_SupportsMarqueeEffect() { return true; }
+
+void OS_Draw_RenderSelectionMarquee(const INT_Rect* marquee, const INT_Rect* area, OS_DrawingWindow* window, int32_t) {
+  RenderFrame(marquee, area, window, kMarqueeARGB, kMarqueeLineStyle);
+}
+
+void OS_Draw_RenderSizeBoxFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, int32_t) {
+  RenderFrame(frame, area, window, kSizeBoxARGB, kSolidLineStyle);
+}

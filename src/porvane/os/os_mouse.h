@@ -1,0 +1,24 @@
+// What the sketch's mouse asks of the platform: the context menu, scrolling the frontmost
+// view, and drawing the selection marquee and the frame of a new caption.
+#pragma once
+
+#include <cstdint>
+
+#include "porvane/memory/gmem.h"
+
+struct INT_Point;
+struct INT_Rect;
+struct OS_DrawingWindow;
+
+// Shows the object's context menu at the point (x low, y high 16 bits), or the sketch's
+// menu when object is none; noObject is reserved (none).
+void OS_ContextMenuClick(uint32_t point, MemRef noObject, MemRef object);
+// Scrolls the frontmost sketch's view so that its top-left shows the sketch point.
+void OS_SetSketchScrollPosition(const INT_Point* origin);
+// Whether the selection marquee is drawn as a drawing effect.
+bool OS_Draw_SupportsMarqueeEffect();
+// Draw the selection marquee and the frame of a new caption where they meet the area being
+// drawn.
+void OS_Draw_RenderSelectionMarquee(const INT_Rect* marquee, const INT_Rect* area, OS_DrawingWindow* window,
+                                    int32_t flags);
+void OS_Draw_RenderSizeBoxFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, int32_t flags);
