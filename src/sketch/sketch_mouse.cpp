@@ -18,6 +18,7 @@
 #include "app/status.h"
 #include "books/prefs.h"
 #include "dialogs/properties_dialog.h"
+#include "drag/affect_pool.h"
 #include "drag/user_drag.h"
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/caption_editing.h"
@@ -322,15 +323,16 @@ GObj ChainDragRoots(const PotentialDragState* s) {
 }
 
 bool BeginObjectDrag(PotentialDragState* s) {
-  const int32_t mode = s->axis ? 0 : Tool_GetArrowDragMode();
+  const int32_t mode = s->axis ? kDragMode_Translate : Tool_GetArrowDragMode();
   Assert_Lock(0, "GObjDragging_GestureHandler()");
   const GObj roots = ChainDragRoots(s);
   const GObj singleRoot = roots && GObj_Deref(roots)->chainLink == kNullMemRef ? roots : kNullMemRef;
-  // The affect pool of the roots joins here once it can be built; until then the drag
-  // starts with an empty control list.
-  const MemRef controlList = kNullMemRef;
+  MemRef controlList = kNullMemRef;
+  MemRef returnList = kNullMemRef;
+  const int32_t built = roots ? BuildAffectPool(roots, 0, mode, &controlList, &returnList) : 0;
   Assert_Unlock(0);
-  if (!roots) {
+  if (returnList) GMem_DisposeHandle(returnList);  // the drag keeps its own affect list
+  if (!built) {
     SoftError_ReportUserError(kCannotDragError, 1);
     return false;
   }

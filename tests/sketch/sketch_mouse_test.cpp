@@ -4,11 +4,14 @@
 // presses, the second-press rule and aborting whatever runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/status.h"
+#include "drag/affect_pool.h"
 #include "drag/user_drag.h"
+#include "gobjdefs/constraint_table.h"
 #include "gobjdefs/caption_editing.h"
 #include "porvane/interactions.h"
 #include "porvane/ui_metrics.h"
@@ -140,6 +143,38 @@ TEST_F(SketchMouseTest, LeavingTheSlopOrOutlastingThePressStartsOneDrag) {
     EXPECT_FALSE(gDrag.active);
     EXPECT_EQ(Action(), kMouseAction_None);
   }
+}
+
+TEST_F(SketchMouseTest, TheDragTakesTheAffectPoolOfItsRootsOrReportsThatNothingCanBeDragged) {
+  const GObj a = PointAt(100, 100);
+  const GObj b = PointAt(200, 100);
+  const GObj segment = Build(Segment_C, {a, b});
+  Press(150, 100);
+  Move(160, 100);
+  ASSERT_TRUE(gDrag.active);
+  EXPECT_EQ(gDrag.draggedGObj, segment);
+  std::vector<GObj> roots;
+  for (const BAP_ControlEntry* e = GMem_Ptr<BAP_ControlEntry>(gDrag.roots); e->object; ++e)
+    if (e->flags & kBAP_DragRoot) roots.push_back(e->object);
+  std::sort(roots.begin(), roots.end());
+  EXPECT_EQ(roots, (std::vector<GObj>{std::min(a, b), std::max(a, b)}));
+  Release(160, 100);
+
+  // Memory refused while the pool is built: the gesture ends and the report waits for idle.
+  Press(150, 100);
+  gMemStressCountdown = 1;
+  Move(170, 100);
+  gMemStressCountdown = 0;
+  EXPECT_FALSE(gDrag.active);
+  EXPECT_EQ(Action(), kMouseAction_None);
+  Release(170, 100);
+  TestReports_TakeMessageBoxes();
+  while (Porvane_AnyInteractionPending()) Porvane_ProcessNextInteraction();
+  bool reported = false;
+  for (const auto& box : TestReports_TakeMessageBoxes())
+    reported = reported || box.message == u"The selected objects cannot be dragged.";
+  EXPECT_TRUE(reported);
+  TestReports_TakeAssertions();
 }
 
 TEST_F(SketchMouseTest, DraggingAnUnselectedObjectDragsItAloneAndExtendDragsTheSelection) {
