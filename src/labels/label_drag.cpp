@@ -8,7 +8,7 @@
 #include "sketch/sketch_update.h"
 
 namespace {
-constexpr uint8_t kLabelDragHighlight = 0x01;
+constexpr uint8_t kLabelDragHighlight = kGObjAppearance_Targeted;
 GObj gDragGObj = kNullMemRef;
 uint32_t gGrabPoint = 0;
 
