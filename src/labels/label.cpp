@@ -92,9 +92,11 @@ void MarkChildrenForTextRefresh(GObj gobj, int32_t reason) {
     MarkForTextRefresh(static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(gobj)->children, i)), reason);
 }
 
+int32_t MarkedForRefreshCount() { return static_cast<int32_t>(gSketch->roles[kTextRefreshRole].holderOrCount); }
+
 // Rebuilds every marked text, in list order, until none is marked.
 void RefreshMarkedTexts() {
-  for (int32_t pass = 0; Role_CountTemporaryHolders(kTextRefreshRole) > 0; ++pass) {
+  for (int32_t pass = 0; MarkedForRefreshCount() > 0; ++pass) {
     if (pass >= kMaxRefreshPasses) {
       // Texts that keep marking each other would never finish: drop the marks.
       Porvane_Assert(0, 1, "Label_UpdateDependents() found apparent recursion in the labeler; its text refresh stops.");
