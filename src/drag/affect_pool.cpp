@@ -76,6 +76,10 @@ struct Build {
   int32_t mode = 0;
   DynArray chunks = kNullMemRef;
   int32_t blockCount = 0;
+  // The chunks' addresses by chunk index: they are locked, so the addresses hold, and a block
+  // is reached without going through the directory.
+  MemRef chunkBases = kNullMemRef;
+  DragBlock** bases = nullptr;
   DynArray codes = kNullMemRef;  // cell n: the representative object of transform code n
   uint16_t nextCode = 1;
   GObj orderHead = kNullMemRef, orderTail = kNullMemRef;
@@ -101,21 +105,31 @@ DragBlock* BlockOf(GObj gobj) {
   const MemRef ref = GObj_Deref(gobj)->dragBlock;
   if (!ref) return nullptr;
   const uint32_t index = ref - 1;
-  const auto* cell = static_cast<const ChunkCell*>(DynArray_GetCellPtr(s.chunks, static_cast<int32_t>(index / kBlocksPerChunk)));
-  return GMem_Ptr<DragBlock>(cell->chunk) + index % kBlocksPerChunk;
+  return s.bases[index / kBlocksPerChunk] + index % kBlocksPerChunk;
 }
 
 DragBlock* NewBlock(GObj gobj) {
   const int32_t index = s.blockCount;
-  auto* cell = static_cast<ChunkCell*>(DynArray_GetCellPtr(s.chunks, index / kBlocksPerChunk));
+  const int32_t chunkIndex = index / kBlocksPerChunk;
+  auto* cell = static_cast<ChunkCell*>(DynArray_GetCellPtr(s.chunks, chunkIndex));
   if (!cell) return nullptr;
   if (index % kBlocksPerChunk == 0) {
+    const uint32_t basesSize = static_cast<uint32_t>(chunkIndex + 1) * sizeof(DragBlock*);
+    if (!s.chunkBases) {
+      s.chunkBases = GMem_NewHandle(16 * sizeof(DragBlock*), 0, kTag, 0);
+      if (!s.chunkBases) return nullptr;
+    } else if (basesSize > GMem_GetHandleSize(s.chunkBases) &&
+               !GMem_SetHandleSize(&s.chunkBases, 2 * GMem_GetHandleSize(s.chunkBases), 0)) {
+      return nullptr;
+    }
+    s.bases = GMem_Ptr<DragBlock*>(s.chunkBases);
     const MemRef chunk = GMem_NewHandle(kBlocksPerChunk * sizeof(DragBlock), kGMemFlag_Clear, kTag, 0);
     if (!chunk) return nullptr;
     cell->chunk = chunk;
     GMem_Lock(chunk, &cell->wasLocked);
+    s.bases[chunkIndex] = GMem_Ptr<DragBlock>(chunk);
   }
-  DragBlock* block = GMem_Ptr<DragBlock>(cell->chunk) + index % kBlocksPerChunk;
+  DragBlock* block = s.bases[chunkIndex] + index % kBlocksPerChunk;
   *block = DragBlock{gobj, kGObjUnlinked, kGObjUnlinked, -1, kGObjUnlinked, kGObjUnlinked, kNullMemRef, 0, 0, 0, 0, 0, 0, 0, 0};
   ++s.blockCount;
   GObj_Deref(gobj)->dragBlock = static_cast<MemRef>(index + 1);
@@ -814,6 +828,7 @@ void ReleaseBuild() {
     DisposeDynArray(s.chunks);
   }
   if (s.codes) DisposeDynArray(s.codes);
+  if (s.chunkBases) GMem_DisposeHandle(s.chunkBases);
   if (s.codeEntries) GMem_DisposeHandle(s.codeEntries);
   if (s.buckets) GMem_DisposeHandle(s.buckets);
   s = Build{};

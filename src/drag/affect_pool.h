@@ -6,9 +6,10 @@
 //   the control list, which entry drives which.
 // The return list has the layout of an affected list (gobjdefs/gobj_constrain.h): a frame
 // moves the control list's roots and then GObj_RecomputeAffectedList over the return list
-// recomputes everything but the roots (whose flags have 4 without 1), so a frame allocates
-// nothing. Building walks only the affected objects and keeps nothing per object afterwards:
-// every object's dragBlock is 0 again when BuildAffectPool returns.
+// recomputes every entry in order, but for those whose flags have 4 without 1 (roots that
+// the drag moves itself), which it only redraws; so a frame allocates nothing. Building
+// walks only the affected objects and keeps nothing per object afterwards: every object's
+// dragBlock is 0 again when BuildAffectPool returns.
 #pragma once
 
 #include <cstdint>
