@@ -458,6 +458,32 @@ TEST_F(SketchMouseTest, DrawingToolPressesAreNotHandledUntilPlaybackExists) {
   EXPECT_EQ(sketch->objectListHead, kNullMemRef);
 }
 
+TEST_F(SketchMouseTest, TheInformationAndMarkerToolsTakeTheirOwnPresses) {
+  PointAt(100, 100);
+  gCurrentToolKind = kTool_Information;
+  Move(100, 100);
+  EXPECT_EQ(SketchMouse_GetCursor(), 19);
+  EXPECT_EQ(StatusText(), u"Click to describe this object’s definition");
+  Move(300, 300);
+  EXPECT_EQ(SketchMouse_GetCursor(), 18);
+  Press(300, 300);
+  EXPECT_EQ(Action(), kMouseAction_InfoTool);
+  Release(300, 300);
+  EXPECT_EQ(Action(), kMouseAction_None);
+
+  // Every hover of the marker tool arms its tracker, so every press goes to it.
+  gCurrentToolKind = kTool_Marker;
+  Move(100, 100);
+  EXPECT_EQ(Action(), kMouseAction_HoverGesture);
+  EXPECT_EQ(StatusText(), u"Drag to add freehand drawing");
+  SketchMouseDown(0, P(100, 100));
+  EXPECT_EQ(Action(), kMouseAction_Gesture);
+  Move(150, 100);
+  Release(150, 100);
+  EXPECT_EQ(Action(), kMouseAction_HoverGesture);  // armed again at the release point
+  EXPECT_TRUE(Selection().empty());
+}
+
 TEST_F(SketchMouseTest, ActionsAndTheirOwnersFollowTheProtocol) {
   // The playback engine's action; a second one while it runs is fatal.
   SketchCurrentSketchMouseAction(kMouseAction_ToolPlayback);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "porvane/debug/debug_locks.h"
+#include "port/render_context.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch_update.h"
 #include "support/fake_clock.h"
@@ -119,12 +120,22 @@ TEST_F(StageBossTest, CancellingMidStepRestoresHiddenStateLabelAndHighlight) {
   EXPECT_EQ(LookOf(shown), (Look{0, 4, 0}));
   StageBoss_CancelTemporalAppearances(request);
   for (const GObj g : {shown, hidden}) {
-    EXPECT_EQ(GObj_Deref(g)->appearance & (0x01 | Fading_GObjAppearance), 0);
+    EXPECT_EQ(GObj_Deref(g)->appearance & (kGObjAppearance_Targeted | Fading_GObjAppearance), 0);
     EXPECT_EQ(GObj_Deref(g)->label.shown, 0);
   }
   EXPECT_EQ(GObj_Deref(shown)->hidden, 0);
   EXPECT_EQ(GObj_Deref(hidden)->hidden, 1);
   EXPECT_EQ(sketch->numUserHiddenGObjs, 1);
+}
+
+TEST_F(StageBossTest, RenderersDrawABlinkingObjectAtTheStepsOpacity) {
+  const GObj p = PointAt(10, 10);
+  GObj_Deref(p)->opacity = 1.0f;
+  const MemRef request = Queue(kTemporalAppearance_Blink, p);
+  StageBoss_Idle(sketch->blinkFadeState);
+  EXPECT_FLOAT_EQ(OS_Render_GObjOpacity(p), 191 / 255.0f);
+  StageBoss_CancelTemporalAppearances(request);
+  EXPECT_FLOAT_EQ(OS_Render_GObjOpacity(p), 1.0f);  // the alpha byte no longer counts
 }
 
 TEST_F(StageBossTest, RefusedMemoryQueuesNothing) {
