@@ -177,6 +177,24 @@ TEST_F(SketchMouseTest, TheDragTakesTheAffectPoolOfItsRootsOrReportsThatNothingC
   TestReports_TakeAssertions();
 }
 
+TEST_F(SketchMouseTest, APressAtAPotentialIntersectionMakesThePointThereAndMayDragIt) {
+  const GObj segment = Build(Segment_C, {PointAt(0, 100), PointAt(200, 100)});
+  const GObj circle = CircleAt(100, 100, 50);
+  const GObj last = sketch->objectListTail;
+  Press(151, 101);
+  const GObj made = sketch->objectListTail;
+  ASSERT_NE(made, last);
+  EXPECT_EQ(GObj_Deref(made)->relation, InterLCB_C);
+  EXPECT_EQ(GObj_GetParent(made, 0), segment);
+  EXPECT_EQ(GObj_GetParent(made, 1), circle);
+  EXPECT_EQ(Selection(), std::vector<GObj>{made});
+  EXPECT_NE(sketch->undoHead, kNullMemRef);  // its construction can be undone
+  EXPECT_EQ(Action(), kMouseAction_Gesture);
+  Move(170, 130);
+  EXPECT_EQ(gDrag.draggedGObj, made);
+  Release(170, 130);
+}
+
 TEST_F(SketchMouseTest, DraggingAnUnselectedObjectDragsItAloneAndExtendDragsTheSelection) {
   const GObj p = PointAt(100, 100);
   const GObj q = PointAt(200, 100);
@@ -302,6 +320,9 @@ TEST_F(SketchMouseTest, TheCaptionFrameOpensACaptionSizedFromTheFrame) {
 
 TEST_F(SketchMouseTest, AltDragScrollsByTheDisplacementAndRestoresTheAction) {
   sketch->header.windowFrame = INT_Rect{0, 0, 400, 300};
+  Move(100, 100, kMouseMod_Scroll);
+  EXPECT_EQ(SketchMouse_GetCursor(), 14);
+  EXPECT_EQ(StatusText(), u"Click to begin scrolling the window");
   Press(100, 100, kMouseMod_Scroll);
   EXPECT_EQ(Action(), kMouseAction_Scroll);
   EXPECT_EQ(SketchMouse_GetCursor(), 15);
@@ -437,6 +458,10 @@ TEST_F(SketchMouseTest, AContextPressSelectsTheObjectAndAsksForItsMenu) {
   const GObj p = PointAt(100, 100);
   const GObj q = PointAt(200, 100);
   Select(q);
+  Move(300, 300, kMouseMod_Context);
+  EXPECT_EQ(SketchMouse_GetCursor(), 4);  // empty space: the sketch's menu
+  Move(300, 300, kMouseMod_Context | kMouseMod_Extend);
+  EXPECT_EQ(SketchMouse_GetCursor(), 5);  // the object menu of the selection
   Press(100, 100, kMouseMod_Context);
   EXPECT_EQ(Selection(), std::vector<GObj>{p});
   EXPECT_EQ(SketchMouse_State().buttonDown, 0);
