@@ -283,6 +283,30 @@ TEST_F(LabelTest, TextStorageInlineOrInABlock) {
   EXPECT_EQ(fixed.length, 0);
 }
 
+TEST_F(LabelTest, EveryRefusedAllocationOfANameLeavesItWholeOrEmpty) {
+  const GObj a = PointAt(0, 0), b = PointAt(10, 0);
+  Label_SetUserLabelString(a, u"Alpha", 0);
+  Label_SetUserLabelString(b, u"Bravo", 0);
+  for (int32_t n = 1;; ++n) {
+    const GObj s = Build(Segment_C, {a, PointAt(n, n)});
+    Label_SetUserLabelString(GObj_GetParent(s, 1), u"Charlie", 0);
+    gMemStressCountdown = n;
+    const int32_t result = PromoteLabel(s, kLabelState_ParentalTemp, nullptr, 1, 0);
+    const bool refused = gMemStressCountdown == 0;
+    gMemStressCountdown = 0;
+    TestReports_TakeAssertions();
+    TestReports_TakeMessageBoxes();
+    const std::u16string name = Text(s);
+    if (!refused) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(name, u"Alpha|Charlie");
+      break;
+    }
+    EXPECT_TRUE(name.empty() || name == u"Alpha|Charlie") << n;
+    EXPECT_EQ(result, name.empty() ? 100 : 0) << n;
+  }
+}
+
 TEST_F(LabelTest, NamesAndBoundedCopies) {
   const GObj a = PointAt(0, 0), b = PointAt(10, 0);
   const GObj ab = Build(Segment_C, {a, b});
