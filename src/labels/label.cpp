@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "books/archive_request.h"
 #include "gobjdefs/action_kind.h"
@@ -92,6 +93,42 @@ void MarkChildrenForTextRefresh(GObj gobj, int32_t reason) {
     MarkForTextRefresh(static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(gobj)->children, i)), reason);
 }
 
+std::vector<GObj> sPendingDependents;
+
+bool HasParentalChild(GObj gobj);
+
+// Rebuilds the names built from the object's label at their own levels, and marks the texts
+// showing them.
+void UpdateDependentsOf(GObj gobj) {
+  // Its name now serves in other names: it must be one that they can be built from.
+  if (LabelOf(gobj).state < kLabelState_ParentalTemp && HasParentalChild(gobj))
+    PromoteLabel(gobj, kLabelState_ParentalTemp, nullptr, 0, 0);
+  const int32_t saved = LabelOf(gobj).state;
+  LabelOf(gobj).state = kLabelState_Busy;
+  WebShortType length = 0;
+  Web_GetThreadLength(GObj_Deref(gobj)->children, &length);
+  for (WebShortType i = 0; i < length; ++i) {
+    const GObj child = static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(gobj)->children, i));
+    const int32_t state = LabelOf(child).state;
+    if (state == kLabelState_ParentalTemp || state == kLabelState_DefaultParental ||
+        state == kLabelState_DefaultPermanent) {
+      LabelOf(child).state = kLabelState_Unassigned;
+      PromoteLabel(child, state, nullptr, 1, 0);
+      Porvane_Assert(state == kLabelState_DefaultPermanent || LabelOf(child).state >= state, 1,
+                     "Label_UpdateDependents change in 0649: PromoteLabel() didn't conform -- see comment. Ignore with "
+                     "Tables in files pre-0674.");
+    }
+    MarkForTextRefresh(child, kRefreshParentLabel);
+    Web_GetThreadLength(GObj_Deref(gobj)->children, &length);  // a rebuilt child may have moved the web
+  }
+  LabelOf(gobj).state = saved;
+}
+
+void ProcessPendingDependents() {
+  for (size_t next = 0; next < sPendingDependents.size(); ++next) UpdateDependentsOf(sPendingDependents[next]);
+  sPendingDependents.clear();
+}
+
 int32_t MarkedForRefreshCount() { return static_cast<int32_t>(gSketch->roles[kTextRefreshRole].holderOrCount); }
 
 // Rebuilds every marked text, in list order, until none is marked.
@@ -107,6 +144,7 @@ void RefreshMarkedTexts() {
       if (!IsMarkedForRefresh(g)) continue;
       if (const MetaTextMethods* text = GObjKind_Row(GObj_Deref(g)->kind).textMethods; text && text->rebuildOnStateChange)
         text->rebuildOnStateChange(g);
+      ProcessPendingDependents();  // names the rebuild changed
       SetRefreshMark(g, false);
       MarkChildrenForTextRefresh(g, kRefreshParentRebuilt);
     }
@@ -132,15 +170,71 @@ int32_t Append(char16_t* buffer, int32_t length, const char16_t* text, int32_t c
 // The name made of the parents' labels (or the plot's or button's own default), into the
 // buffer of kBuiltCapacity units. False when the object gets no such name; *failure is 100
 // when a parent's name could not be stored.
+// Whether the object gets a name built from its parents' labels (a plot or a button names
+// itself).
+bool QualifiesForParentalName(GObj gobj, int forceFixed) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  const bool image = Label_IsTransformedImage(gobj);
+  if (forceFixed && !image) return false;
+  return (Constraint_Row(rec->relation).flags & kConstraintFlag_LabelFromParents) || image ||
+         (IsSmallPolygon(gobj) && !forceFixed) || IsDerivative(rec) || IsFunctionPlot(rec) ||
+         rec->kind == ActionKind || rec->kind == AngleMarkerKind;
+}
+
+bool BuildsFromParents(GObj gobj, int forceFixed) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  return QualifiesForParentalName(gobj, forceFixed) && !IsFunctionPlot(rec) && rec->kind != ActionKind;
+}
+
+// Names the ancestors a parental name is built from, farthest first, before the name itself:
+// each name then finds its parents named, and a chain of images as long as the sketch is
+// named without a nesting as deep as the chain. 0, or the failure of one of them.
+int32_t NameAncestorsFirst(GObj gobj) {
+  struct Frame {
+    GObj gobj;
+    int32_t next;
+    int32_t last;
+    int forced;  // as the child asks: the pre-image of an image gets a lasting name
+  };
+  std::vector<Frame> stack;
+  const auto push = [&stack](GObj g, int forced) {
+    int32_t first = 0, last = 0;
+    Label_GetDefaultParentalRangeForLabels(g, &first, &last);
+    stack.push_back(Frame{g, first, last, forced});
+  };
+  push(gobj, 0);
+  int32_t result = 0;
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next > top.last) {
+      const Frame done = top;
+      stack.pop_back();
+      if (!stack.empty())
+        File_AccumulateError(&result, PromoteLabel(done.gobj, kLabelState_ParentalTemp, nullptr, 1, done.forced));
+      continue;
+    }
+    const GObj parent = GObj_GetParent(top.gobj, top.next++);
+    const int forced = Label_IsTransformedImage(top.gobj) ? 1 : 0;
+    if (parent && LabelOf(parent).state < kLabelState_ParentalTemp && BuildsFromParents(parent, forced))
+      push(parent, forced);
+  }
+  return result;
+}
+
+// The name made of the parents' labels (or the plot's or button's own default), into the
+// buffer of kBuiltCapacity units. False when the object gets no such name; *failure is 100
+// when a parent's name could not be stored.
 bool ParentalName(GObj gobj, int forceFixed, char16_t* buffer, int32_t* failure) {
   buffer[0] = 0;
   const GObjRecord* rec = GObj_Deref(gobj);
   const bool image = Label_IsTransformedImage(gobj);
-  bool qualifies = (Constraint_Row(rec->relation).flags & kConstraintFlag_LabelFromParents) || image ||
-                   (IsSmallPolygon(gobj) && !forceFixed) || IsDerivative(rec) || IsFunctionPlot(rec) ||
-                   rec->kind == ActionKind || rec->kind == AngleMarkerKind;
-  if (forceFixed && !image) qualifies = false;
-  if (!qualifies) return false;
+  if (!QualifiesForParentalName(gobj, forceFixed)) return false;
+  if (BuildsFromParents(gobj, forceFixed)) {
+    if (const int32_t r = NameAncestorsFirst(gobj)) {
+      *failure = r;
+      return false;
+    }
+  }
 
   int32_t& state = LabelOf(gobj).state;
   int32_t saved = state;
@@ -274,41 +368,21 @@ int32_t Label_SetLabelString(GObj gobj, const char16_t* text, int32_t length, in
 }
 
 void Label_UpdateDependents(GObj gobj) {
-  const bool outermost = !sUpdatingDependents;
-  if (outermost) {
-    sUpdatingDependents = true;
-    Assert_Lock(kLabelUpdateLock, "Label_UpdateDependents");
-    MarkForTextRefresh(gobj, kRefreshOwnLabel);
+  // A rebuilt name updates its own dependents in turn: nested calls only join the queue,
+  // which the outermost call works through, so a chain of names of any length is followed
+  // without a nesting as deep as the chain.
+  if (sUpdatingDependents) {
+    sPendingDependents.push_back(gobj);
+    return;
   }
-  // Its name now serves in other names: it must be one that they can be built from.
-  if (LabelOf(gobj).state < kLabelState_ParentalTemp && HasParentalChild(gobj))
-    PromoteLabel(gobj, kLabelState_ParentalTemp, nullptr, 0, 0);
-
-  const int32_t saved = LabelOf(gobj).state;
-  LabelOf(gobj).state = kLabelState_Busy;
-  WebShortType length = 0;
-  Web_GetThreadLength(GObj_Deref(gobj)->children, &length);
-  for (WebShortType i = 0; i < length; ++i) {
-    const GObj child = static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(gobj)->children, i));
-    const int32_t state = LabelOf(child).state;
-    if (state == kLabelState_ParentalTemp || state == kLabelState_DefaultParental ||
-        state == kLabelState_DefaultPermanent) {
-      LabelOf(child).state = kLabelState_Unassigned;
-      PromoteLabel(child, state, nullptr, 1, 0);
-      Porvane_Assert(state == kLabelState_DefaultPermanent || LabelOf(child).state >= state, 1,
-                     "Label_UpdateDependents change in 0649: PromoteLabel() didn't conform -- see comment. Ignore with "
-                     "Tables in files pre-0674.");
-    }
-    MarkForTextRefresh(child, kRefreshParentLabel);
-    Web_GetThreadLength(GObj_Deref(gobj)->children, &length);  // a rebuilt child may have moved the web
-  }
-  LabelOf(gobj).state = saved;
-
-  if (outermost) {
-    RefreshMarkedTexts();
-    Assert_Unlock(kLabelUpdateLock);
-    sUpdatingDependents = false;
-  }
+  sUpdatingDependents = true;
+  Assert_Lock(kLabelUpdateLock, "Label_UpdateDependents");
+  MarkForTextRefresh(gobj, kRefreshOwnLabel);
+  sPendingDependents.push_back(gobj);
+  ProcessPendingDependents();
+  RefreshMarkedTexts();
+  Assert_Unlock(kLabelUpdateLock);
+  sUpdatingDependents = false;
 }
 
 void Label_GetDefaultParentalRangeForLabels(GObj gobj, int32_t* first, int32_t* last) {

@@ -205,6 +205,18 @@ TEST_F(LabelTest, RenamingAPointRenamesTheNamesBuiltFromIt) {
   TestReports_TakeAssertions();
 }
 
+TEST_F(LabelTest, AChainOfImagesAsLongAsASketchIsNamedAndRenamed) {
+  const GObj a = PointAt(0, 0), b = PointAt(1, 0), c = PointAt(2, 0);
+  std::vector<GObj> chain{a};
+  for (int i = 0; i < 10000; ++i) chain.push_back(Build(TranslateVector_C, {chain.back(), b, c}));
+  EXPECT_EQ(Text(chain[3], kLabelState_ParentalTemp), u"A'''");
+  const std::u16string last = Text(chain.back(), kLabelState_ParentalTemp);
+  EXPECT_EQ(last, u"A" + std::u16string(255, u'\''));  // cut at the longest name
+  Label_SetUserLabelString(a, u"P", 0);
+  EXPECT_EQ(Text(chain[3]), u"P'''");
+  EXPECT_EQ(Text(chain.back())[0], u'P');
+}
+
 // A caption-like kind whose text shows its parent's label and is counted when rebuilt; the
 // rebuild may rename its parent, which would mark it again without end.
 int gRebuilds = 0;
