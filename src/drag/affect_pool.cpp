@@ -10,14 +10,13 @@
 // happens, every block's object has dragBlock 0 again when the build returns. Lists link
 // objects, not blocks, so a block is always reached through its object.
 //
-// Chunks never move, so a block's address holds for the whole build.
-//
 // The return list takes each processed object once its affected parents are all out; what
 // never comes out waits on a cycle, which a consistent sketch never has, so the waiting
 // objects are logged and the build fails.
 #include "drag/affect_pool.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -785,6 +784,8 @@ MemRef BuildControlList(MemRef returnList, int32_t links) {
     }
   }
   if (total != links) Porvane_Assert(0, 1, "BAP: BuildControlList didn't find the right number of links.");
+  // Entries name their drivers by 16-bit index: a longer list cannot be told, so the drag is refused.
+  if (total > INT16_MAX) return kNullMemRef;
   const MemRef list = GMem_NewHandle(static_cast<uint32_t>(total + 1) * sizeof(BAP_ControlEntry), kGMemFlag_Clear, kTag, 0);
   if (!list) return kNullMemRef;
   BAP_ControlEntry* control = GMem_Ptr<BAP_ControlEntry>(list);
