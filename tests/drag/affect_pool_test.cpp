@@ -3,6 +3,7 @@
 // descendant list that undo recomputes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,93 @@ TEST_F(AffectPoolTest, FanOfCirclesAreAllConstrainedAfterTheirCommonPoint) {
   EXPECT_EQ(returned[0], (Entry{hub, kFreeRoot}));
   for (size_t i = 1; i < returned.size(); ++i) EXPECT_EQ(returned[i].flags, kBAP_Processed);
   EXPECT_EQ(Control().size(), 1u);
+}
+
+// Random constructions of the basic kinds with images, points on paths and measurements,
+// dragged from random roots in every mode: every build succeeds without a report, the return
+// list follows dependencies, every driver comes before what it drives and names it as a
+// parent, and nothing of the build is left behind.
+TEST_F(AffectPoolTest, RandomConstructionsGiveConsistentPoolsInEveryMode) {
+  uint32_t seed = 2024;
+  const auto next = [&seed](size_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<size_t>(seed >> 8) % n;
+  };
+  std::vector<GObj> points, segments, straights, circles, all;
+  const auto pick = [&next](const std::vector<GObj>& v) { return v[next(v.size())]; };
+  const auto twoPoints = [&]() {
+    const size_t i = next(points.size());
+    size_t j = next(points.size() - 1);
+    if (j >= i) ++j;
+    return std::pair<GObj, GObj>{points[i], points[j]};
+  };
+  for (int i = 0; i < 40; ++i) points.push_back(PointAt(10.0 * i, 7.0 * (i % 3)));
+  for (int k = 0; k < 150; ++k) {
+    const auto [p, q] = twoPoints();
+    GObj made = kNullMemRef;
+    std::vector<GObj>* into = &points;
+    switch (next(12)) {
+      case 0: made = Build(Segment_C, {p, q}); into = &segments; break;
+      case 1: made = Build(Line_C, {p, q}); into = &straights; break;
+      case 2: made = Build(Circle_C, {p, q}); into = &circles; break;
+      case 3: if (!segments.empty()) made = Build(Midpoint_C, {pick(segments)}); break;
+      case 4: made = Build(RotatefA_C, {p, q}, {0.5}); break;
+      case 5: if (!straights.empty()) made = Build(Reflect_C, {p, pick(straights)}); break;
+      case 6: made = Build(TranslateVector_C, {p, q, pick(points)}); break;
+      case 7: made = Build(DilatefR_C, {p, q}, {2.0}); break;
+      case 8: if (!circles.empty()) made = Build(OnPath_C, {pick(circles)}, {0.25}); break;
+      case 9: made = Build(DistanceM_C, {p, q}); into = &all; break;
+      case 10: if (!straights.empty()) made = Build(Perpend_C, {p, pick(straights)}); into = &straights; break;
+      case 11: if (!segments.empty()) made = Build(RotatefA_C, {pick(segments), q}, {1.0}); into = &straights; break;
+    }
+    if (!made) continue;
+    into->push_back(made);
+    if (into == &segments) straights.push_back(made);
+    if (into != &all) all.push_back(made);
+  }
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<GObj> roots;
+    for (size_t n = 1 + next(3); roots.size() < n;) {
+      const GObj g = pick(all);
+      if (std::find(roots.begin(), roots.end(), g) == roots.end()) roots.push_back(g);
+    }
+    for (int32_t mode : {kDragMode_Translate, kDragMode_Rotate, kDragMode_Dilate}) {
+      ASSERT_EQ(Pool(roots, mode), 1) << trial << " " << mode;
+      const std::vector<Entry> returned = Returned();
+      const auto place = [&returned](GObj g) {
+        for (size_t i = 0; i < returned.size(); ++i)
+          if (returned[i].gobj == g) return static_cast<int>(i);
+        return -1;
+      };
+      for (size_t i = 0; i < returned.size(); ++i)
+        for (GObj parent : TestCells(GObj_Deref(returned[i].gobj)->parents)) {
+          const int at = place(parent);
+          const bool pinnedOnly = at >= 0 && returned[at].flags == (kBAP_Pinned | kBAP_Controller | kBAP_DragRoot);
+          if (at >= 0 && !pinnedOnly) {
+            EXPECT_LT(at, static_cast<int>(i)) << trial << " " << mode;
+          }
+        }
+      const std::vector<BAP_ControlEntry> control = Control();
+      std::vector<int> driven(control.size());
+      for (size_t i = 0; i < control.size(); ++i) {
+        EXPECT_GE(place(control[i].object), 0);
+        const int16_t d = control[i].controllerIndex;
+        if (d < 0) {
+          EXPECT_TRUE(control[i].flags & kBAP_Controller);
+          continue;
+        }
+        ASSERT_LT(d, static_cast<int16_t>(i));
+        ++driven[static_cast<size_t>(d)];
+        const std::vector<GObj> parents = TestCells(GObj_Deref(control[d].object)->parents);
+        EXPECT_NE(std::find(parents.begin(), parents.end(), control[i].object), parents.end());
+      }
+      for (size_t i = 0; i < control.size(); ++i) {
+        EXPECT_EQ(control[i].drivenCount, driven[i]);
+        EXPECT_TRUE(control[i].drivenCount > 0 || (control[i].flags & kBAP_DragRoot));
+      }
+      EXPECT_TRUE(NoBlocksLeft());
+    }
+  }
 }
 
 class DescendantListTest : public AffectPoolTest {
