@@ -7,12 +7,14 @@
 // A drag works out its affect pool once and then recomputes the pool's return list on every
 // frame: the drag benchmarks build the pool of the root of the same chain, and of a point
 // that 10,000 circles pass through, and then move the root 100 times; and the pool of the
-// chain's last image.
+// chain's last image. The frame benchmarks measure what a user drag costs per tick over the
+// chain and the fan.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "books/prefs.h"
+#include "drag/user_drag.h"
 #include "drag/affect_pool.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -20,6 +22,7 @@
 #include "gobjdefs/point_kind.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
+#include "ui/motion.h"
 
 namespace {
 
@@ -151,6 +154,46 @@ void BM_DragPoolOfLastImageOfChainOf10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DragPoolOfLastImageOfChainOf10000)->Unit(benchmark::kMillisecond);
+
+// One whole frame of a user drag of the root: the mouse recorded, then the sketch's tick
+// (Motion_advance), which puts the root at its press location moved by the mouse and
+// recomputes the motion affect list.
+void BM_DragFrame(benchmark::State& state, Shape shape) {
+  Construction sketch;
+  Sketch* const page = gSketch;
+  gFrontmostSketch = page;
+  Sketch_activate(nullptr, nullptr);
+  Sketch_activate(page, nullptr);
+  const GObj root = sketch.Free();
+  Point_DriveGeometryTo(root, 100, 100, 1, nullptr, 0);
+  if (shape == Shape::Chain)
+    sketch.Chain(root, 10000);
+  else
+    sketch.CirclesThrough(root, 10000);
+  MemRef control = kNullMemRef, returned = kNullMemRef;
+  if (!BuildAffectPool(root, kBAP_SingleRoot, kDragMode_Translate, &control, &returned)) {
+    state.SkipWithError("the pool could not be built");
+    return;
+  }
+  GMem_DisposeHandle(returned);
+  const uint32_t press = 100u << 16 | 100u;
+  const UndoStepSpec description{23, -1, 0, nullptr};
+  if (!Motion_commenceDrag(root, root, press, control, &description, kNullMemRef)) {
+    state.SkipWithError("the drag did not start");
+    return;
+  }
+  uint32_t mouse = press;
+  for (auto _ : state) {
+    mouse ^= 1;
+    Motion_updateDragMouse(&mouse, 0);
+    Motion_advance();
+  }
+  Motion_terminateDrag();
+  gFrontmostSketch = nullptr;
+  state.SetItemsProcessed(state.iterations() * 10001);
+}
+BENCHMARK_CAPTURE(BM_DragFrame, ChainOf10000, Shape::Chain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragFrame, FanOf10000Circles, Shape::Fan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,9 +1,21 @@
 // Least form of the action buttons' hooks: there are no targets, presses or sounds yet.
 #include "gobjdefs/action_kind.h"
 
-#include "gobjdefs/genus_names.h"
+#include <unordered_map>
 
-void ActionButton_PrepareForDisposal(GObj) {}
+#include "gobjdefs/genus_names.h"
+#include "porvane/debug/porv_assert.h"
+#include "sketch/sketch_update.h"
+
+namespace {
+// Running actions by button; a button with none has no entry.
+std::unordered_map<GObj, int32_t>& SpawnedActions() {
+  static std::unordered_map<GObj, int32_t> counts;
+  return counts;
+}
+}  // namespace
+
+void ActionButton_PrepareForDisposal(GObj gobj) { SpawnedActions().erase(gobj); }
 
 GObj ActionButton_ToggleChildShowHideButtons(GObj gobj) { return gobj; }
 
@@ -17,4 +29,24 @@ int ActionButton_PointInButton(GObj, INT_Point) { return 0; }
 void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity, int32_t*) {
   if (capacity <= 0) return;
   GetFlavoredGenusUnicode(GObj_Deref(button)->genus, 0, 0, text, capacity);
+}
+
+void ActionButton_SpawnedActionStarted(GObj button) {
+  if (SpawnedActions()[button]++ == 0) Sketch_InvalidateGObj(button);
+}
+
+void ActionButton_SpawnedActionStopped(GObj button) {
+  auto& counts = SpawnedActions();
+  const auto it = counts.find(button);
+  Porvane_Assert(it != counts.end() && it->second > 0, 2,
+                 "ActionButton_SpawnedActionStopped() stopped more actions than have been started.");
+  if (--it->second == 0) {
+    counts.erase(it);
+    Sketch_InvalidateGObj(button);
+  }
+}
+
+int32_t ActionButton_GetSpawnedActionCount(GObj button) {
+  const auto it = SpawnedActions().find(button);
+  return it == SpawnedActions().end() ? 0 : it->second;
 }

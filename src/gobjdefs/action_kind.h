@@ -1,6 +1,8 @@
 // Action buttons, in the least form that object creation, disposal and the sketch's idle
 // job need until buttons exist: the hooks through which buttons follow the objects they
-// act on. No button keeps targets or queued presses yet, so each hook has nothing to do.
+// act on, and the count of the actions a button has running (the motions it started), kept
+// beside the buttons until their record holds it. No button keeps targets or queued presses
+// yet, so the other hooks have nothing to do.
 #pragma once
 
 #include "gobjdefs/gobj.h"
@@ -21,3 +23,10 @@ void Action_StopAllSoundButtons();
 void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity, int32_t* labelState);
 // Whether the point lies inside the button.
 int ActionButton_PointInButton(GObj button, INT_Point point);
+// One more action of the button runs (a motion it started); it redraws when the count
+// leaves 0.
+void ActionButton_SpawnedActionStarted(GObj button);
+// One running action of the button ended. Fatal when more stop than were started.
+void ActionButton_SpawnedActionStopped(GObj button);
+// The number of the button's actions running now.
+int32_t ActionButton_GetSpawnedActionCount(GObj button);

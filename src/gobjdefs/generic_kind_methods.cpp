@@ -109,6 +109,13 @@ int32_t ConvertBounds(void* destination, const void* source, int32_t toIntrinsic
   }
   return 0;
 }
+
+int32_t ConvertBoundsBlock(void* destination, const void* source, int32_t fromExternal, const ArchiveSpec*) {
+  ArchiveRequest direction{};
+  direction.iSource.archiveType = fromExternal ? kArchive_External : kArchive_Internal;
+  direction.oDest.archiveType = fromExternal ? kArchive_Internal : kArchive_External;
+  return ConvertBounds(destination, source, 0, 0, &direction);
+}
 }  // namespace
 
 int32_t GenericNGArchiveUtil(ArchiveRequest* request, int32_t fieldOffset, int32_t internalSize, int32_t externalSize,
@@ -159,8 +166,18 @@ int32_t GenericKind_FixedGeomArchive(ArchiveRequest* request, int32_t fieldOffse
 
 int32_t GenericKind_BoundsGeomArchive(ArchiveRequest* request, GObj) {
   DEBUG_ValidateArchiveRequest(request, kBoundsBytes, kBoundsBytes, kBoundsBytes, 0);
-  return GenericNGArchiveUtil(request, static_cast<int32_t>(offsetof(GObjRecord, bounds)), kBoundsBytes, kBoundsBytes,
-                              ConvertBounds);
+  const int32_t offset = static_cast<int32_t>(offsetof(GObjRecord, bounds));
+  // Drags and their undo steps copy and swap the live bounds of an object in sequence;
+  // the kind-archive utility does neither.
+  const bool liveObject = (request->iSource.archiveType == kArchive_Intrinsic &&
+                           request->iSource.data.intrinsicType == kIntrinsic_GObj) ||
+                          (request->oDest.archiveType == kArchive_Intrinsic &&
+                           request->oDest.data.intrinsicType == kIntrinsic_GObj);
+  if (liveObject) {
+    uint8_t swap[kBoundsBytes];
+    return GenericArchiveUtil(request, swap, offset, kBoundsBytes, kBoundsBytes, ConvertBoundsBlock);
+  }
+  return GenericNGArchiveUtil(request, offset, kBoundsBytes, kBoundsBytes, ConvertBounds);
 }
 
 GObj GObj_CloneRecord(GObj gobj) {

@@ -37,3 +37,5 @@ inline AxisData* Axis_Data(GObj gobj) { return GObj_KindData<AxisData>(gobj); }
 void SnapToGrid_UTIL(DPoint* location, GObj coordSys);
 // Whether one of the axis's tick labels lies under the point; the two outputs name it.
 int AxisKind_TickLabelHitMatches(GObj axis, INT_Point point, int32_t* outTick, int32_t* outPart);
+// Refreshes the axis's tick spacing; until axes lay out tick labels there is none to refresh.
+void AxisKind_InvalidateTickLabelCache(GObj axis);

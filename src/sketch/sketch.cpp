@@ -137,7 +137,7 @@ void Sketch_RegisterFrontmost() {
     SketchAbortCurrentMouseTracking();
     Sketch_activate(previous, nullptr);
   }
-  Motion_UpdateModalStateForSketch(oldFrontmost, gSketch);
+  Motion_UpdateModalStateForSketch(gSketch);
   Modal_TerminateAllStatesExcept(kStatesKeptAcrossFrontmostChange);
   gFrontmostSketch = gSketch;
   if (!gSketch) {

@@ -1,8 +1,625 @@
-// Motion commands, least form: no motion list yet, only the modal bits that stand for it.
+// The motion scheduler: the motion records, the sketch's motion list with deferred
+// deletion, the idle tick, the affect list, releasing objects from motions, pausing and
+// stopping from the user interface, and the modal bits that tell the menus motions run.
+//
+// Invariants:
+// - A scheduled motion is on exactly one sketch's list (next is 0 after the last); an
+//   unscheduled one has next -1. Only the outermost walker of a list removes motions: while
+//   deferringClients is above 0 a stop sets stopDeferred and deferredStopRequested, and the
+//   motion stays in the list doing nothing until DeleteDeferredStoppedMotion.
+// - While the affect list is not stale, its members are exactly the objects with a non-zero
+//   motionState, linked through motionLink in the sketch's dependency order (0 after the
+//   last); every other object has motionState 0 and motionLink -1.
+// - gNonDragMotionCount counts the scheduled motions of types 0-5 in all sketches.
 #include "ui/motion.h"
 
+#include <string>
+
+#include "drag/user_drag.h"
+#include "drag/user_drag_motion.h"
+#include "gobjdefs/action_kind.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/modal_states.h"
+#include "porvane/os/os_draw.h"
+#include "porvane/uicommnd/available_commands.h"
+#include "select/selection.h"
+#include "sketch/sketch.h"
+#include "sketch/sketch_idle.h"
+#include "sketch/sketch_update.h"
+
+int32_t gNonDragMotionCount = 0;
+int32_t gMotionFrame = 0;
+
+namespace {
+
+constexpr int32_t kMotionRunsFamily = 7;
+constexpr int32_t kMotionPausedFamily = 8;
+constexpr uint16_t kMotionModalBits = MotionsRunning_Modality | MotionsPaused_Modality;
+constexpr int32_t kParentRulePositions = 4;  // parents beyond the fourth share the last rule
+
+MotionState& State() { return gSketch->motion; }
+
+const MotionTypeProcs& Procs(MotionRef motion) { return gMotionTypeRows[Motion_Deref(motion)->type]; }
+
+bool IsDragType(int32_t type) { return type == UserDrag_MotionType; }
+
+void MarkMotionFamiliesStaleIfFrontmost() {
+  if (gSketchIsFrontmost) UIC_MarkFamiliesStale(kUICFamilies_Motion);
+}
+
+// Calls back for every root of the motion, in order; an absent root (a drag without its
+// control list) is skipped.
+template <typename F>
+void ForEachRoot(MotionRef motion, F&& visit) {
+  const auto getNextRoot = Procs(motion).getNextRoot;
+  if (!getNextRoot) return;
+  int32_t more = 1;
+  for (int32_t i = 0; more; ++i) {
+    GObj root = kNullMemRef;
+    int32_t valueRoot = 0;
+    more = getNextRoot(motion, i, &root, &valueRoot);
+    if (root) visit(root, valueRoot != 0);
+  }
+}
+
+void finishedWithLastNonUserDragMotion() {
+  Porvane_Assert(!Sketch_HasNonDragMotions(gSketch), 2,
+                 "finishedWithLastNonUserDragMotion() called while motions are still active.");
+  State().motionsPaused = 0;
+  if (gSketchIsFrontmost) {
+    gModalStates &= static_cast<uint16_t>(~kMotionModalBits);
+    UIC_MarkFamilyStale(kMotionPausedFamily);
+  }
+  UIC_MarkFamilyStale(kMotionRunsFamily);
+}
+
+void DeleteDeferredStoppedMotion() {
+  MotionState& state = State();
+  Porvane_Assert(state.deferringClients == 0, 2,
+                 "DeleteDeferredStoppedMotion() should only be called after last deletion-deferring client is done "
+                 "deferring.");
+  if (!state.deferredStopRequested) return;
+  state.deferredStopRequested = 0;
+  for (MotionRef m = state.motionList; m;) {
+    MotionRecord* rec = Motion_Deref(m);
+    const MotionRef next = rec->next;
+    if (rec->stopDeferred) {
+      Porvane_Assert(rec->controller == kNullMemRef, 2,
+                     "Assumed we already released a deferred motion from its action owner, previously.");
+      Motion_stop(m);
+    }
+    m = next;
+  }
+}
+
+void Unlink(MotionRef motion) {
+  MotionState& state = State();
+  MotionRef* link = &state.motionList;
+  while (*link && *link != motion) link = &Motion_Deref(*link)->next;
+  Porvane_Assert(*link == motion, 2, "Motion_stop() on an unscheduled motion.");
+  *link = Motion_Deref(motion)->next;
+  Motion_Deref(motion)->next = kMotionUnlinked;
+}
+
+bool IsRootStatus(int32_t status) {
+  return status == kMotionStatus_BoxRoot || status == kMotionStatus_PositionRoot || status == kMotionStatus_ValueRoot ||
+         status == kMotionStatus_BothRoot;
+}
+
+int32_t PositionRootStatus(GObj gobj) {
+  return GObjKind_Row(GObj_Deref(gobj)->kind).boxMotion ? kMotionStatus_BoxRoot : kMotionStatus_PositionRoot;
+}
+
+// Marks a root of a motion; answers whether the object was not marked before.
+bool MarkMotionRoot(GObj gobj, bool valueRoot) {
+  GObjRecord* rec = GObj_Deref(gobj);
+  const int32_t was = rec->motionState;
+  if (valueRoot) {
+    if (was == kMotionStatus_BoxRoot || was == kMotionStatus_PositionRoot) {
+      rec->motionState = kMotionStatus_BothRoot;
+    } else {
+      Porvane_Assert(was == kMotionStatus_None, 1,
+                     "double-marking a Value root not known to be a prior positionRoot -- why hasn't this motion been "
+                     "cancelled by Motion_start?");
+      rec->motionState = kMotionStatus_ValueRoot;
+    }
+  } else if (was == kMotionStatus_ValueRoot) {
+    rec->motionState = kMotionStatus_BothRoot;
+  } else {
+    // A root that a held motion shares with the drag is marked a second time in its role.
+    Porvane_Assert(was == kMotionStatus_None || was == kMotionStatus_BoxRoot || was == kMotionStatus_PositionRoot ||
+                       was == kMotionStatus_BothRoot,
+                   1,
+                   "remarking a Position root not known to be a prior valueRoot or (presumably stalled) positionRoot "
+                   "-- where is the prior marking coming from?");
+    if (was != kMotionStatus_BothRoot) rec->motionState = PositionRootStatus(gobj);
+  }
+  return was == kMotionStatus_None;
+}
+
+// The status of a listed object from its parents, or 0 when it is not in the list.
+int32_t AffectedStatus(GObj gobj, GObj singlePointRoot) {
+  GObjRecord* rec = GObj_Deref(gobj);
+  const ConstraintRecord& row = Constraint_Row(rec->relation);
+  WebShortType count = 0;
+  const WebCell* parents = Web_GetThreadCellsAndLength(rec->parents, &count);
+  bool affected = false;
+  bool allParentsMove = true;
+  for (WebShortType i = 0; i < count; ++i) {
+    const int32_t status = GObj_Deref(static_cast<GObj>(parents[i]))->motionState;
+    if (status == kMotionStatus_None || status == kMotionStatus_BoxRoot) {
+      allParentsMove = false;
+    } else if (row.affectEdges.code[0][i < kParentRulePositions ? i : kParentRulePositions] != kAffectEdge_NoLink) {
+      affected = true;
+    }
+    if (affected && !allParentsMove) break;
+  }
+  const int32_t status = rec->motionState;
+  if (!affected) return IsRootStatus(status) ? status : kMotionStatus_None;
+  if (status == kMotionStatus_PositionRoot)
+    return (row.flags & kConstraintFlag_SemiFree) ? kMotionStatus_ConflictedRoot : kMotionStatus_PositionRoot;
+  if (status == kMotionStatus_BoxRoot) return kMotionStatus_PositionRoot;
+  // A value root stays one: its value is what the motion moves, whatever its parents do.
+  if (status == kMotionStatus_ValueRoot || status == kMotionStatus_BothRoot) return status;
+  // A locus driven by the one dragged point over a fixed path keeps its samples: dragging
+  // the point moves it along the locus it already traces. The domain's closed or finite
+  // form is read with the sampler record; until samplers exist every locus is recomputed.
+  (void)singlePointRoot;
+  if (allParentsMove && (row.flags & kConstraintFlag_SemiFree)) allParentsMove = false;
+  if (row.flags & kConstraintFlag_Function) return kMotionStatus_Function;
+  return allParentsMove ? kMotionStatus_AllParentsMove : kMotionStatus_SomeParentsMove;
+}
+
+struct AncestryTour {
+  uint32_t stamp;
+  int32_t remaining;
+  MotionRef collected;
+};
+
+void Collect(AncestryTour* tour, MotionRef motion) {
+  if (!motion) return;
+  MotionRecord* rec = Motion_Deref(motion);
+  if (IsDragType(rec->type) || rec->listLink != kMotionUnlinked) return;
+  rec->listLink = tour->collected;
+  tour->collected = motion;
+  --tour->remaining;
+}
+
+int GetAncestralMotionRoots_GObjTourCallback(GObj gobj, void* data) {
+  auto* tour = static_cast<AncestryTour*>(data);
+  if (tour->remaining <= 0) return 0;
+  GObjRecord* rec = GObj_Deref(gobj);
+  switch (rec->motionState) {
+    case kMotionStatus_None:
+      return 0;
+    case kMotionStatus_Function:
+    case kMotionStatus_SomeParentsMove:
+    case kMotionStatus_AllParentsMove:
+      if (rec->stamp == tour->stamp) return 0;
+      rec->stamp = tour->stamp;
+      return 1;
+    case kMotionStatus_BoxRoot:
+    case kMotionStatus_ConflictedRoot:
+    case kMotionStatus_PositionRoot:
+    case kMotionStatus_ValueRoot:
+    case kMotionStatus_BothRoot:
+      Collect(tour, Motion_FindMotionOfRoot(gobj, 1));
+      Collect(tour, Motion_FindMotionOfRoot(gobj, 0));
+      // A point on a path whose path moves too: the path's motion moves it as well.
+      return rec->motionState == kMotionStatus_ConflictedRoot;
+    default:
+      Porvane_AssertFormatted(0, 1, rec->motionState,
+                              "GetAncestralMotionRoots_GObjTourCallback() found an unknown motionStatus(%li)");
+      return 0;
+  }
+}
+
+}  // namespace
+
+// The animation types' procedures are their own module's; until it exists they start, never
+// step (their first tick ends them) and keep their one root. The drag motion is the user
+// drag's.
+const MotionTypeProcs gMotionTypeProcs[kMotionTypeCount] = {
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
+     Motion_dependsOnRoot},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
+     Motion_dependsOnRoot},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
+     Motion_dependsOnRoot},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
+     Motion_dependsOnRoot},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
+     Motion_dependsOnRoot},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextValueChangedRoot,
+     Motion_dependsOnRoot},
+    {UserDrag_initialize, UserDrag_start, nullptr, nullptr, UserDrag_dispose, UserDrag_reconfigure, UserDrag_advance,
+     UserDrag_getNextRoot, UserDrag_motionDependsOnGObj},
+};
+
+const MotionTypeProcs* gMotionTypeRows = gMotionTypeProcs;
+
+void Motion_Debug_UseTypeProcs(const MotionTypeProcs* rows) { gMotionTypeRows = rows ? rows : gMotionTypeProcs; }
+
+int32_t Generic_getNextPositionChangedRoot(MotionRef motion, int32_t index, GObj* root, int32_t* valueRoot) {
+  Porvane_Assert(index == 0, 2,
+                 "Generic_getNextPositionChangedRoot() being called for an unknown root. We only have one!");
+  *root = Motion_Deref(motion)->root;
+  if (valueRoot) *valueRoot = 0;
+  return 0;
+}
+
+int32_t Generic_getNextValueChangedRoot(MotionRef motion, int32_t index, GObj* root, int32_t* valueRoot) {
+  Porvane_Assert(index == 0, 2, "Generic_getNextValueChangedRoot() being called for an unknown root. We only have one!");
+  *root = Motion_Deref(motion)->root;
+  if (valueRoot) *valueRoot = 1;
+  return 0;
+}
+
+int32_t Motion_dependsOnRoot(MotionRef motion, GObj gobj) { return Motion_Deref(motion)->root == gobj; }
+
+MotionRef Motion_New(GObj root, GObj domain, int32_t type, int32_t option, int32_t ascending, const double* speed) {
+  const MotionRef motion = GMem_NewHandle(kMotionRecordBytes, kGMemFlag_Clear, "MotionRef", 0);
+  if (!motion) return kNullMemRef;
+  MotionRecord* rec = Motion_Deref(motion);
+  rec->listLink = kMotionUnlinked;
+  rec->next = kMotionUnlinked;
+  rec->type = type;
+  rec->root = root;
+  rec->stopDeferred = 0;
+  rec->hasDeadline = 0;
+  rec->deadline = 0;
+  if (const auto initialize = gMotionTypeRows[type].initialize) initialize(motion, domain, type, option, ascending, speed);
+  return motion;
+}
+
+int32_t Motion_start(MotionRef motion, GObj controller, int32_t* newRoot) {
+  MotionRecord* rec = Motion_Deref(motion);
+  Porvane_Assert(rec->next == kMotionUnlinked, 2, "Motion_start() scheduling an already-scheduled motion.");
+  *newRoot = 0;
+  MarkMotionFamiliesStaleIfFrontmost();
+  rec->heldByDrag = 0;
+  rec->controller = controller;
+  rec->justStarted = 1;
+  if (controller) ActionButton_SpawnedActionStarted(controller);
+  if (const auto start = Procs(motion).start) {
+    if (const int32_t result = start(motion)) {
+      Motion_dispose(motion);
+      return result;
+    }
+  }
+  // A root moves under one motion at a time, the newest; the older one's roots may not be in
+  // an undo step yet, and then neither are the new one's.
+  ForEachRoot(motion, [&](GObj root, bool valueRoot) {
+    if (const MotionRef older = Motion_FindMotionOfRoot(root, valueRoot)) {
+      rec->justStarted = Motion_Deref(older)->justStarted;
+      Motion_stop(older);
+    } else {
+      *newRoot = 1;
+    }
+  });
+  Motion_MarkAffectListStale();
+  const bool firstNonDrag = !IsDragType(rec->type) && !Sketch_HasNonDragMotions(gSketch);
+  MotionState& state = State();
+  rec->next = state.motionList;
+  state.motionList = motion;
+  if (gSketchIsFrontmost && Drag_IsActive()) Motion_HoldMotionsOfDragRoots(gDrag.roots);
+  Sketch_QueueIdler(gSketch);
+  if (gSketchIsFrontmost && firstNonDrag) gModalStates |= MotionsRunning_Modality;
+  if (!IsDragType(rec->type) && gNonDragMotionCount++ == 0) UIC_MarkFamilyStale(kMotionRunsFamily);
+  return 0;
+}
+
+void Motion_stop(MotionRef motion) {
+  MotionState& state = State();
+  MotionRecord* rec = Motion_Deref(motion);
+  if (state.deferringClients > 0) {
+    rec->stopDeferred = 1;
+    state.deferredStopRequested = 1;
+    if (rec->controller) {
+      const GObj button = rec->controller;
+      rec->controller = kNullMemRef;
+      ActionButton_SpawnedActionStopped(button);
+    }
+    return;
+  }
+  Porvane_Assert(rec->next != kMotionUnlinked, 2, "Motion_stop() on an unscheduled motion.");
+  if (const auto dispose = Procs(motion).dispose) dispose(motion);
+  MarkMotionFamiliesStaleIfFrontmost();
+  if (!IsDragType(rec->type) && --gNonDragMotionCount == 0) UIC_MarkFamilyStale(kMotionRunsFamily);
+  Motion_MarkAffectListStale();
+  Unlink(motion);
+  Motion_dispose(motion);
+  if (!Sketch_HasNonDragMotions(gSketch)) finishedWithLastNonUserDragMotion();
+}
+
+void Motion_dispose(MotionRef motion) {
+  MotionRecord* rec = Motion_Deref(motion);
+  Porvane_Assert(rec->next == kMotionUnlinked, 2, "Motion_dispose() on an scheduled motion.");
+  if (rec->controller) {
+    const GObj button = rec->controller;
+    rec->controller = kNullMemRef;
+    ActionButton_SpawnedActionStopped(button);
+  }
+  GMem_DisposeHandle(motion);
+}
+
+void Motion_BeginDeferral(const char* walker) {
+  MotionState& state = State();
+  if (state.deferringClients == 0 && state.deferredStopRequested) {
+    const std::string message = std::string(walker) + " finds deferred motions that last deferring client didn't delete.";
+    Porvane_Assert(0, 2, message.c_str());
+  }
+  ++state.deferringClients;
+}
+
+void Motion_EndDeferral() {
+  if (--State().deferringClients == 0) DeleteDeferredStoppedMotion();
+}
+
+int32_t Motion_advance() {
+  if (!gSketch) return 0;
+  MotionState& state = State();
+  if (state.affectListStale || state.affectStamp != gSketch->topologyCounter) actuallyRebuildMotionAffectList(0);
+  const bool dragging = gSketchIsFrontmost && Drag_IsActive();
+  if (!state.motionList && !dragging) return 0;
+
+  Motion_BeginDeferral("Motion_advance()");
+  // Random motions bounce at the window's edges.
+  OS_Draw_SyncSketchWindowRect(gSketch);
+  bool moved = false;
+  bool stopped = false;
+  for (MotionRef m = state.motionList; m;) {
+    MotionRecord* rec = Motion_Deref(m);
+    const MotionRef next = rec->next;
+    if (rec->heldByDrag || rec->stopDeferred || (state.motionsPaused && !IsDragType(rec->type))) {
+      m = next;
+      continue;
+    }
+    const bool deadlinePassed = rec->hasDeadline && OS_Ticks_DeadlinePassed(rec->deadline);
+    // The old positions are erased before the step.
+    ForEachRoot(m, [](GObj root, bool) {
+      ++GObj_Deref(root)->changeCount;
+      Sketch_InvalidateGObj(root);
+    });
+    int32_t goOn = 0;
+    if (!deadlinePassed) {
+      const auto advance = Procs(m).advance;
+      goOn = advance ? advance(m) : 0;
+      if (goOn) moved = true;
+    }
+    if (!goOn || deadlinePassed) {
+      Motion_stop(m);
+      stopped = true;
+    }
+    m = next;
+  }
+  if (dragging) {
+    moved = true;
+    MoveDragRootsTo();
+  }
+  --state.deferringClients;
+  if (moved || state.deferredStopRequested) {
+    // A motion started from inside the tick (a button told its action stopped) left the
+    // list stale; it is rebuilt before it is used.
+    if (state.affectListStale || state.affectStamp != gSketch->topologyCounter) actuallyRebuildMotionAffectList(0);
+    reconstrainMotionAffectList();
+  }
+  if (state.deferringClients == 0) DeleteDeferredStoppedMotion();
+  if (moved || stopped) {
+    ++state.motionFrame;
+    ++gMotionFrame;
+  }
+  return moved || state.motionsPaused ? 1 : 0;
+}
+
+void Motion_MarkAffectListStale() {
+  if (!gSketch) return;
+  MotionState& state = State();
+  if (state.affectListStale) return;
+  for (GObj g = state.affectList; g;) {
+    GObjRecord* rec = GObj_Deref(g);
+    const GObj next = rec->motionLink;
+    rec->motionLink = kGObjUnlinked;
+    rec->motionState = kMotionStatus_None;
+    g = next;
+  }
+  state.affectList = kNullMemRef;
+  state.affectListStale = 1;
+}
+
+void Motion_RebuildAffectListIfStale() {
+  if (!gSketch) return;
+  const MotionState& state = State();
+  if (state.affectListStale || state.affectStamp != gSketch->topologyCounter) actuallyRebuildMotionAffectList(0);
+}
+
+void actuallyRebuildMotionAffectList(int32_t recording) {
+  MotionState& state = State();
+  if (!state.affectListStale) {
+    Porvane_Assert(state.affectStamp != gSketch->topologyCounter, 1,
+                   "actuallyRebuildMotionAffectList() should only be called when affectList is stale or sketchGraph "
+                   "stability out of date.");
+    Motion_MarkAffectListStale();
+  }
+  state.affectStamp = gSketch->topologyCounter;
+  Porvane_Assert(state.affectList == kNullMemRef, 2,
+                 "actuallyRebuildMotionAffectList() called with a stale affectList that still contains members. Bugs "
+                 "waiting to happen!");
+
+  int32_t marked = 0;
+  GObj lastMarked = kNullMemRef;
+  const auto mark = [&](GObj root, bool valueRoot) {
+    if (MarkMotionRoot(root, valueRoot)) {
+      ++marked;
+      lastMarked = root;
+    }
+  };
+  if (gSketchIsFrontmost && Drag_IsActive() && (!recording || gDrag.rootsUnrecorded)) {
+    Drag_ForEachRoot([&](GObj root) {
+      if (MarkMotionRoot(root, false)) {
+        ++marked;
+        lastMarked = root;
+      }
+    });
+    if (recording) gDrag.rootsUnrecorded = 0;
+  }
+  for (MotionRef m = state.motionList; m; m = Motion_Deref(m)->next) {
+    MotionRecord* rec = Motion_Deref(m);
+    if (rec->stopDeferred || (recording && !rec->justStarted)) continue;
+    if (recording) rec->justStarted = 0;
+    ForEachRoot(m, mark);
+  }
+
+  if (marked) {
+    const GObj singlePointRoot = marked == 1 && GObj_IsPoint(lastMarked) ? lastMarked : kNullMemRef;
+    GObj tail = kNullMemRef;
+    for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+      const int32_t status = AffectedStatus(g, singlePointRoot);
+      GObjRecord* rec = GObj_Deref(g);
+      rec->motionState = status;
+      if (status == kMotionStatus_None) continue;
+      rec->motionLink = kNullMemRef;
+      if (tail)
+        GObj_Deref(tail)->motionLink = g;
+      else
+        state.affectList = g;
+      tail = g;
+    }
+  }
+  state.affectListStale = 0;
+}
+
+void reconstrainMotionAffectList() {
+  MotionState& state = State();
+  // Members are recomputed in the order the list was built; a stale list may name objects
+  // that left the sketch.
+  Porvane_Assert(!state.affectListStale, 2, "reconstrainMotionAffectList: see code comment");
+  INT_Rect update = kEmptyRect;
+  for (GObj g = state.affectList; g; g = GObj_Deref(g)->motionLink) {
+    GObjRecord* rec = GObj_Deref(g);
+    if (rec->motionState == kMotionStatus_Function) {
+      const int32_t wasDefined = rec->defined;
+      INT_Rect own = kEmptyRect;
+      if (wasDefined) GObj_UnionBounds(&own, g);
+      GObj_constrain(g, &own, 1);
+      if (GObj_Deref(g)->defined != wasDefined) UnionRect_UTIL(&own, &update);
+    } else {
+      GObj_UnionBounds(&update, g);
+      GObj_constrain(g, &update, 1);
+    }
+  }
+  Sketch_InvalidateRect(&update);
+}
+
+MotionRef Motion_FindMotionOfRoot(GObj gobj, int32_t valueRoot) {
+  for (MotionRef m = State().motionList; m; m = Motion_Deref(m)->next) {
+    if (Motion_Deref(m)->stopDeferred) continue;
+    bool found = false;
+    ForEachRoot(m, [&](GObj root, bool isValue) {
+      if (root == gobj && isValue == (valueRoot != 0)) found = true;
+    });
+    if (found) return m;
+  }
+  return kNullMemRef;
+}
+
+void Motion_StopMotionsControlledByAction(GObj button) {
+  Motion_BeginDeferral("Motion_StopMotionsControlledByAction()");
+  for (MotionRef m = State().motionList; m;) {
+    MotionRecord* rec = Motion_Deref(m);
+    const MotionRef next = rec->next;
+    if (!rec->stopDeferred && rec->controller == button) Motion_stop(m);
+    m = next;
+  }
+  Motion_EndDeferral();
+}
+
+void Motion_ReleaseGObjFromMotion(GObj gobj, int32_t releasePosition, int32_t releaseValue) {
+  if (!gSketch) return;
+  GObjRecord* obj = GObj_Deref(gobj);
+  if (obj->isClone) {
+    Porvane_Assert(0, 1, "Motion_ReleaseGObjFromMotion() should not be called on clones.");
+    return;
+  }
+  // The drag's geometry cache and affect pool hold the objects it found at the press.
+  Porvane_Assert(!(Drag_IsActive() && GObj_IsListed(obj)), 2,
+                 "Motion_ReleaseGObjFromMotion() called while dragging. This is unprecedented! See comment.");
+  MotionState& state = State();
+  if (state.motionList) {
+    Motion_BeginDeferral("Motion_ReleaseGObjFromMotion()");
+    for (MotionRef m = state.motionList; m;) {
+      MotionRecord* rec = Motion_Deref(m);
+      const MotionRef next = rec->next;
+      if (!rec->stopDeferred) {
+        const auto dependsOn = Procs(m).motionDependsOnGObj;
+        const int32_t release = rec->type == Parameter_MotionType ? releaseValue : releasePosition;
+        if (release && dependsOn && dependsOn(m, gobj)) {
+          Motion_stop(m);
+        } else if (rec->controller == gobj) {
+          rec->controller = kNullMemRef;
+          ActionButton_SpawnedActionStopped(gobj);
+        }
+      }
+      m = next;
+    }
+    Motion_EndDeferral();
+  }
+  Motion_RebuildAffectListIfStale();
+  if (GObj_Deref(gobj)->motionState != kMotionStatus_None) Motion_MarkAffectListStale();
+}
+
+MotionRef GetUserInterfaceAffectedMotions(int32_t selectionOnly) {
+  Motion_RebuildAffectListIfStale();
+  Assert_Lock(4, "GetUserInterfaceAffectedMotions()");
+  MotionState& state = State();
+  MotionRef result = kNullMemRef;
+  if (!selectionOnly) {
+    for (MotionRef m = state.motionList; m; m = Motion_Deref(m)->next) {
+      MotionRecord* rec = Motion_Deref(m);
+      if (IsDragType(rec->type)) continue;
+      rec->listLink = result;
+      result = m;
+    }
+    return result;
+  }
+  AncestryTour tour{0, 0, kNullMemRef};
+  for (MotionRef m = state.motionList; m; m = Motion_Deref(m)->next) {
+    Motion_Deref(m)->listLink = kMotionUnlinked;
+    ++tour.remaining;
+  }
+  Assert_Lock(1, "GetUserInterfaceAffectedMotions()");
+  tour.stamp = Sketch_NextStamp();
+  for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked && tour.remaining > 0; g = GObj_Deref(g)->nextSelected)
+    TourAncestors(1, g, GetAncestralMotionRoots_GObjTourCallback, &tour);
+  Assert_Unlock(1);
+  // Motions not collected leave with listLink -1, as they came.
+  return tour.collected;
+}
+
+bool Sketch_HasNonDragMotions(Sketch* sketch) {
+  if (!sketch) sketch = gSketch;
+  if (!sketch) return false;
+  for (MotionRef m = sketch->motion.motionList; m; m = Motion_Deref(m)->next)
+    if (!IsDragType(Motion_Deref(m)->type)) return true;
+  return false;
+}
+
+void Motion_UpdateModalStateForSketch(Sketch* sketch) {
+  if (!sketch) sketch = gSketch;
+  const bool motions = Sketch_HasNonDragMotions(sketch);
+  const bool paused = motions && sketch->motion.motionsPaused;
+  const uint16_t wanted =
+      static_cast<uint16_t>((motions ? MotionsRunning_Modality : 0) | (paused ? MotionsPaused_Modality : 0));
+  if ((gModalStates & kMotionModalBits) == wanted) return;
+  gModalStates = static_cast<uint16_t>((gModalStates & ~kMotionModalBits) | wanted);
+  UIC_MarkFamiliesStale(kUICFamilies_Motion);
+}
 
 void Motion_InitSketchMotionState(MotionState* state) {
   const int32_t stamp = state->affectStamp;
@@ -12,21 +629,43 @@ void Motion_InitSketchMotionState(MotionState* state) {
   state->motionFrame = frame;
 }
 
-int32_t Motion_advance() { return 0; }
-
-void Motion_ReleaseGObjFromMotion(GObj, int32_t, int32_t) {}
-
-void Motion_UpdateModalStateForSketch(Sketch*, Sketch*) {}
-
-void UIC_StopGlobalSketchMotions_actionProc(int32_t) {
-  gModalStates &= static_cast<uint16_t>(~(MotionsRunning_Modality | MotionsPaused_Modality));
+void UIC_StopGlobalSketchMotions_actionProc(int32_t flags) {
+  if (!gSketch) {
+    // No sketch, so no motion can run: the bits only have to agree.
+    gModalStates &= static_cast<uint16_t>(~kMotionModalBits);
+    return;
+  }
+  MotionRef list = GetUserInterfaceAffectedMotions(flags & 2);
+  Motion_BeginDeferral("UIC_StopGlobalSketchMotions_actionProc()");
+  while (list) {
+    MotionRecord* rec = Motion_Deref(list);
+    const MotionRef next = rec->listLink;
+    rec->listLink = kMotionUnlinked;
+    if (!rec->stopDeferred) {
+      const GObj root = rec->root;
+      if ((flags & 1) && root) {
+        const GObjRecord* r = GObj_Deref(root);
+        if (r->defined && !r->hidden) Select(root);
+      }
+      Motion_stop(list);
+    }
+    list = next;
+  }
+  Assert_Unlock(4);
+  Motion_EndDeferral();
+  if (gSketchIsFrontmost) Motion_UpdateModalStateForSketch(gSketch);
 }
 
 void UIC_PauseResumeMotions_actionProc(int32_t resume) {
+  // Without any sketch only the bits are left to agree.
+  Porvane_Assert(!gSketch || gSketchIsFrontmost, 1,
+                 "UIC_PauseResumeMotions_actionProc called when front-most is not active!");
   Porvane_Assert((gModalStates & MotionsRunning_Modality) != 0, 2,
                  "UIC_PauseResumeMotions_actionProc() called when no motions active.");
   const bool paused = (gModalStates & MotionsPaused_Modality) != 0;
   Porvane_Assert(paused == (resume != 0), 2,
                  "UIC_PauseResumeMotions_actionProc() attempting to pause/resume an already pause/resumed motion.");
   gModalStates ^= MotionsPaused_Modality;
+  if (gSketch) gSketch->motion.motionsPaused = paused ? 0 : 1;
+  if (gSketchIsFrontmost) UIC_MarkFamiliesStale(kUICFamilies_Motion);
 }

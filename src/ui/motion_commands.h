@@ -1,6 +1,6 @@
 // The motion commands beyond the current sketch's: stopping the motions of every open
-// document, showing or hiding the motion controller, and the motion commands' appearance.
-// Not built yet: they show disabled and only report that they are not available.
+// document, showing or hiding the motion controller (not built yet: it shows disabled and
+// only reports that it is not available), and the motion commands' appearance.
 #pragma once
 
 #include <cstdint>

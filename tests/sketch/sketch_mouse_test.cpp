@@ -10,6 +10,7 @@
 
 #include "app/status.h"
 #include "drag/affect_pool.h"
+#include "drag/merge_drag.h"
 #include "drag/user_drag.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/caption_editing.h"
@@ -20,12 +21,14 @@
 #include "scripts/tools.h"
 #include "select/gobj_hit.h"
 #include "select/selection.h"
+#include "sketch/roles.h"
 #include "sketch/sketch_mouse.h"
 #include "sketch/sketch_render.h"
 #include "support/fake_clock.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
 #include "ui/drawing_effects.h"
+#include "undo/undo.h"
 
 namespace {
 
@@ -132,9 +135,9 @@ TEST_F(SketchMouseTest, LeavingTheSlopOrOutlastingThePressStartsOneDrag) {
     EXPECT_EQ(gDrag.active != 0, c.drags);
     if (c.drags) {
       EXPECT_EQ(gDrag.draggedGObj, p);
-      EXPECT_EQ(gDrag.mergeCandidate, p);  // the only object dragged
+      EXPECT_EQ(MergeDrag_GetCandidate(gDrag.mergeDrag), p);  // the only object dragged
       EXPECT_EQ(gDrag.origin.x, 100);
-      EXPECT_EQ(gDrag.description.kind, 23);
+      EXPECT_EQ(Undo_GetStepHeader(gSketch->undoHead).stepName, 23);
       Move(150, 160);  // a second drag is fatal: the drag began once
       EXPECT_EQ(gDrag.mouse.x, 150);
       EXPECT_EQ(gDrag.mouse.y, 160);
@@ -200,18 +203,19 @@ TEST_F(SketchMouseTest, DraggingAnUnselectedObjectDragsItAloneAndExtendDragsTheS
   const GObj q = PointAt(200, 100);
   Select(q);
   Tool_SetArrowDragMode(2);
+  sketch->roles[0] = RoleSlot{q, kRoleState_Marked};  // the centre of the dilation
   Press(100, 100);
   Move(120, 100);
   EXPECT_EQ(Selection(), std::vector<GObj>{p});  // the others were let go
-  EXPECT_EQ(gDrag.mergeCandidate, p);
-  EXPECT_EQ(gDrag.description.kind, 25);
+  EXPECT_EQ(MergeDrag_GetCandidate(gDrag.mergeDrag), p);
+  EXPECT_EQ(Undo_GetStepHeader(gSketch->undoHead).stepName, 25);
   Release(120, 100);
 
   Select(q);
   Press(100, 100, kMouseMod_Extend);
   Move(120, 100, kMouseMod_Extend);
   EXPECT_EQ(Selection().size(), 2u);
-  EXPECT_EQ(gDrag.mergeCandidate, kNullMemRef);  // several roots: nothing to merge
+  EXPECT_EQ(MergeDrag_GetCandidate(gDrag.mergeDrag), kNullMemRef);  // several roots: nothing to merge
   Release(120, 100, kMouseMod_Extend);
 }
 

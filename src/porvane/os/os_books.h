@@ -1,0 +1,9 @@
+// What the core asks of the platform about the documents it has open.
+#pragma once
+
+struct Sketch;
+
+// (data, the document's front sketch).
+using OS_OpenBookProc = void (*)(void* data, Sketch* frontSketch);
+// Calls the procedure for every open document that shows a sketch.
+void OS_ForEachOpenBook(OS_OpenBookProc proc, void* data);

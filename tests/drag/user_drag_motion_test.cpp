@@ -1,0 +1,78 @@
+// The drag run as a motion: roots moved on the tick by the movement since the last one,
+// points on paths sliding from their unconstrained place, one undo step at the start, and
+// a stop that removes it.
+#include "drag/user_drag_motion.h"
+
+#include <gtest/gtest.h>
+
+#include "sketch/sketch.h"
+#include "support/kinds_fixture.h"
+#include "support/test_reports.h"
+#include "undo/undo_atoms.h"
+
+namespace {
+
+constexpr int32_t kOwner = 77;
+
+class UserDragMotionTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    Sketch_RegisterFrontmost();
+  }
+  MotionRef Commence(std::initializer_list<GObj> objects, double x, double y) {
+    const double origin[2] = {x, y};
+    MotionRef motion = kNullMemRef;
+    EXPECT_EQ(Motion_CommenceUserDragMotion(TestThread(objects), origin, 5, kOwner, &motion), 0);
+    return motion;
+  }
+  static void To(MotionRef m, double x, double y) {
+    const double at[2] = {x, y};
+    Motion_UpdateDragMotion(m, kOwner, at);
+    Motion_advance();
+  }
+};
+
+TEST_F(UserDragMotionTest, RootsFollowTheDragPointAndTheStartIsOneUndoStep) {
+  const GObj a = PointAt(10, 20), b = PointAt(110, 20);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {a, b})});
+  const MotionRef m = Commence({a}, 10, 20);
+  ASSERT_NE(m, kNullMemRef);
+  EXPECT_NE(gSketch->undoHead, kNullMemRef);
+  EXPECT_FALSE(Sketch_HasNonDragMotions(gSketch)) << "a drag is no animation";
+  To(m, 40, 60);
+  EXPECT_EQ(At(a).x, 40);
+  EXPECT_EQ(At(a).y, 60);
+  EXPECT_EQ(At(mid).x, 75);
+  To(m, 50, 60);
+  EXPECT_EQ(At(a).x, 50);
+  Motion_StopUserDragMotion(m, kOwner);
+  EXPECT_EQ(gSketch->motion.motionList, kNullMemRef);
+  ASSERT_EQ(UndoRedoStep(1), 0);
+  EXPECT_EQ(At(a).x, 10);
+  EXPECT_EQ(At(a).y, 20);
+}
+
+TEST_F(UserDragMotionTest, APointOnAPathSlidesFromWhereTheDragAloneWouldPutIt) {
+  const GObj a = PointAt(0, 0), b = PointAt(100, 0);
+  const GObj p = Build(OnPath_C, {Build(Segment_C, {a, b})}, {0.5});
+  const MotionRef m = Commence({p}, 50, 0);
+  To(m, 150, 40);
+  EXPECT_EQ(At(p).x, 100) << "held at the end of the segment";
+  To(m, 80, 40);
+  EXPECT_EQ(At(p).x, 80) << "back from beyond the end without sticking there";
+  EXPECT_EQ(At(p).y, 0);
+  Motion_StopUserDragMotion(m, kOwner);
+}
+
+using UserDragMotionDeathTest = UserDragMotionTest;
+
+TEST_F(UserDragMotionDeathTest, AnotherOwnersMotionIsFatal) {
+  const GObj p = PointAt(0, 0);
+  const MotionRef m = Commence({p}, 0, 0);
+  const double at[] = {1.0, 1.0};
+  EXPECT_EXIT(Motion_UpdateDragMotion(m, kOwner + 1, at), ::testing::ExitedWithCode(1), "called with a bad motion");
+  Motion_StopUserDragMotion(m, kOwner);
+}
+
+}  // namespace
