@@ -18,3 +18,5 @@ void TransformDialogInit(TransformDialogValues* values, int32_t distanceUnit) {
   values->value[11] = 1.0;
   values->value[12] = 2.0;
 }
+
+void TransformDlg_DefaultToMarkedValue(int32_t, int32_t) {}

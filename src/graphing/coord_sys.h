@@ -1,6 +1,7 @@
-// Coordinate systems and axes, in the least form the basic kinds need until subsystem 4
-// builds them: the fields that points read (origins, scales, an axis's orientation and
-// unit), and snapping a location to a system's grid.
+// Coordinate systems and axes, in the least form the basic kinds and the roles need until
+// subsystem 4 builds them: the fields that points read (origins, scales, an axis's
+// orientation and unit), snapping a location to a system's grid, a system's axes and their
+// origins, its visibility, and the creation of a new system (not offered yet).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@ struct CoordSysData {
   DPoint origin;
   double scaleX;  // pixels per unit
   double scaleY;
+  int32_t wasMarked = 0;  // 1 while it is out of the sketch for undo after being the marked system
+  int32_t reserved = 0;
 };
 
 // The data after the header of an axis: the straight record, then the axis's own fields.
@@ -35,6 +38,20 @@ inline AxisData* Axis_Data(GObj gobj) { return GObj_KindData<AxisData>(gobj); }
 // Moves the location to the nearest point of the system's grid (a scale that is not a
 // positive finite number leaves that coordinate alone).
 void SnapToGrid_UTIL(DPoint* location, GObj coordSys);
+// The system's x-axis (its first parent, when that is an axis), or none.
+GObj CoordSys_GetXAxis(GObj coordSys);
+// What an axis is measured from: its origin point, or the unit circle of a unit-circle axis
+// (its first parent), or none.
+GObj Axis_GetOriginObject(GObj axis);
+// The unit form of each axis (0 plain, 1 trigonometric); axes have no trigonometric form yet.
+void CoordSys_GetAxesTrigFlags(GObj coordSys, int32_t* formX, int32_t* formY);
+// Whether the system and all its axes are shown.
+int CoordSysVisible(GObj coordSys);
+// Shows the system and its axes (the undo step of showing them comes with subsystem 4).
+void ShowCoordSys(GObj coordSys, int32_t asOneStep);
+// A new coordinate system of the forms; none until subsystem 4 can build one.
+GObj CreateNewCoordinateSystem(int32_t unused1, int32_t formX, int32_t formY, int32_t unused2, int32_t addToSketch,
+                               int32_t systemForm, const double* hint1, const double* hint2);
 // Whether one of the axis's tick labels lies under the point; the two outputs name it.
 int AxisKind_TickLabelHitMatches(GObj axis, INT_Point point, int32_t* outTick, int32_t* outPart);
 // Refreshes the axis's tick spacing; until axes lay out tick labels there is none to refresh.

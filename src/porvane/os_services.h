@@ -13,6 +13,7 @@
 #include "porvane/os/os_mfs.h"
 #include "porvane/os/os_mouse.h"
 #include "porvane/os/os_render.h"
+#include "porvane/os/os_roles.h"
 #include "porvane/os/os_sketch.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/os/os_text.h"

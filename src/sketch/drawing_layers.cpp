@@ -1,16 +1,164 @@
 // Drawing-layer rings: circular doubly linked lists through prevInLayer and nextInLayer, one
-// head per layer in the sketch. The head is drawn first; its predecessor, the tail, last.
+// head per layer in the sketch; a single object links to itself, -1 in both links means not
+// in a layer. Insertion is constant time except for the walks that place a free point among
+// the riding points at the top of the point layer and an interior among the keys of layer 1;
+// removal is constant time.
+//
+// Automatic placement looks at boxes only (kinds with placement metrics), from the newest
+// object backwards, and always ends: every move of the box goes right or down by at least
+// one unit, and leaving the window ends the search.
 #include "sketch/drawing_layers.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 #include "sketch/sketch.h"
 
 namespace {
+
 constexpr int32_t kOrderedLayer = 1;
 // The layer of a sampler until samplers keep their own.
 constexpr int32_t kSamplerLayer = 5;
+
+// Placement metrics of a row, in sketch units.
+struct PlacementRow {
+  int32_t x, y, gap, width, height;
+};
+constexpr PlacementRow kPlacementRows[2] = {
+    {10, 5, 1, 60, 15},  // text, measurements, expressions, tables
+    {10, 5, 3, 50, 15},  // buttons, pictures
+};
+
+GObj& HeadOf(int32_t layer) { return gSketch->layerHeads[layer]; }
+
+bool IsPointOrStraight(const GObjRecord* rec) { return rec->kind == PointKind || rec->kind == StraightKind; }
+
+// A free point, or a ray among straights.
+bool IsFree(const GObjRecord* rec) {
+  return rec->kind == PointKind ? rec->relation == Free_C : rec->genus == Ray_Genus;
+}
+
+// A point with a degree of freedom on its parent, or a segment among straights.
+bool IsRiding(const GObjRecord* rec) {
+  return rec->kind == PointKind ? (Constraint_Row(rec->relation).flags & kConstraintFlag_SemiFree) != 0
+                                : rec->genus == Segment_Genus;
+}
+
+// Links the object into its ring directly after the given member.
+void LinkAfter(GObj gobj, GObj after) {
+  GObjRecord* rec = GObj_Deref(gobj);
+  GObjRecord* prev = GObj_Deref(after);
+  const GObj next = prev->nextInLayer;
+  rec->prevInLayer = after;
+  rec->nextInLayer = next;
+  prev->nextInLayer = gobj;
+  GObj_Deref(next)->prevInLayer = gobj;
+}
+
+GObj TailOf(GObj head) { return GObj_Deref(head)->prevInLayer; }
+
+void InsertPointOrStraight(GObj gobj, int32_t layer) {
+  if (GObjKind_Row(PointKind).drawingLayer == GObjKind_Row(StraightKind).drawingLayer) {
+    Porvane_Assert(0, 1,
+                   "Porvane recommends that you separate drawingLayers for points & straights for users selection "
+                   "convenience.");
+  }
+  const GObjRecord* rec = GObj_Deref(gobj);
+  GObj& head = HeadOf(layer);
+  const bool riding = IsRiding(rec);
+  if (riding && !IsFree(rec)) {
+    LinkAfter(gobj, TailOf(head));  // the new tail: drawn last, hit first
+    return;
+  }
+  if (IsFree(rec)) {
+    if (IsRiding(GObj_Deref(head))) {
+      LinkAfter(gobj, TailOf(head));
+      head = gobj;
+      return;
+    }
+    // Free objects lie directly below the riding ones at the top of the layer.
+    GObj g = TailOf(head);
+    while (g != head && IsRiding(GObj_Deref(g))) g = GObj_Deref(g)->prevInLayer;
+    LinkAfter(gobj, g);
+    return;
+  }
+  LinkAfter(gobj, TailOf(head));
+  head = gobj;
+}
+
+void InsertOrdered(GObj gobj, int32_t layer) {
+  GObjRecord* rec = GObj_Deref(gobj);
+  GObj& head = HeadOf(layer);
+  const GObj tail = TailOf(head);
+  if (rec->layerOrder == kLayerOrderUnassigned) rec->layerOrder = GObj_Deref(tail)->layerOrder + 1;
+  if (rec->layerOrder <= GObj_Deref(head)->layerOrder) {
+    LinkAfter(gobj, tail);
+    head = gobj;
+    return;
+  }
+  if (rec->layerOrder >= GObj_Deref(tail)->layerOrder) {
+    LinkAfter(gobj, tail);
+    return;
+  }
+  GObj g = GObj_Deref(head)->nextInLayer;
+  while (g != tail && GObj_Deref(g)->layerOrder <= rec->layerOrder) g = GObj_Deref(g)->nextInLayer;
+  LinkAfter(gobj, GObj_Deref(g)->prevInLayer);
+}
+
+// The placement row of a kind, or none.
+const PlacementRow* RowOf(int32_t kind) {
+  const int32_t row = GObjKind_Row(kind).placementRow;
+  return row >= 0 && row < 2 ? &kPlacementRows[row] : nullptr;
+}
+
+// A box in 32-bit coordinates, edges included like INT_Rect.
+struct Box {
+  int32_t left, top, right, bottom;
+};
+
+bool Meets(const Box& box, const INT_Rect& r) {
+  return box.left <= r.right && r.left <= box.right && box.top <= r.bottom && r.top <= box.bottom;
+}
+
+Box BoxAt(int32_t x, int32_t y, const PlacementRow& row) { return Box{x, y, x + row.width, y + row.height}; }
+
+bool Fit(int32_t* x, int32_t* y, const PlacementRow& row, const INT_Rect& frame) {
+  // A window narrower than five units still moves the box one unit a column.
+  const int32_t column = std::max<int32_t>(1, (frame.right - frame.left) / 5);
+  for (;;) {
+    Box box = BoxAt(*x, *y, row);
+    if (box.bottom > frame.bottom) {
+      *x += column;
+      *y = frame.top + row.y;
+      if (*x + row.width > frame.right) return false;
+      continue;
+    }
+    GObj blocker = kNullMemRef;
+    for (GObj g = gSketch->objectListTail; g; g = GObj_Deref(g)->prevInSketch) {
+      const GObjRecord* rec = GObj_Deref(g);
+      if (!rec->hidden && RowOf(rec->kind) && Meets(box, rec->bounds)) {
+        blocker = g;
+        break;
+      }
+    }
+    if (!blocker) return true;
+    const INT_Rect& bounds = GObj_Deref(blocker)->bounds;
+    *x = std::max<int32_t>(*x, bounds.left);
+    *y = bounds.bottom + row.gap;
+  }
+}
+
+INT_Point Clamped(int32_t x, int32_t y) {
+  return INT_Point{static_cast<INT_Coord>(std::clamp<int32_t>(x, kCoordMin, kCoordMax)),
+                   static_cast<INT_Coord>(std::clamp<int32_t>(y, kCoordMin, kCoordMax))};
+}
+
 }  // namespace
 
 int32_t GObjDrawingLayer_UTIL(GObj gobj) {
@@ -22,9 +170,8 @@ int32_t GObjDrawingLayer_UTIL(GObj gobj) {
   if (rec->kind == SamplerKind) return kSamplerLayer;
   Porvane_Assert(rec->kind == IterateImageKind, 2,
                  "GObjDrawingLayer_UTIL doesn't know the drawing layer of this SPECIAL_DRAWING_LAYER GObjKind.");
-  GObj parent = static_cast<GObj>(Web_GetCellFromThread(rec->parents, 0));
-  while (parent && GObj_Deref(parent)->kind == IterateImageKind)
-    parent = static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(parent)->parents, 0));
+  GObj parent = GObj_GetParent(gobj, 0);
+  while (parent && GObj_Deref(parent)->kind == IterateImageKind) parent = GObj_GetParent(parent, 0);
   if (!parent) return kSamplerLayer;
   layer = GObjDrawingLayer_UTIL(parent);
   OS_AdjustDrawingLayer(&layer, GObj_Deref(parent)->kind == PointKind);
@@ -38,20 +185,19 @@ void addGObjToDrawingLayer(GObj gobj) {
   Porvane_Assert(rec->prevInLayer == kGObjUnlinked, 2, "addGObjToSketch() adding an already layered GObj(prev)");
   Porvane_Assert(rec->nextInLayer == kGObjUnlinked, 2, "addGObjToSketch() adding an already added layered GObj(next)");
   const int32_t layer = GObjDrawingLayer_UTIL(gobj);
-  GObj& head = gSketch->layerHeads[layer];
-  if (layer == kOrderedLayer && rec->layerOrder == kLayerOrderUnassigned)
-    rec->layerOrder = head ? GObj_Deref(GObj_Deref(head)->prevInLayer)->layerOrder + 1 : 0;
+  GObj& head = HeadOf(layer);
   if (!head) {
+    if (layer == kOrderedLayer && rec->layerOrder == kLayerOrderUnassigned) rec->layerOrder = 0;
     rec->prevInLayer = rec->nextInLayer = gobj;
+    head = gobj;
+  } else if (IsPointOrStraight(rec)) {
+    InsertPointOrStraight(gobj, layer);
+  } else if (layer == kOrderedLayer) {
+    InsertOrdered(gobj, layer);
   } else {
-    GObjRecord* headRec = GObj_Deref(head);
-    const GObj tail = headRec->prevInLayer;
-    rec->nextInLayer = head;
-    rec->prevInLayer = tail;
-    GObj_Deref(tail)->nextInLayer = gobj;
-    headRec->prevInLayer = gobj;
+    LinkAfter(gobj, TailOf(head));
+    head = gobj;
   }
-  head = gobj;
 }
 
 void GObj_RemoveFromDrawingLayer(GObj gobj) {
@@ -61,7 +207,7 @@ void GObj_RemoveFromDrawingLayer(GObj gobj) {
     return;
   }
   const int32_t layer = GObjDrawingLayer_UTIL(gobj);
-  GObj& head = gSketch->layerHeads[layer];
+  GObj& head = HeadOf(layer);
   if (rec->nextInLayer == gobj) {
     head = kNullMemRef;
   } else {
@@ -71,4 +217,85 @@ void GObj_RemoveFromDrawingLayer(GObj gobj) {
   }
   rec->prevInLayer = rec->nextInLayer = kGObjUnlinked;
   if (gSketch->lastSelectedInLayer[layer] == gobj) gSketch->lastSelectedInLayer[layer] = kNullMemRef;
+}
+
+void GObj_ReassignDrawingLayer(GObj gobj) {
+  GObj_RemoveFromDrawingLayer(gobj);
+  addGObjToDrawingLayer(gobj);
+}
+
+int DEBUG_ValidateDrawingLayers() {
+  Log_WriteString(0, "Validating drawing layers:\n");
+  if (!gSketch) return 1;
+  int valid = 1;
+  int32_t listed = 0;
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    ++listed;
+    const int32_t layer = GObjDrawingLayer_UTIL(g);
+    bool found = false;
+    if (const GObj head = HeadOf(layer)) {
+      GObj member = head;
+      do {
+        found = member == g;
+        member = GObj_Deref(member)->nextInLayer;
+      } while (!found && member != head);
+    }
+    if (!found) {
+      char text[128];
+      std::snprintf(text, sizeof text, "GObj '%s' found in master list not on appropriate drawing layer (%i).\n",
+                    "KLOOGE", static_cast<int>(layer));
+      Log_WriteString(0, text);
+      valid = 0;
+    }
+  }
+  int32_t layered = 0;
+  for (int32_t layer = 0; layer < kSketchLayerCount; ++layer) {
+    const GObj head = HeadOf(layer);
+    if (!head) continue;
+    GObj member = head;
+    do {
+      ++layered;
+      member = GObj_Deref(member)->nextInLayer;
+    } while (member != head && layered <= listed);
+  }
+  if (layered != listed) {
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "There are %i more GObjs assigned to drawing layers than there are in the master gobjList!\n",
+                  static_cast<int>(layered - listed));
+    Log_WriteString(0, text);
+    return 0;
+  }
+  return valid;
+}
+
+void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) {
+  const PlacementRow* row = RowOf(kind);
+  const INT_Rect& frame = gSketch->header.windowFrame;
+  if (!row) {
+    Porvane_Assert(0, 1, "GObject_GetNextDefaultPosition() called for a GObj with no autoplacement metrics");
+    *out = Clamped(frame.left, frame.top);
+    return;
+  }
+  int32_t x = row->x, y = row->y;
+  if (OS_Draw_SyncSketchWindowRect(gSketch)) {
+    for (GObj g = gSketch->objectListTail; g; g = GObj_Deref(g)->prevInSketch) {
+      const GObjRecord* rec = GObj_Deref(g);
+      if (RowOf(rec->kind) != row || rec->hidden || !rec->defined || !RectsIntersect_UTIL(&rec->bounds, &frame) ||
+          (Constraint_Row(rec->relation).flags & kConstraintFlag_NeverPlacementAnchor))
+        continue;
+      int32_t fx = rec->bounds.left, fy = rec->bounds.bottom + row->gap;
+      if (Fit(&fx, &fy, *row, frame)) {
+        *out = Clamped(fx, fy);
+        return;
+      }
+      break;
+    }
+  }
+  int32_t fx = frame.left + x, fy = frame.top + y;
+  if (Fit(&fx, &fy, *row, frame)) {
+    *out = Clamped(fx, fy);
+    return;
+  }
+  *out = Clamped(frame.left + x, frame.top + y);
 }

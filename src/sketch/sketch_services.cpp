@@ -20,7 +20,7 @@ void DrawDirtyRegion() { OS_Draw_UpdateDirtyRect(gSketchIsFrontmost ? 0 : 1); }
 // No notation edit session can be opened yet; ending one only ends its modal state.
 void TerminateEditSession() { gModalStates &= static_cast<uint16_t>(~MFSEditing_Modality); }
 
-int TemporaryRoleHeld(int32_t role) { return Role_CountTemporaryHolders(role) > 0 ? 1 : 0; }
+int TemporaryRoleHeld(int32_t role) { return Role_GetCount(role) > 0 ? 1 : 0; }
 
 int GetStampCounter(int32_t* counter) {
   if (!gSketch) return 0;

@@ -211,19 +211,21 @@ TEST_F(PointConstraintsTest, SketchOfSegmentCircleMidpointAndIntersectionsFollow
   const GObj back = Build(Circle_C, {b, a});
   const GObj mid = Build(Midpoint_C, {segment});
   const GObj top = Build(InterCCA_C, {around, back});
+  // The segment from a to b meets the circle about b at a: that intersection is a itself.
   const GObj onSegment = Build(InterLCA_C, {segment, back});
+  EXPECT_EQ(onSegment, a);
 
   Move(b, 20, 0);
   ExpectAt(mid, 10, 0);
   EXPECT_DOUBLE_EQ(Circle_Data(around)->geom.radius, 20);
   EXPECT_DOUBLE_EQ(Circle_Data(back)->geom.center.x, 20);
   ExpectAt(top, 10, -std::sqrt(300.0));
-  ExpectAt(onSegment, 0, 0);  // the segment from a to b meets the circle about b at a
+  ExpectAt(onSegment, 0, 0);
   EXPECT_EQ(GObj_Deref(top)->bounds.top, -17);
   EXPECT_TRUE(Defined(top) && Defined(onSegment) && Defined(mid));
 
   Move(b, 0, 0);  // everything collapses onto a
-  for (GObj g : {segment, around, back, mid, top, onSegment}) EXPECT_FALSE(Defined(g));
+  for (GObj g : {segment, around, back, mid, top}) EXPECT_FALSE(Defined(g));
   Move(b, 0, 40);
   ExpectAt(mid, 0, 20);
   ExpectAt(top, std::sqrt(1200.0), 20);

@@ -32,6 +32,9 @@ class GObjConstrainTest : public SketchTest {
     gComputed.clear();
     for (int32_t r : {Free_C, Segment_C, Midpoint_C, Line_C, Circle_C, InterLL_C, GeomLocus_C, Perpend_C, Polygon_C})
       procs_.Relation(r).proc = Record;
+    // Two straights through one point meet at that point; these tests want an intersection
+    // object of their own.
+    procs_.Relation(InterLL_C).searchRule = 1;
   }
   std::vector<GObj> Chain(GObj head) {
     std::vector<GObj> objects;

@@ -16,6 +16,7 @@
 #include "sketch/sketch_update.h"
 #include "support/kinds_fixture.h"
 #include "support/render_recorder.h"
+#include "support/test_reports.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ std::vector<std::string> Named(const std::vector<RenderedCall>& calls, const std
     out.push_back(name);
   }
   return out;
-}
-
-// The objects of a layer in the order the walk draws them (head first).
-std::vector<GObj> Ring(int32_t layer) {
-  std::vector<GObj> ring;
-  const GObj head = gSketch->layerHeads[layer];
-  if (!head) return ring;
-  GObj g = head;
-  do {
-    ring.push_back(g);
-    g = GObj_Deref(g)->nextInLayer;
-  } while (g != head);
-  return ring;
 }
 
 class SketchRenderTest : public KindsTest {
@@ -65,8 +53,12 @@ TEST_F(SketchRenderTest, EachLayerDrawsItsSelectionMarksByItsSemantics) {
   for (int32_t layer = 1; layer <= 11; ++layer) {
     overrides.Kind(PointKind).drawingLayer = layer;
     const GObj a = PointAt(10, 10), b = PointAt(20, 20);
+    // Points in the straights' layer are a warning.
+    if (layer == GObjKind_Row(StraightKind).drawingLayer) {
+      EXPECT_FALSE(TestReports_TakeAssertions().empty());
+    }
     Select(a);
-    const std::vector<GObj> ring = Ring(layer);
+    const std::vector<GObj> ring = TestLayerRing(layer);
     ASSERT_EQ(ring.size(), 2u);
     std::vector<std::string> body;
     for (GObj g : ring)
@@ -106,7 +98,7 @@ TEST_F(SketchRenderTest, LayersAreDrawnBottomUpAndLayerZeroNever) {
 TEST_F(SketchRenderTest, ATwiceDeferredLayerDrawsTheThirdAtOnceAndTheOthersLastFirst) {
   const GObj p0 = PointAt(10, 10), p1 = PointAt(11, 11), p2 = PointAt(12, 12), plain = PointAt(13, 13);
   for (GObj g : {p0, p1, p2}) GObj_Deref(g)->appearance |= kGObjAppearance_DrawnLast;
-  const std::vector<GObj> ring = Ring(11);
+  const std::vector<GObj> ring = TestLayerRing(11);
   std::vector<GObj> deferredInRingOrder;
   std::vector<std::string> expected;
   for (GObj g : ring) {

@@ -14,6 +14,18 @@ std::vector<GObj> TestCells(WebThread thread) {
   return std::vector<GObj>(cells, cells + n);
 }
 
+std::vector<GObj> TestLayerRing(int32_t layer) {
+  std::vector<GObj> ring;
+  const GObj head = gSketch->layerHeads[layer];
+  if (!head) return ring;
+  GObj g = head;
+  do {
+    ring.push_back(g);
+    g = GObj_Deref(g)->nextInLayer;
+  } while (g != head);
+  return ring;
+}
+
 void SketchTest::SetUp() {
   CoreTest::SetUp();
   book = Book_New();

@@ -17,6 +17,8 @@
 WebThread TestThread(std::initializer_list<GObj> cells);
 // The cells of a thread, in order.
 std::vector<GObj> TestCells(WebThread thread);
+// The ring of a drawing layer of the current sketch from its head (drawn first) to its tail.
+std::vector<GObj> TestLayerRing(int32_t layer);
 
 class SketchTest : public CoreTest {
  protected:
