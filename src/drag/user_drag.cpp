@@ -46,15 +46,6 @@ constexpr int16_t kGridSnapTolerance = 100;
 constexpr int32_t kSnapReach = 4;    // how far apart two objects still snap, and the largest snap
 constexpr int32_t kNoSnapClass = 3;  // placement row of kinds that never snap
 constexpr uint32_t kUndoParamRecordEnd = kUndoParamRecordBytes;
-constexpr int32_t kCentreRole = 0;
-
-// The centre of a rotation or dilation: the marked centre point. Choosing and marking one
-// when none is marked comes with the marking of roles.
-GObj DragCentre(int32_t) {
-  const RoleSlot& slot = gSketch->roles[kCentreRole];
-  const GObj holder = static_cast<GObj>(slot.holderOrCount);
-  return slot.state == kRoleState_Marked && holder && GObj_Deref(holder)->defined ? holder : kNullMemRef;
-}
 
 DPoint PressPoint(uint32_t packed) {
   return DPoint{static_cast<double>(static_cast<int16_t>(packed & 0xFFFF)),
@@ -238,7 +229,7 @@ int32_t Motion_commenceDrag(GObj dragged, GObj mergeCandidate, uint32_t pressPoi
     gDrag.arrowMode = Tool_GetArrowDragMode();
   }
   if (gDrag.arrowMode == kDragMode_Rotate || gDrag.arrowMode == kDragMode_Dilate) {
-    const GObj centre = DragCentre(gDrag.arrowMode);
+    const GObj centre = Role_AutomarkCenter(gDrag.arrowMode);
     if (!centre || !GObj_IsPoint(centre)) {
       if (controlList) GMem_DisposeHandle(controlList);
       gDrag = UserDrag{};

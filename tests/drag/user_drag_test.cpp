@@ -140,10 +140,27 @@ TEST_F(DragTest, ALongDragEndsExactlyWhereOneStepWouldHavePutIt) {
   EXPECT_NEAR(At(p).y, 260, 1e-9);
 }
 
-TEST_F(DragTest, RotatingWithoutACentreDoesNotStart) {
+TEST_F(DragTest, RotatingWithoutAMarkedCentreMarksOne) {
   Tool_SetArrowDragMode(kDragMode_Rotate);
   const GObj p = PointAt(5, 5);
-  EXPECT_EQ(Commence({p}, 5, 5), 0);
+  ASSERT_NE(Commence({p}, 5, 5), 0);
+  TestReports_TakeAssertions();  // no view says where the window's middle is
+  const GObj centre = static_cast<GObj>(sketch->roles[0].holderOrCount);
+  EXPECT_EQ(sketch->roles[0].state, kRoleState_Marked);
+  ASSERT_NE(centre, kNullMemRef);
+  EXPECT_EQ(gDrag.centre.x, At(centre).x);
+  EXPECT_EQ(gDrag.centre.y, At(centre).y);
+  Motion_terminateDrag();
+}
+
+TEST_F(DragTest, AnAxisPressedBesideItsTickLabelsIsNotRescaled) {
+  const GObj axis = FreeObject(AxisKind, Axis_Genus);
+  const GObj p = PointAt(5, 5);
+  const UndoStepSpec description{17, -2, 0, nullptr};
+  EXPECT_EQ(Motion_commenceDrag(axis, kNullMemRef, Packed(5, 5), ControlList({p}), &description, axis), 0);
+  const auto warnings = TestReports_TakeAssertions();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].message.find("not hit by dragOrigin"), std::string::npos);
   EXPECT_FALSE(Drag_IsActive());
   EXPECT_EQ(gSketch->undoHead, kNullMemRef);
 }
