@@ -35,7 +35,6 @@ namespace {
 
 constexpr int32_t kBuiltCapacity = kLabelMaxBuiltUnits + 1;  // a built text and its terminator
 constexpr int32_t kSmallPolygonVertices = 7;
-constexpr int32_t kTextRefreshRole = 27;
 constexpr int32_t kLabelUpdateLock = 8;
 // Passes of the text refresh before it is taken for a loop and stopped.
 constexpr int32_t kMaxRefreshPasses = 20;
@@ -64,19 +63,16 @@ WebShortType ParentCount(GObj gobj) {
   return length;
 }
 
-// The text refresh of captions that show labels is marked with temporary role 27.
-bool IsMarkedForRefresh(GObj gobj) { return GObj_Deref(gobj)->roleBits & (1 << (kTextRefreshRole - kFirstTemporaryRole)); }
+// The text refresh of captions that show labels is marked with temporary role 27, which
+// debug lock 8 guards while the refresh runs.
+bool IsMarkedForRefresh(GObj gobj) { return Role_IsMarked(kRole_LabelUpdate, gobj) != 0; }
 
 void SetRefreshMark(GObj gobj, bool on) {
-  GObjRecord* rec = GObj_Deref(gobj);
-  const int32_t bit = 1 << (kTextRefreshRole - kFirstTemporaryRole);
-  if (((rec->roleBits & bit) != 0) == on) return;
-  rec->roleBits ^= bit;
-  uint32_t& count = gSketch->roles[kTextRefreshRole].holderOrCount;
+  if (IsMarkedForRefresh(gobj) == on) return;
   if (on)
-    ++count;
+    Role_MarkObject(kRole_LabelUpdate, gobj, kNullMemRef, 0);
   else
-    --count;
+    Role_UnmarkObject(gSketch->roles, kRole_LabelUpdate, gobj);
 }
 
 void MarkForTextRefresh(GObj gobj, int32_t reason) {
@@ -129,11 +125,9 @@ void ProcessPendingDependents() {
   sPendingDependents.clear();
 }
 
-int32_t MarkedForRefreshCount() { return static_cast<int32_t>(gSketch->roles[kTextRefreshRole].holderOrCount); }
-
 // Rebuilds every marked text, in list order, until none is marked.
 void RefreshMarkedTexts() {
-  for (int32_t pass = 0; MarkedForRefreshCount() > 0; ++pass) {
+  for (int32_t pass = 0; Role_GetCount(kRole_LabelUpdate) > 0; ++pass) {
     if (pass >= kMaxRefreshPasses) {
       // Texts that keep marking each other would never finish: drop the marks.
       Porvane_Assert(0, 1, "Label_UpdateDependents() found apparent recursion in the labeler; its text refresh stops.");
