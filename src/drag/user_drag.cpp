@@ -151,19 +151,11 @@ void HoldMotionsOfDragRoot(GObj root) {
   for (MotionRef m = gSketch->motion.motionList; m; m = Motion_Deref(m)->next) {
     MotionRecord* rec = Motion_Deref(m);
     if (rec->stopDeferred || rec->heldByDrag) continue;
-    const MotionTypeProcs& procs = gMotionTypeRows[rec->type];
-    if (!procs.getNextRoot) continue;
     bool moves = false;
-    int32_t more = 1;
-    for (int32_t i = 0; more && !moves; ++i) {
-      GObj r = kNullMemRef;
-      int32_t valueRoot = 0;
-      more = procs.getNextRoot(m, i, &r, &valueRoot);
-      moves = r == root && !valueRoot;
-    }
+    Motion_ForEachRoot(m, [&](GObj r, bool valueRoot) { moves = moves || (r == root && !valueRoot); });
     if (!moves) continue;
     rec->heldByDrag = 1;
-    if (procs.reconfigure) procs.reconfigure(m, 1);
+    if (const auto reconfigure = gMotionTypeRows[rec->type].reconfigure) reconfigure(m, 1);
   }
   // A point on a path also moves with its path: what moves the path is held too.
   if (GObj_Deref(root)->relation != OnPath_C) return;

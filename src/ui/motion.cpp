@@ -53,21 +53,6 @@ void MarkMotionFamiliesStaleIfFrontmost() {
   if (gSketchIsFrontmost) UIC_MarkFamiliesStale(kUICFamilies_Motion);
 }
 
-// Calls back for every root of the motion, in order; an absent root (a drag without its
-// control list) is skipped.
-template <typename F>
-void ForEachRoot(MotionRef motion, F&& visit) {
-  const auto getNextRoot = Procs(motion).getNextRoot;
-  if (!getNextRoot) return;
-  int32_t more = 1;
-  for (int32_t i = 0; more; ++i) {
-    GObj root = kNullMemRef;
-    int32_t valueRoot = 0;
-    more = getNextRoot(motion, i, &root, &valueRoot);
-    if (root) visit(root, valueRoot != 0);
-  }
-}
-
 void finishedWithLastNonUserDragMotion() {
   Porvane_Assert(!Sketch_HasNonDragMotions(gSketch), 2,
                  "finishedWithLastNonUserDragMotion() called while motions are still active.");
@@ -295,7 +280,7 @@ int32_t Motion_start(MotionRef motion, GObj controller, int32_t* newRoot) {
   }
   // A root moves under one motion at a time, the newest; the older one's roots may not be in
   // an undo step yet, and then neither are the new one's.
-  ForEachRoot(motion, [&](GObj root, bool valueRoot) {
+  Motion_ForEachRoot(motion, [&](GObj root, bool valueRoot) {
     if (const MotionRef older = Motion_FindMotionOfRoot(root, valueRoot)) {
       rec->justStarted = Motion_Deref(older)->justStarted;
       Motion_stop(older);
@@ -383,7 +368,7 @@ int32_t Motion_advance() {
     }
     const bool deadlinePassed = rec->hasDeadline && OS_Ticks_DeadlinePassed(rec->deadline);
     // The old positions are erased before the step.
-    ForEachRoot(m, [](GObj root, bool) {
+    Motion_ForEachRoot(m, [](GObj root, bool) {
       ++GObj_Deref(root)->changeCount;
       Sketch_InvalidateGObj(root);
     });
@@ -461,19 +446,14 @@ void actuallyRebuildMotionAffectList(int32_t recording) {
     }
   };
   if (gSketchIsFrontmost && Drag_IsActive() && (!recording || gDrag.rootsUnrecorded)) {
-    Drag_ForEachRoot([&](GObj root) {
-      if (MarkMotionRoot(root, false)) {
-        ++marked;
-        lastMarked = root;
-      }
-    });
+    Drag_ForEachRoot([&](GObj root) { mark(root, false); });
     if (recording) gDrag.rootsUnrecorded = 0;
   }
   for (MotionRef m = state.motionList; m; m = Motion_Deref(m)->next) {
     MotionRecord* rec = Motion_Deref(m);
     if (rec->stopDeferred || (recording && !rec->justStarted)) continue;
     if (recording) rec->justStarted = 0;
-    ForEachRoot(m, mark);
+    Motion_ForEachRoot(m, mark);
   }
 
   if (marked) {
@@ -521,7 +501,7 @@ MotionRef Motion_FindMotionOfRoot(GObj gobj, int32_t valueRoot) {
   for (MotionRef m = State().motionList; m; m = Motion_Deref(m)->next) {
     if (Motion_Deref(m)->stopDeferred) continue;
     bool found = false;
-    ForEachRoot(m, [&](GObj root, bool isValue) {
+    Motion_ForEachRoot(m, [&](GObj root, bool isValue) {
       if (root == gobj && isValue == (valueRoot != 0)) found = true;
     });
     if (found) return m;

@@ -96,6 +96,21 @@ struct MotionTypeProcs {
 extern const MotionTypeProcs gMotionTypeProcs[kMotionTypeCount];
 // The rows the scheduler reads: gMotionTypeProcs unless a test installed its own.
 extern const MotionTypeProcs* gMotionTypeRows;
+
+// Calls visit(root, valueRoot) for every root of the motion, in order; an absent root (a
+// drag motion without its control list) is skipped.
+template <typename F>
+void Motion_ForEachRoot(MotionRef motion, F&& visit) {
+  const auto getNextRoot = gMotionTypeRows[Motion_Deref(motion)->type].getNextRoot;
+  if (!getNextRoot) return;
+  int32_t more = 1;
+  for (int32_t i = 0; more; ++i) {
+    GObj root = kNullMemRef;
+    int32_t valueRoot = 0;
+    more = getNextRoot(motion, i, &root, &valueRoot);
+    if (root) visit(root, valueRoot != 0);
+  }
+}
 // Tests only: the rows the scheduler reads (null restores the real table).
 void Motion_Debug_UseTypeProcs(const MotionTypeProcs* rows);
 
