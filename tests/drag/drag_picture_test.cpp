@@ -8,6 +8,7 @@
 #include "drag/user_drag.h"
 #include "gobjdefs/constraint_table.h"
 #include "port/drawing_window.h"
+#include "porvane/memory/gmem.h"
 #include "port/geometry_renderers.h"
 #include "porvane/kind_renderers.h"
 #include "sketch/sketch.h"
@@ -82,6 +83,36 @@ TEST_F(DragPictureTest, ADraggedPointAndItsSegmentMoveOnThePicture) {
   EXPECT_GT(InkAround(after, 100, 60), 128) << "the segment follows it";
   EXPECT_EQ(InkAround(after, 100, 30), 0);
   EXPECT_GT(InkAround(after, 160, 30), 128) << "the other end stays";
+}
+
+// Once the drag runs, a frame (the mouse moves, the idle job ticks) asks the memory
+// manager for nothing: the countdown armed here would refuse the first request.
+TEST_F(DragPictureTest, AMouseDragFrameAsksTheMemoryManagerForNothing) {
+  const GObj a = PointAt(40, 30), b = PointAt(160, 30);
+  const GObj segment = Build(Segment_C, {a, b});
+  const GObj mid = Build(Midpoint_C, {segment});
+  Build(Circle_C, {mid, a});
+  const auto at = [](int x, int y) { return MousePoint_Make(static_cast<INT_Coord>(x), static_cast<INT_Coord>(y)); };
+  SketchMouseAt(0, at(40, 30));
+  SketchMouseDown(0, at(40, 30));
+  SketchMouseAt(0, at(40, 38));  // past the click distance: the drag starts
+  ASSERT_TRUE(Drag_IsActive());
+  ASSERT_NE(SketchIdleJob_ActionProc(&sketch->idler.job, 0), 0);
+
+  const int32_t blocks = GMem_GetBlockCount();
+  gMemStressCountdown = 1;
+  for (int y = 40; y <= 90; y += 5) {
+    SketchMouseAt(0, at(40, y));
+    SketchIdleJob_ActionProc(&sketch->idler.job, 0);
+  }
+  const int32_t left = gMemStressCountdown;
+  gMemStressCountdown = 0;
+  EXPECT_EQ(left, 1) << "a frame asked for memory";
+  EXPECT_EQ(GMem_GetBlockCount(), blocks);
+  EXPECT_EQ(At(a).y, 90);
+  EXPECT_EQ(At(mid).y, 60);
+  SketchMouseUp(0, at(40, 90));
+  EXPECT_FALSE(Drag_IsActive());
 }
 
 }  // namespace

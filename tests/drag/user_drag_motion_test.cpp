@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
@@ -51,6 +52,30 @@ TEST_F(UserDragMotionTest, RootsFollowTheDragPointAndTheStartIsOneUndoStep) {
   ASSERT_EQ(UndoRedoStep(1), 0);
   EXPECT_EQ(At(a).x, 10);
   EXPECT_EQ(At(a).y, 20);
+}
+
+// A frame of a drag moves the roots and recomputes what they move without asking the
+// memory manager for anything: the countdown armed here would refuse the first request.
+TEST_F(UserDragMotionTest, AFrameAsksTheMemoryManagerForNothing) {
+  const GObj a = PointAt(10, 20), b = PointAt(110, 20);
+  const GObj seg = Build(Segment_C, {a, b});
+  const GObj mid = Build(Midpoint_C, {seg});
+  Build(Circle_C, {mid, a});
+  const GObj p = Build(OnPath_C, {seg}, {0.25});
+  const MotionRef m = Commence({a}, 10, 20);
+  ASSERT_NE(m, kNullMemRef);
+  To(m, 20, 20);  // the first tick may still settle what the start prepared
+  const int32_t blocks = GMem_GetBlockCount();
+  gMemStressCountdown = 1;
+  for (int i = 1; i <= 20; ++i) To(m, 20 + i, 20 + i);
+  const int32_t left = gMemStressCountdown;
+  gMemStressCountdown = 0;
+  EXPECT_EQ(left, 1) << "a frame asked for memory";
+  EXPECT_EQ(GMem_GetBlockCount(), blocks);
+  EXPECT_EQ(At(a).x, 40);
+  EXPECT_EQ(At(mid).x, 75);
+  EXPECT_DOUBLE_EQ(At(p).y, 20 + 0.75 * 20);
+  Motion_StopUserDragMotion(m, kOwner);
 }
 
 TEST_F(UserDragMotionTest, APointOnAPathSlidesFromWhereTheDragAloneWouldPutIt) {
