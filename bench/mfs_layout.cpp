@@ -3,9 +3,9 @@
 // (only the path to the root), and of walking it to draw.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdlib>
 
+#include "support/gui_main.h"
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
@@ -101,13 +101,4 @@ BENCHMARK(BM_RenderWalk)->Arg(30);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Fonts need the application object; no window is ever shown.
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return Bench_RunWithGuiApplication(argc, argv); }

@@ -349,8 +349,8 @@ void Motion_EndDeferral() {
 
 int32_t Motion_advance() {
   if (!gSketch) return 0;
+  Motion_RebuildAffectListIfStale();
   MotionState& state = State();
-  if (state.affectListStale || state.affectStamp != gSketch->topologyCounter) actuallyRebuildMotionAffectList(0);
   const bool dragging = gSketchIsFrontmost && Drag_IsActive();
   if (!state.motionList && !dragging) return 0;
 
@@ -392,7 +392,7 @@ int32_t Motion_advance() {
   if (moved || state.deferredStopRequested) {
     // A motion started from inside the tick (a button told its action stopped) left the
     // list stale; it is rebuilt before it is used.
-    if (state.affectListStale || state.affectStamp != gSketch->topologyCounter) actuallyRebuildMotionAffectList(0);
+    Motion_RebuildAffectListIfStale();
     reconstrainMotionAffectList();
   }
   if (state.deferringClients == 0) DeleteDeferredStoppedMotion();
