@@ -64,7 +64,7 @@ BENCHMARK(BM_RenderDragRectangle)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestMiss(benchmark::State& state) {
   Scene scene;
-  gGlobalPrefs.selectionMagnetism = 2;
+  gPrefs.selectionMagnetism = 2;
   for (auto _ : state) benchmark::DoNotOptimize(GObjectHit(INT_Point{-500, -500}, nullptr, 0, nullptr, nullptr));
   state.SetItemsProcessed(state.iterations() * (kPoints + kSegments));
 }

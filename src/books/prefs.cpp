@@ -8,16 +8,16 @@
 #include "porvane/os_services.h"
 
 namespace {
-GlobalPrefs FactoryPrefs() {
-  GlobalPrefs prefs;
+Prefs FactoryPrefs() {
+  Prefs prefs;
   Prefs_SetToFactoryDefaults(&prefs, 1);
   return prefs;
 }
 }  // namespace
 
-GlobalPrefs gGlobalPrefs = FactoryPrefs();
+Prefs gPrefs = FactoryPrefs();
 
-void Prefs_SetToFactoryDefaults(GlobalPrefs* prefs, int) {
+void Prefs_SetToFactoryDefaults(Prefs* prefs, int) {
   std::memset(prefs, 0, sizeof *prefs);
   SketchPrefs& sketch = prefs->sketch;
   sketch.labelMeasuredObjects = 1;

@@ -39,7 +39,7 @@ struct SketchPrefs {
 };
 static_assert(sizeof(SketchPrefs) == kSketchPrefsBytes, "a sketch embeds exactly 252 bytes of preferences");
 
-struct GlobalPrefs {
+struct Prefs {
   SketchPrefs sketch;          // copied into every new sketch
   int32_t backgroundSlowdown;  // global key 20002: background pages add the adaptive idle delay
   int32_t selectionMagnetism;  // pixels
@@ -52,7 +52,7 @@ struct GlobalPrefs {
   int32_t doubleClickDeselection;  // Tools: only a double click on empty space deselects
 };
 
-extern GlobalPrefs gGlobalPrefs;
+extern Prefs gPrefs;
 
 // Fills the record with the factory values.
-void Prefs_SetToFactoryDefaults(GlobalPrefs* prefs, int full);
+void Prefs_SetToFactoryDefaults(Prefs* prefs, int full);

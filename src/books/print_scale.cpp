@@ -9,7 +9,7 @@ double gPrintScale = 1.0;
 
 void Print_SetupScale(Sketch*) {
   gPrintScale = 1.0;
-  UIMetrics_Rescale(gGlobalPrefs.screenResolution, gPrintScale);
+  UIMetrics_Rescale(gPrefs.screenResolution, gPrintScale);
 }
 
 double Print_GetScale() { return gPrintScale; }

@@ -7,7 +7,7 @@ void TransformDialogInit(TransformDialogValues* values, int32_t distanceUnit) {
   constexpr double kRightAngle = 3.1415926535898 / 2;
   double distance = 100.0;
   if (distanceUnit == kDistanceUnit_Centimeters || distanceUnit == kDistanceUnit_Inches)
-    distance = gGlobalPrefs.pixelsPerUnit[distanceUnit];
+    distance = gPrefs.pixelsPerUnit[distanceUnit];
   else
     Porvane_Assert(distanceUnit == kDistanceUnit_Pixels, 2, "TransformDialogInit found an unknown preferred distance unit.");
   *values = TransformDialogValues{};

@@ -54,7 +54,7 @@ int GenericKind_NoHit(INT_Point, GObj) { return 0; }
 void GenericKind_NoDrawing(OS_DrawingWindow*, GObj) {}
 
 float GenericKind_InteriorOpacity(GObj gobj) {
-  return gobj && GObj_GetLayerClass(gobj) == 1 ? gGlobalPrefs.newPolygonOpacity : 1.0f;
+  return gobj && GObj_GetLayerClass(gobj) == 1 ? gPrefs.newPolygonOpacity : 1.0f;
 }
 
 namespace {

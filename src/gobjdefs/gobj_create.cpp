@@ -236,9 +236,9 @@ GObj GObj_CreateWithDefaults(int32_t relation, void* postAllocData, WebThread pa
   spec.genus = relation == Derivative_C ? ApproximateDerivative_Genus : Point_Genus;
   spec.layerOrder = kLayerOrderUnassigned;
   spec.opacity = 1.0f;
-  spec.width = gGlobalPrefs.newObjectStyle[0];
-  spec.stroke = gGlobalPrefs.newObjectStyle[1];
-  spec.pointStyle = gGlobalPrefs.newObjectStyle[2];
+  spec.width = gPrefs.newObjectStyle[0];
+  spec.stroke = gPrefs.newObjectStyle[1];
+  spec.pointStyle = gPrefs.newObjectStyle[2];
   const int32_t kind = ResultKind(relation, parents);
   if (kind >= 0) {
     if (GObjKind_Row(kind).styleBits & kKindStyle_DefaultThinStroke) {

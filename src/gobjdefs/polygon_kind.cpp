@@ -284,7 +284,7 @@ int PolygonKind_postAllocInit(GObj polygon, void*) {
     WebShortType length = 0;
     Web_GetThreadLength(rec->parents, &length);
     n = length;
-    if (interactive && gGlobalPrefs.newPolygonBoundary) addedStyle = 1;
+    if (interactive && gPrefs.newPolygonBoundary) addedStyle = 1;
   } else if (relation != Free_C && rec->parents != kEmptyThread) {
     const GObj preImage = GObj_GetParent(polygon, 0);
     Porvane_Assert(GObj_Deref(preImage)->kind == PolygonKind, 2,

@@ -14,7 +14,7 @@
 
 void TextType_GetStyle(MFS_Style* out, int32_t textType, const Sketch* sketch) {
   Porvane_Assert(textType >= 0 && textType < kTextTypeStyleCount, 2, "TextType_GetStyle passed a bogus iTextType");
-  *out = sketch ? sketch->header.prefs.textStyles[textType] : gGlobalPrefs.sketch.textStyles[textType];
+  *out = sketch ? sketch->header.prefs.textStyles[textType] : gPrefs.sketch.textStyles[textType];
 }
 
 void GObj_SetGObjTextStyle(GObj gobj) {
@@ -69,7 +69,7 @@ void TextType_DynamicStyleHasChanged(int32_t textType, const MFS_Style* style) {
   }
   Porvane_Assert(textType >= 0 && textType < kTextTypeStyleCount, 2, "TextType_GetStyle passed a bogus iTextType");
   if (gSketch->header.prefs.updateStyles) MakeDefault(&gSketch->header.prefs.textStyles[textType], style);
-  if (gGlobalPrefs.sketch.updateStyles) MakeDefault(&gGlobalPrefs.sketch.textStyles[textType], style);
+  if (gPrefs.sketch.updateStyles) MakeDefault(&gPrefs.sketch.textStyles[textType], style);
 }
 
 int32_t GObj_IncreaseFontSize(int32_t size, int32_t step) {

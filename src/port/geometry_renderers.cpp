@@ -122,7 +122,7 @@ void Win_RenderStraight(OS_DrawingWindow* window, GObj straight) {
   GObjRenderContext context(window, straight);
   DPoint a, b;
   GetLineEndPoints(window, straight, &a, &b);
-  if (Print_IsPrinting() && gGlobalPrefs.exportArrowheads) {
+  if (Print_IsPrinting() && gPrefs.exportArrowheads) {
     // On paper and in pictures a line's arrowheads say that it goes on; a segment has none.
     const int32_t shape = ShapeOf(straight);
     const double size = context.LineWeightRow().arrowheadSize;

@@ -83,7 +83,7 @@ int Porv_initialize() {
   OS_SetDocumentColorTable(OS_GetDefaultColorTable());                             // 8
   colorStage = true;
   Axis_ScaleTickMetrics(1.0f);                                                     // 9
-  Prefs_SetToFactoryDefaults(&gGlobalPrefs, 1);                                    // 10
+  Prefs_SetToFactoryDefaults(&gPrefs, 1);                                          // 10
   PrefsIO_ReadPreferencesFile();
   if (!StageSucceeds(11, [] { return OS_SetDefaultDrawingMetrics() != 0; })) return fail();       // 11
   if (!StageSucceeds(12, [] { return Dlg_Initialize() != 0; })) return fail();                    // 12

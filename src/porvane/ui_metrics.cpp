@@ -78,7 +78,7 @@ void UIMetrics_SetDefaults() {
 }
 
 void UIMetrics_Rescale(int32_t resolution, double scale) {
-  const int32_t screen = gGlobalPrefs.screenResolution > 0 ? gGlobalPrefs.screenResolution : 96;
+  const int32_t screen = gPrefs.screenResolution > 0 ? gPrefs.screenResolution : 96;
   const double ratio = static_cast<double>(resolution) / screen;
   Axis_ScaleTickMetrics(static_cast<float>(scale));
   OS_SetDefaultDrawingMetrics();

@@ -63,7 +63,7 @@ Sketch* Sketch_New(int32_t webCells, Book* book) {
   sketch->book = book;
   sketch->web = web;
   sketch->objectListHead = sketch->objectListTail = kNullMemRef;
-  std::memcpy(&sketch->header.prefs, &gGlobalPrefs.sketch, sizeof(SketchPrefs));
+  std::memcpy(&sketch->header.prefs, &gPrefs.sketch, sizeof(SketchPrefs));
   sketch->traceExtent = kEmptyRect;
   sketch->currentRenderRect = kEmptyRect;
   sketch->contentBounds = kEmptyRect;
@@ -191,12 +191,12 @@ const char16_t* Sketch_GetName(const Sketch* sketch) {
 
 SketchPrefs* Sketch_GetCurrentPrefs() {
   if (!gSketch) return nullptr;
-  return gSketch->scriptMarker > 0 ? &gGlobalPrefs.sketch : &gSketch->header.prefs;
+  return gSketch->scriptMarker > 0 ? &gPrefs.sketch : &gSketch->header.prefs;
 }
 
 double Sketch_GetSelectionMagnetism() {
   Porvane_Assert(gSketch != nullptr, 2, "Sketch_GetSelectionMagnetism() found null gSketch.  Not expected!");
-  return gGlobalPrefs.selectionMagnetism / gSketch->magnetismScale;
+  return gPrefs.selectionMagnetism / gSketch->magnetismScale;
 }
 
 bool Sketch_HasVisibleObjects(const Sketch* sketch) {
@@ -239,7 +239,7 @@ uint32_t Sketch_NextStamp() {
 namespace {
 SketchPrefs* UnitPrefs() {
   SketchPrefs* prefs = Sketch_GetCurrentPrefs();
-  return prefs ? prefs : &gGlobalPrefs.sketch;
+  return prefs ? prefs : &gPrefs.sketch;
 }
 }  // namespace
 

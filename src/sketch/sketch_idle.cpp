@@ -53,7 +53,7 @@ int32_t SketchIdleJob_ActionProc(Job* job, int32_t runToCompletion) {
   ++sketch->idleTickCount;
   if (OS_Ticks_DeadlinePassed(sketch->idleStopwatch)) gIdleSlowTickSeen = 1;
   int32_t delay = kSketchIdlePeriod;
-  if (gGlobalPrefs.backgroundSlowdown && !gSketchIsFrontmost) delay += gIdleExtraDelay;
+  if (gPrefs.backgroundSlowdown && !gSketchIsFrontmost) delay += gIdleExtraDelay;
   Job_SetFixedPeriod(&sketch->idler.job, delay, kSketchIdlePeriod);
   OS_Ticks_SetDeadline(&sketch->idleStopwatch, kSketchIdleLateAfter);
 

@@ -443,7 +443,7 @@ void ArrowPress(uint16_t modifiers, uint32_t point) {
   const GObj hit = GObjectHit(at, &selectedUnder, 0, &subregion, nullptr);
   gMouse.press = point;
   if (!hit) {
-    if (!(modifiers & kMouseMod_Extend) && gSketch->selectionHead && !gGlobalPrefs.doubleClickDeselection)
+    if (!(modifiers & kMouseMod_Extend) && gSketch->selectionHead && !gPrefs.doubleClickDeselection)
       DeselectAll();
     SetEmptyRect_UTIL(&gMouse.marquee);
     if (GMem_ReplenishReserve() || !OS_Draw_SupportsMarqueeEffect()) return;

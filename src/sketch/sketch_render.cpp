@@ -124,7 +124,7 @@ void Sketch_GrowRectByMargin(INT_Rect* rect, int32_t margin) {
 void Sketch_ComputeContentBounds(int selectedOnly, int useSecondBounds, int clipHugeSamplers, INT_Rect* out) {
   *out = kEmptyRect;
   const Sketch* sketch = gSketch;
-  const double hugeExtent = kHugeSamplerInches * gGlobalPrefs.screenResolution;
+  const double hugeExtent = kHugeSamplerInches * gPrefs.screenResolution;
   for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
     const GObjRecord* rec = GObj_Deref(g);
     if (!rec->defined || rec->hidden || (selectedOnly && !IsSelected(rec))) continue;

@@ -185,7 +185,7 @@ TEST_F(CalcCompileTest, NumericLiterals) {
   std::string fortyDigits = "0 .";
   for (int i = 0; i < 37; i++) fortyDigits += " 0";
   fortyDigits += " 1 9 9";  // the 38th fraction digit is the 1
-  const double pixelsPerInch = gGlobalPrefs.pixelsPerUnit[2];
+  const double pixelsPerInch = gPrefs.pixelsPerUnit[2];
   const Case cases[] = {
       {"1 2 . 5 +", 1, 4, floatConst_Token, 12.5, 0},
       {"- 3 x", 1, 2, floatConst_Token, -3, 0},

@@ -98,7 +98,7 @@ TEST_F(CircleKindTest, BoundsOfALargeCircleSaturateInsteadOfWrapping) {
 }
 
 TEST_F(CircleKindTest, RimAndDiscHits) {
-  gGlobalPrefs.selectionMagnetism = 3;
+  gPrefs.selectionMagnetism = 3;
   const GObj circle = CircleAt(100, 100, 50);
   GObj_Deref(circle)->width = 1;  // pen 1: a band of 4 on each side of the rim
   EXPECT_TRUE(CircleKind_isHit(INT_Point{150, 100}, circle));

@@ -63,7 +63,7 @@ TEST_F(GenericKindTest, InteriorsStartAtTheInteriorOpacityAndImagesTakeTheirPare
   const GObj circle = Make(Circle_C, {a, b});
   EXPECT_FLOAT_EQ(GObj_GetOpacity(circle), 1.0f);
   const GObj interior = Make(CircleInterior_C, {circle});
-  EXPECT_FLOAT_EQ(GObj_GetOpacity(interior), gGlobalPrefs.newPolygonOpacity);
+  EXPECT_FLOAT_EQ(GObj_GetOpacity(interior), gPrefs.newPolygonOpacity);
   GObjRecord* c = GObj_Deref(circle);
   c->color = 0x123456;
   c->width = 3;
@@ -187,7 +187,7 @@ TEST_F(GenericKindTest, FontSizeStepsAndStylesApplyToAnObjectsText) {
 }
 
 TEST_F(GenericKindTest, NewDefaultStylesGoToTheSketchAndTheGlobalDefaults) {
-  const MFS_Style savedGlobal = gGlobalPrefs.sketch.textStyles[kTextType_Caption];
+  const MFS_Style savedGlobal = gPrefs.sketch.textStyles[kTextType_Caption];
   MFS_Style italic{};
   italic.attr[kMFSStyle_Slant] = 2;
   TextType_DynamicStyleHasChanged(kTextType_Caption, &italic);
@@ -196,13 +196,13 @@ TEST_F(GenericKindTest, NewDefaultStylesGoToTheSketchAndTheGlobalDefaults) {
   EXPECT_EQ(out.attr[kMFSStyle_Slant], 2);
   TextType_GetStyle(&out, kTextType_Caption, nullptr);
   EXPECT_EQ(out.attr[kMFSStyle_Slant], 2);
-  gGlobalPrefs.sketch.textStyles[kTextType_Caption] = savedGlobal;
+  gPrefs.sketch.textStyles[kTextType_Caption] = savedGlobal;
   gSketch->header.prefs.updateStyles = 0;
   italic.attr[kMFSStyle_Slant] = 3;
   TextType_DynamicStyleHasChanged(kTextType_Caption, &italic);
   TextType_GetStyle(&out, kTextType_Caption, gSketch);
   EXPECT_EQ(out.attr[kMFSStyle_Slant], 2);
-  gGlobalPrefs.sketch.textStyles[kTextType_Caption] = savedGlobal;
+  gPrefs.sketch.textStyles[kTextType_Caption] = savedGlobal;
   EXPECT_EXIT(TextType_GetStyle(&out, 6, nullptr), ::testing::ExitedWithCode(1), "bogus iTextType");
 }
 

@@ -27,14 +27,14 @@ void ShiftRight10(const DPoint* from, DPoint* to, int32_t count, void*) {
 double FirstDatum(GObj gobj) { return PathData_Get(PathData_CellsOf(gobj, 2), 0); }
 
 TEST_F(PointKindTest, BoundsAreTheRoundedLocationAndHitsReachRadiusBorderMagnetismAndOne) {
-  gGlobalPrefs.selectionMagnetism = 0;
+  gPrefs.selectionMagnetism = 0;
   const GObj p = PointAt(10.4, 20.6);
   GObj_Deref(p)->pointStyle = 0;  // radius 1.5, no border: a hit radius of 2.5
   const INT_Rect& b = GObj_Deref(p)->bounds;
   EXPECT_EQ((std::vector<int>{b.left, b.top, b.right, b.bottom}), (std::vector<int>{10, 21, 10, 21}));
   EXPECT_TRUE(PointKind_isHit(INT_Point{12, 22}, p));   // 4.52 <= 6.25
   EXPECT_FALSE(PointKind_isHit(INT_Point{13, 21}, p));  // 6.92
-  gGlobalPrefs.selectionMagnetism = 1;
+  gPrefs.selectionMagnetism = 1;
   EXPECT_TRUE(PointKind_isHit(INT_Point{13, 21}, p));
 
   // The rectangle test uses the point's square, touching included.

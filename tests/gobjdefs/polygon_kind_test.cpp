@@ -129,7 +129,7 @@ TEST_F(PolygonKindTest, EveryRefusedAllocationVetoesThePolygonAndLeaksNothing) {
 }
 
 TEST_F(PolygonKindTest, TheInteriorIsHitAndTheBoundaryOnlyNearItsEdges) {
-  gGlobalPrefs.selectionMagnetism = 2;
+  gPrefs.selectionMagnetism = 2;
   const GObj rect = Build(Polygon_C, {PointAt(100, 100), PointAt(200, 100), PointAt(200, 160), PointAt(100, 160)});
   EXPECT_TRUE(PolygonKind_isHit(INT_Point{150, 130}, rect));
   EXPECT_FALSE(PolygonPath_IsEdgeHit(INT_Point{150, 130}, rect));  // inside, far from every edge

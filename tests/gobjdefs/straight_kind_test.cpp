@@ -103,7 +103,7 @@ TEST_F(StraightKindTest, ParentsOfTheWrongKindLeaveTheStraightUndefined) {
 }
 
 TEST_F(StraightKindTest, HitsAreLimitedToTheGrownBoundsAndTheCarrierBand) {
-  gGlobalPrefs.selectionMagnetism = 2;
+  gPrefs.selectionMagnetism = 2;
   const GObj s = Build(Segment_C, {PointAt(0, 0), PointAt(100, 0)});
   GObj_Deref(s)->width = 1;  // pen 1: the bounds grow by 2, the band is 3 wide on each side
   EXPECT_TRUE(StraightKind_isHit(INT_Point{50, 2}, s));

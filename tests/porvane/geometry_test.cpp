@@ -159,10 +159,10 @@ TEST_F(AngleUnitTest, AnUnknownUnitWarnsAndGivesZero) {
 }
 
 TEST(DistanceUnitTest, PixelsPerUnitComeFromThePreferences) {
-  const GlobalPrefs saved = gGlobalPrefs;
-  gGlobalPrefs.pixelsPerUnit[0] = 1.0;
-  gGlobalPrefs.pixelsPerUnit[1] = 96 / 2.54;
-  gGlobalPrefs.pixelsPerUnit[2] = 96;
+  const Prefs saved = gPrefs;
+  gPrefs.pixelsPerUnit[0] = 1.0;
+  gPrefs.pixelsPerUnit[1] = 96 / 2.54;
+  gPrefs.pixelsPerUnit[2] = 96;
   const double two = 2.0, pixels = 192.0;
   EXPECT_EQ(DistanceToPixels_UTIL(&two, kDistanceUnit_Pixels), 2.0);
   EXPECT_DOUBLE_EQ(DistanceToPixels_UTIL(&two, kDistanceUnit_Centimeters), 2 * 96 / 2.54);
@@ -170,7 +170,7 @@ TEST(DistanceUnitTest, PixelsPerUnitComeFromThePreferences) {
   EXPECT_EQ(PixelsToDistance_UTIL(&pixels, kDistanceUnit_Inches), 2.0);
   Sketch_SetDistanceUnit(kDistanceUnit_Centimeters);
   EXPECT_DOUBLE_EQ(PixelsToSketchDistance_UTIL(&pixels), 5.08);
-  gGlobalPrefs = saved;
+  gPrefs = saved;
 }
 
 TEST(ProjectionTest, FootAndClamping) {
@@ -218,8 +218,8 @@ class StraightMagnetismTest : public CoreTest {};
 
 // The tolerance reads the current sketch's magnetism, so a sketch is current.
 TEST_F(StraightMagnetismTest, NearTheCarrierLineWithMagnetism) {
-  const GlobalPrefs saved = gGlobalPrefs;
-  gGlobalPrefs.selectionMagnetism = 2;
+  const Prefs saved = gPrefs;
+  gPrefs.selectionMagnetism = 2;
   Sketch* sketch = Sketch_New(0, nullptr);
   ASSERT_NE(sketch, nullptr);
   Sketch_activate(sketch, nullptr);
@@ -236,7 +236,7 @@ TEST_F(StraightMagnetismTest, NearTheCarrierLineWithMagnetism) {
   sketch->magnetismScale = 2.0;  // magnetism 1: tol = 2 + 1
   EXPECT_EQ(PointNearStraight_UTIL(INT_Point{50, 3}, &s, 3), 0);
   Sketch_Dispose(sketch);
-  gGlobalPrefs = saved;
+  gPrefs = saved;
 }
 
 TEST(StraightTest, MakingTheRecordFromItsOwnPointsAndTheVerticalSlope) {

@@ -23,7 +23,7 @@ TEST(RandomTest, SeedOneGivesTheKnownSequenceAndASavedSeedRepeatsIt) {
 using UIMetricsTest = CoreTest;
 
 TEST_F(UIMetricsTest, RescalingStartsFromTheDefaultsEveryTime) {
-  const int32_t screen = gGlobalPrefs.screenResolution;
+  const int32_t screen = gPrefs.screenResolution;
   UIMetrics_Rescale(screen, 2.0);
   UIMetrics_Rescale(screen, 2.0);  // no compounding
   EXPECT_EQ(gDrawMetricLineWidth, 2);

@@ -21,7 +21,7 @@ class GObjHitTest : public KindsTest {
  protected:
   void SetUp() override {
     KindsTest::SetUp();
-    gGlobalPrefs.selectionMagnetism = 2;
+    gPrefs.selectionMagnetism = 2;
     sketch->magnetismScale = 1.0;
     gLineStyleMargin = 3;
   }

@@ -49,10 +49,10 @@ TEST_F(SketchIdleTest, OnlyABackgroundSketchWaitsTheExtraDelayAndOnlyWithThePref
   Sketch_QueueIdler(sketch);
   Drafton_Idle();  // due at once
   EXPECT_EQ(MillisecondsToNextTick(), 33 + 90);
-  gGlobalPrefs.backgroundSlowdown = 0;
+  gPrefs.backgroundSlowdown = 0;
   Sketch_FlushIdleJob(1);
   EXPECT_EQ(MillisecondsToNextTick(), 33);
-  gGlobalPrefs.backgroundSlowdown = 1;
+  gPrefs.backgroundSlowdown = 1;
   Sketch_RegisterFrontmost();  // a queued job of the new frontmost sketch is due at once
   EXPECT_EQ(sketch->idler.job.deadline, 0);
   Sketch_FlushIdleJob(1);

@@ -74,7 +74,7 @@ class SketchMouseTest : public KindsTest {
   void SetUp() override {
     KindsTest::SetUp();
     Sketch_RegisterFrontmost();
-    gGlobalPrefs.selectionMagnetism = 2;
+    gPrefs.selectionMagnetism = 2;
     sketch->magnetismScale = 1.0;
     gLineStyleMargin = 3;
     gCurrentToolKind = kTool_ArrowTranslate;

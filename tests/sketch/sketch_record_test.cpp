@@ -22,7 +22,7 @@ TEST_F(SketchRecordTest, NewSketchIsWhollyDirtyAndStartsFromTheGlobalPreferences
   EXPECT_EQ(r.top, -32640);
   EXPECT_EQ(r.right, 32639);
   EXPECT_EQ(r.bottom, 32639);
-  EXPECT_EQ(std::memcmp(&sketch->header.prefs, &gGlobalPrefs.sketch, sizeof(SketchPrefs)), 0);
+  EXPECT_EQ(std::memcmp(&sketch->header.prefs, &gPrefs.sketch, sizeof(SketchPrefs)), 0);
   EXPECT_EQ(sketch->pastePlacement[0], kPastePlacementUnset);
   EXPECT_EQ(sketch->magnetismScale, 1.0);
   EXPECT_EQ(sketch->book, book);
@@ -127,14 +127,14 @@ TEST_F(SketchRecordTest, PreferencesAndUnitsAreTheCurrentSketchsOrGlobalForATool
   EXPECT_EQ(Sketch_GetCurrentPrefs(), &sketch->header.prefs);
   Sketch_SetAngleUnit(kAngleUnit_Radians);
   EXPECT_EQ(sketch->header.prefs.angleUnit, kAngleUnit_Radians);
-  EXPECT_EQ(gGlobalPrefs.sketch.angleUnit, kAngleUnit_Degrees);
+  EXPECT_EQ(gPrefs.sketch.angleUnit, kAngleUnit_Degrees);
   sketch->scriptMarker = 1;
-  EXPECT_EQ(Sketch_GetCurrentPrefs(), &gGlobalPrefs.sketch);
+  EXPECT_EQ(Sketch_GetCurrentPrefs(), &gPrefs.sketch);
   EXPECT_EQ(Sketch_GetAngleUnit(), kAngleUnit_Degrees);
   sketch->scriptMarker = 0;
   Sketch_activate(nullptr, nullptr);
   EXPECT_EQ(Sketch_GetCurrentPrefs(), nullptr);
-  EXPECT_EQ(Sketch_GetDistanceUnit(), gGlobalPrefs.sketch.distanceUnit);
+  EXPECT_EQ(Sketch_GetDistanceUnit(), gPrefs.sketch.distanceUnit);
   EXPECT_EXIT(Sketch_GetSelectionMagnetism(), ::testing::ExitedWithCode(1), "found null gSketch");
   Sketch_activate(sketch, nullptr);
 }

@@ -204,7 +204,7 @@ TEST_F(SketchRenderTest, GrowingByTheMarginStopsAtTheCoordinateLimits) {
 }
 
 TEST_F(SketchRenderTest, ContentBoundsClipOnlyHugeSamplersToTheWindowFrame) {
-  gGlobalPrefs.screenResolution = 96;
+  gPrefs.screenResolution = 96;
   sketch->header.windowFrame = INT_Rect{0, 0, 400, 300};
   const GObj sampler = FreeObject(SamplerKind, Object_Genus);
   GObj_Deref(sampler)->bounds = INT_Rect{-100, 10, 860, 20};  // 10 inches wide

@@ -47,12 +47,12 @@ double RadiansToAngle_UTIL(const double* radians, int directed) {
 
 double DistanceToPixels_UTIL(const double* value, int32_t distanceUnit) {
   if (distanceUnit == kDistanceUnit_Pixels) return *value;
-  return *value * gGlobalPrefs.pixelsPerUnit[distanceUnit];
+  return *value * gPrefs.pixelsPerUnit[distanceUnit];
 }
 
 double PixelsToDistance_UTIL(const double* pixels, int32_t distanceUnit) {
   if (distanceUnit == kDistanceUnit_Pixels) return *pixels;
-  return *pixels / gGlobalPrefs.pixelsPerUnit[distanceUnit];
+  return *pixels / gPrefs.pixelsPerUnit[distanceUnit];
 }
 
 double PixelsToSketchDistance_UTIL(const double* pixels) {
