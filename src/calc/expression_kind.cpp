@@ -1,5 +1,11 @@
-// Least form: no expression data can be compared yet, so a requested calculation is always
-// new.
+// Least forms: no expression data can be compared yet, so a requested calculation is always
+// new; and there is no kind data block to put an expression into.
 #include "calc/expression_kind.h"
 
+#include "porvane/debug/porv_assert.h"
+
 int ExpressionKind_NGDataMatchesExistingExpression(GObj, void*) { return 0; }
+
+void ExpressionKind_ReplaceArchivedExpression(MemRef, MemRef) {
+  Porvane_Assert(0, 2, "ExpressionKind_ReplaceArchivedExpression() is not available yet.");
+}

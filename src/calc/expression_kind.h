@@ -1,8 +1,11 @@
-// Expressions as objects, in the least form the search for an existing object needs until
-// the expression kind exists.
+// Expressions as objects, in the least form the search for an existing object and the
+// playback of custom tools need until the expression kind exists.
 #pragma once
 
 #include "gobjdefs/gobj.h"
 
 // 1 when the requested expression data equals the existing expression object's.
 int ExpressionKind_NGDataMatchesExistingExpression(GObj existing, void* requested);
+// Puts the expression into the kind data block of an expression object, freeing the one it
+// held. Least form: no kind keeps such a block yet, so this is never reached (fatal).
+void ExpressionKind_ReplaceArchivedExpression(MemRef kindData, MemRef expression);

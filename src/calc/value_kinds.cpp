@@ -10,3 +10,12 @@ int Value_GetValue(GObj gobj, double* value) {
   *value = data->value;
   return 1;
 }
+
+int32_t Measure_GetDisplayForm(GObj) { return 0; }
+
+void ResetAppearance_NamedFromLabel(GObj) {}
+
+int Calculation_CreateNewZeroConstantExpressionGObjNGArchive(MemRef* archive, int32_t) {
+  *archive = kNullMemRef;
+  return 1;
+}

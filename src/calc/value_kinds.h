@@ -18,3 +18,16 @@ constexpr uint32_t kValueKindRecordBytes = kGObjHeaderBytes + sizeof(ValueKindDa
 // 1 with *value set when the object is a measurement or expression whose value exists; 0 for
 // any other object or a missing value.
 int Value_GetValue(GObj gobj, double* value);
+
+// What playing custom tools needs of measurements and calculations, in least forms until
+// their kinds exist.
+// The display form of a measurement (0: the value without a text form). Least form: every
+// measurement shows its value alone, so 0.
+int32_t Measure_GetDisplayForm(GObj measurement);
+// Names the value by its label (name origin 3) and rebuilds its appearance. Least form: values
+// have no name origin or appearance yet, so nothing changes.
+void ResetAppearance_NamedFromLabel(GObj value);
+// The kind data of a calculation whose expression is the constant 0, of the value type, in
+// *archive. Non-zero on success. Least form: the expression kind keeps no kind data yet, so
+// it succeeds with none.
+int Calculation_CreateNewZeroConstantExpressionGObjNGArchive(MemRef* archive, int32_t valueType);

@@ -104,7 +104,7 @@ struct GObjRecord {
   int32_t motionState;   // 0 when not moving
   uint8_t appearance;
   uint8_t alpha;         // fading level used with Fading_GObjAppearance
-  int32_t scriptObjectIndex;  // -1 for an object of a sketch, else its index in a script
+  int32_t SObjIndex;  // -1 for an object of a sketch, else its index in a script
   MemRef cacheEntries;        // head of the object's entries in the object cache
   Shouter listeners;
 };

@@ -25,7 +25,7 @@
 
 void GObj_constrain(GObj gobj, INT_Rect* rect, int updateLabel) {
   GObjRecord* rec = GObj_Deref(gobj);
-  if (rec->scriptObjectIndex != kNotAScriptObject) {
+  if (rec->SObjIndex != kNotAScriptObject) {
     Porvane_Assert(0, 1, "Imagine my surprise to discover a SObj being GObj_constrained! Please report what you just did asap.");
     return;
   }

@@ -117,7 +117,7 @@ GObj GObj_allocate(int32_t kind, const GObjAllocSpec* spec) {
   rec->nextSelected = kGObjUnlinked;
   rec->motionLink = kGObjUnlinked;
   rec->prevInLayer = rec->nextInLayer = kGObjUnlinked;
-  rec->scriptObjectIndex = kNotAScriptObject;
+  rec->SObjIndex = kNotAScriptObject;
   rec->arrowSelectable = 1;
   rec->secondBounds = INT_Rect{-20000, -20000, 20000, 20000};
   return gobj;
@@ -217,8 +217,9 @@ GObj GObj_Create(const GObjAllocSpec* spec, void* postAllocData, WebThread paren
   Web_DisposeThread(&heldData);
   if (heldLabel) Label_DisposeLabelData(heldLabel);
   if (result && registerUndo) result = GObj_UndoAddConstructionStep(result, addToSketch, *outFlags);
-  // Scripts being loaded (and source 3) are checked by their own reader.
-  if (result && gSketch->newGObjSource != kGObjSource_LoadingScript && gSketch->newGObjSource != 3)
+  // Scripts being read or recorded check their parents themselves.
+  if (result && gSketch->newGObjSource != kGObjSource_LoadingScript &&
+      gSketch->newGObjSource != kGObjSource_RecordingTool)
     Constraint_CheckParentGeneraTemplate(GObj_Deref(result)->relation, GObj_Deref(result)->parents, ParentGenus);
   Porvane_Assert(!(found && result && !allowPredefined), 2,
                  "GObj_Create() returning a predefined object even though it was requested not to.");
@@ -354,7 +355,7 @@ void GObj_dispose(GObj gobj, int removeFromSketch, int disposeThreads) {
   GObj_DetachFromParents(gobj);
   if (removeFromSketch) {
     GObj_removeFromSketch(gobj);
-  } else if (!rec->isClone && gSketch->scriptMarker <= 0) {
+  } else if (!rec->isClone && gSketch->sobjCount <= 0) {
     Motion_ReleaseGObjFromMotion(gobj, 1, 1);
     ActionButton_PrepareForDisposal(gobj);
   }
@@ -391,7 +392,7 @@ GObj GObj_alterVisibility(GObj gobj, int32_t hidden, int letUndo) {
     ++gSketch->numUserHiddenGObjs;
   } else if (hidden == 0) {
     if (old == 1) --gSketch->numUserHiddenGObjs;
-    if (rec->scriptObjectIndex == kNotAScriptObject) {
+    if (rec->SObjIndex == kNotAScriptObject) {
       ++gGObjsBeingShown;
       GObj_constrain(gobj, nullptr, 0);
       --gGObjsBeingShown;

@@ -120,7 +120,7 @@ void GObj_ApplyTextStyle(GObj gobj, const MFS_Style* style, int32_t step) {
 
 void GObj_UpdateTextDimensions(GObj gobj, int invalidate) {
   const GObjRecord* rec = GObj_Deref(gobj);
-  if (rec->scriptObjectIndex != kNotAScriptObject) return;
+  if (rec->SObjIndex != kNotAScriptObject) return;
   const int32_t type = GObjKind_Row(rec->kind).textType;
   Porvane_Assert(type < 7, 2, "GObj_UpdateTextDimensions() called on a GObj which implements no text method.");
   const auto redraw = [&] {

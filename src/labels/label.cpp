@@ -531,6 +531,29 @@ void Label_DisposeGObjLabel(GObj gobj) { Label_DisposeLabelData(&LabelOf(gobj));
 
 void Label_Constrain(GObj) {}
 
+void Label_ShowLabel(GObj gobj, int show, const INT_Point*, int invalidate) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  const bool visible = rec->defined && rec->hidden == 0;
+  INT_Rect rect;
+  if (visible && invalidate && LabelOf(gobj).shown && Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
+  if (show) Label_PromoteLabelAtLeast(gobj, kLabelState_DefaultPermanent);
+  const int32_t wasShown = LabelOf(gobj).shown;
+  LabelOf(gobj).shown = show ? 1 : 0;
+  if (show && visible) Label_Constrain(gobj);
+  if (visible && invalidate && !wasShown && show && Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
+}
+
+void Label_ShowThreadLabels(GObj gobj) {
+  const bool skipFirst = (Constraint_Row(GObj_Deref(gobj)->relation).flags & kConstraintFlag_ArcLabel) != 0;
+  WebShortType count = 0;
+  Web_GetThreadLength(GObj_Deref(gobj)->parents, &count);
+  for (WebShortType i = skipFirst ? 1 : 0; i < count; ++i) {
+    const GObj parent = static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(gobj)->parents, i));
+    const GObjFlagProc allowed = GObjKind_Row(GObj_Deref(parent)->kind).labelAllowed;
+    if (allowed && allowed(parent)) Label_ShowLabel(parent, 1, nullptr, 1);
+  }
+}
+
 int Label_GetRect(GObj gobj, INT_Rect* rect) {
   const GObjRecord* rec = GObj_Deref(gobj);
   if (!rec->label.shown || rec->labelSize[0] <= 0 || rec->labelSize[1] <= 0) return 0;

@@ -2,7 +2,8 @@
 // sketch's pool, names built from the parents' labels, user labels), the refresh of the
 // names that depend on a label, and access to the label text. Every function works on the
 // current sketch. Where a label is drawn and moved belongs to label placement, whose least
-// forms (Label_Constrain, Label_GetRect) stand here until it exists.
+// forms (Label_Constrain, Label_GetRect, Label_ShowLabel, Label_ShowThreadLabels) stand here
+// until it exists.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,13 @@ int Label_FindSubscriptBrackets(const char16_t* first, const char16_t* last, con
 
 // Places the object's label beside it again.
 void Label_Constrain(GObj gobj);
+// Shows (or hides) the object's label; a label being shown gets a lasting name (state 3) and
+// its place. The point, when given, asks for the label just above and left of it. With
+// invalidate the label's place is redrawn. (Least form: the point is not used.)
+void Label_ShowLabel(GObj gobj, int show, const INT_Point* point, int invalidate);
+// Shows the labels of the parents that make up the object's name, as far as their kinds can
+// show labels. (Least form: parents named after their own parents are not entered.)
+void Label_ShowThreadLabels(GObj gobj);
 // 1 with the label's rectangle when the label is shown and has been measured, else 0.
 int Label_GetRect(GObj gobj, INT_Rect* rect);
 // Frees the object's cached label notation and marks its label width unknown, so that both

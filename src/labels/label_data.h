@@ -37,7 +37,7 @@ struct LabelData {
   MemRef labelMFS;  // the label's notation tree, built on demand; none when not built
   int32_t state;
   int32_t shown;
-  int32_t aux;
+  int32_t aux;  // a script object's assumed flag, copied with the label (scripts/script.h)
   double position;
   int16_t offsetX;
   int16_t offsetY;

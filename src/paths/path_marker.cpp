@@ -1,4 +1,11 @@
-// Least form: no marker data can be compared yet, so a requested marker is always new.
+// Least forms: no marker data can be compared yet, so a requested marker is always new; and
+// no marker keeps a kind data block to reverse.
 #include "paths/path_marker.h"
 
+#include "porvane/debug/porv_assert.h"
+
 int PathMarker_MatchesDefinition(GObj, void*) { return 0; }
+
+void PathMarker_ReverseDirection(MemRef) {
+  Porvane_Assert(0, 1, "PathMarker_ReverseDirection() is not available yet.");
+}

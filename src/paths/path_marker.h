@@ -1,7 +1,12 @@
-// Path markers, in the least form the search for an existing object needs until they exist.
+// Path markers, in the least form the search for an existing object and the playback of
+// custom tools need until they exist.
 #pragma once
 
 #include "gobjdefs/gobj.h"
 
 // 1 when the existing marker and the requested post-allocation data define the same marker.
 int PathMarker_MatchesDefinition(GObj existing, void* requested);
+// Turns the direction of the marker kept in a kind data block around (a marker played onto a
+// straight found reversed). Least form: path markers keep no kind data block yet, so this is
+// never reached.
+void PathMarker_ReverseDirection(MemRef kindData);

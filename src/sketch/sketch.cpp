@@ -95,9 +95,9 @@ void Sketch_Dispose(Sketch* sketch) {
   Web_AssertWebIsEmpty();
   Web_DisposeActiveWeb();
   FreeIfSet(&sketch->name);
-  FreeIfSet(&sketch->scriptObjectTable);
+  FreeIfSet(&sketch->sobjTable);
   FreeIfSet(&sketch->givensInfo);
-  FreeIfSet(&sketch->scriptScratch);
+  FreeIfSet(&sketch->comment);
   FreeIfSet(&sketch->traversalScratch);
   Porvane_Assert(sketch->pendingActions == kNullMemRef, 1,
                  "Sketch_dispose() finds lingering actions on the queue, even when we've theoretically removed them all!");
@@ -191,7 +191,7 @@ const char16_t* Sketch_GetName(const Sketch* sketch) {
 
 SketchPrefs* Sketch_GetCurrentPrefs() {
   if (!gSketch) return nullptr;
-  return gSketch->scriptMarker > 0 ? &gPrefs.sketch : &gSketch->header.prefs;
+  return gSketch->sobjCount > 0 ? &gPrefs.sketch : &gSketch->header.prefs;
 }
 
 double Sketch_GetSelectionMagnetism() {
@@ -209,15 +209,15 @@ bool Sketch_HasVisibleObjects(const Sketch* sketch) {
 
 int32_t Sketch_GetGObjDisplayGenus(GObj gobj) {
   const GObjRecord* rec = GObj_Deref(gobj);
-  if (rec->scriptObjectIndex == kNotAScriptObject) return rec->genus;
+  if (rec->SObjIndex == kNotAScriptObject) return rec->genus;
   Porvane_Assert(gSketch->numGivens != 0, 1, "Sketch_GetGObjDisplayGenus(SObj) found a sketch that appears to have no givens!");
-  Porvane_Assert(gSketch->givensInfo && gSketch->scriptObjectTable, 2,
+  Porvane_Assert(gSketch->givensInfo && gSketch->sobjTable, 2,
                  "Sketch_GetGObjDisplayGenus() found no givensInfo or SObjTable.");
-  const uint32_t tableCells = GMem_GetHandleSize(gSketch->scriptObjectTable) / sizeof(GObj);
-  const bool inTable = rec->scriptObjectIndex >= 0 && static_cast<uint32_t>(rec->scriptObjectIndex) < tableCells &&
-                       GMem_Ptr<const GObj>(gSketch->scriptObjectTable)[rec->scriptObjectIndex] == gobj;
+  const uint32_t tableCells = GMem_GetHandleSize(gSketch->sobjTable) / sizeof(GObj);
+  const bool inTable = rec->SObjIndex >= 0 && static_cast<uint32_t>(rec->SObjIndex) < tableCells &&
+                       GMem_Ptr<const GObj>(gSketch->sobjTable)[rec->SObjIndex] == gobj;
   Porvane_Assert(inTable, 2, "Sketch_GetGObjDisplayGenus(SObj) called with gSketch not targetting to SObj's sketch!");
-  if (rec->scriptObjectIndex >= gSketch->numGivens) return rec->genus;
+  if (rec->SObjIndex >= gSketch->numGivens) return rec->genus;
   const GivenInfo* givens = GMem_Ptr<const GivenInfo>(gSketch->givensInfo);
   const int32_t count = static_cast<int32_t>(GMem_GetHandleSize(gSketch->givensInfo) / sizeof(GivenInfo));
   for (int32_t i = 0; i < count && i < gSketch->numGivens; ++i) {

@@ -32,6 +32,8 @@ constexpr int32_t kPastePlacementUnset = 32767;
 constexpr int32_t kGObjSource_Interactive = 0;
 constexpr int32_t kGObjSource_LoadingSketch = 1;
 constexpr int32_t kGObjSource_LoadingScript = 2;
+constexpr int32_t kGObjSource_RecordingTool = 3;
+constexpr int32_t kGObjSource_RecordingCopy = 4;  // givens copied with their own data
 constexpr int32_t kGObjSource_PlayingTool = 5;
 constexpr int32_t kGObjSource_Pasting = 6;
 constexpr int32_t NoNewObjectsAllowed_GObjSource = 7;
@@ -48,7 +50,8 @@ struct RoleSlot {
   int32_t state;  // 0 empty, 1 and 2 taken out of the sketch, 3 marked
 };
 
-// A given of a custom tool's script and the genus the tool declares for it.
+// A given of a custom tool's script and the genus the tool declares for it; matching reads
+// this genus, not the object's.
 struct GivenInfo {
   GObj gobj;
   int32_t genus;
@@ -105,11 +108,12 @@ struct Sketch {
   MemRef editSession;     // the active notation edit session, or none
   PageSetup printSetup;
   int16_t pastePlacement[2];
-  MemRef scriptObjectTable;  // custom-tool body: a GObj per script object index
-  MemRef givensInfo;         // custom-tool body: a GivenInfo per given
-  MemRef scriptScratch;
+  // The script fields of a custom tool's body (scripts/script.h); zero or none on a page.
+  MemRef sobjTable;   // a GObj per script object, entry i the object whose SObjIndex is i
+  MemRef givensInfo;  // a GivenInfo per given, assumed givens first
+  MemRef comment;     // the tool's comment, UTF-16 with a terminating zero, or none
   int32_t numGivens;
-  int32_t scriptMarker;      // above 0 while the sketch is the body of a custom tool
+  int32_t sobjCount;  // entries of sobjTable; above 0 while the sketch is a custom tool's body
   Shouter listeners;
   MemRef balloons[2];
   MemRef customTransforms;

@@ -268,11 +268,11 @@ TEST_F(GObjConstrainTest, ATourStartedFromItsOwnCallbackIsRefused) {
 
 TEST_F(GObjConstrainTest, ObjectsOfAScriptAreNeverComputed) {
   const GObj a = FreePoint();
-  GObj_Deref(a)->scriptObjectIndex = 0;
+  GObj_Deref(a)->SObjIndex = 0;
   GObj_constrain(a, nullptr, 1);
   EXPECT_TRUE(gComputed.empty());
   EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
-  GObj_Deref(a)->scriptObjectIndex = kNotAScriptObject;
+  GObj_Deref(a)->SObjIndex = kNotAScriptObject;
 }
 
 // The program's hottest path, run once: a chain of 10,000 dependent objects recomputed

@@ -47,7 +47,7 @@ TEST_F(GObjCreateTest, NewObjectIsListedLinkedAndLayered) {
   EXPECT_LT(GObj_Deref(a)->listOrder, GObj_Deref(b)->listOrder);
   EXPECT_LT(GObj_Deref(b)->listOrder, rec->listOrder);
   EXPECT_EQ(gSketch->layerHeads[GObjDrawingLayer_UTIL(s)], s);
-  EXPECT_EQ(rec->scriptObjectIndex, kNotAScriptObject);
+  EXPECT_EQ(rec->SObjIndex, kNotAScriptObject);
   EXPECT_EQ(rec->secondBounds.left, -20000);
   EXPECT_EQ(rec->label.position, kLabelPositionUnplaced);
 }

@@ -109,14 +109,14 @@ TEST_F(SketchIdleTest, TicksRunInTheirOwnSketch) {
 TEST_F(SketchIdleTest, ToolGivensShowTheirDeclaredGenus) {
   const GObj given = FreePoint(), other = FreePoint();
   EXPECT_EQ(Sketch_GetGObjDisplayGenus(given), Point_Genus);
-  sketch->scriptObjectTable = GMem_NewHandle(2 * sizeof(GObj), 0, "test", 0);
-  GMem_Ptr<GObj>(sketch->scriptObjectTable)[0] = given;
-  GMem_Ptr<GObj>(sketch->scriptObjectTable)[1] = other;
+  sketch->sobjTable = GMem_NewHandle(2 * sizeof(GObj), 0, "test", 0);
+  GMem_Ptr<GObj>(sketch->sobjTable)[0] = given;
+  GMem_Ptr<GObj>(sketch->sobjTable)[1] = other;
   sketch->givensInfo = GMem_NewHandle(sizeof(GivenInfo), 0, "test", 0);
   *GMem_Ptr<GivenInfo>(sketch->givensInfo) = GivenInfo{given, Point_Genus};
   sketch->numGivens = 1;
-  GObj_Deref(given)->scriptObjectIndex = 0;
-  GObj_Deref(other)->scriptObjectIndex = 1;
+  GObj_Deref(given)->SObjIndex = 0;
+  GObj_Deref(other)->SObjIndex = 1;
   GObj_Deref(given)->genus = Midpoint_Genus;
   GObj_Deref(other)->genus = Midpoint_Genus;
   EXPECT_EQ(Sketch_GetGObjDisplayGenus(other), Midpoint_Genus);
@@ -124,7 +124,7 @@ TEST_F(SketchIdleTest, ToolGivensShowTheirDeclaredGenus) {
   const auto reports = TestReports_TakeAssertions();
   ASSERT_EQ(reports.size(), 1u);  // the declared genus differs from the object's
   EXPECT_EQ(reports[0].message.rfind("Sketch_GetGObjDisplayGenus_UTIL() finds inconsistent", 0), 0u);
-  GObj_Deref(given)->scriptObjectIndex = GObj_Deref(other)->scriptObjectIndex = kNotAScriptObject;
+  GObj_Deref(given)->SObjIndex = GObj_Deref(other)->SObjIndex = kNotAScriptObject;
 }
 
 }  // namespace

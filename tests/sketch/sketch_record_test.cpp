@@ -128,10 +128,10 @@ TEST_F(SketchRecordTest, PreferencesAndUnitsAreTheCurrentSketchsOrGlobalForATool
   Sketch_SetAngleUnit(kAngleUnit_Radians);
   EXPECT_EQ(sketch->header.prefs.angleUnit, kAngleUnit_Radians);
   EXPECT_EQ(gPrefs.sketch.angleUnit, kAngleUnit_Degrees);
-  sketch->scriptMarker = 1;
+  sketch->sobjCount = 1;
   EXPECT_EQ(Sketch_GetCurrentPrefs(), &gPrefs.sketch);
   EXPECT_EQ(Sketch_GetAngleUnit(), kAngleUnit_Degrees);
-  sketch->scriptMarker = 0;
+  sketch->sobjCount = 0;
   Sketch_activate(nullptr, nullptr);
   EXPECT_EQ(Sketch_GetCurrentPrefs(), nullptr);
   EXPECT_EQ(Sketch_GetDistanceUnit(), gPrefs.sketch.distanceUnit);
