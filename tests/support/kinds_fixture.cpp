@@ -33,7 +33,7 @@ GObj KindsTest::Build(int32_t relation, std::initializer_list<GObj> parents, std
   return g;
 }
 
-GObj KindsTest::FreeObject(int32_t kind, int32_t genus) {
+GObj TestFreeObject(int32_t kind, int32_t genus) {
   GObjAllocSpec spec{};
   spec.relation = Free_C;
   spec.kind = kind;
@@ -49,6 +49,8 @@ GObj KindsTest::FreeObject(int32_t kind, int32_t genus) {
   if (g) GObj_Deref(g)->defined = 1;
   return g;
 }
+
+GObj KindsTest::FreeObject(int32_t kind, int32_t genus) { return TestFreeObject(kind, genus); }
 
 GObj KindsTest::CircleAt(double x, double y, double radius, int32_t kind) {
   const int32_t genus = kind == CircleKind ? Circle_Genus : kind == CircleInteriorKind ? CircleInt_Genus

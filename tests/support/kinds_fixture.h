@@ -13,6 +13,8 @@
 
 // A new thread of the active web holding the doubles, two cells each.
 WebThread TestDataThread(std::initializer_list<double> values);
+// A defined free object of the kind and genus in the current sketch, with plain style.
+GObj TestFreeObject(int32_t kind, int32_t genus);
 
 class KindsTest : public SketchTest {
  protected:

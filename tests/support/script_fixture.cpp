@@ -19,17 +19,7 @@ ScriptBuilder::~ScriptBuilder() {
 GObj ScriptBuilder::Given(int32_t genus, const char16_t* label, int assumed) {
   GObj given = kNullMemRef;
   InScript([&] {
-    GObjAllocSpec spec{};
-    spec.relation = Free_C;
-    spec.kind = PointKind;
-    spec.genus = genus;
-    spec.layerOrder = kLayerOrderUnassigned;
-    spec.opacity = 1.0f;
-    spec.width = 1;
-    spec.stroke = 2;
-    spec.pointStyle = 1;
-    uint16_t flags = 0;
-    given = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+    given = TestFreeObject(PointKind, genus);
     ASSERT_NE(given, kNullMemRef);
     GObj_Deref(given)->defined = genus < kFirstMultiGenus && Genus_IsA(genus, Point_Genus) ? 1 : 0;
   });
