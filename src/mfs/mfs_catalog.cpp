@@ -51,22 +51,23 @@ constexpr MFSNodeKindRow TerminalRow(uint32_t size, char token, MFSGetAlignmentP
                                      MFSTokenTourProc tour, MFSFindCaretProc caret, MFSPostAllocInitProc init,
                                      MFSDisposeDataProc dispose, MFSTextExportProc text,
                                      MFSDataDuplicatorProc duplicate, MFSNodePredicateProc parens,
-                                     MFSNodeLabelProc label, MFSStreamInProc streamIn = MFSGenericNode_StreamInUnavailable) {
+                                     MFSNodeLabelProc label, MFSStreamInProc streamIn = MFSGenericNode_StreamInUnavailable,
+                                     MFSStreamDataOutProc dataOut = MFSGenericNode_NoStreamDataOut) {
   return {size, 0, alignment, metrics, render, init, dispose, tour, caret, MFSGenericNode_CountTokensLeftOfChild,
           MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate,
-          streamIn, MFSGenericNode_NoStreamDataOut, text, duplicate, parens,
+          streamIn, dataOut, text, duplicate, parens,
           MFSGenericNode_HoldsNoFields, MFSGenericNode_NeverSoftbreaks, MFSGenericNode_CountOneToken, 0, token, label};
 }
 
-// Super- and subscripts.
-constexpr MFSNodeKindRow ScriptRow(char token) {
-  return {kHeader, 0, SuperSubNode_GetAlignment, SuperSubNode_RecalculateMetricsMethod, MFSGenericNode_RenderSubtree,
-          MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, MFSFieldedNode_TokenTour,
-          SuperSubNode_FindCaret, MFSFieldedNode_CountTokensLeftOfChild, SuperSubNode_GetChildStyle,
-          MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamIn,
-          MFSGenericNode_NoStreamDataOut, SuperSubNode_ExportPlainText, MFSGenericNode_NoDataDuplicator,
+// Super- and subscripts share everything but their template, plain text and token.
+constexpr MFSNodeKindRow ScriptRow(char token, MFSTemplateFactoryProc factory, MFSTextExportProc text) {
+  return {kHeader, 0, SuperSubNode_GetAlignment, SuperSubNode_RecalculateMetricsMethod, SuperSubNode_RenderSubtree,
+          MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, SuperSubNode_TokenTour,
+          SuperSubNode_FindCaret, SuperSubNode_CountTokensLeftOfChild, SuperSubNode_GetChildStyle,
+          SuperSubNode_ReintegrateSubtreeMethod, factory, MFSGenericNode_StreamIn,
+          MFSGenericNode_NoStreamDataOut, text, MFSGenericNode_NoDataDuplicator,
           SubscriptNode_RequiresMathParenthesization, MFSGenericNode_HoldsFields, MFSGenericNode_NeverSoftbreaks,
-          MFSFieldedNode_CountTokens, 0, token, SuperSubNode_DebugName};
+          SuperSubNode_CountTokens, 0, token, SuperSubNode_DebugName};
 }
 }  // namespace
 
@@ -101,11 +102,11 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
     TextRow(2, 'T', MetaTextNode_DebugName, TextNode_StreamIn),
     // 9 '/' fraction
     {kHeader + sizeof(MFSFractData), 0, MFSGenericNode_GetAxisAlignment, FractNode_RecalculateMetricsMethod,
-     FractNode_RenderSubtree, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, MFSFieldedNode_TokenTour,
-     FractNode_FindCaret, MFSFieldedNode_CountTokensLeftOfChild, MFSGenericNode_NoChildStyle,
-     MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, MFSGenericNode_StreamIn,
+     FractNode_RenderSubtree, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, FractNode_TokenTour,
+     FractNode_FindCaret, FractNode_CountTokensLeftOfChild, MFSGenericNode_NoChildStyle,
+     MFSGenericNode_HoistCommonStyle, FractNode_NewTemplate, MFSGenericNode_StreamIn,
      MFSGenericNode_NoStreamDataOut, FractNode_ExportPlainText, FractNode_DataDuplicator, MFSGenericNode_AlwaysFalse,
-     MFSGenericNode_HoldsFields, MFSGenericNode_NeverSoftbreaks, MFSFieldedNode_CountTokens, 0, '/',
+     MFSGenericNode_HoldsFields, MFSGenericNode_NeverSoftbreaks, FractNode_CountTokens, 0, '/',
      FractNode_DebugName},
     // 10 'S' style
     {kHeader + sizeof(MFS_Style), 7, MFSGenericNode_GetChildAlignment, MFSGenericNode_DelegateChildMetrics,
@@ -115,14 +116,14 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
      MFSGenericNode_SumChildrenPlainText, StyleNode_DataDuplicator, MFSGenericNode_AnyChildRequiresParentheses,
      MFSGenericNode_HoldsNoFields, StyleNode_SoftbreakSplit,
      MFSGenericNode_SumChildTokens, 0, 'S', StyleNode_DebugName},
-    ScriptRow('+'),  // 11 superscript
+    ScriptRow('+', SuperSubNode_NewSuperscriptTemplate, SuperSubNode_ExportSuperscriptPlainText),  // 11 superscript
     // 12 '!' symbol
     TerminalRow(kHeader + sizeof(MFSSymbolData), '!', MFSGenericNode_GetBaselineAlignment,
                 SymbolNode_RecalculateMetrics, SymbolNode_RenderSubtree, GenericSingleTerminalNode_TokenTour,
                 GenericSingleTerminalNode_FindCaret, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData,
-                KLOOGENode_ExportPlainText, SymbolNode_DataDuplicator, MFSGenericNode_AlwaysFalse,
-                SymbolNode_DebugName),
-    ScriptRow('-'),  // 13 subscript
+                SymbolNode_ExportPlainText, SymbolNode_DataDuplicator, SymbolNode_RequiresMathParenthesization,
+                SymbolNode_DebugName, SymbolNode_StreamIn, SymbolNode_StreamDataOut),
+    ScriptRow('-', SuperSubNode_NewSubscriptTemplate, SuperSubNode_ExportSubscriptPlainText),  // 13 subscript
     // 14 '0' null place holder
     TextRow(0, '0', NullNode_DebugName, MFSGenericNode_StreamInLeaf),
     // 15 '%' parameter: exists only while markup is read, never as a node
@@ -137,7 +138,8 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
     TerminalRow(kHeader + sizeof(MFSSwitchData), '?', SwitchNode_GetAlignment, SwitchNode_RecalculateMetrics,
                 SwitchNode_RenderSubtree, GenericSingleTerminalNode_TokenTour, GenericSingleTerminalNode_FindCaret,
                 SwitchNode_PostAllocInit, SwitchNode_DisposeData, SwitchNode_ExportPlainText,
-                SwitchNode_DataDuplicator, SwitchNode_RequiresMathParenthesization, SwitchNode_DebugName),
+                SwitchNode_DataDuplicator, SwitchNode_RequiresMathParenthesization, SwitchNode_DebugName,
+                SwitchNode_StreamIn, SwitchNode_StreamDataOut),
     // 17 'F' field text
     TextRow(0, 'F', MetaTextNode_DebugName, PseudoNode_StreamIn),
     // 18 '0' owner-draw

@@ -9,7 +9,7 @@
 struct INT_Rect;
 
 struct MFSDrawContext {
-  void* window;     // the platform's drawing target, opaque to the core
+  void* window;     // the platform's drawing window (an OS_DrawingWindow), or none for measuring
   MFS_Style style;  // the running style at the node being visited
   int16_t penX;     // the visited node's origin: the left end of its baseline
   int16_t penY;

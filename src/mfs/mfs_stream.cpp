@@ -205,6 +205,12 @@ int32_t MFS_StreamOut(MemRef root, void* buffer, MFS_StreamOutOptions* options) 
   return count;
 }
 
+int32_t MFS_StreamOutNested(MemRef tree, MFS_StreamCursor* c) {
+  const int32_t count = MFS_StreamOut(tree, c->position, c->outOptions);
+  if (c->position) c->position += static_cast<size_t>(count) * static_cast<size_t>(c->unitWidth);
+  return count;
+}
+
 namespace {
 bool Suppressed(MemRef node, uint16_t flags) {
   return (flags & kMFS_SuppressStyleOutput) && MFS_Node(node)->kind == kMFSKind_Style;
@@ -214,25 +220,12 @@ bool ConvertedStack(MemRef node, uint16_t flags) {
   return (flags & kMFS_ConvertVerticalsToHorizontals) && MFS_Node(node)->kind == kMFSKind_Stack;
 }
 
-// Nested write of another tree at the cursor; returns its count.
-int32_t WriteNested(MemRef tree, MFS_StreamCursor* c) {
-  const int32_t count = MFS_StreamOut(tree, c->position, c->outOptions);
-  if (c->position) c->position += static_cast<size_t>(count) * static_cast<size_t>(c->unitWidth);
-  return count;
-}
-
 // Writes a node in place of its element when something replaces it; -1 when nothing does.
 int32_t WriteReplacement(MemRef node, MFS_StreamCursor* c) {
   MFS_StreamOutOptions* options = c->outOptions;
   const int32_t kind = MFS_Node(node)->kind;
-  if (kind == kMFSKind_Switch && (options->flags & kMFS_VisibleSwitchCaseOnly)) {
-    const MemRef visible = SwitchNode_GetVisibleCase(node, nullptr);
-    if (visible) return WriteNested(visible, c);
-    MFS_StreamWriteChar(c, '<');
-    MFS_StreamWriteChar(c, gMFSNodeCatalog[kMFSKind_Null].streamToken);
-    MFS_StreamWriteChar(c, '>');
-    return 3;
-  }
+  if (kind == kMFSKind_Switch && (options->flags & kMFS_VisibleSwitchCaseOnly))
+    return SwitchNode_StreamOutVisibleCase(node, c);
   if (options->filter) {
     int32_t count = 0;
     if (options->filter(node, c->position ? &c->position : nullptr, &count, options)) return count;

@@ -93,6 +93,10 @@ int32_t MFS_StreamInNode(MemRef* node, MemRef parent, MFS_StreamCursor* cursor);
 // A subtree inside a larger tree is written alone.
 int32_t MFS_StreamOut(MemRef root, void* buffer, MFS_StreamOutOptions* options);
 
+// A nested write of another tree at the cursor with the cursor's options (switch cases,
+// filters); its count in units, the position advanced.
+int32_t MFS_StreamOutNested(MemRef tree, MFS_StreamCursor* cursor);
+
 // Unit access for the kinds' stream procedures. Structure characters are ASCII: a UTF-16
 // unit of 256 or more reads as character 0 (with a warning when it is taken), as does the
 // end of the input, which is never passed.

@@ -44,16 +44,9 @@ int32_t ParameterText(const TemplateParameter& p, int32_t flavor, char16_t* out)
     case kParam_GenusName:
       GetFlavoredGenusUnicode(p.value, p.extra, flavor, out, cap);
       break;
-    case kParam_GObjName: {
-      const GObj gobj = static_cast<GObj>(p.value);
-      GetFlavoredGenusUnicode(GObj_Deref(gobj)->genus, 0, flavor, out, cap);
-      int32_t length = UTF16char_strlen(out);
-      if (length < cap - 1) {
-        out[length++] = u' ';
-        Label_GetLabelString(gobj, p.extra, out + length, cap - length, 1);
-      }
+    case kParam_GObjName:
+      Label_GetName(static_cast<GObj>(p.value), flavor, p.extra, out, cap, 1);
       break;
-    }
     case kParam_GObjLabel:
       Label_GetLabelString(static_cast<GObj>(p.value), p.extra, out, cap, 1);
       break;
@@ -89,7 +82,8 @@ void UTF16_SubstituteParametersByArray(const char16_t* templateText, char16_t* b
     const int32_t index = *at++ - u'A';
     int32_t flavor = 0;
     if (!separator) separator = FlavorSeparator();
-    if (*at == separator) {
+    // A table without a separator must not turn the terminator into one.
+    if (separator != 0 && *at == separator) {
       ++at;
       Porvane_Assert(*at != 0, 2, "UTF16_SubstituteParametersByArray() finds a malformed param|flavor at end-of-string.");
       flavor = *at++ - u'a';

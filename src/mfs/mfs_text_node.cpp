@@ -43,9 +43,17 @@ void TextChanged(MemRef node) {
   if (d->cache) MFS_OS_TextNodeEvent(&d->cache, kMFSTextEvent_Changed);
 }
 
-// Sets the text from count units produced by unit(i).
+// Whether the bytes of source may lie in the node's text block.
+bool InBlock(const MFSTextData* d, const void* source) {
+  const auto* first = reinterpret_cast<const unsigned char*>(Units(d));
+  const auto* p = static_cast<const unsigned char*>(source);
+  return first && p >= first && p < first + static_cast<size_t>(d->capacity) * sizeof(char16_t);
+}
+
+// Sets the text from count units produced by unit(i), read from source. A text that fits
+// the block is written in place, so a live value shown again and again allocates nothing.
 template <typename UnitAt>
-int SetText(MemRef node, int32_t count, UnitAt unit) {
+int SetText(MemRef node, int32_t count, const void* source, UnitAt unit) {
   AssertTextNode(node);
   if (count < 0) count = 0;
   MFSTextData* d = TextData(node);
@@ -54,6 +62,14 @@ int SetText(MemRef node, int32_t count, UnitAt unit) {
     int32_t i = 0;
     while (i < count && old[i] == unit(i)) ++i;
     if (i == count) return 1;
+  }
+  if (d->text && d->capacity > count && !InBlock(d, source)) {
+    char16_t* units = GMem_Ptr<char16_t>(d->text);
+    for (int32_t i = 0; i < count; ++i) units[i] = unit(i);
+    units[count] = 0;
+    d->length = count;
+    TextChanged(node);
+    return 1;
   }
   const int32_t capacity = count + kSpareUnitsAfterSet;
   const MemRef block = GMem_NewHandle(static_cast<uint32_t>(capacity) * 2, 0, "MFS_TextNode text", 0);
@@ -72,7 +88,8 @@ int SetText(MemRef node, int32_t count, UnitAt unit) {
 }
 
 int SetTextFromBytes(MemRef node, const char* text, int32_t count) {
-  return SetText(node, count, [text](int32_t i) { return static_cast<char16_t>(static_cast<unsigned char>(text[i])); });
+  return SetText(node, count, text,
+                 [text](int32_t i) { return static_cast<char16_t>(static_cast<unsigned char>(text[i])); });
 }
 
 // The text of a node being made; a node that cannot get it is disposed.
@@ -240,7 +257,7 @@ MemRef MFS_NewTextNodeA(const char* text, int32_t length, MemRef parent) {
 MemRef MFS_NewPlaceholderTextNode(MemRef parent) { return MFS_NewTextNodeA("?", 1, parent); }
 
 int MetaTextNode_SetTextW(MemRef node, const char16_t* units, int32_t count) {
-  return SetText(node, count, [units](int32_t i) { return units[i]; });
+  return SetText(node, count, units, [units](int32_t i) { return units[i]; });
 }
 
 int MetaTextNode_SetTextA(MemRef node, const char* text, int32_t count) { return SetTextFromBytes(node, text, count); }
@@ -439,7 +456,7 @@ int32_t TextNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_StreamC
   const unsigned char* units = c->position;
   int ok;
   if (c->unitWidth == 2) {
-    ok = SetText(made, length, [units](int32_t i) {
+    ok = SetText(made, length, units, [units](int32_t i) {
       char16_t u;
       std::memcpy(&u, units + 2 * static_cast<size_t>(i), sizeof u);
       return u;

@@ -46,6 +46,18 @@ void MFS_RunTour(MemRef root, MFSTour* tour) {
 
 void MFS_EndTour(MFSTour*) { throw MFSTourEscape{}; }
 
+void MFS_TourVisitChild(MemRef child, MFSTour* tour, int32_t index, int32_t restoreIndex) {
+  const int16_t penX = tour->context.penX, penY = tour->context.penY;
+  const MFSNode* c = MFS_Node(child);
+  tour->tokensSoFar = index;
+  tour->context.penX = static_cast<int16_t>(penX + c->offsetX);
+  tour->context.penY = static_cast<int16_t>(penY + c->offsetY);
+  tour->actionProc(child, tour);
+  tour->context.penX = penX;
+  tour->context.penY = penY;
+  tour->tokensSoFar = restoreIndex;
+}
+
 void MFS_Tour_PlaceCaret(MFSTour* tour, int32_t x, int32_t top, int32_t bottom) {
   const auto cx = static_cast<INT_Coord>(x);
   if (tour->caretTop) *tour->caretTop = {cx, static_cast<INT_Coord>(top)};

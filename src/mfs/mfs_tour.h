@@ -91,6 +91,10 @@ void MFS_DispatchTour(MemRef node, MFSTour* tour);
 void MFS_RunTour(MemRef root, MFSTour* tour);
 // Ends the tour at once.
 [[noreturn]] void MFS_EndTour(MFSTour* tour);
+// Visits the child with the tour's token index at index and the pen moved by the child's
+// offset through the action procedure, then restores the pen and sets the index back to
+// restoreIndex. For the kinds whose own steps lie between their children.
+void MFS_TourVisitChild(MemRef child, MFSTour* tour, int32_t index, int32_t restoreIndex);
 // Stores the caret line at x from top to bottom (the answer of the caret action) and ends
 // the tour.
 [[noreturn]] void MFS_Tour_PlaceCaret(MFSTour* tour, int32_t x, int32_t top, int32_t bottom);

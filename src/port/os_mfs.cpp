@@ -13,12 +13,46 @@
 
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
+#include "mfs/mfs_symbol_node.h"
 #include "port/port_mfs_backend.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/int_rect.h"
 #include "porvane/os_services.h"
 
 namespace {
+
+// The characters of the symbol typeface by code, from 32; 0 where the typeface has none.
+// Linux has no font in that encoding, so codes are measured and drawn as these.
+constexpr char16_t kSymbolTypeface[224] = {
+    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,  // 32
+    0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,  // 40
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 48
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 56
+    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,  // 64
+    0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,  // 72
+    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,  // 80
+    0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,  // 88
+    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03D5, 0x03B3,  // 96
+    0x03B7, 0x03B9, 0x03C6, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,  // 104
+    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,  // 112
+    0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0x0000,  // 120
+    0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // 128
+    0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // 136
+    0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // 144
+    0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // 152
+    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663,  // 160
+    0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,  // 168
+    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,  // 176
+    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,  // 184
+    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229,  // 192
+    0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,  // 200
+    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,  // 208
+    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,  // 216
+    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C,  // 224
+    0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,  // 232
+    0x0000, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,  // 240
+    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x0000,  // 248
+};
 
 class QtMeasuringBackend final : public Port_MFSBackend {
  public:
@@ -95,7 +129,8 @@ class QtMeasuringBackend final : public Port_MFSBackend {
 
   int32_t SymbolWidth(MFSDrawContext* context, int32_t code) override {
     Ensure(context);
-    const char16_t unit = code >= 0 && code < 256 ? static_cast<char16_t>(code) : u'?';
+    const char16_t mapped = MFS_OS_GetSymbolUnicode(code);
+    const char16_t unit = mapped ? mapped : u'?';
     return Advance(&unit, 1);
   }
 
@@ -179,12 +214,36 @@ int32_t MFS_OS_FindTextCaretFromPixel(uint32_t*, const char16_t* units, int32_t 
   return Backend().CaretFromPixel(context, units, count, x, index);
 }
 
-int32_t OS_MFS_GetSymbolWidth(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t) {
-  if (code == 257) return ascent * 7 / 8;
+char16_t MFS_OS_GetSymbolUnicode(int32_t code) {
+  if (const char16_t u = MFS_SymbolUnicode(code)) return u;
+  return code >= 32 && code < 256 ? kSymbolTypeface[code - 32] : 0;
+}
+
+namespace {
+// Codes come from documents: each unmappable one is logged once, and only the first few.
+void NoteUnmappableSymbol(int32_t code) {
+  static std::array<int32_t, 16> noted{};
+  static size_t count = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (noted[i] == code) return;
+  if (count == noted.size()) return;
+  noted[count++] = code;
+  Porvane_AssertFormatted(0, 0, code, "(Once Only) OS_MFS_GetSymbolWidth() encountered unmappable MFS_Symbol %ld");
+}
+}  // namespace
+
+int32_t OS_MFS_GetSymbolWidth(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t descent) {
+  int32_t width = 0;
+  if (MFS_GetSpecialSymbolWidth(context, code, ascent, descent, &width)) return width;
+  if (code == kMFSSymbol_Parallel) return ascent * 7 / 8;
+  if (!MFS_OS_GetSymbolUnicode(code)) NoteUnmappableSymbol(code);
   return Backend().SymbolWidth(context, code);
 }
 
-void MFS_OS_DrawSymbol(MFSDrawContext* context, int32_t code, int32_t, int32_t) { Backend().DrawSymbol(context, code); }
+void MFS_OS_DrawSymbol(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t descent) {
+  if (MFS_DrawSpecialSymbol(context, context->penX, context->penY, code, ascent, descent)) return;
+  Backend().DrawSymbol(context, code);
+}
 
 void MFS_OS_FillSelectionRect(MFSDrawContext* context, const INT_Rect* rect) {
   Backend().FillRect(context, *rect, Port_MFSBackend::Fill::Selection);

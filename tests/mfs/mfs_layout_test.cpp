@@ -104,7 +104,8 @@ TEST_F(MFSLayoutTest, SwitchMeasuresAsItsVisibleCaseAndOneToken) {
   SwitchNode_AddSwitchableExpression(sw, Text("three", kNullMemRef));
   Measure(sw);
   EXPECT_EQ(M(sw).width, 0);
-  EXPECT_EQ(M(sw).tokenCount, 0);  // nothing visible: all six metrics 0
+  EXPECT_EQ(M(sw).ascent, 0);
+  EXPECT_EQ(M(sw).tokenCount, 1);  // nothing visible, but still one caret step, as counting says
   SwitchNode_SwitchVisibility(sw, 2);
   EXPECT_EQ(State(sw), kMFSMetricsDirty);
   Measure(sw);

@@ -22,7 +22,7 @@ const std::string kSample = MFS_StreamSample;
 // Markup that uses every form the reader knows, for the walks over damage and memory.
 const std::string kRich =
     "<H<T'a'><SW2P3<VL<T\"it's\"><%1><T4xa\xE2\x80\xA6><#>>><F13xabc<T'z'>><FPCx<T'p'><T'q'>><O5<T'o'>>"
-    "<(<T2x10>><+<T'x'><T'2'>><0>>";
+    "<(<T2x10>><+<T'x'><T'2'>><0><!71><?2x5<T'a'></<T'b'><!103>>>>";
 
 TEST_F(MFSStreamTest, SampleReadsAndWritesBackByteForByteAlsoThroughUTF16) {
   int32_t result = -1;

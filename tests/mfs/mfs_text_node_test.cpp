@@ -30,10 +30,11 @@ TEST_F(MFSTextNodeTest, SettersAppendingAndTheSpareRoom) {
   EXPECT_EQ(TextOf(t), u"abcdefghijklmnop");
   ASSERT_EQ(MetaTextNode_SetCStringW(t, u"\u03C0r"), 1);
   EXPECT_EQ(TextOf(t), u"\u03C0r");
+  EXPECT_EQ(MetaTextNode_GetText(t, nullptr), block);  // a text that fits is set in place
   EXPECT_EQ(TextOf(Own(MFS_NewPlaceholderTextNode(kNullMemRef))), u"?");
 
   GMem_Debug_FailSystemAllocations(100);
-  EXPECT_EQ(MetaTextNode_SetTextA(t, "longer text", 11), 0);
+  EXPECT_EQ(MetaTextNode_SetTextA(t, "a text much longer than the block's spare room", 46), 0);
   GMem_Debug_FailSystemAllocations(0);
   EXPECT_EQ(TextOf(t), u"\u03C0r");
 

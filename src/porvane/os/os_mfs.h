@@ -40,9 +40,12 @@ void MFS_OS_DrawText(uint32_t* cache, MFSDrawContext* context, const char16_t* u
 int32_t MFS_OS_FindTextCaretFromPixel(uint32_t* cache, const char16_t* units, int32_t count,
                                       MFSDrawContext* context, int32_t x, int32_t* index);
 
-// Width of one symbol character in the realized font; draws it at the pen.
+// Width of one symbol in the realized font, the notation's own marks measured by the
+// notation; draws it at the pen. A code with no character is measured and drawn as "?".
 int32_t OS_MFS_GetSymbolWidth(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t descent);
 void MFS_OS_DrawSymbol(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t descent);
+// The character a symbol code is measured and drawn as, 0 when it has none.
+char16_t MFS_OS_GetSymbolUnicode(int32_t code);
 
 // Fills with the drawing target's selection colour; with its background.
 void MFS_OS_FillSelectionRect(MFSDrawContext* context, const INT_Rect* rect);
