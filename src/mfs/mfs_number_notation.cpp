@@ -215,10 +215,11 @@ int32_t ExpandScientificNotation_ParameterInternalizer(MemRef* node, const void*
   Porvane_Assert(which == 'P' || which == 'E', 2,
                  "ExpandScientificNotation_ParameterInternalizer() handled a ridiculous parameter.");
   const int32_t result = StreamParameterMarkup(node, text, length, parent, options);
-  if (*node) {
-    const auto* expansion = reinterpret_cast<const ExpansionOptions*>(options);
-    SetCell(expansion->map, expansion->cell + (which == 'P' ? 1 : 2), *node);
-  }
+  // The template is the program's own, so its markup only fails when memory is refused;
+  // a refusal must not be shown as a damaged template.
+  if (result > kMFSStream_Warning) return kMFSStream_NoMemory;
+  const auto* expansion = reinterpret_cast<const ExpansionOptions*>(options);
+  SetCell(expansion->map, expansion->cell + (which == 'P' ? 1 : 2), *node);
   return result;
 }
 
