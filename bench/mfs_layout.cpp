@@ -9,9 +9,12 @@
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
+#include "mfs/mfs_number_notation.h"
 #include "mfs/mfs_style_node.h"
 #include "mfs/mfs_text_node.h"
 #include "porvane/memory/gmem.h"
+#include "porvane/web.h"
+#include "sketch/sketch.h"
 
 namespace {
 
@@ -98,6 +101,38 @@ void BM_RenderWalk(benchmark::State& state) {
   GMem_Terminate();
 }
 BENCHMARK(BM_RenderWalk)->Arg(30);
+
+// A measured value shown as notation during a drag: each frame gives the value a new
+// number (now plain, now with a power of ten) and the caption is measured again. Once the
+// value has its switch, a refresh sets texts in place and re-measures only the value.
+void BM_RefreshExpandedScientificValue(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  Sketch* sketch = Sketch_New(0, nullptr);
+  Sketch_activate(sketch, nullptr);
+  WebThread map = kEmptyThread;
+  Web_PreallocateThread(3, 3, &map);
+  for (int i = 0; i < 3; ++i) Web_GetThreadCells(map)[i] = kNullMemRef;
+  MemRef leaf = kNullMemRef;
+  const MemRef root = BuildCaption(10, &leaf);
+  MFSMap_InitializePossibleScientificNotationValue(map, 0, root, nullptr);
+  const MFSDrawContext context = Context();
+  MFSMap_UpdatePossibleScientificNotationValue(map, 0, 1.5e9, 3, 0);
+  MFS_RecalculateMetrics(root, &context);
+  double value = 1234.5;
+  for (auto _ : state) {
+    value = value * 7.3 + 0.25;
+    if (value > 1e15) value = 1234.5;
+    MFSMap_UpdatePossibleScientificNotationValue(map, 0, value, 3, 0);
+    MFS_RecalculateMetrics(root, &context);
+  }
+  state.SetItemsProcessed(state.iterations());
+  MFS_DisposeSubexpression(root);
+  Web_DisposeThread(&map);
+  Sketch_activate(nullptr, nullptr);
+  Sketch_Dispose(sketch);
+  GMem_Terminate();
+}
+BENCHMARK(BM_RefreshExpandedScientificValue)->Iterations(100000);
 
 }  // namespace
 
