@@ -20,6 +20,7 @@
 
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_list.h"
 #include "gobjdefs/kind_table.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/log.h"
@@ -891,62 +892,46 @@ int32_t BuildAffectPool(GObj rootChain, WebThread rootThread, int32_t dragMode, 
   return controlList ? 1 : 0;
 }
 
+namespace {
+constexpr uint32_t kRootMarks = 4 | 8;
+constexpr uint32_t kDescendantMark = 1;
+
+// The descendant list follows every link that moves the child; dragBlock is the mark word.
+int MarkMovingLink(GObj child, GObj parent, void*) {
+  if (CodeOfParent(child, parent) == kAffectEdge_NoLink) return 0;
+  GObj_Deref(child)->dragBlock |= kDescendantMark;
+  return 1;
+}
+}  // namespace
+
 int32_t BAP_BuildDescendantList(GObj first, MemRef* outList) {
   *outList = kNullMemRef;
   Assert_Locked(0);
-  // The list doubles as the work queue: entry i's children are looked at in turn, and each
-  // object reached for the first time is appended. dragBlock is the mark word meanwhile.
-  constexpr uint32_t kRootMarks = 4 | 8;
-  constexpr uint32_t kDescendantMark = 1;
   const int32_t savedMode = s.mode;
   s.mode = kDragMode_Translate;
-  uint32_t capacity = 64, count = 0;
-  MemRef list = GMem_NewHandle(capacity * sizeof(AffectedEntry), 0, kTag, 0);
-  bool ok = list != kNullMemRef;
-  auto reach = [&](GObj g, uint32_t mark) {
+  // Roots outside the list are not recomputed, so they take no mark.
+  bool allListed = true;
+  for (GObj g = first; g; g = GObj_Deref(g)->chainLink) {
     GObjRecord* rec = GObj_Deref(g);
-    if (!rec->dragBlock) {
-      if (count + 1 >= capacity) {
-        if (!GMem_SetHandleSize(&list, capacity * 2 * sizeof(AffectedEntry), 0)) return false;
-        capacity *= 2;
-      }
-      GMem_Ptr<AffectedEntry>(list)[count++] = AffectedEntry{g, 0, 0};
-    }
-    rec->dragBlock |= mark;
-    return true;
-  };
-  for (GObj g = first; g && ok; g = GObj_Deref(g)->chainLink) ok = reach(g, kRootMarks);
-  for (uint32_t i = 0; ok && i < count; ++i) {
-    const GObj g = GMem_Ptr<AffectedEntry>(list)[i].gobj;
-    WebShortType n = 0;
-    Web_GetThreadLength(GObj_Deref(g)->children, &n);
-    for (WebShortType k = 0; ok && k < n; ++k) {
-      const GObj child = static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(g)->children, k));
-      if (!(GObj_Deref(child)->dragBlock & kDescendantMark) && CodeOfParent(child, g) != kAffectEdge_NoLink)
-        ok = reach(child, kDescendantMark);
-    }
+    if (GObj_IsListed(rec))
+      rec->dragBlock = kRootMarks;
+    else
+      allListed = false;
   }
+  Porvane_Assert(allListed, 1, "BAP_BuildDescendantList didn't put all marked gobjs on the affect list.");
+  GObj head = first;
+  const int32_t count = first ? GObj_ReachInListOrder(&head, 0, MarkMovingLink, nullptr) : 0;
   s.mode = savedMode;
-  if (!list) return 0;
-  AffectedEntry* entries = GMem_Ptr<AffectedEntry>(list);
-  for (uint32_t i = 0; i < count; ++i) {
-    GObjRecord* rec = GObj_Deref(entries[i].gobj);
-    entries[i].flags = static_cast<uint16_t>(rec->dragBlock);
+  const MemRef list = GMem_NewHandle(static_cast<uint32_t>(count + 1) * sizeof(AffectedEntry), 0, kTag, 0);
+  AffectedEntry* entries = list ? GMem_Ptr<AffectedEntry>(list) : nullptr;
+  int32_t i = 0;
+  for (GObj g = head; g; g = GObj_Deref(g)->chainLink) {
+    GObjRecord* rec = GObj_Deref(g);
+    if (entries) entries[i++] = AffectedEntry{g, static_cast<uint16_t>(rec->dragBlock), 0};
     rec->dragBlock = kNullMemRef;
   }
-  if (!ok) {
-    GMem_DisposeHandle(list);
-    return 0;
-  }
-  // List order; objects outside the list are not recomputed.
-  uint32_t listed = 0;
-  for (uint32_t i = 0; i < count; ++i)
-    if (GObj_IsListed(GObj_Deref(entries[i].gobj))) entries[listed++] = entries[i];
-  std::sort(entries, entries + listed, [](const AffectedEntry& a, const AffectedEntry& b) {
-    return GObj_Deref(a.gobj)->listOrder < GObj_Deref(b.gobj)->listOrder;
-  });
-  entries[listed] = AffectedEntry{};
-  Porvane_Assert(listed == count, 1, "BAP_BuildDescendantList didn't put all marked gobjs on the affect list.");
+  if (!list) return 0;
+  entries[i] = AffectedEntry{};
   *outList = list;
   return 1;
 }

@@ -1,13 +1,7 @@
 // Recomputation. GObj_constrain runs for every affected object on every drag frame, so it
 // reads the relation row once, tests the parents' defined flags in one pass over the parents'
-// cells and allocates nothing.
-//
-// Descendants are found by a walk over children threads from the roots, stamping what it
-// reaches with a fresh stamp (no clearing pass), so it visits only the affected objects,
-// never the rest of the list. The walk strings them on their chain links in the order it
-// finds them; when that is not list order (the list's order keys say so at once), they are
-// sorted by key in the sketch's reused scratch, or, when no room can be had for that, put
-// in order by one pass over the list that takes the stamped objects.
+// cells and allocates nothing. Descendants are gathered by the object list's one walk
+// (gobjdefs/gobj_list.h), which visits only the affected objects.
 #include "gobjdefs/gobj_constrain.h"
 
 #include <algorithm>
@@ -16,7 +10,6 @@
 #include "gobjdefs/gobj_list.h"
 #include "split/split_merge.h"
 #include "sketch/sketch.h"
-#include "sketch/traversal_scratch.h"
 #include "gobjdefs/kind_table.h"
 #include "labels/label.h"
 #include "porvane/debug/debug_locks.h"
@@ -55,115 +48,8 @@ void GObj_reconstrainAndRedraw(GObj gobj) {
   Sketch_InvalidateGObj(gobj);
 }
 
-namespace {
-
-// Puts the chain that starts after `before` (or at *head when before is none) in list order
-// by sorting the objects' keys; false when no room can be had for the sort.
-bool SortChainByKey(GObj* head, GObj before, int32_t count) {
-  uint64_t* keys = reinterpret_cast<uint64_t*>(TraversalScratch_Reserve(2u * static_cast<uint32_t>(count)));
-  if (!keys) return false;
-  int32_t n = 0;
-  for (GObj g = before ? GObj_Deref(before)->chainLink : *head; g; g = GObj_Deref(g)->chainLink)
-    keys[n++] = (static_cast<uint64_t>(GObj_Deref(g)->listOrder) << 32) | g;
-  std::sort(keys, keys + n);
-  GObj* link = before ? &GObj_Deref(before)->chainLink : head;
-  for (int32_t i = 0; i < n; ++i) {
-    const GObj g = static_cast<GObj>(keys[i] & 0xFFFFFFFFu);
-    *link = g;
-    link = &GObj_Deref(g)->chainLink;
-  }
-  *link = kNullMemRef;
-  return true;
-}
-
-// The same without memory: one pass over the list from `from`, taking the stamped objects.
-int32_t ChainStampedInListOrder(GObj* head, GObj before, GObj from, uint32_t stamp) {
-  GObj* link = before ? &GObj_Deref(before)->chainLink : head;
-  int32_t n = before ? 1 : 0;
-  for (GObj g = from; g; g = GObj_Deref(g)->nextInSketch) {
-    GObjRecord* rec = GObj_Deref(g);
-    if (rec->stamp != stamp) continue;
-    *link = g;
-    link = &rec->chainLink;
-    ++n;
-  }
-  *link = kNullMemRef;
-  return n;
-}
-
-}  // namespace
-
 int32_t GObj_BuildDescendentsArgList(GObj* head, int singleRoot) {
-  Assert_Locked(0);
-  Assert_Lock(1, "GObj_BuildDescendentsArgList()");
-  const uint32_t stamp = Sketch_NextStamp();
-  const GObj root = *head;
-  GObjRecord* rootRec = GObj_Deref(root);
-  const bool single = singleRoot || rootRec->chainLink == kNullMemRef;
-
-  // The chain so far runs from *head to last; the walk takes the children of each object of
-  // the chain in turn and appends those not reached before.
-  GObj last = root;
-  int32_t count = 0;
-  bool inOrder = true;
-  uint32_t lastKey = 0;
-  if (single) {
-    rootRec->stamp = stamp;
-    rootRec->chainLink = kNullMemRef;
-    count = 1;
-  } else {
-    for (GObj g = root; g; g = GObj_Deref(g)->chainLink) {
-      GObjRecord* rec = GObj_Deref(g);
-      rec->stamp = stamp;
-      if (!GObj_IsListed(rec) || rec->listOrder <= lastKey) inOrder = false;
-      lastKey = rec->listOrder;
-      last = g;
-      ++count;
-    }
-  }
-  for (GObj at = root; at; at = GObj_Deref(at)->chainLink) {
-    WebShortType n = 0;
-    const WebCell* children = Web_GetThreadCellsAndLength(GObj_Deref(at)->children, &n);
-    for (WebShortType i = 0; i < n; ++i) {
-      const GObj child = static_cast<GObj>(children[i]);
-      GObjRecord* rec = GObj_Deref(child);
-      if (rec->stamp == stamp || !GObj_IsListed(rec)) continue;
-      rec->stamp = stamp;
-      rec->chainLink = kNullMemRef;
-      GObj_Deref(last)->chainLink = child;
-      last = child;
-      ++count;
-      if (rec->listOrder <= lastKey) inOrder = false;
-      lastKey = rec->listOrder;
-    }
-  }
-
-  if (!inOrder) {
-    // A single root stays first; of several roots, only those in the list are kept, as a
-    // walk over the list would find them.
-    const GObj before = single ? root : kNullMemRef;
-    if (!single) {
-      GObj* link = head;
-      count = 0;
-      for (GObj g = *head; g;) {
-        const GObj next = GObj_Deref(g)->chainLink;
-        if (GObj_IsListed(GObj_Deref(g))) {
-          *link = g;
-          link = &GObj_Deref(g)->chainLink;
-          ++count;
-        }
-        g = next;
-      }
-      *link = kNullMemRef;
-    }
-    const int32_t sorted = single ? count - 1 : count;
-    if (sorted > 1 && !SortChainByKey(head, before, sorted))
-      count = ChainStampedInListOrder(head, before,
-                                      single && GObj_IsListed(rootRec) ? rootRec->nextInSketch : gSketch->objectListHead,
-                                      stamp);
-  }
-  Assert_Unlock(1);
-  return count;
+  return GObj_ReachInListOrder(head, singleRoot || GObj_Deref(*head)->chainLink == kNullMemRef, nullptr, nullptr);
 }
 
 void GObj_reconstrainAndRedrawGObjAndDescendents(GObj gobj) {

@@ -121,6 +121,7 @@ struct Sketch {
   double magnetismScale;
   double secondScale;
   MemRef traversalScratch;   // reused by the descendant walks; grows, never shrinks
+  int32_t listedCount;       // objects in the object list; kept by the list's module
 };
 
 extern Sketch* gSketch;             // the current sketch, or none
