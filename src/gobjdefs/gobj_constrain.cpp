@@ -177,35 +177,35 @@ struct TourStack {
 
 WebThread FamilyOf(GObj g, bool up) { return up ? GObj_Deref(g)->parents : GObj_Deref(g)->children; }
 
-// The plain recursion, for when the stack cannot grow.
-GObj FamilyMember(WebThread family, WebShortType count, WebShortType i, bool up);
+// Member i of the family in visiting order: the start's own family (when the tour leaves the
+// start out) first member first, every visited object's family last member first.
+GObj FamilyMember(WebThread family, WebShortType count, WebShortType i, bool firstFirst) {
+  return static_cast<GObj>(Web_GetCellFromThread(family, firstFirst ? i : static_cast<WebShortType>(count - 1 - i)));
+}
 
+// The plain recursion, for when the stack cannot grow.
 void TourRecursively(GObj g, bool up, TourProc callback, void* data) {
   if (!callback(g, data)) return;
   const WebThread family = FamilyOf(g, up);
   WebShortType count = 0;
   Web_GetThreadLength(family, &count);
-  for (WebShortType i = 0; i < count; ++i) TourRecursively(FamilyMember(family, count, i, up), up, callback, data);
-}
-
-// Member i of the family in visiting order: parents last first, children first first.
-GObj FamilyMember(WebThread family, WebShortType count, WebShortType i, bool up) {
-  return static_cast<GObj>(Web_GetCellFromThread(family, up ? static_cast<WebShortType>(count - 1 - i) : i));
+  for (WebShortType i = 0; i < count; ++i) TourRecursively(FamilyMember(family, count, i, false), up, callback, data);
 }
 
 // Makes the object's family the next objects visited: pushed so that they pop in visiting
 // order, or, when the stack cannot grow, toured at once by recursion, which visits them in
 // the same order.
-void VisitFamilyNext(TourStack& stack, GObj g, bool up, TourProc callback, void* data) {
+void VisitFamilyNext(TourStack& stack, GObj g, bool up, bool firstFirst, TourProc callback, void* data) {
   const WebThread family = FamilyOf(g, up);
   WebShortType count = 0;
   Web_GetThreadLength(family, &count);
   const uint32_t base = stack.depth;
   bool pushed = true;
-  for (WebShortType i = count; i-- > 0 && pushed;) pushed = stack.Push(FamilyMember(family, count, i, up));
+  for (WebShortType i = count; i-- > 0 && pushed;) pushed = stack.Push(FamilyMember(family, count, i, firstFirst));
   if (pushed) return;
   stack.depth = base;
-  for (WebShortType i = 0; i < count; ++i) TourRecursively(FamilyMember(family, count, i, up), up, callback, data);
+  for (WebShortType i = 0; i < count; ++i)
+    TourRecursively(FamilyMember(family, count, i, firstFirst), up, callback, data);
 }
 
 void Tour(bool up, int includeSelf, GObj gobj, TourProc callback, void* data) {
@@ -219,12 +219,12 @@ void Tour(bool up, int includeSelf, GObj gobj, TourProc callback, void* data) {
   Assert_Lock(lock, up ? "TourAncestors()" : "TourDescendants()");
   TourStack stack;
   if (!includeSelf)
-    VisitFamilyNext(stack, gobj, up, callback, data);
+    VisitFamilyNext(stack, gobj, up, true, callback, data);
   else if (!stack.Push(gobj))
     TourRecursively(gobj, up, callback, data);
   while (stack.depth) {
     const GObj g = stack.Pop();
-    if (callback(g, data)) VisitFamilyNext(stack, g, up, callback, data);
+    if (callback(g, data)) VisitFamilyNext(stack, g, up, false, callback, data);
   }
   Assert_Unlock(lock);
 }

@@ -47,9 +47,10 @@ void GObj_RecomputeAffectedList(MemRef list, INT_Rect* rect, int skipOldBounds);
 
 // (object, data) -> non-zero to go on into that object's parents (children).
 using TourProc = int (*)(GObj gobj, void* data);
-// Visits the object (with includeSelf) or its parents, then each visited object's parents,
-// last parent first, as long as the callback answers non-zero. An object reached along
-// several paths is visited once per path.
+// Depth first: visits the object (with includeSelf) or else each of its parents in parent
+// order, and after each visited object, while the callback answers non-zero, its parents,
+// last parent first. An object reached along several paths is visited once per path.
 void TourAncestors(int includeSelf, GObj gobj, TourProc callback, void* data);
-// The same over children, first child first.
+// The same over children: the object's own children in child order, every visited object's
+// children last child first.
 void TourDescendants(int includeSelf, GObj gobj, TourProc callback, void* data);

@@ -228,23 +228,35 @@ int Visit(GObj gobj, void*) {
   return gobj != gStopAt;
 }
 
-TEST_F(GObjConstrainTest, ToursVisitOncePerPathLastParentFirst) {
+TEST_F(GObjConstrainTest, ToursTakeTheStartsFamilyInOrderAndEveryOtherFamilyLastFirst) {
   const GObj a = FreePoint(), b = FreePoint();
   const GObj left = Make(Segment_C, {a, b});
   const GObj right = Make(Line_C, {a, b});
   const GObj apex = Make(InterLL_C, {left, right});
-  gVisited.clear();
-  gStopAt = kNullMemRef;
-  TourAncestors(1, apex, Visit, nullptr);
-  EXPECT_EQ(gVisited, (std::vector<GObj>{apex, right, b, a, left, b, a}));
-  gVisited.clear();
-  gStopAt = right;
-  TourAncestors(0, apex, Visit, nullptr);
-  EXPECT_EQ(gVisited, (std::vector<GObj>{right, left, b, a}));
-  gVisited.clear();
-  gStopAt = kNullMemRef;
-  TourDescendants(0, a, Visit, nullptr);
-  EXPECT_EQ(gVisited, (std::vector<GObj>{left, apex, right, apex}));
+  struct Case {
+    bool up;
+    int includeSelf;
+    GObj start, stopAt;
+    std::vector<GObj> visited;
+  };
+  const Case cases[] = {
+      {true, 1, apex, kNullMemRef, {apex, right, b, a, left, b, a}},
+      // The start's parents in parent order, each toured before the next; right goes no further.
+      {true, 0, apex, right, {left, b, a, right}},
+      {false, 1, a, kNullMemRef, {a, right, apex, left, apex}},
+      {false, 0, a, kNullMemRef, {left, apex, right, apex}},
+      {false, 0, b, left, {left, right, apex}},
+  };
+  // Without memory for its stack a tour recurses, in the same order.
+  for (const bool refused : {false, true})
+    for (const Case& c : cases) {
+      gVisited.clear();
+      gStopAt = c.stopAt;
+      GMem_Debug_FailSystemAllocations(refused ? 1000 : 0);
+      (c.up ? TourAncestors : TourDescendants)(c.includeSelf, c.start, Visit, nullptr);
+      GMem_Debug_FailSystemAllocations(0);
+      EXPECT_EQ(gVisited, c.visited) << (c.up ? "ancestors " : "descendants ") << c.includeSelf << refused;
+    }
   EXPECT_FALSE(Assert_IsLockHeld(2));
   EXPECT_FALSE(Assert_IsLockHeld(3));
 }
