@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -187,6 +188,11 @@ TEST_F(GMemTest, LeakReportListsLeakedBlocksButNotPermanentOnes) {
   const MemRef leaked = GMem_NewHandle(2, kGMemFlag_Clear, "leaky", 7);
   std::memcpy(GMem_Deref(leaked), "AB", 2);
   GMem_MarkPermanent(GMem_NewHandle(8, 0, "keeper", 0));
+  // A block resized to nothing holds only its guard word, and the report reads no further.
+  MemRef emptied = GMem_NewHandle(64, 0, "emptied", 3);
+  ASSERT_EQ(GMem_SetHandleSize(&emptied, 0, 0), 1);
+  EXPECT_EQ(GMem_GetHandleSize(emptied), 0u);
+  GMem_ValidateAllBlocks();
 
   GMem_Terminate();
   const auto reports = TestReports_TakeAssertions();
@@ -196,7 +202,30 @@ TEST_F(GMemTest, LeakReportListsLeakedBlocksButNotPermanentOnes) {
   const std::string log = Test_ReadFile(logPath).substr(logBefore);
   EXPECT_NE(log.find("\t MemOrphan\t leaky:7\t 2 bytes: 41 42 00 00 6d 65 4d 67  'AB??meMg' \t "), std::string::npos)
       << log;
+  EXPECT_NE(log.find("\t MemOrphan\t emptied:3\t 0 bytes: 6d 65 4d 67  'meMg' \t "), std::string::npos) << log;
   EXPECT_EQ(log.find("keeper"), std::string::npos);
+}
+
+TEST_F(GMemTest, AllocationLogListsEveryLiveBlockWithItsSizeAndHandle) {
+  const std::string path = std::string(Test_PrivateFolder()) + "/GMEM_LOG.OUT";
+  const MemRef first = GMem_NewHandle(12, 0, "first", 0);
+  MemRef second = GMem_NewHandle(8, 0, "second", 5);
+  ASSERT_EQ(GMem_SetHandleSize(&second, 0, 0), 1);
+  const int32_t live = GMem_GetBlockCount();
+  ASSERT_EQ(GMem_WriteAllocationLog(path.c_str()), 0);
+  const std::string log = Test_ReadFile(path);
+  EXPECT_EQ(log.rfind("Open\t", 0), 0u) << "the log's header line first";
+  const size_t body = log.find('\n') + 1;
+  const std::string count = "There are " + std::to_string(live) + " outstanding allocations.\n";
+  EXPECT_EQ(log.substr(body, count.size()), count);
+  char line[64];
+  std::snprintf(line, sizeof line, "second <0 bytes> <%lx>\nfirst <12 bytes> <%lx>\n", static_cast<unsigned long>(second),
+                static_cast<unsigned long>(first));
+  EXPECT_NE(log.find(line), std::string::npos) << "newest first: " << log;
+  EXPECT_EQ(log.substr(log.size() - 12), "Log Closed.\n");
+  EXPECT_EQ(GMem_WriteAllocationLog("/nonexistent-folder/GMEM_LOG.OUT"), 1);
+  GMem_DisposeHandle(first);
+  GMem_DisposeHandle(second);
 }
 
 TEST_F(GMemTest, PorvMallocFamilyKeepsTheHandleBeforeTheAddress) {

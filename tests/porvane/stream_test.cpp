@@ -229,6 +229,19 @@ TEST_F(StreamTest, AnEndOfDataSticksUntilASeekFromTheStartOrEnd) {
   GMem_DisposeHandle(block);
 }
 
+TEST_F(StreamTest, AnEmptyMemoryStreamHandsOverAnEmptyBlock) {
+  for (const uint32_t firstBlock : {0u, 16u}) {
+    const StreamID id = NewMemoryStream(1, firstBlock);
+    uint32_t count = 99;
+    const MemRef block = StreamToMemRef(id, &count);
+    ASSERT_NE(block, kNullMemRef);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(GMem_GetHandleSize(block), 0u) << "the first block itself, shrunk to nothing";
+    GMem_ValidateBlock(block);
+    GMem_DisposeHandle(block);
+  }
+}
+
 TEST_F(StreamTest, CallerMemoryRefusesTheBytePastItsCapacity) {
   char buffer[10];
   StreamID id = 0;

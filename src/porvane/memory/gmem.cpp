@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -223,10 +224,13 @@ void ReportOrphan(MemBlock* b) {
   std::snprintf(event, sizeof event, "%s:%ld", b->tag, static_cast<long>(b->tagIndex));
   char detail[128];
   int n = std::snprintf(detail, sizeof detail, "%ld bytes: ", static_cast<long>(b->bytesNeeded));
+  // The first 8 bytes of the data area and guard word: all 8 unless the block is empty, when
+  // only the guard word is there to show.
   const unsigned char* bytes = static_cast<const unsigned char*>(b->data);
-  for (int i = 0; i < 8; ++i) n += std::snprintf(detail + n, sizeof detail - n, "%02x ", bytes[i]);
+  const uint32_t shown = std::min<uint32_t>(8, RoundUp4(b->bytesNeeded) + 4);
+  for (uint32_t i = 0; i < shown; ++i) n += std::snprintf(detail + n, sizeof detail - n, "%02x ", bytes[i]);
   n += std::snprintf(detail + n, sizeof detail - n, " '");
-  for (int i = 0; i < 8; ++i) detail[n++] = (bytes[i] < 32 || bytes[i] > 127) ? '?' : static_cast<char>(bytes[i]);
+  for (uint32_t i = 0; i < shown; ++i) detail[n++] = (bytes[i] < 32 || bytes[i] > 127) ? '?' : static_cast<char>(bytes[i]);
   std::snprintf(detail + n, sizeof detail - n, "' ");
   if (std::strncmp(b->tag, "MFS_TextNode", 12) == 0) {
     const size_t units = b->bytesNeeded / 2;

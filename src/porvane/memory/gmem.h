@@ -41,8 +41,8 @@ bool GMem_IsInitialized();
 MemRef GMem_NewHandle(uint32_t bytesNeeded, uint16_t flags, const char* tag, int32_t tagIndex);
 // Frees a live, unlocked block; fatal for a locked or damaged one.
 void GMem_DisposeHandle(MemRef ref);
-// Resizes the block (it may move; *ref keeps naming it). 1 on success, 0 when refused,
-// in which case the block is unchanged.
+// Resizes the block (it may move; *ref keeps naming it), to 0 bytes as well. 1 on success,
+// 0 when refused, in which case the block is unchanged.
 int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve);
 // The size the caller asked for.
 uint32_t GMem_GetHandleSize(MemRef ref);
