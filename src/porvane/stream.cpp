@@ -340,14 +340,13 @@ int32_t RefuseRead(StreamRecord* r) {
   return kStreamEndOfData;
 }
 
-// Reads the 8-byte header; 22 when its padded data would run past the data.
+// Reads the 8-byte header and reports what it says; the readers of the data judge the size.
 int32_t ReadHeader(StreamRecord* r, uint32_t* key, uint32_t* size, uint64_t* padded) {
-  uint8_t header[8];
+  uint8_t header[8] = {};  // a null stream reads nothing
   if (const int32_t result = Read(r, header, sizeof header)) return result;
   *size = ReadLE32(header);
   *key = ReadLE32(header + 4);
   *padded = PaddedSize(r, *size);
-  if (RunsPastData(r, *padded)) return RefuseRead(r);
   return 0;
 }
 
@@ -374,21 +373,22 @@ int32_t FillScratch(StreamID id, StreamRecord* r, uint32_t count, uint32_t minim
   return 0;
 }
 
-int32_t ScratchRead(StreamID id, StreamRecord* r, uint32_t count, MemRef* scratch) {
+int32_t ScratchRead(StreamID id, StreamRecord* r, uint64_t count, MemRef* scratch) {
   *scratch = kNullMemRef;
   if (r->error) return r->error;
   if (count == 0) return 0;
   if (count > kLargeScratchRead && r->kind != kKindNull) {
-    // A guard against a damaged size field: refused without setting the error.
+    // A guard against a damaged size field: refused without setting the error, so that the
+    // caller may still step over the triple.
     if (uint64_t{r->position} + count > r->size) {
       r->position = r->size;
       if (r->kind == kKindFile) OS_FileSeek(r->file, 0, 2);
       return kStreamEndOfData;
     }
-  } else if (RunsPastData(r, count)) {
+  } else if (RunsPastData(r, count) || count > UINT32_MAX) {
     return RefuseRead(r);
   }
-  return FillScratch(id, r, count, 0, 3, scratch);
+  return FillScratch(id, r, static_cast<uint32_t>(count), 0, 3, scratch);
 }
 
 // Bytes 0 to size into out (size bytes); restores nothing.
@@ -805,7 +805,8 @@ int32_t StreamReadTripleHeader(StreamID id, uint32_t* key, uint32_t* size, uint3
   if (const int32_t result = ReadHeader(r, &k, &s, &padded)) return result;
   if (key) *key = k;
   if (size) *size = s;
-  if (paddedSize) *paddedSize = static_cast<uint32_t>(padded);
+  // The padded size of a size of 2^32 - 1 is one more than 32 bits hold; no stream has it.
+  if (paddedSize) *paddedSize = static_cast<uint32_t>(std::min<uint64_t>(padded, UINT32_MAX));
   return 0;
 }
 
@@ -816,7 +817,7 @@ int32_t StreamReadTripleToScratch(StreamID id, uint32_t* key, uint32_t* size, Me
   uint32_t k = 0, s = 0;
   uint64_t padded = 0;
   if (const int32_t result = ReadHeader(r, &k, &s, &padded)) return result;
-  if (const int32_t result = ScratchRead(id, r, static_cast<uint32_t>(padded), scratch)) return result;
+  if (const int32_t result = ScratchRead(id, r, padded, scratch)) return result;
   if (key) *key = k;
   if (size) *size = s;
   return 0;
@@ -830,6 +831,7 @@ int32_t StreamReadTripleNewBuffer(StreamID id, uint32_t* key, uint32_t* size, Me
   uint64_t padded = 0;
   if (const int32_t result = ReadHeader(r, &k, &s, &padded)) return result;
   if (padded > 0) {
+    if (RunsPastData(r, padded)) return RefuseRead(r);
     MemRef fresh;
     {
       CellLock hold(id);
@@ -859,6 +861,7 @@ int32_t StreamReadTripleExisting(StreamID id, uint32_t* key, uint32_t* size, voi
   uint32_t k = 0, s = 0;
   uint64_t padded = 0;
   int32_t result = ReadHeader(r, &k, &s, &padded);
+  if (result == 0 && padded > 0 && RunsPastData(r, padded)) result = RefuseRead(r);
   if (result == 0 && padded > 0) {
     Porvane_Assert(destination != nullptr, 2, "streams: StreamReadTripleExisting found a NULL destPtr.");
     if (destinationSize < padded) {

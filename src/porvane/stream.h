@@ -96,12 +96,15 @@ int32_t StreamGetStatistics(StreamID id, StreamStatistics* statistics);
 int32_t StreamWriteTriple(StreamID id, uint32_t size, uint32_t key, const void* data);
 // Writes only the header; the caller writes the data and, when *paddedSize exceeds size, a 0 byte.
 int32_t StreamWriteTripleHeader(StreamID id, uint32_t size, uint32_t* paddedSize, uint32_t key);
-// Reads a header (key and size may be null); the caller then reads *paddedSize bytes. A size
-// that runs past the data gives 22.
+// Reads a header and gives what it says (key and size may be null); the caller then reads
+// *paddedSize bytes, a read that fails when the size runs past the data.
 int32_t StreamReadTripleHeader(StreamID id, uint32_t* key, uint32_t* size, uint32_t* paddedSize);
-// Header and padded data into the scratch (null for size 0).
+// Header and padded data into the scratch (null for size 0). Data that run past the end give
+// 22 before anything is allocated; above 65,535 bytes that 22 does not stick, and the stream
+// is left at its end.
 int32_t StreamReadTripleToScratch(StreamID id, uint32_t* key, uint32_t* size, MemRef* scratch);
-// Header and padded data into a new block (null for size 0).
+// Header and padded data into a new block (null for size 0); 22 before anything is allocated
+// when the data run past the end.
 int32_t StreamReadTripleNewBuffer(StreamID id, uint32_t* key, uint32_t* size, MemRef* block, uint16_t allocFlags);
 // Header and padded data into the destination: 0, or 3/4 when the padded data are shorter/
 // longer than it (then, as on every failure, the stream is back at the triple's start and

@@ -242,6 +242,54 @@ TEST_F(StreamTest, AnEmptyMemoryStreamHandsOverAnEmptyBlock) {
   }
 }
 
+TEST_F(StreamTest, ATripleHeaderWrittenAloneReadsBackWithWhatItSays) {
+  const StreamID id = NewMemoryStream(1);
+  uint32_t padded = 0;
+  ASSERT_EQ(StreamWriteTripleHeader(id, 5, &padded, 8002), 0);
+  EXPECT_EQ(padded, 6u);
+  ASSERT_EQ(StreamWriteBytes(id, "pixel", 5), 0);
+  ASSERT_EQ(StreamWriteBytes(id, "", 1), 0);  // the pad byte is the writer's
+  // A header that claims more than follows it: the header reader gives key and size, the
+  // data readers refuse it, and only the large scratch read leaves no error behind.
+  ASSERT_EQ(StreamWriteTripleHeader(id, 40, &padded, 7), 0);
+  ASSERT_EQ(StreamWriteTripleHeader(id, 70000, &padded, 9), 0);
+  ASSERT_EQ(StreamSeekByte(id, 0, 0), 0);
+
+  uint32_t key = 0, size = 0;
+  ASSERT_EQ(StreamReadTripleHeader(id, &key, &size, &padded), 0);
+  EXPECT_EQ(key, 8002u);
+  EXPECT_EQ(size, 5u);
+  EXPECT_EQ(padded, 6u);
+  char data[6];
+  ASSERT_EQ(StreamReadBytes(id, data, padded), 0);
+  EXPECT_EQ(std::memcmp(data, "pixel", 6), 0);
+
+  const int32_t blocks = GMem_GetBlockCount();
+  ASSERT_EQ(StreamReadTripleHeader(id, &key, &size, nullptr), 0);
+  EXPECT_EQ(key, 7u);
+  EXPECT_EQ(size, 40u);
+  MemRef block = kNullMemRef;
+  EXPECT_EQ(StreamReadBytesNewBuffer(id, &block, size, 0), kStreamEndOfData);
+  EXPECT_EQ(StreamGetError(id), kStreamEndOfData) << "sticky";
+  ASSERT_EQ(StreamSeekByte(id, 14, 0), 0);
+  EXPECT_EQ(StreamReadTripleNewBuffer(id, &key, &size, &block, 0), kStreamEndOfData);
+  EXPECT_EQ(StreamGetError(id), kStreamEndOfData);
+  ASSERT_EQ(StreamSeekByte(id, 14, 0), 0);
+  EXPECT_EQ(StreamReadTripleToScratch(id, &key, &size, &block), kStreamEndOfData);
+  EXPECT_EQ(StreamGetError(id), kStreamEndOfData);
+  EXPECT_EQ(GMem_GetBlockCount(), blocks) << "nothing allocated for data that are not there";
+
+  ASSERT_EQ(StreamSeekByte(id, 22, 0), 0);
+  EXPECT_EQ(StreamReadTripleToScratch(id, &key, &size, &block), kStreamEndOfData);
+  EXPECT_EQ(StreamGetError(id), 0) << "the large scratch read does not stick";
+  uint32_t position = 0;
+  StreamGetPosition(id, &position);
+  EXPECT_EQ(position, 30u) << "and leaves the stream at its end";
+  EXPECT_EQ(block, kNullMemRef);
+  StreamDispose(id);
+  EXPECT_TRUE(TestReports_TakeAssertions().empty());
+}
+
 TEST_F(StreamTest, CallerMemoryRefusesTheBytePastItsCapacity) {
   char buffer[10];
   StreamID id = 0;
