@@ -90,8 +90,8 @@ int32_t StackNode_StreamInLines(int32_t kind, MemRef* node, MemRef parent, MFS_S
     if (r != kMFSStream_OK) result = r;
     if (r > kMFSStream_Warning) break;
   }
-  // A stack without lines has nothing to lay out, whatever else it held.
-  if (result <= kMFSStream_Warning && lines == 0) result = kMFSStream_SyntaxError;
+  // A stack without lines gets an empty one.
+  if (result <= kMFSStream_Warning && lines == 0) result = std::max(result, MFS_StreamInRepairChildren(kind, stack));
   if (result > kMFSStream_Warning) {
     MFS_DisposeSubexpression(stack);
     *node = kNullMemRef;

@@ -5,8 +5,9 @@
 // encoding of the platform's table). Counts and positions are in units.
 //
 // Markup reaches the reader from documents and the clipboard, so the reader never trusts
-// it: it stops at the terminating zero unit (or at the end of a counted region), bounds the
-// nesting of elements, and refuses elements whose kind needs another number of children.
+// it: it stops at the terminating zero unit (or at the end of a counted region) and bounds
+// the nesting of elements; an element with another number of children than its kind lays
+// out is repaired, with a warning.
 #pragma once
 
 #include <cstdint>
@@ -136,6 +137,10 @@ int32_t OverbarNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_Stre
 int32_t OverbarNode_StreamDataOut(MemRef node, MFS_StreamCursor* cursor);
 // Whether a node of the kind may hold that many children when it is read.
 int MFS_StreamInChildCountFits(int32_t kind, int32_t children);
+// Gives a composite just read the children its kind lays out: null nodes for missing ones,
+// the last ones dropped when there are too many. 0 when nothing changed, 1 when it repaired,
+// 2 when a null node cannot be made.
+int32_t MFS_StreamInRepairChildren(int32_t kind, MemRef node);
 
 // The start-up self test: the sample reads, writes back byte for byte in UTF-8 and again
 // after a detour through UTF-16. Every failure is fatal.

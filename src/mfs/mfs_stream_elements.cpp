@@ -1,7 +1,11 @@
 // The readers of the grammar's shared element forms: composites, leaves, the extension and
 // parallel-version elements, template parameters and the overbar kind. Readers create
 // their node under the parent first and dispose it again when a child fails, so a failed
-// part of a tree vanishes and never stays behind half read.
+// part of a tree vanishes and never stays behind half read. A composite with the wrong
+// number of children is repaired rather than refused, so that one damaged element does not
+// take the text around it along: missing children become empty places, extra ones go.
+#include <algorithm>
+
 #include "mfs/mfs_brace_node.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
@@ -33,11 +37,16 @@ void Adopt(MemRef parent, MemRef child) {
 }
 }  // namespace
 
-int MFS_StreamInChildCountFits(int32_t kind, int32_t children) {
+namespace {
+// The children a composite of the kind lays out: at least least, at most most (-1: any).
+struct ChildRange {
+  int32_t least, most;
+};
+ChildRange ChildrenOfKind(int32_t kind) {
   switch (kind) {
     case kMFSKind_Horizontal:
     case kMFSKind_Stack:
-      return children >= 1;
+      return {1, -1};
     case kMFSKind_Parens:
     case kMFSKind_Brackets:
     case kMFSKind_Braces:
@@ -45,14 +54,32 @@ int MFS_StreamInChildCountFits(int32_t kind, int32_t children) {
     case kMFSKind_Radical:
     case kMFSKind_Overbar:
     case kMFSKind_Style:
-      return children == 1;
+      return {1, 1};
     case kMFSKind_Fraction:
     case kMFSKind_Superscript:
     case kMFSKind_Subscript:
-      return children == 2;
+      return {2, 2};
     default:
-      return children == 0;
+      return {0, 0};
   }
+}
+}  // namespace
+
+int MFS_StreamInChildCountFits(int32_t kind, int32_t children) {
+  const ChildRange range = ChildrenOfKind(kind);
+  return children >= range.least && (range.most < 0 || children <= range.most);
+}
+
+int32_t MFS_StreamInRepairChildren(int32_t kind, MemRef node) {
+  int32_t count = CountChildren(node);
+  if (MFS_StreamInChildCountFits(kind, count)) return kMFSStream_OK;
+  const ChildRange range = ChildrenOfKind(kind);
+  for (; range.most >= 0 && count > range.most; --count) MFS_DisposeSubexpression(MFS_GetLastChild(node));
+  for (; count < range.least; ++count)
+    if (!MFS_NewNode(kMFSKind_Null, node, 0)) return kMFSStream_NoMemory;
+  MFS_MarkNeedsReintegration(node);
+  MFS_MarkNodeMetricsDirty_UTIL(node);
+  return kMFSStream_Warning;
 }
 
 int32_t MFSGenericNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_StreamCursor* c) {
@@ -66,9 +93,8 @@ int32_t MFSGenericNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_S
     if (r != kMFSStream_OK) result = r;
     if (r > kMFSStream_Warning) break;
   }
-  // Children that the kind cannot lay out would only fail later, far from the markup.
-  if (result <= kMFSStream_Warning && !MFS_StreamInChildCountFits(kind, CountChildren(made)))
-    result = kMFSStream_SyntaxError;
+  // A damaged element keeps what it holds: the kind gets the children it lays out.
+  if (result <= kMFSStream_Warning) result = std::max(result, MFS_StreamInRepairChildren(kind, made));
   if (result > kMFSStream_Warning) {
     MFS_DisposeSubexpression(made);
     *node = kNullMemRef;

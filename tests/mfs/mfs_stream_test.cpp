@@ -2,9 +2,11 @@
 // markup from outside that is damaged, truncated or hostile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_stream.h"
 #include "mfs/mfs_style_node.h"
 #include "mfs/mfs_switch_node.h"
@@ -87,8 +89,7 @@ TEST_F(MFSStreamTest, WrongMarkupIsASyntaxErrorAndLeavesNoTreeBehind) {
   } cases[] = {
       {"T'x'>", true},          {"", true},           {"<Q>", true},          {"<", true},
       {"<T'x'", false},         {"<T9xab>", false},   {"<T'abc>", false},     {"<T2ab>", false},
-      {"<T>", false},           {"<+<T'x'>>", false}, {"</<T'x'>>", false},   {"<V>", false},
-      {"<VL>", false},          {"<H>", false},       {"<SW2>", false},       {"<(>", false},
+      {"<T>", false},           {"<V>", false},
       {"<%2M1>", false},        {"<%'ab>", false},    {"<H<T'a'><Q>>", false}, {"<H<T'a'>x>", false},
       {"<TFFFFFFFFxab>", false}, {"<F1FFFFFFFFxab>", false}, {"<FPFFFFx<T'a'>>", false},
   };
@@ -103,6 +104,51 @@ TEST_F(MFSStreamTest, WrongMarkupIsASyntaxErrorAndLeavesNoTreeBehind) {
       MFS_DisposeSubexpression(tree);
     EXPECT_EQ(GMem_GetBlockCount(), blocks) << c.in;
   }
+}
+
+TEST_F(MFSStreamTest, AnElementWithTheWrongNumberOfChildrenIsRepaired) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"<H>", "<H<0>>"},
+      {"<VL>", "<VL<0>>"},
+      {"<SW2>", "<SW2<0>>"},
+      {"<(>", "<(<0>>"},
+      {"<(<T'a'><T'b'>>", "<(<T'a'>>"},
+      {"<O5>", "<O5<0>>"},
+      {"<+<T'x'>>", "<+<T'x'><0>>"},
+      {"</>", "</<0><0>>"},
+      {"</<T'a'><T'b'><(<T'c'>>>", "</<T'a'><T'b'>>"},
+  };
+  for (const auto& c : cases) {
+    const int32_t blocks = GMem_GetBlockCount();
+    int32_t result = -1;
+    const MemRef tree = Read(c.in, &result);
+    EXPECT_EQ(result, 1) << c.in;
+    ASSERT_NE(tree, kNullMemRef) << c.in;
+    EXPECT_EQ(Write(tree), c.out) << c.in;
+    MFS_DisposeSubexpression(tree);
+    roots.erase(std::find(roots.begin(), roots.end(), tree));
+    EXPECT_EQ(GMem_GetBlockCount(), blocks) << "dropped children are freed: " << c.in;
+    int32_t again = -1;
+    EXPECT_EQ(Write(Read(c.out, &again)), c.out);
+    EXPECT_EQ(again, 0) << c.out;
+  }
+}
+
+TEST_F(MFSStreamTest, OneDamagedFractionInACaptionLosesNoneOfTheText) {
+  int32_t result = -1;
+  MemRef caption = Read("<H<T'The area is '></<T'1'>><T' of the square.'>>", &result);
+  EXPECT_EQ(result, 1);
+  ASSERT_NE(caption, kNullMemRef);
+  EXPECT_EQ(Write(caption), "<H<T'The area is '></<T'1'><0>><T' of the square.'>>");
+  // The repaired fraction lays out like one whose denominator was left empty.
+  roots.erase(std::find(roots.begin(), roots.end(), caption));
+  caption = Own(MFS_ReintegrateNode(caption, nullptr));
+  Measure(caption);
+  EXPECT_GT(M(caption).width, M(MFS_Node(caption)->firstChild).width);
+  EXPECT_EQ(TextOf(MFS_Node(caption)->firstChild), u"The area is ");
 }
 
 TEST_F(MFSStreamTest, AMissingFinalBracketReturnsTheWholeTree) {
