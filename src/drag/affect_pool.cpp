@@ -798,7 +798,8 @@ MemRef BuildControlList(MemRef returnList, int32_t links) {
     entry.object = entries[i].gobj;
     entry.controllerIndex = -1;
     entry.flags = entries[i].flags;
-    entry.transformCode = BlockOf(entry.object)->transCode;
+    const DragBlock* block = BlockOf(entry.object);
+    entry.transformCode = block ? block->transCode : 0;
     if (!(entry.flags & kBAP_Controller)) {
       const int32_t driver = FindControlIndex(control, entry.object, position);
       if (driver < 0) {
@@ -853,6 +854,13 @@ bool QueueRoots(GObj rootChain, WebThread rootThread) {
 }
 
 }  // namespace
+
+MemRef DEBUG_BAP_BuildControlList(MemRef returnList) {
+  int32_t links = 0;
+  for (const AffectedEntry* e = GMem_Ptr<AffectedEntry>(returnList); e->gobj; ++e)
+    if (e->flags & kLinkFlags) ++links;
+  return BuildControlList(returnList, links);
+}
 
 int32_t BuildAffectPool(GObj rootChain, WebThread rootThread, int32_t dragMode, MemRef* outControlList,
                         MemRef* outReturnList) {

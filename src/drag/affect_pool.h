@@ -16,6 +16,7 @@
 
 #include "gobjdefs/gobj.h"
 #include "porvane/web.h"
+#include "transfrm/transformers.h"
 
 // Drag modes: which affect-edge codes of the relation table a build reads.
 constexpr int32_t kDragMode_Translate = 0;
@@ -43,7 +44,7 @@ struct BAP_ControlEntry {
   uint16_t flags;
   uint16_t transformCode;   // 0 moved by the drag's own motion; n > 0 by transformation n (shared)
   int32_t mapped;           // 1 when its transform code differs from its driver's
-  double work[11];          // the drag's working space; cleared by the build
+  TransformParams work;     // the drag's parameters of this entry; cleared by the build
 };
 
 // Builds the affect pool of the roots, given as a chain through chainLink from rootChain
@@ -59,3 +60,7 @@ int32_t BuildAffectPool(GObj rootChain, WebThread rootThread, int32_t dragMode, 
 // whose flags are 12 for a root, 1 for a descendant and 13 for a root that is also a
 // descendant; the caller's. 1, or 0 with none when memory is refused.
 int32_t BAP_BuildDescendantList(GObj first, MemRef* outList);
+// Test access: the control list of a return list whose entries all drive themselves (flags
+// with 8), as a build makes it; none when it has more entries than 16-bit driver indexes
+// can name.
+MemRef DEBUG_BAP_BuildControlList(MemRef returnList);

@@ -204,7 +204,7 @@ int32_t Motion_commenceDrag(GObj dragged, GObj mergeCandidate, uint32_t pressPoi
   if (axis) {
     Porvane_Assert(GObj_Deref(axis)->kind == AxisKind, 2, "Motion_commenceDrag() invoked with an illegal iOptionalAxisToRescale");
     const DPoint press = PressPoint(pressPoint);
-    int32_t tickValue = 0, tickOffset = 0;
+    double tickValue = 0, tickOffset = 0;
     if (!AxisKind_TickLabelHitMatches(axis, INT_Point{static_cast<INT_Coord>(press.x), static_cast<INT_Coord>(press.y)},
                                       &tickValue, &tickOffset)) {
       Porvane_Assert(0, 1,
@@ -302,12 +302,12 @@ void MoveDragRootsTo() {
   uint8_t* cache = gDrag.geometryCache ? GMem_Ptr<uint8_t>(gDrag.geometryCache) : nullptr;
   BAP_ControlEntry* entries = Entries(gDrag.roots);
   for (BAP_ControlEntry* e = entries; e->object; ++e) {
-    TransformParams* params = reinterpret_cast<TransformParams*>(e->work);
+    TransformParams* params = &e->work;
     if (e->flags & kBAP_Controller || e->controllerIndex < 0) {
       *params = drag;
     } else {
       const BAP_ControlEntry& controller = entries[e->controllerIndex];
-      std::memcpy(e->work, controller.work, sizeof e->work);
+      e->work = controller.work;
       if (e->mapped)
         Transform_MapPointForDrag(gDrag.arrowMode, controller.object, GObj_Deref(controller.object)->parents, params);
     }

@@ -16,6 +16,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
+#include "graphing/axis_tick_drag.h"
 #include "graphing/coord_sys.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -169,12 +170,12 @@ int32_t UserDrag_advance(MotionRef motion) {
   BoundPoint* bound = s->boundCache ? GMem_Ptr<BoundPoint>(s->boundCache) : nullptr;
   int32_t nextBound = 0;
   for (BAP_ControlEntry* e = entries; e->object; ++e) {
-    auto* params = reinterpret_cast<TransformParams*>(e->work);
+    TransformParams* params = &e->work;
     if ((e->flags & kBAP_Controller) || e->controllerIndex < 0) {
       *params = delta;
     } else {
       const BAP_ControlEntry& controller = entries[e->controllerIndex];
-      std::memcpy(e->work, controller.work, sizeof e->work);
+      e->work = controller.work;
       if (e->mapped)
         Transform_MapPointForDrag(kDragMode_Translate, controller.object, GObj_Deref(controller.object)->parents, params);
     }
@@ -249,11 +250,11 @@ int32_t Motion_CommenceUserDragMotion(WebThread objects, const double* origin, i
   const GObj single = count == 1 ? static_cast<GObj>(cells[0]) : kNullMemRef;
   const DPoint start{origin[0], origin[1]};
   GObj axis = kNullMemRef;
-  int32_t tickValue = 0, tickOffset = 0;
+  double tickValue = 0, tickOffset = 0;
   if (single && GObj_Deref(single)->kind == AxisKind) {
     const INT_Point at{RoundToCoord_UTIL(start.x), RoundToCoord_UTIL(start.y)};
     if (AxisKind_TickLabelHitMatches(single, at, &tickValue, &tickOffset)) {
-      if (tickValue == 0) {
+      if (!AxisKind_CanTickLabelDrag(single, nullptr)) {
         Web_DisposeThread(&objects);
         return kAxisLabelNotDraggable;
       }

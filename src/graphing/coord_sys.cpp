@@ -22,7 +22,7 @@ void SnapToGrid_UTIL(DPoint* location, GObj coordSys) {
 }
 
 // Axes draw no tick labels yet, so none lies under a point.
-int AxisKind_TickLabelHitMatches(GObj, INT_Point, int32_t*, int32_t*) { return 0; }
+int AxisKind_TickLabelHitMatches(GObj, INT_Point, double*, double*) { return 0; }
 
 void AxisKind_InvalidateTickLabelCache(GObj) {}
 

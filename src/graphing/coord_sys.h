@@ -1,5 +1,5 @@
 // Coordinate systems and axes, in the least form the basic kinds and the roles need until
-// subsystem 4 builds them: the fields that points read (origins, scales, an axis's
+// the graphing kinds are built: the fields that points read (origins, scales, an axis's
 // orientation and unit), snapping a location to a system's grid, a system's axes and their
 // origins, its visibility, and the creation of a new system (not offered yet).
 #pragma once
@@ -47,12 +47,14 @@ GObj Axis_GetOriginObject(GObj axis);
 void CoordSys_GetAxesTrigFlags(GObj coordSys, int32_t* formX, int32_t* formY);
 // Whether the system and all its axes are shown.
 int CoordSysVisible(GObj coordSys);
-// Shows the system and its axes (the undo step of showing them comes with subsystem 4).
+// Shows the system and its axes (without an undo step until the graphing commands have one).
 void ShowCoordSys(GObj coordSys, int32_t asOneStep);
-// A new coordinate system of the forms; none until subsystem 4 can build one.
+// A new coordinate system of the forms; none until coordinate systems can be built.
 GObj CreateNewCoordinateSystem(int32_t unused1, int32_t formX, int32_t formY, int32_t unused2, int32_t addToSketch,
                                int32_t systemForm, const double* hint1, const double* hint2);
-// Whether one of the axis's tick labels lies under the point; the two outputs name it.
-int AxisKind_TickLabelHitMatches(GObj axis, INT_Point point, int32_t* outTick, int32_t* outPart);
+// Whether one of the axis's tick labels lies under the point; then *outValue is the label's
+// value (in multiples of pi on a trigonometric axis) and *outOffset the point's offset along
+// the axis from its origin.
+int AxisKind_TickLabelHitMatches(GObj axis, INT_Point point, double* outValue, double* outOffset);
 // Refreshes the axis's tick spacing; until axes lay out tick labels there is none to refresh.
 void AxisKind_InvalidateTickLabelCache(GObj axis);

@@ -111,9 +111,9 @@ GObj FindTickLabelAt(INT_Point point) {
   GObj g = Previous(start);
   for (;;) {
     const GObjRecord* rec = GObj_Deref(g);
-    int32_t tick = 0, part = 0;
+    double value = 0, offset = 0;
     if (rec->kind == AxisKind && rec->defined && !rec->hidden && PtInRect_UTIL(point, &rec->bounds) &&
-        AxisKind_TickLabelHitMatches(g, point, &tick, &part))
+        AxisKind_TickLabelHitMatches(g, point, &value, &offset))
       return g;
     if (g == start) return kNullMemRef;
     g = Previous(g);

@@ -348,6 +348,27 @@ TEST_F(AffectPoolTest, RandomConstructionsGiveConsistentPoolsInEveryMode) {
   }
 }
 
+TEST_F(AffectPoolTest, AControlListLongerThanItsDriverIndexesCanNameIsRefused) {
+  // Entries name their drivers by 16-bit index; the list is built directly, since a sketch of
+  // that size would take long to drag.
+  const GObj p = PointAt(0, 0);
+  for (const int32_t entries : {32767, 32768}) {
+    const MemRef returned =
+        GMem_NewHandle(static_cast<uint32_t>(entries + 1) * sizeof(AffectedEntry), kGMemFlag_Clear, "test", 0);
+    AffectedEntry* e = GMem_Ptr<AffectedEntry>(returned);
+    for (int32_t i = 0; i < entries; ++i) e[i] = AffectedEntry{p, kBAP_Controller | kBAP_DragRoot, 0};
+    const MemRef control = DEBUG_BAP_BuildControlList(returned);
+    EXPECT_EQ(control != kNullMemRef, entries <= 32767) << entries;
+    if (control) {
+      EXPECT_EQ(GMem_Ptr<BAP_ControlEntry>(control)[entries - 1].object, p);
+      EXPECT_EQ(GMem_Ptr<BAP_ControlEntry>(control)[entries].object, kNullMemRef);
+      GMem_DisposeHandle(control);
+    }
+    GMem_DisposeHandle(returned);
+  }
+  EXPECT_TRUE(TestReports_TakeAssertions().empty());
+}
+
 class DescendantListTest : public AffectPoolTest {
  protected:
   std::vector<Entry> Descendants(std::vector<GObj> roots) {

@@ -39,11 +39,13 @@ int32_t Read(MemRef* tree, const std::string& units, int32_t encoding) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  char folder[] = "/tmp/drafton-fuzz-XXXXXX";
-  if (!mkdtemp(folder)) abort();
+  // A private home under TMPDIR, as the tests' main makes one.
+  const char* tmp = getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/drafton-fuzz-XXXXXX";
+  if (!mkdtemp(folder.data())) abort();
   const std::string home = folder;
   mkdir((home + "/Documents").c_str(), 0700);
-  setenv("HOME", folder, 1);
+  setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
