@@ -85,6 +85,7 @@ int Porv_initialize() {
   Axis_ScaleTickMetrics(1.0f);                                                     // 9
   Prefs_SetToFactoryDefaults(&gPrefs, 1);                                          // 10
   PrefsIO_ReadPreferencesFile();
+  ++gPrefs.launchCount;
   if (!StageSucceeds(11, [] { return OS_SetDefaultDrawingMetrics() != 0; })) return fail();       // 11
   if (!StageSucceeds(12, [] { return Dlg_Initialize() != 0; })) return fail();                    // 12
   Status_Initialize();                                                             // 13

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/status.h"
+#include "books/prefs.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os_services.h"
 #include "porvane/stream.h"
@@ -37,6 +38,8 @@ TEST_F(StartupTest, StartsWithoutAPreferencesFileAndWritesNoneWithoutAQuit) {
 
 TEST_F(StartupTest, AQuitThatAllowedSavesWritesThePreferencesEvenWhenCancelled) {
   ASSERT_EQ(Porv_initialize(), 1);
+  EXPECT_EQ(gPrefs.launchCount, 1);
+  gPrefs.locusSamples = 321;
   Porvane_RequestApplicationQuit(1, 1);
   int saves = 0, cancel = 0;
   EXPECT_EQ(Porvane_IsQuitRequested(&saves, &cancel), 1);
@@ -47,10 +50,13 @@ TEST_F(StartupTest, AQuitThatAllowedSavesWritesThePreferencesEvenWhenCancelled) 
   Porv_terminate();
 
   const std::string prefs = Test_ReadFile(PrefsPath());
-  ASSERT_EQ(prefs.size(), 8u);
-  EXPECT_EQ(prefs.substr(4), std::string("\x21\x4e\x00\x00", 4));  // key 20001, little-endian
+  ASSERT_GT(prefs.size(), 8u);
+  EXPECT_EQ(prefs.substr(0, 8), std::string("\0\0\0\0\x21\x4e\x00\x00", 8));  // header key 20001, size 0
 
-  ASSERT_EQ(Porv_initialize(), 1);  // and it reads back
+  // It reads back at the next start, which counts one more launch.
+  ASSERT_EQ(Porv_initialize(), 1);
+  EXPECT_EQ(gPrefs.launchCount, 2);
+  EXPECT_EQ(gPrefs.locusSamples, 321);
   Porv_terminate();
 }
 
