@@ -12,3 +12,8 @@ int PathPair_AddStitchIntersection(PathPair* pair, const DPoint* point, double f
 int PathPair_OrderAndCheckIntersectable(GObj*, GObj*) { return 0; }
 
 int Path_GetNearestStitchIntersection(GObj, GObj, const DPoint*, DPoint*) { return 0; }
+
+int PathPair_BuildStitchIntersectionDataThread(GObj, GObj, const double*, WebThread* thread) {
+  *thread = kEmptyThread;
+  return Web_AddCellToThread(thread, 0);
+}

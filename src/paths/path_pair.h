@@ -7,6 +7,7 @@
 
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/geom_types.h"
+#include "porvane/web.h"
 
 constexpr int32_t kPathPairMaxIntersections = 1024;
 
@@ -32,3 +33,7 @@ int PathPair_AddStitchIntersection(PathPair* pair, const DPoint* point, double f
 int PathPair_OrderAndCheckIntersectable(GObj* first, GObj* second);
 // The stitched intersection of the pair nearest the point; 0 when there is none.
 int Path_GetNearestStitchIntersection(GObj first, GObj second, const DPoint* point, DPoint* out);
+// The one-cell data thread of a new stitched intersection point at the point: the index of
+// the cached meeting nearest it (0 when there is no cache, which is always so until stitched
+// intersections exist). 0 when the thread cannot be allocated.
+int PathPair_BuildStitchIntersectionDataThread(GObj first, GObj second, const double point[2], WebThread* thread);

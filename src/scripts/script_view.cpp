@@ -5,3 +5,5 @@
 void ScriptView_UpdateTitle(Sketch*, void*) {}
 
 int ScriptView_SteppedMatchChangingStatus(GObj, int32_t) { return 1; }
+
+void ScriptView_ToolPlayStatusChanged(const Sketch*, int32_t, int32_t) {}

@@ -12,3 +12,6 @@ struct Sketch;
 void ScriptView_UpdateTitle(Sketch* sketch, void* view);
 // Whether the object may leave temporary role 30 while a custom tool is stepped.
 int ScriptView_SteppedMatchChangingStatus(GObj gobj, int32_t newState);
+// Tool play tells which given of the script is current (-1: none) and whether it can be
+// built from clicked points. Least form: no script view is open, so nothing follows.
+void ScriptView_ToolPlayStatusChanged(const Sketch* script, int32_t given, int32_t mayConstruct);

@@ -5,3 +5,5 @@
 int32_t gCurrentToolKind = kTool_ArrowTranslate;
 
 int Tool_ReactivateDrawingTool() { return 0; }
+
+void Toolbox_SelectFirstFundamentalTool() { gCurrentToolKind = kTool_ArrowTranslate; }

@@ -15,13 +15,13 @@ enum : int32_t {
   kTool_Segment = 6,
   kTool_Ray = 7,
   kTool_Line = 8,
-  kTool_Polygon = 9,
-  kTool_PolygonEdge = 10,
+  PolygonEdges_Tool = 9,  // a polygon's edges only
+  kTool_PolygonWithEdges = 10,
   kTool_PolygonInterior = 11,
   kTool_Information = 12,
   kTool_Text = 13,
   kTool_Custom = 14,
-  kTool_Script = 16,
+  Script_Tool = 16,  // a custom tool in use
   kTool_Marker = 17,
 };
 
@@ -31,3 +31,5 @@ extern int32_t gCurrentToolKind;
 // Starts the current drawing tool again (its playback sets mouse action 5); nonzero when it
 // did. Until playback exists no tool starts, so the answer is 0.
 int Tool_ReactivateDrawingTool();
+// Chooses the toolbox's first built-in tool. Least form until the toolbox exists: the arrow.
+void Toolbox_SelectFirstFundamentalTool();

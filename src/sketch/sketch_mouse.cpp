@@ -486,12 +486,12 @@ constexpr int32_t kToolClass_Arrow = 101;
 constexpr int32_t kToolClass_Drawing = 102;
 int32_t ToolClass(int32_t tool) {
   if (tool >= kTool_ArrowTranslate && tool <= kTool_ArrowDilate) return kToolClass_Arrow;
-  if ((tool >= kTool_Point && tool <= kTool_PolygonInterior) || tool == kTool_Custom || tool == kTool_Script)
+  if ((tool >= kTool_Point && tool <= kTool_PolygonInterior) || tool == kTool_Custom || tool == Script_Tool)
     return kToolClass_Drawing;
   return tool;
 }
 
-bool IsPolygonTool(int32_t tool) { return tool >= kTool_Polygon && tool <= kTool_PolygonInterior; }
+bool IsPolygonTool(int32_t tool) { return tool >= PolygonEdges_Tool && tool <= kTool_PolygonInterior; }
 
 void DrawingToolClick(uint16_t modifiers, uint32_t point) {
   if (gMouse.action != kMouseAction_ToolPlayback) {
@@ -1047,6 +1047,8 @@ void SketchMouse_ConsumeClick() { gMouse.buttonDown = 0; }
 const SketchMouseState& SketchMouse_State() { return gMouse; }
 
 int32_t SketchMouse_GetCursor() { return gMouse.cursor; }
+
+void SketchMouse_SetCursor(int32_t cursor) { gMouse.cursor = cursor; }
 
 void SketchMouse_Debug_Reset() {
   if (DrawingEffect_IsQueued(&gMarqueeEffect)) DrawingEffect_Dequeue(&gMarqueeEffect);

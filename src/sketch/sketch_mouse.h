@@ -148,5 +148,7 @@ struct SketchMouseState {
 const SketchMouseState& SketchMouse_State();
 // The cursor id to show over the sketch.
 int32_t SketchMouse_GetCursor();
+// Sets it (tool play shows its own while a tool plays).
+void SketchMouse_SetCursor(int32_t cursor);
 // Tests only: forgets the whole mouse state (it belongs to no sketch, so it outlives them).
 void SketchMouse_Debug_Reset();

@@ -478,7 +478,7 @@ TEST_F(SketchMouseTest, AContextPressSelectsTheObjectAndAsksForItsMenu) {
 }
 
 TEST_F(SketchMouseTest, DrawingToolPressesAreNotHandledUntilPlaybackExists) {
-  for (int32_t tool : {kTool_Point, kTool_Segment, kTool_Polygon, kTool_Custom, kTool_Script}) {
+  for (int32_t tool : {kTool_Point, kTool_Segment, PolygonEdges_Tool, kTool_Custom, Script_Tool}) {
     gCurrentToolKind = tool;
     Press(100, 100);
     EXPECT_EQ(Action(), kMouseAction_None);
