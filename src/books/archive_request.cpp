@@ -6,12 +6,15 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_archive.h"
 
 namespace {
+
+constexpr int32_t kPaddedSourceBytes = 256;
 
 bool HasVersionInfo(const ArchiveSpec& side) {
   const ArchiveVersionInfo& v = side.info.version;
@@ -145,17 +148,37 @@ int32_t GenericArchiveUtil(ArchiveRequest* request, void* swapBuffer, int32_t fi
         else
           Porvane_Assert(0, 2, "GenericArchiveUtil():Unrecognized iDest.archiveType for Internal source.");
         break;
-      case kArchive_External:
+      case kArchive_External: {
+        uint8_t* into = nullptr;
         if (dst.archiveType == kArchive_Internal) {
-          File_AccumulateError(&result, converter(dst.data.address, src.data.address, 1, &src));
+          into = dst.data.address;
         } else if (dst.archiveType == kArchive_Intrinsic) {
-          File_AccumulateError(&result, converter(IntrinsicArchiveOffset_UTIL(&dst, fieldOffset), src.data.address, 1, &src));
+          into = IntrinsicArchiveOffset_UTIL(&dst, fieldOffset);
         } else {
           Porvane_Assert(0, 2, "GenericArchiveUtil():Unrecognized iDest.archiveType for External source.");
           break;
         }
+        // A converter reads a whole external block: a shorter source (an older or damaged
+        // document) is read from a zero-filled copy, and the converter still sees its size.
+        if (src.size >= 0 && src.size < externalSize) {
+          uint8_t small[kPaddedSourceBytes];
+          std::vector<uint8_t> large;
+          uint8_t* padded = small;
+          if (externalSize > kPaddedSourceBytes) {
+            large.resize(static_cast<size_t>(externalSize));
+            padded = large.data();
+          }
+          std::memset(padded, 0, static_cast<size_t>(externalSize));
+          if (src.size > 0) std::memcpy(padded, src.data.address, static_cast<size_t>(src.size));
+          ArchiveSpec shortSource = src;
+          shortSource.data.address = padded;
+          File_AccumulateError(&result, converter(into, padded, 1, &shortSource));
+        } else {
+          File_AccumulateError(&result, converter(into, src.data.address, 1, &src));
+        }
         readLength();
         break;
+      }
       default:
         Porvane_Assert(0, 2, "GenericArchiveUtil():Unrecognized iSource.archiveType");
     }
@@ -164,6 +187,57 @@ int32_t GenericArchiveUtil(ArchiveRequest* request, void* swapBuffer, int32_t fi
     for (ArchiveSpec* side : {&src, &dst})
       if (side->archiveType != kArchive_Intrinsic)
         side->data.address += side->archiveType == kArchive_External ? externalSize : intrinsicSize;
+  return result;
+}
+
+int32_t ArchiveNGReadWriteUtil(ArchiveRequest* request, ArchiveReadWriteFunc iReadWriteFunc, int32_t intrinsicSize,
+                               int32_t fieldOffset) {
+  DEBUG_ValidateArchiveRequest(request, intrinsicSize, 0, 0, 1);
+  ArchiveSpec& src = request->iSource;
+  ArchiveSpec& dst = request->oDest;
+  if (request->iRequest == kArchiveOp_SizeDest) {
+    if (dst.archiveType == kArchive_Intrinsic) {
+      dst.size = intrinsicSize;
+    } else if (src.size == -1) {
+      int32_t size = 0;
+      const int32_t result = iReadWriteFunc(kArchiveRW_Size, IntrinsicArchiveOffset_UTIL(&src, fieldOffset), &size,
+                                            &dst.info.version, nullptr, nullptr, nullptr);
+      dst.size = size;
+      return result;
+    } else {
+      dst.size = src.size;
+    }
+    return 0;
+  }
+  Porvane_Assert(request->iRequest == kArchiveOp_Convert, 2, "ArchiveNGReadWriteUtil passed an unexpected request type.");
+  if (request->iRequest != kArchiveOp_Convert) return 0;
+  int32_t result = 0;
+  if (src.archiveType != kArchive_Intrinsic && dst.archiveType != kArchive_Intrinsic) {
+    Porvane_Assert(src.size == dst.size, 2, "ArchiveNGReadWriteUtil expects internal and external sizes to be the same.");
+    if (src.size == dst.size && src.size > 0)
+      std::memcpy(dst.data.address, src.data.address, static_cast<size_t>(src.size));
+    return 0;
+  }
+  if (dst.archiveType == kArchive_Intrinsic) {
+    void* live = IntrinsicArchiveOffset_UTIL(&dst, fieldOffset);
+    int32_t needed = 0;
+    File_AccumulateError(&result, iReadWriteFunc(kArchiveRW_Size, live, &needed, &src.info.version, nullptr, nullptr,
+                                                 nullptr));
+    if (src.size < needed) File_AccumulateError(&result, kArchiveErr_DataMissing);
+    int32_t remaining = src.size;
+    int32_t size = intrinsicSize;
+    if (File_AccumulateError(&result, iReadWriteFunc(kArchiveRW_Read, live, &size, nullptr, src.data.address,
+                                                     &remaining, &src.info.version)))
+      return result;
+    if (remaining != 0) File_AccumulateError(&result, kArchiveErr_NewerData);
+    return result;
+  }
+  int32_t room = dst.size;
+  int32_t size = intrinsicSize;
+  File_AccumulateError(&result, iReadWriteFunc(kArchiveRW_Write, IntrinsicArchiveOffset_UTIL(&src, fieldOffset), &size,
+                                               &dst.info.version, dst.data.address, &room, nullptr));
+  Porvane_Assert(room == 0 || File_ErrorIsFatal(result), 2,
+                 "ArchiveNGReadWriteUtil: iReadWriteFunc left some needed data unwritten");
   return result;
 }
 
@@ -195,13 +269,6 @@ void Archive_ConvertDoubles(void* destination, const void* source, int32_t count
       Arch_InternalToExternalFloats(out + 8 * done, values, n);
     }
   }
-}
-
-bool File_ErrorIsFatal(int32_t code) { return code > kFileErr_FatalAbove; }
-
-bool File_AccumulateError(int32_t* result, int32_t code) {
-  if (code > *result) *result = code;
-  return File_ErrorIsFatal(*result);
 }
 
 int32_t Component_GetComponentVersionForDocumentFormat(int32_t format, int32_t componentType, int32_t current) {

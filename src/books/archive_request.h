@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "books/file_util.h"
+
 // Operations.
 constexpr int32_t kArchiveOp_Convert = 0;
 constexpr int32_t kArchiveOp_SizeDest = 1;
@@ -29,12 +31,11 @@ constexpr int32_t kUnsetComponentType = 6;
 constexpr int32_t kUnsetArchiveVersion = 5000;
 
 // Result codes the archive procedures share.
-constexpr int32_t kArchiveErr_DataMissing = 3;   // the source is shorter than its version needs
-constexpr int32_t kArchiveErr_NewerData = 4;     // the source is longer than this version reads
-constexpr int32_t kArchiveErr_PartlySaved = 5;   // a value outside the target format was replaced
-constexpr int32_t kArchiveErr_Malformed = 37;
-constexpr int32_t kArchiveErr_Memory = 100;
-constexpr int32_t kFileErr_FatalAbove = 16;
+constexpr int32_t kArchiveErr_DataMissing = kFileErr_DataMissing;
+constexpr int32_t kArchiveErr_NewerData = kFileErr_NewerData;
+constexpr int32_t kArchiveErr_PartlySaved = kFileErr_PartlySaved;
+constexpr int32_t kArchiveErr_Malformed = kFileErr_Malformed;
+constexpr int32_t kArchiveErr_Memory = kFileErr_Memory;
 
 // The document, component and text versions of an internal or external side.
 struct ArchiveVersionInfo {
@@ -71,6 +72,19 @@ struct ArchiveRequest {
 using ArchiveBlockConverter = int32_t (*)(void* destination, const void* source, int32_t fromExternal,
                                           const ArchiveSpec* external);
 
+// The modes of a field-by-field archive procedure.
+constexpr int32_t kArchiveRW_Read = 0;   // the bytes into the live data
+constexpr int32_t kArchiveRW_Size = 1;   // the byte count for a version
+constexpr int32_t kArchiveRW_Write = 2;  // the live data into the bytes
+// A kind's field-by-field archive. address is the live data (sizeInOut its size in modes 0
+// and 2). Read: the bytes of the version sourceTail, *bytesRemaining of them, are read and
+// the count is reduced by what was used. Size: *sizeInOut becomes the byte count for the
+// version destinationTail. Write: the bytes for destinationTail are written, the room in
+// *bytesRemaining reduced by what was written. Returns a result code.
+using ArchiveReadWriteFunc = int32_t (*)(int32_t mode, void* address, int32_t* sizeInOut,
+                                         const ArchiveVersionInfo* destinationTail, uint8_t* bytes,
+                                         int32_t* bytesRemaining, const ArchiveVersionInfo* sourceTail);
+
 // Makes a request ready to be filled: operation and both forms unset, sizes 0, data -1,
 // versions unset, the marker set. advancePtrs and the encodings are left alone.
 void DEBUG_InitializeNewArchiveRequest(ArchiveRequest* request);
@@ -86,6 +100,13 @@ uint8_t* IntrinsicArchiveOffset_UTIL(const ArchiveSpec* side, int32_t fieldOffse
 // a shorter one 3.
 int32_t GenericArchiveUtil(ArchiveRequest* request, void* swapBuffer, int32_t fieldOffset, int32_t intrinsicSize,
                            int32_t externalSize, ArchiveBlockConverter converter);
+// Sizes or converts data whose external form the procedure writes field by field. The
+// internal form is the external bytes as they stand, so internal and external images are
+// copied; only the steps to and from the live data (at fieldOffset of an intrinsic side, of
+// intrinsicSize bytes) call the procedure. A source shorter than its version needs adds 3,
+// bytes left unread add 4. No swap, no advancing, never intrinsic to external in one step.
+int32_t ArchiveNGReadWriteUtil(ArchiveRequest* request, ArchiveReadWriteFunc iReadWriteFunc, int32_t intrinsicSize,
+                               int32_t fieldOffset);
 // For an external source: below neededSize adds 37 to *result and answers 1 (stop); above a
 // non-zero expectedSize adds 4; answers 0 (go on). Other sources answer 0.
 int ArchiveRequest_CheckExternalReadSize(const ArchiveRequest* request, int32_t* result, int32_t neededSize,
@@ -94,11 +115,6 @@ int ArchiveRequest_CheckExternalReadSize(const ArchiveRequest* request, int32_t*
 // Converts count doubles between the internal form (as in memory, any alignment) and the
 // external form (little-endian IEEE 754): towards the external form when fromExternal is 0.
 void Archive_ConvertDoubles(void* destination, const void* source, int32_t count, int32_t fromExternal);
-
-// Keeps the larger of *result and the code; answers whether the result is now fatal.
-bool File_AccumulateError(int32_t* result, int32_t code);
-// Whether the code stops the operation (above 16).
-bool File_ErrorIsFatal(int32_t code);
 
 // The component version written (current 1) or the lowest one read (current 0) for a
 // component type in document format 0, 1 or 2. Fatal for another format.

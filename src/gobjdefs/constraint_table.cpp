@@ -277,6 +277,11 @@ int32_t Constraints_UniversalToLocal(uint16_t universalId) {
   return sConstraintMap[std::min<int32_t>(universalId, kUniversalConstraintCount)];
 }
 
+int32_t Constraints_LocalToUniversal(int32_t relation) {
+  return relation >= 0 && relation < kConstraintCount ? Constraint_Row(relation).universalId
+                                                      : kUnuniversalizableConstraint;
+}
+
 uint8_t Constraint_GetAffectEdgeCode(int32_t relation, int32_t mode, int32_t parentIndex) {
   Porvane_Assert(relation >= 0 && relation < kConstraintCount && mode >= 0 && mode < kAffectEdgeModes &&
                      parentIndex >= 0,

@@ -254,6 +254,10 @@ extern const ParentGeneraTemplate gParentGeneraTemplateTable[kParentGeneraTempla
 // The local relation of a stored relation id; kUnknownConstraint for an id of 128 or more
 // or one that no longer exists. Fatal when the map's sentinel or its known entry is wrong.
 int32_t Constraints_UniversalToLocal(uint16_t universalId);
+// What stands for a relation that has no universal id: such an object cannot be stored.
+constexpr int32_t kUnuniversalizableConstraint = 129;
+// The universal id of a local relation; kUnuniversalizableConstraint outside the table.
+int32_t Constraints_LocalToUniversal(int32_t relation);
 // The affect-edge code of the parent at the index (0-based) for the drag mode (0..2).
 uint8_t Constraint_GetAffectEdgeCode(int32_t relation, int32_t mode, int32_t parentIndex);
 // 1 when the parents satisfy the relation's uniqueness rule. Linear in the parents; reads

@@ -157,6 +157,10 @@ int32_t commonGenus_UTIL(int32_t a, int32_t b) {
   return a;
 }
 
+int32_t Genus_LocalToUniversal(int32_t genus) {
+  return genus >= 0 && genus < kGenusCount ? gGenusTable[genus].universalId : kUnuniversalizableGenus;
+}
+
 int32_t Genus_UniversalToLocal(int32_t universalGenus) {
   Porvane_Assert(sGenusMap[kUniversalGenusCount] == kUnknownGenus, 2,
                  "Genus_UniversalToLocal() detects a missing sentinel in gUniversalToLocalGenusMap[] -- your local "

@@ -151,6 +151,10 @@ int32_t commonGenus_UTIL(int32_t a, int32_t b);
 // The local genus of a stored genus id; kUnknownGenus for an id outside 0..100 or one that
 // no longer exists. Fatal when the map's sentinel or its known entry is wrong.
 int32_t Genus_UniversalToLocal(int32_t universalGenus);
+// What stands for a genus that has no universal id: such an object cannot be stored.
+constexpr int32_t kUnuniversalizableGenus = 102;
+// The universal id of a local genus; kUnuniversalizableGenus outside the table.
+int32_t Genus_LocalToUniversal(int32_t genus);
 // Start-up check of the table against its universal map and of the tree's order; fatal
 // when anything disagrees.
 void Genus_CheckTable();

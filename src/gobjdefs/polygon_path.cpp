@@ -83,10 +83,12 @@ void PointAt(const Edges& edges, double u, DPoint* point, DPoint* derivative) {
   if (derivative) *derivative = e != 0 ? DPoint{(b.x - a.x) / e, (b.y - a.y) / e} : DPoint{0, 0};
 }
 
-// The on-path data's internal image (16 bytes as the cells hold them) to and from its
-// external form: the fraction as a little-endian double, the edge index as 16 bits, then 0.
-void PolygonPathDataConvert(uint8_t* destination, const uint8_t* source, int fromExternal) {
-  if (fromExternal) {
+// The on-path data's cells (16 bytes as in memory) to and from their external form: the
+// fraction as a little-endian double, the edge index as 16 bits, then zeros. A count short
+// of the whole record converts nothing.
+void PolygonPathDataConvert(uint8_t* destination, const uint8_t* source, int32_t byteCount, int32_t toInternal) {
+  if (byteCount < kDataBytes) return;
+  if (toInternal) {
     double f = 0;
     Arch_ExternalToInternalFloats(&f, source, 1);
     WebCell cells[kDataCells] = {};
@@ -242,48 +244,14 @@ void PolygonPath_WalkLocusMovePathProc(GObj path, int32_t n, const double range[
 }
 
 int32_t PolygonPath_archiveData(ArchiveRequest* request) {
-  DEBUG_ValidateArchiveRequest(request, 0, 0, 0, 0);
-  ArchiveSpec& src = request->iSource;
-  ArchiveSpec& dst = request->oDest;
-  if (request->iRequest == kArchiveOp_SizeDest) {
-    dst.size = kDataBytes;
-    return 0;
+  // The record is always 16 bytes in memory; a document may hold more (newer data, 4) but
+  // never less, since a point needs both its fraction and its edge.
+  int32_t external = kDataBytes;
+  if (request->iSource.archiveType == kArchive_External) {
+    external = DataThreadSize(request);
+    if (external < kDataBytes) return kArchiveErr_Malformed;
   }
-  int32_t result = 0;
-  if (src.archiveType != kArchive_Intrinsic) {
-    if (src.size >= 0 && src.size < kDataBytes) return kArchiveErr_Malformed;
-    if (src.size > kDataBytes) File_AccumulateError(&result, kArchiveErr_NewerData);
-  }
-  // The cells' own image, through which every conversion passes.
-  uint8_t internal[kDataBytes] = {};
-  if (src.archiveType == kArchive_Intrinsic) {
-    ArchiveRequest read = *request;
-    read.advancePtrs = 0;
-    read.oDest.archiveType = kArchive_Internal;
-    read.oDest.size = kDataBytes;
-    read.oDest.data.address = internal;
-    if (const int32_t failed = DataThreadArchiveUtil_GObjRefs(&read)) return failed;
-  } else if (src.archiveType == kArchive_External) {
-    PolygonPathDataConvert(internal, src.data.address, 1);
-  } else {
-    std::memcpy(internal, src.data.address, kDataBytes);
-  }
-  if (dst.archiveType == kArchive_External) {
-    PolygonPathDataConvert(dst.data.address, internal, 0);
-  } else if (dst.archiveType == kArchive_Internal) {
-    std::memcpy(dst.data.address, internal, kDataBytes);
-  } else {
-    ArchiveRequest write = *request;
-    write.advancePtrs = 0;
-    write.iSource.archiveType = kArchive_Internal;
-    write.iSource.size = kDataBytes;
-    write.iSource.data.address = internal;
-    if (const int32_t failed = DataThreadArchiveUtil_GObjRefs(&write)) return failed;
-  }
-  if (request->advancePtrs)
-    for (ArchiveSpec* side : {&src, &dst})
-      if (side->archiveType != kArchive_Intrinsic) side->data.address += kDataBytes;
-  return result;
+  return DataThreadArchiveUtil(request, kDataBytes, external, 1, PolygonPathDataConvert);
 }
 
 int32_t PolygonPath_domainType() { return kPathDomain_ClosedLoop; }

@@ -29,7 +29,7 @@ constexpr std::nullptr_t kNone = nullptr;
 constexpr PathAPIRow kLineRow = {
     2, StraightPath_getPointByParameter, GenericPath_constrainPoint, StraightPath_setRandomPosition,
     StraightPath_getNearestPoint_Proc, LinePath_getParameterRangeInRect, RayPath_validateParameter,
-    StraightPath_WalkLocusMovePath, DataThreadArchiveUtil_GObjRefs, LinePath_domainType,
+    StraightPath_WalkLocusMovePath, DataThreadArchiveUtil_Reals, LinePath_domainType,
     StraightPath_EstimatePathLength, GenericPath_setDataFromParameter, GenericPath_getShortestPathInterval,
     GenericPath_userValueOfParameter, GenericPath_userValueOfData, GenericPath_getNearestPointAndUserValue,
     LinePath_getPointFromUserValue, LinePath_getIntersectionSupport};
@@ -38,14 +38,14 @@ const PathAPIRow gPathAPI[kPathClassCount] = {
     // 0 segment
     {2, StraightPath_getPointByParameter, GenericPath_constrainPoint, SegmentPath_setRandomPosition,
      StraightPath_getNearestPoint_Proc, SegmentPath_getParameterRangeInRect, GenericPath_validateParameter,
-     StraightPath_WalkLocusMovePath, DataThreadArchiveUtil_GObjRefs, SegmentPath_domainType,
+     StraightPath_WalkLocusMovePath, DataThreadArchiveUtil_Reals, SegmentPath_domainType,
      StraightPath_EstimatePathLength, GenericPath_setDataFromParameter, GenericPath_getShortestPathInterval,
      GenericPath_userValueOfParameter, GenericPath_userValueOfData, GenericPath_getNearestPointAndUserValue,
      GenericPath_01Interval_getPointFromUserValue, SegmentPath_getIntersectionSupport},
     // 1 ray
     {2, StraightPath_getPointByParameter, GenericPath_constrainPoint, StraightPath_setRandomPosition,
      StraightPath_getNearestPoint_Proc, RayPath_getParameterRangeInRect, RayPath_validateParameter,
-     StraightPath_WalkLocusMovePath, DataThreadArchiveUtil_GObjRefs, RayPath_domainType,
+     StraightPath_WalkLocusMovePath, DataThreadArchiveUtil_Reals, RayPath_domainType,
      StraightPath_EstimatePathLength, GenericPath_setDataFromParameter, GenericPath_getShortestPathInterval,
      GenericPath_userValueOfParameter, GenericPath_userValueOfData, GenericPath_getNearestPointAndUserValue,
      RayPath_getPointFromUserValue, RayPath_getIntersectionSupport},
@@ -64,7 +64,7 @@ const PathAPIRow gPathAPI[kPathClassCount] = {
     // 5 circle and circle interior
     {4, CircularPath_getPointByParameter, CircularPath_constrainPoint, CircularPath_setRandomPosition,
      CircularPath_getNearestPoint, CircularPath_getParameterRangeInRect, GenericPath_validateParameter,
-     CircularPath_WalkLocusMovePath_Proc, DataThreadArchiveUtil_GObjRefs, CircularPath_domainType,
+     CircularPath_WalkLocusMovePath_Proc, DataThreadArchiveUtil_Reals, CircularPath_domainType,
      CircularPath_EstimatePathLength, CircularPath_setDataFromParameter, CirclePath_getShortestPathInterval,
      CircularPath_userValueOfParameter, CircularPath_userValueOfData, CircularPath_getNearestPointAndUserValue,
      CircularPath_getPointFromUserValue, CircularPath_getIntersectionSupport},

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "books/archive_fields.h"
 #include "books/archive_request.h"
 #include "support/core_fixture.h"
 
@@ -57,13 +59,107 @@ TEST_F(ArchiveRequestTest, ExternalSourcesOfAnotherLengthAreReadWithTheirCodes) 
     r.iSource = External(external, c.size);
     r.oDest = Live(live);
     EXPECT_EQ(GenericArchiveUtil(&r, nullptr, 0, 28, 28, Reverse28), c.code) << c.size;
-    EXPECT_EQ(live[0], 27);
+    EXPECT_EQ(live[0], c.size >= 28 ? 27 : 0);  // a short source is read zero-filled
   }
   ArchiveRequest size = Request(kArchiveOp_SizeDest);
   size.iSource = Live(live);
   size.oDest = External(external, -1);
   EXPECT_EQ(GenericArchiveUtil(&size, nullptr, 0, 28, 30, Reverse28), 0);
   EXPECT_EQ(size.oDest.size, 30);
+}
+
+// Reads all 28 bytes whatever the source's size: only the utility keeps it in bounds.
+int32_t Sum28(void* destination, const void* source, int32_t, const ArchiveSpec*) {
+  int32_t sum = 0;
+  for (int i = 0; i < 28; ++i) sum += static_cast<const uint8_t*>(source)[i];
+  std::memcpy(destination, &sum, sizeof sum);
+  return 0;
+}
+
+TEST_F(ArchiveRequestTest, AShortExternalSourceReachesTheConverterZeroFilled) {
+  std::vector<uint8_t> external(26, 1);  // on the heap, so a read of byte 26 is caught
+  int32_t live[7] = {};
+  ArchiveRequest r = Request(kArchiveOp_Convert);
+  r.iSource = External(external.data(), 26);
+  r.oDest = Live(live);
+  EXPECT_EQ(GenericArchiveUtil(&r, nullptr, 0, 28, 28, Sum28), kArchiveErr_DataMissing);
+  EXPECT_EQ(live[0], 26);
+  r.iSource = External(external.data(), 0);
+  EXPECT_EQ(GenericArchiveUtil(&r, nullptr, 0, 28, 28, Sum28), kArchiveErr_DataMissing);
+  EXPECT_EQ(live[0], 0);
+}
+
+// A record of two fields: a u16, and a second u16 that only versions 5 and later hold.
+int32_t TwoFields(int32_t mode, void* address, int32_t* sizeInOut, const ArchiveVersionInfo* destinationTail,
+                  uint8_t* bytes, int32_t* remaining, const ArchiveVersionInfo* sourceTail) {
+  auto* fields = static_cast<uint16_t*>(address);
+  if (mode == kArchiveRW_Size) {
+    *sizeInOut = destinationTail->fileVersion >= 5 ? 4 : 2;
+    return 0;
+  }
+  if (mode == kArchiveRW_Read) {
+    const int32_t count = sourceTail->fileVersion >= 5 ? 2 : 1;
+    for (int32_t i = 0; i < count && *remaining >= 2; ++i, *remaining -= 2) fields[i] = Archive_GetLE16(bytes + 2 * i);
+    return 0;
+  }
+  const int32_t count = destinationTail->fileVersion >= 5 ? 2 : 1;
+  for (int32_t i = 0; i < count; ++i, *remaining -= 2) Archive_PutLE16(bytes + 2 * i, fields[i]);
+  return 0;
+}
+
+TEST_F(ArchiveRequestTest, FieldByFieldArchivesSizeWriteAndReadByVersion) {
+  uint16_t live[2] = {0x1234, 0x5678};
+  uint8_t image[8] = {};
+  for (int32_t fileVersion : {4, 5}) {
+    ArchiveRequest size = Request(kArchiveOp_SizeDest);
+    size.iSource = Live(live);
+    size.oDest = Internal(image, -1);
+    size.oDest.info.version.fileVersion = fileVersion;
+    ASSERT_EQ(ArchiveNGReadWriteUtil(&size, TwoFields, 4, 0), 0);
+    EXPECT_EQ(size.oDest.size, fileVersion >= 5 ? 4 : 2);
+  }
+  ArchiveRequest out = Request(kArchiveOp_Convert);
+  out.iSource = Live(live);
+  out.oDest = Internal(image, 4);
+  ASSERT_EQ(ArchiveNGReadWriteUtil(&out, TwoFields, 4, 0), 0);
+  EXPECT_EQ((std::vector<uint8_t>(image, image + 4)), (std::vector<uint8_t>{0x34, 0x12, 0x78, 0x56}));
+  uint8_t copy[4] = {};
+  ArchiveRequest across = Request(kArchiveOp_Convert);
+  across.iSource = Internal(image, 4);
+  across.oDest = External(copy, 4);
+  ASSERT_EQ(ArchiveNGReadWriteUtil(&across, TwoFields, 4, 0), 0);
+  EXPECT_EQ(std::memcmp(copy, image, 4), 0);
+  // Back into the record: a short source adds 3, bytes left over add 4.
+  const struct {
+    int32_t size, code;
+    uint16_t second;
+  } cases[] = {{4, 0, 0x5678}, {2, 3, 0}, {6, 4, 0x5678}};
+  for (const auto& c : cases) {
+    uint16_t back[2] = {};
+    ArchiveRequest in = Request(kArchiveOp_Convert);
+    in.iSource = Internal(image, c.size);
+    in.oDest = Live(back);
+    EXPECT_EQ(ArchiveNGReadWriteUtil(&in, TwoFields, 4, 0), c.code) << c.size;
+    EXPECT_EQ(back[0], 0x1234);
+    EXPECT_EQ(back[1], c.second);
+  }
+}
+
+TEST_F(ArchiveRequestTest, FieldByFieldArchivesRefuseSwapsAdvancingAndDirectExternalSteps) {
+  uint16_t live[2] = {};
+  uint8_t image[4] = {};
+  ArchiveRequest r = Request(kArchiveOp_Convert);
+  r.iSource = Live(live);
+  r.oDest = External(image, 4);
+  EXPECT_EXIT(ArchiveNGReadWriteUtil(&r, TwoFields, 4, 0), ::testing::ExitedWithCode(1),
+              "illegal source/destination pair for NGArchivers");
+  r.oDest = Internal(image, 4);
+  r.advancePtrs = 1;
+  EXPECT_EXIT(ArchiveNGReadWriteUtil(&r, TwoFields, 4, 0), ::testing::ExitedWithCode(1), "AdvancePtrs not supported");
+  r.advancePtrs = 0;
+  r.oDest = Internal(image, 8);
+  EXPECT_EXIT(ArchiveNGReadWriteUtil(&r, TwoFields, 4, 0), ::testing::ExitedWithCode(1),
+              "left some needed data unwritten");
 }
 
 TEST_F(ArchiveRequestTest, ASwapWithAdvancingPointersWalksThreeObjects) {
@@ -123,17 +219,6 @@ TEST_F(ArchiveRequestTest, ExternalReadSizeStopsShortSourcesAndNotesLongOnes) {
   EXPECT_EQ(result, 0);
   r.iSource = Internal(bytes, 1);
   EXPECT_EQ(ArchiveRequest_CheckExternalReadSize(&r, &result, 12, 28), 0);
-}
-
-TEST_F(ArchiveRequestTest, ResultsKeepTheLargestCodeAndCodesAbove16AreFatal) {
-  int32_t result = 0;
-  EXPECT_FALSE(File_AccumulateError(&result, 4));
-  EXPECT_FALSE(File_AccumulateError(&result, 3));
-  EXPECT_EQ(result, 4);
-  EXPECT_FALSE(File_AccumulateError(&result, 16));
-  EXPECT_TRUE(File_AccumulateError(&result, 37));
-  EXPECT_TRUE(File_AccumulateError(&result, 5));
-  EXPECT_EQ(result, 37);
 }
 
 TEST_F(ArchiveRequestTest, ComponentVersionsByFormat) {

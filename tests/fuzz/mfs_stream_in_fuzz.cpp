@@ -2,21 +2,15 @@
 // no input may crash it, leak, or read outside its buffer. The first byte chooses the
 // encoding (UTF-8, code page 1252 or UTF-16) and the writer's flags; the rest is markup.
 // A tree that reads is written, read and written again: the two writes must agree.
-#include <stdlib.h>
-#include <sys/stat.h>
-
-#include <QCoreApplication>
-#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_stream.h"
-#include "port/port_seams.h"
-#include "porvane/porv_init.h"
 
 namespace {
 std::string Write(MemRef tree, uint16_t flags, int32_t encoding) {
@@ -39,23 +33,8 @@ int32_t Read(MemRef* tree, const std::string& units, int32_t encoding) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  // A private home under TMPDIR, as the tests' main makes one.
-  const char* tmp = getenv("TMPDIR");
-  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/drafton-fuzz-XXXXXX";
-  if (!mkdtemp(folder.data())) abort();
-  const std::string home = folder;
-  mkdir((home + "/Documents").c_str(), 0700);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QCoreApplication app(*argc, *argv);
-  std::setlocale(LC_NUMERIC, "C");
-  Port_SetDocumentsFolder(home + "/Documents");
   // Warnings go on unseen; a fatal report still ends the program, which the fuzzer catches.
-  Port_SetAssertionHandler([](int mayContinue, const std::string&) { return mayContinue; });
-  Port_SetMessageBoxHandler([](const Port_MessageBoxRequest&) { return 0; });
-  if (!Porv_initialize()) abort();
+  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
   return 0;
 }
 

@@ -1,19 +1,13 @@
 // libFuzzer target of the preferences readers: the file is outside input, so no content may
 // crash them, leak, or read outside the triple it sits in. The input is read key by key as
 // the file reader does, the result validated, written out again and read back.
-#include <stdlib.h>
-#include <sys/stat.h>
-
-#include <QCoreApplication>
-#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "books/prefs.h"
 #include "books/prefs_io.h"
-#include "port/port_seams.h"
-#include "porvane/porv_init.h"
+#include "fuzz_support.h"
 #include "porvane/stream.h"
 
 namespace {
@@ -39,21 +33,8 @@ void ReadAll(StreamID stream, Prefs* prefs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  char folder[] = "/tmp/drafton-fuzz-XXXXXX";
-  if (!mkdtemp(folder)) abort();
-  const std::string home = folder;
-  mkdir((home + "/Documents").c_str(), 0700);
-  setenv("HOME", folder, 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QCoreApplication app(*argc, *argv);
-  std::setlocale(LC_NUMERIC, "C");
-  Port_SetDocumentsFolder(home + "/Documents");
   // Warnings go on unseen; a fatal report still ends the program, which the fuzzer catches.
-  Port_SetAssertionHandler([](int mayContinue, const std::string&) { return mayContinue; });
-  Port_SetMessageBoxHandler([](const Port_MessageBoxRequest&) { return 0; });
-  if (!Porv_initialize()) abort();
+  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/polygon_kind.h"
@@ -167,7 +168,7 @@ TEST_F(PolygonPathTest, RandomPositionsLieOnTheBoundaryAndUndefinedPolygonsStill
 TEST_F(PolygonPathTest, OnPathDataArchivesAsFractionAndEdgeIndex) {
   const GObj on = Build(OnPath_C, {square}, {0.375, 0});
   Web_GetThreadCells(GObj_Deref(on)->data)[2] = 0x0102;
-  std::vector<uint8_t> image(16, 0xEE);
+  std::vector<uint8_t> image(20, 0xEE);
   ArchiveRequest out;
   DEBUG_InitializeNewArchiveRequest(&out);
   out.advancePtrs = 0;
@@ -177,26 +178,32 @@ TEST_F(PolygonPathTest, OnPathDataArchivesAsFractionAndEdgeIndex) {
   out.iSource.data.intrinsicType = kIntrinsic_GObj;
   out.iSource.info.reference = on;
   out.oDest.archiveType = kArchive_External;
-  out.oDest.size = 16;
+  out.oDest.size = 20;
   out.oDest.data.address = image.data();
   out.oDest.info.version = ArchiveVersionInfo{1, 9, 4, 5};
   ASSERT_EQ(row->archiveData(&out), 0);
-  EXPECT_EQ((std::vector<uint8_t>(image.begin(), image.begin() + 10)),
-            (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xD8, 0x3F, 0x02, 0x01}));
+  // Header (relation, the polygon's genus), the fraction, the edge index, then zeros.
+  EXPECT_EQ(image[0] | (image[1] << 8), Constraints_LocalToUniversal(OnPath_C));
+  EXPECT_EQ(image[2] | (image[3] << 8), Genus_LocalToUniversal(GObj_Deref(square)->genus));
+  EXPECT_EQ((std::vector<uint8_t>(image.begin() + 4, image.end())),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xD8, 0x3F, 0x02, 0x01, 0, 0, 0, 0, 0, 0}));
 
-  const GObj back = Build(OnPath_C, {square}, {0.9, 0});
   ArchiveRequest in = out;
   std::swap(in.iSource, in.oDest);
-  in.oDest.info.reference = back;
-  in.iSource.size = 20;  // newer data after the record
-  image.resize(20, 0);
+  WebThread read = kEmptyThread;
+  in.oDest.data.intrinsicType = kIntrinsic_DataThread;
+  in.oDest.info.reference = reinterpret_cast<uintptr_t>(&read);
+  in.iSource.size = 24;  // newer data after the record
+  image.resize(24, 0);
   in.iSource.data.address = image.data();
   EXPECT_EQ(row->archiveData(&in), kArchiveErr_NewerData);
-  const WebCell* cells = Web_GetThreadCells(GObj_Deref(back)->data);
+  const WebCell* cells = Web_GetThreadCells(read);
   EXPECT_EQ(Fraction(cells), 0.375);
   EXPECT_EQ(Edge(cells), 0x0102);
-  in.iSource.size = 12;
+  Web_DisposeThread(&read);
+  in.iSource.size = 16;  // the edge index is missing
   EXPECT_EQ(row->archiveData(&in), kArchiveErr_Malformed);
+  EXPECT_EQ(read, kEmptyThread);
 }
 
 struct EdgeVisit {
