@@ -15,6 +15,7 @@
 #include "labels/label.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
+#include "porvane/obj_cache.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
@@ -348,6 +349,7 @@ void GObj_dispose(GObj gobj, int removeFromSketch, int disposeThreads) {
   WebShortType children = 0;
   Web_GetThreadLength(rec->children, &children);
   Porvane_Assert(children == 0, 1, "GObj_dispose() called on a GObj with children.");
+  if (rec->cacheEntries) ObjCache_DisposeGObjEntries(gobj);
   Label_DisposeGObjLabel(gobj);
   if (rec->isClone)
     Porvane_Assert(!GObj_IsListed(rec) && rec->parents == kEmptyThread, 2,

@@ -1,5 +1,15 @@
 #include "paths/path_pair.h"
 
+#include "porvane/debug/porv_assert.h"
+#include "porvane/obj_cache.h"
+
+// No pair meets as stitched paths yet (PathPair_OrderAndCheckIntersectable), so the
+// recomputed table is empty.
+void PathPair_UpdateCacheData(const ObjCacheKey* key, void* data) {
+  Porvane_Assert(key->count == 2, 2, "PathPair_UpdateCacheData given a key not having exactly 2 elements");
+  static_cast<PathPair*>(data)->count = 0;
+}
+
 int PathPair_AddStitchIntersection(PathPair* pair, const DPoint* point, double firstParameter, int32_t client,
                                    double secondParameter, int32_t edge) {
   if (pair->count < 0 || pair->count >= kPathPairMaxIntersections) return 0;

@@ -1,6 +1,6 @@
-// The cache of meeting points of a pair of paths, in the least form the paths' intersection
-// support needs until stitched-path intersections exist: a fixed table of at most 1024
-// meetings, each with its point and its parameter on either path.
+// The meeting points of a pair of paths: a fixed table of at most 1024 meetings, each with
+// its point and its parameter on either path, kept for the pair by the object cache (kind
+// 0). Until stitched paths exist (loci, polygons as paths) no pair meets as stitched paths.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/geom_types.h"
 #include "porvane/web.h"
+
+struct ObjCacheKey;
 
 constexpr int32_t kPathPairMaxIntersections = 1024;
 
@@ -25,6 +27,9 @@ struct PathPair {
   PathStitchIntersection intersections[kPathPairMaxIntersections];
 };
 
+// Recomputes the pair's table (the object cache's update of kind 0); the key must hold
+// exactly the two paths (fatal otherwise).
+void PathPair_UpdateCacheData(const ObjCacheKey* key, void* data);
 // Records one meeting; 0 when the table is full (the meeting is dropped).
 int PathPair_AddStitchIntersection(PathPair* pair, const DPoint* point, double firstParameter, int32_t client,
                                    double secondParameter, int32_t edge);

@@ -14,6 +14,7 @@
 #include "porvane/jobs.h"
 #include "porvane/os_services.h"
 #include "porvane/ui_metrics.h"
+#include "port/port_seams.h"
 #include "port/port_state.h"
 
 char gDecimalSeparator = '.';
@@ -73,7 +74,14 @@ void OS_QueueLoadToolFolder(int32_t flags) {
 
 void OS_PictureRes_ReleaseCachedResources() {}
 
+namespace {
+int32_t gProcessorCountOverride = 0;
+}  // namespace
+
+void Port_SetProcessorCount(int32_t count) { gProcessorCountOverride = count > 0 ? count : 0; }
+
 int32_t OS_EffCon_NumDistinctProcessingResources() {
+  if (gProcessorCountOverride > 0) return gProcessorCountOverride;
   const unsigned n = std::thread::hardware_concurrency();
   return n ? static_cast<int32_t>(n) : 1;
 }

@@ -56,6 +56,9 @@ std::string Port_GetDocumentsFolder();
 // The full path of the preferences file (the "pref" switch sets it); empty uses the default.
 void Port_SetPreferencesPath(const std::u16string& path);
 
+// The processor count the worker pool is made for (0 uses the machine's).
+void Port_SetProcessorCount(int32_t count);
+
 // While positive, the shell's idle pump does nothing (message boxes, assertion reports).
 int32_t Port_IdleSuspendCount();
 class Port_IdleSuspender {

@@ -21,6 +21,7 @@
 #include "porvane/blob_library.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
+#include "porvane/effcon.h"
 #include "porvane/interactions.h"
 #include "porvane/listening.h"
 #include "porvane/memory/gmem.h"
@@ -72,6 +73,7 @@ int Porv_initialize() {
   };
 
   gGlobalBlobLibrary = nullptr;                                                    // 1
+  EffCon_Reopen();  // a worker pool ended by an earlier shutdown may be made again
   if (!StageSucceeds(2, [] { return GMem_Init(NoMemHandler) != 0; })) return fail();              // 2
   memoryStage = true;
   if (!StageSucceeds(3, [] { return StreamInit() != 0; })) return fail();                         // 3
