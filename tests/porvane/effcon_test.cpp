@@ -70,6 +70,11 @@ class EffConTest : public CoreTest {
     for (int32_t i = 0; i < count; ++i) states.push_back(EffCon_Debug_SlotState(i));
     return states;
   }
+  // The worker of a task's last chunk wakes the caller before it sets its slot idle: the
+  // slot counts as busy for a task prepared in that moment.
+  static bool Settled(int32_t count = 4) {
+    return Eventually([count] { return States(count) == std::vector<int32_t>(static_cast<size_t>(count), 3); });
+  }
   // Waits (up to a generous limit) until the condition holds; whether it did.
   static bool Eventually(const std::function<bool()>& condition) {
     for (int i = 0; i < 2000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -86,6 +91,7 @@ TEST_F(EffConTest, ATaskGetsNoMoreThreadsThanAreFree) {
   EXPECT_EQ(Run(&big, 1000000).size(), 4u);
   EffCon_DisposeTask(&big);
   EXPECT_EQ(big.threadCount, 0);
+  ASSERT_TRUE(Settled());
 
   EffConTask one;
   ASSERT_EQ(EffCon_PrepareTask(1, sizeof(Chunk), &one, "one"), 1);
@@ -110,9 +116,11 @@ TEST_F(EffConTest, IdleThreadsAreReusedAndEndAfterTheTimeOut) {
   ASSERT_EQ(EffCon_PrepareTask(4, sizeof(Chunk), &first, "first"), 4);
   const std::set<pthread_t> threads = Run(&first, 100000);
   EffCon_DisposeTask(&first);
+  ASSERT_TRUE(Settled());
   ASSERT_EQ(EffCon_PrepareTask(4, sizeof(Chunk), &second, "second"), 4);
   EXPECT_EQ(Run(&second, 100000), threads) << "a second task within the time-out reuses the threads";
   EffCon_DisposeTask(&second);
+  ASSERT_TRUE(Settled());
   EXPECT_EQ(EffCon_Debug_LiveThreads(), 4);
 
   EffConTask unused;
@@ -186,7 +194,7 @@ TEST_F(EffConTest, DebugModesRunOnTheCaller) {
   ASSERT_EQ(EffCon_PrepareTask(6, sizeof(Chunk), &task, "mode 2"), 6) << "the extra slots may be used";
   EXPECT_EQ(Run(&task, 10000), (std::set<pthread_t>{pthread_self()}));
   EffCon_DisposeTask(&task);
-  EXPECT_EQ(States(6), (std::vector<int32_t>{3, 3, 3, 3, 3, 3}));
+  EXPECT_TRUE(Settled(6));
   EffCon_SetDebugMode(0);
   EXPECT_EXIT(EffCon_ExecuteTask(&task, SumChunk), ::testing::ExitedWithCode(1), "called on a threadless task");
 }
