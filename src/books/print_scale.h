@@ -5,7 +5,17 @@
 
 #include "porvane/geometry/geom_types.h"
 
+struct PageSetup;
 struct Sketch;
+
+// A print pass, in the least form the renderers need until printing exists: Begin sets the
+// printing flag and the output kind and takes the scale of the page setup (printer
+// resolution over the screen's, times its percentage); End clears them, restores the
+// screen's scale and metrics and the origin (0, 0).
+void Print_BeginPrinting(Sketch* sketch, int32_t outputKind, const PageSetup* setup);
+void Print_EndPrinting(Sketch* sketch);
+// The print origin offset, x in the low 16 bits and y in the high 16 bits.
+void Print_SetPageOrigin(int32_t packedOrigin);
 
 // Resets the drawing metrics for the sketch's print scale (no sketch: the screen's).
 void Print_SetupScale(Sketch* sketch);

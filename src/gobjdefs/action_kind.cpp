@@ -1,4 +1,5 @@
-// Least form of the action buttons' hooks: there are no targets, presses or sounds yet.
+// Least form of the action buttons' hooks: there are no targets, presses or sounds yet, and
+// command keys are kept beside the buttons until their record holds them.
 #include "gobjdefs/action_kind.h"
 
 #include <unordered_map>
@@ -13,9 +14,38 @@ std::unordered_map<GObj, int32_t>& SpawnedActions() {
   static std::unordered_map<GObj, int32_t> counts;
   return counts;
 }
+// Command keys by button; a button without one has no entry.
+std::unordered_map<GObj, char16_t>& CommandKeys() {
+  static std::unordered_map<GObj, char16_t> keys;
+  return keys;
+}
 }  // namespace
 
-void ActionButton_PrepareForDisposal(GObj gobj) { SpawnedActions().erase(gobj); }
+int Action_HasUserAssignedLabel(GObj button) {
+  return GObj_Deref(button)->label.state == kLabelState_UserAssigned ? 1 : 0;
+}
+
+int Action_IsEligibleCommandKey(char16_t key) {
+  return key != 0 && key != u' ' && key != u'!' && key != u'+' && key != u'-';
+}
+
+int Action_SetCommandKey(GObj button, char16_t key) {
+  if (!Action_IsEligibleCommandKey(key)) return 0;
+  CommandKeys()[button] = key;
+  return 1;
+}
+
+void Action_ClearCommandKey(GObj button) { CommandKeys().erase(button); }
+
+char16_t Action_GetCommandKey(GObj button) {
+  const auto it = CommandKeys().find(button);
+  return it == CommandKeys().end() ? 0 : it->second;
+}
+
+void ActionButton_PrepareForDisposal(GObj gobj) {
+  SpawnedActions().erase(gobj);
+  CommandKeys().erase(gobj);
+}
 
 GObj ActionButton_ToggleChildShowHideButtons(GObj gobj) { return gobj; }
 

@@ -21,6 +21,17 @@ void Action_StopAllSoundButtons();
 // the label state (to 4 when the label is made from its targets). Until buttons have
 // actions, the default label is the button's genus name and the state stays.
 void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity, int32_t* labelState);
+// Command keys: a button whose label the user typed may name a key after "&" in it, which
+// presses the button. 1 when the user typed the button's label.
+int Action_HasUserAssignedLabel(GObj button);
+// Whether the character may be a command key: any unit but 0, space, "!", "+" and "-",
+// which are keys of the sketch's own.
+int Action_IsEligibleCommandKey(char16_t key);
+// Gives the button the key; 0 when the key cannot be used.
+int Action_SetCommandKey(GObj button, char16_t key);
+void Action_ClearCommandKey(GObj button);
+// The button's command key, 0 for none.
+char16_t Action_GetCommandKey(GObj button);
 // Whether the point lies inside the button.
 int ActionButton_PointInButton(GObj button, INT_Point point);
 // One more action of the button runs (a motion it started); it redraws when the count

@@ -12,6 +12,7 @@
 #include "sketch/sketch.h"
 #include "gobjdefs/kind_table.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "sketch/sketch_update.h"

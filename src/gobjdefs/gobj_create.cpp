@@ -13,6 +13,7 @@
 #include "gobjdefs/text_styles.h"
 #include "gobjutil/predefined.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/obj_cache.h"
@@ -402,8 +403,7 @@ GObj GObj_alterVisibility(GObj gobj, int32_t hidden, int letUndo) {
     const GObjFlagProc labelAllowed = GObjKind_Row(rec->kind).labelAllowed;
     if (rec->label.shown && labelAllowed && labelAllowed(gobj)) {
       Label_Constrain(gobj);
-      INT_Rect labelRect;
-      if (Label_GetRect(gobj, &labelRect)) Sketch_InvalidateRect(&labelRect);
+      Label_InvalidateLabelRect(gobj);
     }
   }
   Sketch_InvalidateGObj(gobj);

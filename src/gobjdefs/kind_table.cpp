@@ -17,6 +17,7 @@
 #include "gobjdefs/straight_kind.h"
 #include "graphing/coord_sys.h"
 #include "iterate/iterate_image_data.h"
+#include "paths/angle_marker.h"
 #include "paths/arc_data.h"
 #include "paths/path_balloon.h"
 #include "porvane/kind_renderers.h"
@@ -55,6 +56,7 @@ constexpr uint32_t kCircleRec = kCircleRecordBytes;
 constexpr uint32_t kPolygonRec = kPolygonRecordBytes;
 // The records that the intersections and point constructions read of kinds not built yet.
 constexpr uint32_t kArcRec = kArcRecordBytes;
+constexpr uint32_t kAngleRec = kAngleMarkerRecordBytes;
 constexpr uint32_t kIterateRec = kIterateImageRecordBytes;
 constexpr auto kExportDone = Generic_ExportDone;
 constexpr auto kPathBalloon = PathSketchRectIntersection_BalloonPlacer;
@@ -97,7 +99,7 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {15, "IterateImageKind",   kIterateRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   15, kNone, kNoLabels, kNone,     13, kNone,           0, 1, 8, kNone,   3, kNone, kNone, kNone,      kNone, kBalloon,     0},
     {16, "PictureKind",        kHeader, 6,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   16, kNone, kNoLabels, kOpaque,   1,  kNone,           0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
     {17, "TableKind",          kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 17, kNone, kNoLabels, kOpaque,   7,  kNone,           1, 0, 4, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
-    {18, "AngleMarkerKind",    kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   18, kNone, kLabels,   kQuarter,  2,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        2},
+    {18, "AngleMarkerKind",    kAngleRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   18, kNone, kLabels,   kQuarter,  2,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        2},
     {19, "PathMarkerKind",     kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   19, kNone, kNoLabels, kOpaque,   6,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloonLRC, 10},
 };
 

@@ -19,6 +19,7 @@
 #include "graphing/coord_sys.h"
 #include "graphing/style_metrics.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "paths/path_api.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"

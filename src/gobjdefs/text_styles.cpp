@@ -7,6 +7,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 #include "sketch/sketch.h"
@@ -54,11 +55,6 @@ void OverlayStyle(MFS_Style* target, const MFS_Style* style) {
 }
 
 void MakeDefault(MFS_Style* defaultStyle, const MFS_Style* style) { MFS_Style_Cascade(defaultStyle, style, defaultStyle); }
-
-void InvalidateLabel(GObj gobj) {
-  INT_Rect rect;
-  if (Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
-}
 
 }  // namespace
 
@@ -124,11 +120,12 @@ void GObj_UpdateTextDimensions(GObj gobj, int invalidate) {
   const int32_t type = GObjKind_Row(rec->kind).textType;
   Porvane_Assert(type < 7, 2, "GObj_UpdateTextDimensions() called on a GObj which implements no text method.");
   const auto redraw = [&] {
-    if (type == kTextType_Label || type == kTextType_Axis) InvalidateLabel(gobj);
+    if (type == kTextType_Label || type == kTextType_Axis) Label_InvalidateLabelRect(gobj);
     if (type != kTextType_Label) Sketch_InvalidateGObj(gobj);
   };
   if (invalidate) redraw();
-  // The dimensions of labels, captions, values, buttons, tables and axis numbers are
-  // measured by their own kinds, which do not measure text yet.
+  // The dimensions of captions, values, buttons, tables and axis numbers are measured by
+  // their own kinds, which do not measure text yet.
+  if (type == kTextType_Label) Label_UpdateLabelDimensions(gobj);
   if (invalidate) redraw();
 }

@@ -21,6 +21,7 @@
 #include "gobjdefs/polygon_kind.h"
 #include "gobjdefs/text_methods.h"
 #include "gobjdefs/text_styles.h"
+#include "labels/label_placement.h"
 #include "labels/label_pool.h"
 #include "mfs/mfs_node.h"
 #include "paths/function_plot_name.h"
@@ -48,11 +49,7 @@ bool sUpdatingDependents = false;
 
 LabelData& LabelOf(GObj gobj) { return GObj_Deref(gobj)->label; }
 
-bool IsSmallPolygon(GObj gobj) {
-  const GObjRecord* rec = GObj_Deref(gobj);
-  return rec->relation == Polygon_C && rec->kind == PolygonKind &&
-         Polygon_Data(gobj)->numVertices < kSmallPolygonVertices;
-}
+bool IsSmallPolygon(GObj gobj) { return Label_IsSmallPolygon(gobj) != 0; }
 
 bool IsDerivative(const GObjRecord* rec) { return Genus_IsA(rec->genus, MetaDerivative_Genus); }
 bool IsFunctionPlot(const GObjRecord* rec) { return Genus_IsA(rec->genus, FunctionPlot_Genus); }
@@ -268,6 +265,12 @@ bool ParentalName(GObj gobj, int forceFixed, char16_t* buffer, int32_t* failure)
 
 }  // namespace
 
+int Label_IsSmallPolygon(GObj gobj) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  return rec->relation == Polygon_C && rec->kind == PolygonKind &&
+         Polygon_Data(gobj)->numVertices < kSmallPolygonVertices;
+}
+
 int Label_IsTransformedImage(GObj gobj) {
   const ConstraintRecord& row = Constraint_Row(GObj_Deref(gobj)->relation);
   return row.transformIndex != kNotATransformation || (row.flags & kConstraintFlag_CustomTransformedImage) != 0;
@@ -344,8 +347,7 @@ int32_t Label_SetLabelString(GObj gobj, const char16_t* text, int32_t length, in
   int32_t currentLength = 0;
   const char16_t* current = LabelData_Text(&label, &currentLength);
   if (currentLength == length && std::equal(text, text + length, current)) return 0;
-  INT_Rect rect;
-  if (label.shown && Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
+  if (label.shown) Label_InvalidateLabelRect(gobj);
   Label_DisposeLabelMFS(gobj);
   const int32_t result = LabelData_SetText(&LabelOf(gobj), text, length, "Labels.SetLabelString") ? 0 : 100;
   DEBUG_ValidateLabelPrivateData_Implementation(&LabelOf(gobj));
@@ -355,7 +357,7 @@ int32_t Label_SetLabelString(GObj gobj, const char16_t* text, int32_t length, in
     GObj_UpdateTextDimensions(gobj, rec->label.shown || rec->kind == ActionKind);
   if (LabelOf(gobj).shown) {
     Label_Constrain(gobj);
-    if (Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
+    Label_InvalidateLabelRect(gobj);
   }
   if (updateDependents) Label_UpdateDependents(gobj);
   return result;
@@ -508,8 +510,7 @@ int32_t Label_GetName(GObj gobj, int32_t flavor, int32_t minState, char16_t* buf
 
 int32_t Label_SetUserLabelString(GObj gobj, const char16_t* text, int invalidate) {
   Porvane_Assert(text != nullptr, 2, "Labels: PromoteLabel called for UserAssigned label, but aLabel is NULL.");
-  INT_Rect rect;
-  if (invalidate && LabelOf(gobj).shown && Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
+  if (invalidate && LabelOf(gobj).shown) Label_InvalidateLabelRect(gobj);
   char16_t copy[kBuiltCapacity];
   const int32_t length = std::min(UTF16char_strlcpy(copy, text, kBuiltCapacity), kLabelMaxBuiltUnits);
   LabelOf(gobj).state = kLabelState_UserAssigned;
@@ -528,41 +529,6 @@ void Label_ResetToDefault(GObj gobj, const char16_t*) {
 }
 
 void Label_DisposeGObjLabel(GObj gobj) { Label_DisposeLabelData(&LabelOf(gobj)); }
-
-void Label_Constrain(GObj) {}
-
-void Label_ShowLabel(GObj gobj, int show, const INT_Point*, int invalidate) {
-  const GObjRecord* rec = GObj_Deref(gobj);
-  const bool visible = rec->defined && rec->hidden == 0;
-  INT_Rect rect;
-  if (visible && invalidate && LabelOf(gobj).shown && Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
-  if (show) Label_PromoteLabelAtLeast(gobj, kLabelState_DefaultPermanent);
-  const int32_t wasShown = LabelOf(gobj).shown;
-  LabelOf(gobj).shown = show ? 1 : 0;
-  if (show && visible) Label_Constrain(gobj);
-  if (visible && invalidate && !wasShown && show && Label_GetRect(gobj, &rect)) Sketch_InvalidateRect(&rect);
-}
-
-void Label_ShowThreadLabels(GObj gobj) {
-  const bool skipFirst = (Constraint_Row(GObj_Deref(gobj)->relation).flags & kConstraintFlag_ArcLabel) != 0;
-  WebShortType count = 0;
-  Web_GetThreadLength(GObj_Deref(gobj)->parents, &count);
-  for (WebShortType i = skipFirst ? 1 : 0; i < count; ++i) {
-    const GObj parent = static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(gobj)->parents, i));
-    const GObjFlagProc allowed = GObjKind_Row(GObj_Deref(parent)->kind).labelAllowed;
-    if (allowed && allowed(parent)) Label_ShowLabel(parent, 1, nullptr, 1);
-  }
-}
-
-int Label_GetRect(GObj gobj, INT_Rect* rect) {
-  const GObjRecord* rec = GObj_Deref(gobj);
-  if (!rec->label.shown || rec->labelSize[0] <= 0 || rec->labelSize[1] <= 0) return 0;
-  rect->left = AddCoordClamped_UTIL(rec->bounds.left, rec->labelLocation[0]);
-  rect->top = AddCoordClamped_UTIL(rec->bounds.top, rec->labelLocation[1]);
-  rect->right = AddCoordClamped_UTIL(rect->left, rec->labelSize[0] - 1);
-  rect->bottom = AddCoordClamped_UTIL(rect->top, rec->labelSize[1] - 1);
-  return 1;
-}
 
 void Label_DisposeLabelMFS(GObj gobj) {
   GObjRecord* rec = GObj_Deref(gobj);

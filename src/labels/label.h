@@ -1,9 +1,9 @@
 // Object labels: the promotion of a label from state to state (automatic labels from the
 // sketch's pool, names built from the parents' labels, user labels), the refresh of the
 // names that depend on a label, and access to the label text. Every function works on the
-// current sketch. Where a label is drawn and moved belongs to label placement, whose least
-// forms (Label_Constrain, Label_GetRect, Label_ShowLabel, Label_ShowThreadLabels) stand here
-// until it exists.
+// current sketch. Where a label is drawn and moved is label placement's
+// (labels/label_placement.h); how its text is shown, the label notation's
+// (labels/label_notation.h).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,9 @@ int Label_IsSimpleLabelText(const char16_t* text, int32_t length);
 int Label_HasDescribableLabel(GObj gobj);
 // Whether the object is a transformed image (a transformation or a custom transformation).
 int Label_IsTransformedImage(GObj gobj);
+// Whether the object is a polygon of its relation with fewer than 7 vertices, which may be
+// named and shown through its vertices' labels.
+int Label_IsSmallPolygon(GObj gobj);
 
 // The label text (raised to at least the state) with its length, the object's block held
 // locked until Label_UnlockLabel. One object at a time: a second lock is fatal, and so is
@@ -67,17 +70,6 @@ void Label_DisposeGObjLabel(GObj gobj);
 int Label_FindSubscriptBrackets(const char16_t* first, const char16_t* last, const char16_t** open,
                                 const char16_t** close);
 
-// Places the object's label beside it again.
-void Label_Constrain(GObj gobj);
-// Shows (or hides) the object's label; a label being shown gets a lasting name (state 3) and
-// its place. The point, when given, asks for the label just above and left of it. With
-// invalidate the label's place is redrawn. (Least form: the point is not used.)
-void Label_ShowLabel(GObj gobj, int show, const INT_Point* point, int invalidate);
-// Shows the labels of the parents that make up the object's name, as far as their kinds can
-// show labels. (Least form: parents named after their own parents are not entered.)
-void Label_ShowThreadLabels(GObj gobj);
-// 1 with the label's rectangle when the label is shown and has been measured, else 0.
-int Label_GetRect(GObj gobj, INT_Rect* rect);
 // Frees the object's cached label notation and marks its label width unknown, so that both
 // are made again when next needed.
 void Label_DisposeLabelMFS(GObj gobj);

@@ -44,6 +44,15 @@ struct LabelData {
 };
 static_assert(sizeof(LabelData) == 48, "the label record takes 48 bytes of the object record");
 
+// Label sizes and places are 16-bit: what is measured or computed in wider arithmetic is
+// held to +-30000, never wrapped.
+constexpr int32_t kLabelCoordinateLimit = 30000;
+inline int16_t Label_ClampCoordinate(int64_t value) {
+  return static_cast<int16_t>(value < -kLabelCoordinateLimit ? -kLabelCoordinateLimit
+                              : value > kLabelCoordinateLimit ? kLabelCoordinateLimit
+                                                              : value);
+}
+
 // The record's text and its length in units (not terminated when it fills the inline space).
 const char16_t* LabelData_Text(const LabelData* label, int32_t* length);
 // Replaces the record's text: more than four units go to a new block (tag), fewer inline.

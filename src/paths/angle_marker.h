@@ -1,8 +1,34 @@
-// Angle markers, in the least form the roles need until angle markers exist: the marked
-// angle's vertex.
+// Angle markers, in the least form the roles and the labels need until angle markers
+// exist: the marked angle's vertex and the marker's record, which the marker's relations
+// are to fill.
 #pragma once
 
+#include <cstdint>
+
 #include "gobjdefs/gobj.h"
+#include "porvane/geometry/geom_types.h"
+
+// The kind data after the object header.
+struct AngleMarkerData {
+  int32_t markCount;      // concentric marks; 0 draws nothing
+  int32_t showDirection;  // an arrowhead on the outermost mark
+  DPoint vertex;
+  double startAngle;  // radians, sketch frame: where the drawn sweep starts
+  double endAngle;
+  double sweep;  // signed angle from start to end as the relation defines it
+  double startOctangle;
+  double endOctangle;
+  int32_t isRightAngle;
+  int32_t reserved;
+  double radius;       // of the innermost mark, pixels
+  double markSpacing;  // between successive marks, pixels
+};
+
+constexpr uint32_t kAngleMarkerRecordBytes = kGObjHeaderBytes + sizeof(AngleMarkerData);
+
+inline AngleMarkerData* AngleMarker_Data(GObj marker) { return GObj_KindData<AngleMarkerData>(marker); }
+// The radius of the outermost mark.
+double AngleMarker_OuterRadius(const AngleMarkerData* marker);
 
 // The object at the marked angle's vertex (the middle of the marker's three points), or
 // none when the marker has no such parent.

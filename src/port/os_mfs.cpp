@@ -1,7 +1,8 @@
 // The notation services. Measuring uses Qt's font metrics for the font that the running
-// style names, on an image device as the sketch's off-screen drawing will; drawing waits
-// for the views' drawing windows and draws nothing yet. Tests replace the whole back end
-// through Port_SetMFSBackend.
+// style names, on an image device as the sketch's off-screen drawing will; text is drawn
+// with the painter bound to the context's drawing window, in the running style's colour
+// (fills, lines and symbols wait for the rest of the back end). Tests replace the whole
+// back end through Port_SetMFSBackend.
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -11,12 +12,18 @@
 #include <optional>
 #include <utility>
 
+#include "labels/label_notation.h"
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_symbol_node.h"
+#include "port/drawing_window.h"
 #include "port/port_mfs_backend.h"
+#include "port/render_context.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/int_rect.h"
+#include "porvane/os/os_colors.h"
+#include "porvane/os/os_mfs.h"
+#include "porvane/os/os_render.h"
 #include "porvane/os_services.h"
 
 namespace {
@@ -92,6 +99,7 @@ class QtMeasuringBackend final : public Port_MFSBackend {
     Realized& slot = fonts_[next_];
     next_ = (next_ + 1) % fonts_.size();
     slot.metrics.emplace(font, &device);
+    slot.font = font;
     slot.style = s;
     slot.size = pixelSize;
     current_ = &slot;
@@ -134,7 +142,18 @@ class QtMeasuringBackend final : public Port_MFSBackend {
     return Advance(&unit, 1);
   }
 
-  void DrawText(MFSDrawContext*, const char16_t*, int32_t) override {}
+  void DrawText(MFSDrawContext* context, const char16_t* units, int32_t count) override {
+    QPainter* painter = PainterOf(context);
+    if (!painter) return;
+    Ensure(context);
+    OS_Color color = 0;
+    if (!OS_GetStyleColor(&context->style, &color)) color = 0;
+    painter->save();
+    painter->setFont(current_->font);
+    painter->setPen(Win_QColorFromCOLORREF(color));
+    painter->drawText(QPointF(context->penX, context->penY), QString::fromUtf16(units, count));
+    painter->restore();
+  }
   void DrawSymbol(MFSDrawContext*, int32_t) override {}
   void FillRect(MFSDrawContext*, const INT_Rect&, Fill) override {}
   void PushColor(MFSDrawContext*) override {}
@@ -146,6 +165,13 @@ class QtMeasuringBackend final : public Port_MFSBackend {
   void Ensure(MFSDrawContext* context) {
     if (!current_) RealizeFont(context, MFS_GetPhysicalFontSize_UTIL(&context->style));
   }
+  // The painter of the context's drawing window; none while measuring.
+  static QPainter* PainterOf(const MFSDrawContext* context) {
+    const auto* window = static_cast<const OS_DrawingWindow*>(context->window);
+    if (!window) return nullptr;
+    if (window->api == kDrawAPI_GDI) return window->hdc;
+    return window->binding ? window->binding->graphics : nullptr;
+  }
   int32_t Advance(const char16_t* units, int32_t count) const {
     const QString text = QString::fromUtf16(units, count);
     return static_cast<int32_t>(current_->metrics->horizontalAdvance(text) + 0.5);
@@ -153,6 +179,7 @@ class QtMeasuringBackend final : public Port_MFSBackend {
 
   struct Realized {
     std::optional<QFontMetricsF> metrics;
+    QFont font;
     MFS_Style style = {};
     int32_t size = -1;
   };
@@ -286,3 +313,24 @@ void MFS_OS_DrawArrowBar(MFSDrawContext* context, const INT_Rect* rect, int32_t 
 
 // Upright fonts need no adjustment; the line stands as the notation placed it.
 void MFS_OS_AdjustCaretExtent(INT_Point*, INT_Point*, const MFS_Style*) {}
+
+namespace {
+bool gTempPortLent = false;
+}
+
+OS_DrawingWindow* OS_MFS_GetTempOSMfsPtrFromSketch(Sketch* sketch, OS_DrawingWindow* window) {
+  Porvane_Assert(sketch != nullptr, 2, "SketchMFS_OS_GetOSPtr called with a MemNil sketch.");
+  Porvane_Assert(!gTempPortLent, 1, "OS_MFS_GetTempOSMfsPtrFromSketch called without releasing previous pointer.");
+  gTempPortLent = true;
+  // Measuring needs no window: fonts are measured on an image device of their own.
+  return window;
+}
+
+void OS_SketchMFS_ReleaseTempOSMfsPtr(Sketch*, OS_DrawingWindow*, OS_DrawingWindow*) {
+  Porvane_Assert(gTempPortLent, 1, "OS_SketchMFS_ReleaseTempOSMfsPtr called without the pointer having been gotten.");
+  gTempPortLent = false;
+}
+
+void OS_Render_GObjMFS(OS_DrawingWindow* window, MemRef gobj, int32_t x, int32_t y) {
+  DrawGObjLabel(window, gobj, x, y, OS_Render_GObjFadeFactor(gobj));
+}

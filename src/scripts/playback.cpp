@@ -22,6 +22,7 @@
 #include "gobjdefs/text_styles.h"
 #include "gobjdefs/generic_kind_methods.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "paths/path_api.h"
 #include "paths/path_marker.h"
 #include "porvane/debug/porv_assert.h"

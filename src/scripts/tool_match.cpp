@@ -18,6 +18,7 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "paths/path_api.h"
 #include "paths/path_pair.h"
 #include "porvane/debug/debug_locks.h"

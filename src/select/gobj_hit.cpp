@@ -19,6 +19,7 @@
 #include "gobjdefs/polygon_kind.h"
 #include "graphing/coord_sys.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "mfs/merge_text.h"
 #include "paths/arc_data.h"
 #include "paths/path_pair.h"

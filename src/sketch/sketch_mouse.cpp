@@ -28,6 +28,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "graphing/axis_tick_drag.h"
 #include "labels/label_drag.h"
+#include "labels/label_placement.h"
 #include "mfs/mfs_template_params.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -432,6 +433,7 @@ void PressAtIntersection(uint16_t modifiers, uint32_t point) {
   const GObj made = GObj_CreateFromRelation(relation, nullptr, parents, kEmptyThread, 1, 1, &flags);
   if (!made) return;
   GObj_constrain(made, nullptr, 0);
+  Label_AutoShowNewPointLabel(made);
   Sketch_InvalidateGObj(made);
   SetUpPotentialDrag(made, kNullMemRef, modifiers, point, kNullMemRef, kNullMemRef, 0);
 }

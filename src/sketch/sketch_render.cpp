@@ -14,6 +14,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "labels/label_render.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"

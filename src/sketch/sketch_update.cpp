@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "sketch/sketch.h"
 
 namespace {

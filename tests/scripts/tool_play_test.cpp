@@ -15,6 +15,7 @@
 #include "gobjdefs/straight_kind.h"
 #include "graphing/coord_sys.h"
 #include "labels/label.h"
+#include "labels/label_placement.h"
 #include "port/drawing_window.h"
 #include "port/geometry_renderers.h"
 #include "porvane/kind_renderers.h"

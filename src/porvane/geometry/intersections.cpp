@@ -62,6 +62,13 @@ const CircleGeom& CircleOf(GObj circle) { return *GObj_KindData<CircleGeom>(circ
 
 }  // namespace
 
+void SetCircleGeom_UTIL(const DPoint* center, double radius, GObj record) {
+  GObj_Deref(record)->kind = CircleKind;
+  CircleGeom* circle = GObj_KindData<CircleGeom>(record);
+  circle->center = *center;
+  circle->radius = radius;
+}
+
 bool GObj_HasCircleGeom(GObj gobj) {
   const int32_t kind = GObj_Deref(gobj)->kind;
   return kind == CircleKind || kind == CircleInteriorKind || kind == ArcKind || kind == ArcInteriorKind;

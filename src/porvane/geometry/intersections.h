@@ -38,5 +38,8 @@ int Geom_IntersectRayPolygon_UTIL(const StraightGeom* ray, GObj polygon, DPoint*
 // the functional genus of its genus; a degenerate arc gives the segment between its
 // endpoints (fromArc set). Geometry without the genus argument is fatal.
 int GetStraightGeomStruct_UTIL(GObj gobj, StraightGeom* geom, int32_t* functionalGenus, int* fromArc);
+// Makes a scratch record (a block of at least the header and a CircleGeom) look like a
+// circle of the centre and radius to the routines above.
+void SetCircleGeom_UTIL(const DPoint* center, double radius, GObj record);
 // Whether the object's kind data begins with a CircleGeom (circles, interiors, arcs).
 bool GObj_HasCircleGeom(GObj gobj);

@@ -9,6 +9,8 @@ struct MFSDrawContext;
 struct INT_Point;
 struct INT_Rect;
 struct MFS_Style;
+struct OS_DrawingWindow;
+struct Sketch;
 
 // Open and close a measuring pass (nothing is drawn).
 void MFS_OS_BeginMeasuring(MFSDrawContext* context);
@@ -67,3 +69,9 @@ void MFS_OS_DrawArrowBar(MFSDrawContext* context, const INT_Rect* rect, int32_t 
                          int32_t rightArrow);
 // Adjusts the two points of a caret line for the running style before it is drawn.
 void MFS_OS_AdjustCaretExtent(INT_Point* top, INT_Point* bottom, const MFS_Style* style);
+
+// The port through which the sketch's notation is measured (no window) or drawn into the
+// window, lent one at a time: fatal without a sketch, a warning when the last one was not
+// given back. Release gives it back (a warning when none was lent).
+OS_DrawingWindow* OS_MFS_GetTempOSMfsPtrFromSketch(Sketch* sketch, OS_DrawingWindow* window);
+void OS_SketchMFS_ReleaseTempOSMfsPtr(Sketch* sketch, OS_DrawingWindow* window, OS_DrawingWindow* port);

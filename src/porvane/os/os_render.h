@@ -31,6 +31,10 @@ void OS_Draw_ClearThrottle(OS_DrawingWindow* window);
 // kind 1 the selection frame; any other kind is a warning. The fourth argument is unused.
 void OS_Render_Rect(OS_DrawingWindow* window, MemRef gobj, const INT_Rect* rect, int32_t unused, int32_t kind);
 
+// Draws the object's label notation with its top left at (x, y), at the object's fade
+// factor.
+void OS_Render_GObjMFS(OS_DrawingWindow* window, MemRef gobj, int32_t x, int32_t y);
+
 // ---- primitives
 
 // The core's point: two floats, in the layout the platform's point arrays have.
