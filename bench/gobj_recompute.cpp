@@ -8,7 +8,8 @@
 // frame: the drag benchmarks build the pool of the root of the same chain, and of a point
 // that 10,000 circles pass through, and then move the root 100 times; and the pool of the
 // chain's last image. The frame benchmarks measure what a user drag costs per tick over the
-// chain and the fan.
+// chain and the fan, and over the chain with every label shown: each recomputed object
+// places its label again.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -20,8 +21,10 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/point_kind.h"
+#include "labels/label_placement.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
+#include "support/gui_main.h"
 #include "ui/motion.h"
 
 namespace {
@@ -158,7 +161,7 @@ BENCHMARK(BM_DragPoolOfLastImageOfChainOf10000)->Unit(benchmark::kMillisecond);
 // One whole frame of a user drag of the root: the mouse recorded, then the sketch's tick
 // (Motion_advance), which puts the root at its press location moved by the mouse and
 // recomputes the motion affect list.
-void BM_DragFrame(benchmark::State& state, Shape shape) {
+void BM_DragFrame(benchmark::State& state, Shape shape, bool labels) {
   Construction sketch;
   Sketch* const page = gSketch;
   gFrontmostSketch = page;
@@ -170,6 +173,8 @@ void BM_DragFrame(benchmark::State& state, Shape shape) {
     sketch.Chain(root, 10000);
   else
     sketch.CirclesThrough(root, 10000);
+  if (labels)
+    for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) Label_ShowLabel(g, 1, nullptr, 0);
   MemRef control = kNullMemRef, returned = kNullMemRef;
   if (!BuildAffectPool(root, kBAP_SingleRoot, kDragMode_Translate, &control, &returned)) {
     state.SkipWithError("the pool could not be built");
@@ -192,9 +197,10 @@ void BM_DragFrame(benchmark::State& state, Shape shape) {
   gFrontmostSketch = nullptr;
   state.SetItemsProcessed(state.iterations() * 10001);
 }
-BENCHMARK_CAPTURE(BM_DragFrame, ChainOf10000, Shape::Chain)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DragFrame, FanOf10000Circles, Shape::Fan)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragFrame, ChainOf10000, Shape::Chain, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragFrame, ChainOf10000ShownLabels, Shape::Chain, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DragFrame, FanOf10000Circles, Shape::Fan, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return Bench_RunWithGuiApplication(argc, argv); }

@@ -7,6 +7,7 @@
 
 #include "drag/user_drag.h"
 #include "gobjdefs/constraint_table.h"
+#include "labels/label_placement.h"
 #include "port/drawing_window.h"
 #include "porvane/memory/gmem.h"
 #include "port/geometry_renderers.h"
@@ -83,6 +84,37 @@ TEST_F(DragPictureTest, ADraggedPointAndItsSegmentMoveOnThePicture) {
   EXPECT_GT(InkAround(after, 100, 60), 128) << "the segment follows it";
   EXPECT_EQ(InkAround(after, 100, 30), 0);
   EXPECT_GT(InkAround(after, 160, 30), 128) << "the other end stays";
+}
+
+// A shown label is drawn as text beside its point and follows the point when it is dragged.
+TEST_F(DragPictureTest, AShownLabelIsDrawnBesideItsPointAndFollowsIt) {
+  const GObj a = PointAt(40, 30);
+  Label_ShowLabel(a, 1, nullptr, 0);
+  const auto inkIn = [](const QImage& image, const INT_Rect& r) {
+    int ink = 0;
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x) ink += Ink(image, x, y) > 128;
+    return ink;
+  };
+  INT_Rect label;
+  ASSERT_EQ(Label_GetRect(a, &label), 1);
+  EXPECT_EQ(label.left, 48);
+  EXPECT_EQ(label.top, 35);
+  const QImage before = Picture();
+  EXPECT_GT(inkIn(before, label), 5) << "the letter A";
+
+  const auto at = [](int x, int y) { return MousePoint_Make(static_cast<INT_Coord>(x), static_cast<INT_Coord>(y)); };
+  SketchMouseAt(0, at(40, 30));
+  SketchMouseDown(0, at(40, 30));
+  SketchMouseAt(0, at(40, 70));
+  ASSERT_NE(SketchIdleJob_ActionProc(&sketch->idler.job, 0), 0);
+  SketchMouseUp(0, at(40, 70));
+  INT_Rect moved;
+  ASSERT_EQ(Label_GetRect(a, &moved), 1);
+  EXPECT_EQ(moved.top, label.top + 40);
+  const QImage after = Picture();
+  EXPECT_EQ(inkIn(after, label), 0) << "nothing left where it was";
+  EXPECT_GT(inkIn(after, moved), 5);
 }
 
 // Once the drag runs, a frame (the mouse moves, the idle job ticks) asks the memory

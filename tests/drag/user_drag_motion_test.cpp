@@ -7,6 +7,7 @@
 
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
+#include "labels/label_placement.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
 #include "undo/undo_atoms.h"
@@ -54,14 +55,16 @@ TEST_F(UserDragMotionTest, RootsFollowTheDragPointAndTheStartIsOneUndoStep) {
   EXPECT_EQ(At(a).y, 20);
 }
 
-// A frame of a drag moves the roots and recomputes what they move without asking the
-// memory manager for anything: the countdown armed here would refuse the first request.
+// A frame of a drag moves the roots and recomputes what they move, placing their shown
+// labels again, without asking the memory manager for anything: the countdown armed here
+// would refuse the first request.
 TEST_F(UserDragMotionTest, AFrameAsksTheMemoryManagerForNothing) {
   const GObj a = PointAt(10, 20), b = PointAt(110, 20);
   const GObj seg = Build(Segment_C, {a, b});
   const GObj mid = Build(Midpoint_C, {seg});
-  Build(Circle_C, {mid, a});
+  const GObj circle = Build(Circle_C, {mid, a});
   const GObj p = Build(OnPath_C, {seg}, {0.25});
+  for (GObj g : {a, b, seg, mid, circle, p}) Label_ShowLabel(g, 1, nullptr, 0);
   const MotionRef m = Commence({a}, 10, 20);
   ASSERT_NE(m, kNullMemRef);
   To(m, 20, 20);  // the first tick may still settle what the start prepared
@@ -75,6 +78,8 @@ TEST_F(UserDragMotionTest, AFrameAsksTheMemoryManagerForNothing) {
   EXPECT_EQ(At(a).x, 40);
   EXPECT_EQ(At(mid).x, 75);
   EXPECT_DOUBLE_EQ(At(p).y, 20 + 0.75 * 20);
+  const GObjRecord* rec = GObj_Deref(mid);
+  EXPECT_EQ(rec->bounds.left + rec->labelLocation[0] - 75, rec->label.offsetX) << "the label followed its point";
   Motion_StopUserDragMotion(m, kOwner);
 }
 

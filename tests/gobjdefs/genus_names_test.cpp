@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "gobjdefs/genus_table.h"
 #include "porvane/string_tables.h"
 #include "support/core_fixture.h"
+#include "support/string_table_double.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -27,22 +26,6 @@ std::u16string Flavor(int32_t table, uint16_t entry, int32_t flavor, int32_t cap
   return out.data();
 }
 
-// Table 0 with some entries replaced; the real tables come back when it goes.
-class SubstituteGenusNames {
- public:
-  SubstituteGenusNames() {
-    std::memcpy(rows_.data(), OS_StringTableInfo, sizeof rows_);
-    entries_.assign(rows_[0].entries, rows_[0].entries + rows_[0].count);
-    rows_[0].entries = entries_.data();
-    OS_StringTable_Debug_Substitute(rows_.data());
-  }
-  ~SubstituteGenusNames() { OS_StringTable_Debug_Substitute(nullptr); }
-  void Set(int32_t entry, const char* text) { entries_[entry + 1] = text; }
-
- private:
-  std::array<OS_StringTable, kOSStringTableCount> rows_;
-  std::vector<const char*> entries_;
-};
 
 void ExpectOneWarning(const char* text) {
   const auto warnings = TestReports_TakeAssertions();
@@ -90,7 +73,7 @@ TEST_F(GenusNamesTest, GeneraWithoutNamesGiveTheEmptyText) {
 
 TEST_F(GenusNamesTest, TheFourthNewRequestPushesTheFirstOutOfTheCache) {
   EXPECT_EQ(Name(Point_Genus, 0, 0), u"Point");
-  SubstituteGenusNames names;
+  SubstituteStringEntries names(0);
   names.Set(6, "Punkt|a point|point");  // the singular of Point_Genus, same offsets
   EXPECT_EQ(Name(Point_Genus, 0, 0), u"Point");  // still cached
   EXPECT_EQ(Name(Point_Genus, 0, 1), u"a point");
@@ -123,7 +106,7 @@ TEST_F(GenusNamesTest, OffsetsOfFlavours) {
 }
 
 TEST_F(GenusNamesTest, StartUpWarnsOfAGenusWithAnotherFlavourCount) {
-  SubstituteGenusNames names;
+  SubstituteStringEntries names(0);
   names.Set(2 * Path_Genus - 2, "Path|a path");
   names.Set(2 * Line_Genus - 1, "Lines|?|lines|more");
   FlavoredStrings_Terminate();

@@ -2,8 +2,6 @@
 // names built from parents and their refresh after a rename, the text's storage and access.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "labels/label_pool.h"
 #include "porvane/string_tables.h"
 #include "support/kinds_fixture.h"
+#include "support/string_table_double.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -40,22 +39,6 @@ class LabelTest : public KindsTest {
   }
 };
 
-// Table 10 with some sequences replaced; the real tables come back when it goes.
-class SubstituteSequences {
- public:
-  SubstituteSequences() {
-    std::memcpy(rows_.data(), OS_StringTableInfo, sizeof rows_);
-    entries_.assign(rows_[kLabelSequenceTable].entries, rows_[kLabelSequenceTable].entries + rows_[kLabelSequenceTable].count);
-    rows_[kLabelSequenceTable].entries = entries_.data();
-    OS_StringTable_Debug_Substitute(rows_.data());
-  }
-  ~SubstituteSequences() { OS_StringTable_Debug_Substitute(nullptr); }
-  void Set(int32_t entry, const char* text) { entries_[entry + 1] = text; }
-
- private:
-  std::array<OS_StringTable, kOSStringTableCount> rows_;
-  std::vector<const char*> entries_;
-};
 
 TEST_F(LabelTest, NewObjectsTakeTemporaryNumbersOfTheirClass) {
   const GObj a = PointAt(0, 0), b = PointAt(1, 1);
@@ -108,7 +91,7 @@ TEST_F(LabelTest, EmptySequencesNumberAndShortenedSequencesClampToTheirLastLette
   EXPECT_EQ(std::u16string(text), u"[1]");
 
   gSketch->labelPool.entry[PointKind].nextIndex = 20;
-  SubstituteSequences table;
+  SubstituteStringEntries table(kLabelSequenceTable);
   table.Set(PointKind, "PQR");
   Label_GetNextPoolLabel(PointKind, text);
   EXPECT_EQ(std::u16string(text), u"R");

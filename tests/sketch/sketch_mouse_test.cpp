@@ -184,6 +184,7 @@ TEST_F(SketchMouseTest, APressAtAPotentialIntersectionMakesThePointThereAndMayDr
   const GObj segment = Build(Segment_C, {PointAt(0, 100), PointAt(200, 100)});
   const GObj circle = CircleAt(100, 100, 50);
   const GObj last = sketch->objectListTail;
+  sketch->header.prefs.labelNewPoints = 1;
   Press(151, 101);
   const GObj made = sketch->objectListTail;
   ASSERT_NE(made, last);
@@ -191,6 +192,7 @@ TEST_F(SketchMouseTest, APressAtAPotentialIntersectionMakesThePointThereAndMayDr
   EXPECT_EQ(GObj_GetParent(made, 0), segment);
   EXPECT_EQ(GObj_GetParent(made, 1), circle);
   EXPECT_EQ(Selection(), std::vector<GObj>{made});
+  EXPECT_EQ(GObj_Deref(made)->label.shown, 1);  // new points are labelled in this sketch
   EXPECT_NE(sketch->undoHead, kNullMemRef);  // its construction can be undone
   EXPECT_EQ(Action(), kMouseAction_Gesture);
   Move(170, 130);
