@@ -80,7 +80,7 @@ void Prefs_SetToFactoryDefaults(Prefs* prefs, int full) {
 
   prefs->screenResolution = kFactoryResolution;
   Prefs_ValidateAlteredPrefs(prefs);
-  prefs->screenResolution = OS_GetScreenResolution();
+  OS_SetDefaultScreenResolution(prefs);
   Prefs_ValidateAlteredPrefs(prefs);
   prefs->savedResolution = prefs->screenResolution;
 }

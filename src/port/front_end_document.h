@@ -24,6 +24,10 @@ class Win_FrontEndDocument {
   // Every view takes its colours from the sketch again (OS_ComputeViewColors) and is
   // redrawn whole.
   virtual void UpdateViewColors() = 0;
+  // A redraw has been asked for that the views have not drawn yet.
+  virtual bool RedrawPending() const = 0;
+  // The sketch's motion frame that the views drew last.
+  virtual int32_t LastDrawnFrame() const = 0;
 };
 
 // The document of the sketch, or none.

@@ -7,19 +7,47 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cfenv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <thread>
 
+#include "books/prefs.h"
 #include "porvane/jobs.h"
 #include "porvane/os_services.h"
 #include "porvane/ui_metrics.h"
+#include "port/front_end_app.h"
 #include "port/port_seams.h"
 #include "port/port_state.h"
 
 char gDecimalSeparator = '.';
+char16_t gPreferencesFilePath[kAppPathCapacity] = {};
+char16_t gFileDialogFolder[kAppPathCapacity] = {};
+int32_t gInIdlePump = 0;
+QWidget* gMenuWnd = nullptr;
+
+namespace {
+Win_FrontEndApp* gFrontEndApp = nullptr;
+int32_t gAppRunning = 0;
+}  // namespace
+
+Win_FrontEndApp* Win_GetFrontEndApp() { return gFrontEndApp; }
+void Win_SetFrontEndApp(Win_FrontEndApp* app) { gFrontEndApp = app; }
+
+void App_SetRunning(int32_t running) { gAppRunning = running ? 1 : 0; }
+int32_t App_IsRunning() { return gAppRunning; }
+
+void Win_ResetFPUControlWord() {
+  // SSE has no precision control; rounding and the exception masks are what can drift.
+  if (std::fegetround() != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+  if (fegetexcept() != 0) fedisableexcept(FE_ALL_EXCEPT);
+}
 
 int OS_Initialize() {
+  // The core's printf and strtod stay locale-independent; the user's separator is kept
+  // apart for the number texts.
+  std::setlocale(LC_NUMERIC, "C");
   const QString point = QLocale::system().decimalPoint();
   gDecimalSeparator = (point.size() == 1 && point.at(0).unicode() < 128) ? static_cast<char>(point.at(0).unicode()) : '.';
   return 1;
@@ -27,16 +55,16 @@ int OS_Initialize() {
 
 void OS_Terminate() { std::fflush(stdout); }
 
-
 int OS_GetPreferencesPath(char16_t* buffer) {
-  std::u16string path = Port_State().preferencesPath;
+  std::u16string path = gPreferencesFilePath;
   if (path.empty()) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
     const QString full = folder + QStringLiteral("/Drafton 5 Preferences.dat");
     path.assign(reinterpret_cast<const char16_t*>(full.utf16()), static_cast<size_t>(full.size()));
   }
-  const size_t n = path.size() < 259 ? path.size() : 259;
+  // A path that does not fit is given as none: a cut one would name another file.
+  const size_t n = path.size() < kAppPathCapacity ? path.size() : 0;
   path.copy(buffer, n);
   buffer[n] = 0;
   return 1;
@@ -53,6 +81,8 @@ int32_t OS_GetScreenResolution() {
       return static_cast<int32_t>(std::lround(screen->logicalDotsPerInchX()));
   return 96;
 }
+
+void OS_SetDefaultScreenResolution(Prefs* prefs) { prefs->screenResolution = OS_GetScreenResolution(); }
 
 namespace {
 // The tool-folder loader's job, with the loader's own field behind the scheduler's.

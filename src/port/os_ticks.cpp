@@ -19,7 +19,7 @@ void OS_Ticks_Now(OS_Tick* tick) {
 }
 
 OS_Tick OS_Ticks_AddMilliseconds(OS_Tick* tick, int32_t milliseconds) {
-  *tick += (static_cast<int64_t>(milliseconds) * kTicksPerSecond + 500) / 1000;
+  *tick += static_cast<int64_t>(milliseconds) * (kTicksPerSecond / 1000);
   return *tick;
 }
 

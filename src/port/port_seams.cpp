@@ -42,6 +42,10 @@ Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handl
   return std::exchange(Port_State().contextMenu, std::move(handler));
 }
 
+Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler) {
+  return std::exchange(Port_State().pageSetup, std::move(handler));
+}
+
 void Port_SetDocumentsFolder(const std::string& folder) { Port_State().documentsFolder = folder; }
 
 std::string Port_GetDocumentsFolder() {
@@ -52,9 +56,9 @@ std::string Port_GetDocumentsFolder() {
   return {};
 }
 
-void Port_SetPreferencesPath(const std::u16string& path) { Port_State().preferencesPath = path; }
-
 int32_t Port_IdleSuspendCount() { return Port_State().idleSuspendCount; }
 
 Port_IdleSuspender::Port_IdleSuspender() { ++Port_State().idleSuspendCount; }
 Port_IdleSuspender::~Port_IdleSuspender() { --Port_State().idleSuspendCount; }
+
+void Port_SuspendIdleForGood() { ++Port_State().idleSuspendCount; }

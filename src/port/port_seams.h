@@ -1,12 +1,14 @@
 // The seams of the platform layer: every step that would block on the user (a message
 // box, an assertion report, a key wait) and every outside reading that tests must control
-// (the clock, the documents folder, the preferences path) can be answered by a handler.
+// (the clock, the documents folder) can be answered by a handler.
 // The program installs none of these; tests do, from tests/support/.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+class QPrinter;
 
 struct Port_MessageBoxRequest {
   std::u16string title;
@@ -40,6 +42,9 @@ using Port_UserAbortHandler = std::function<int(int32_t mask)>;
 // GObj, 0 for the sketch's own menu). The menu's choice runs its command from there.
 using Port_ContextMenuHandler = std::function<void(uint32_t point, uint32_t object)>;
 
+// Answers the print set-up chooser over the application's printer.
+using Port_PageSetupHandler = std::function<void(QPrinter* printer)>;
+
 // Each setter returns the handler it replaces; an empty handler restores the real service.
 Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler);
 Port_AssertionHandler Port_SetAssertionHandler(Port_AssertionHandler handler);
@@ -49,12 +54,11 @@ Port_StatusLineSink Port_SetStatusLineSink(Port_StatusLineSink sink);
 Port_AffordanceSink Port_SetAffordanceSink(Port_AffordanceSink sink);
 Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler);
 Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handler);
+Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler);
 
 // The folder of the log and of test.fgx; empty uses the user's documents folder.
 void Port_SetDocumentsFolder(const std::string& folder);
 std::string Port_GetDocumentsFolder();
-// The full path of the preferences file (the "pref" switch sets it); empty uses the default.
-void Port_SetPreferencesPath(const std::u16string& path);
 
 // The processor count the worker pool is made for (0 uses the machine's).
 void Port_SetProcessorCount(int32_t count);
@@ -68,3 +72,5 @@ class Port_IdleSuspender {
   Port_IdleSuspender(const Port_IdleSuspender&) = delete;
   Port_IdleSuspender& operator=(const Port_IdleSuspender&) = delete;
 };
+// Suspends idle for the rest of the run (a command-line report).
+void Port_SuspendIdleForGood();

@@ -12,8 +12,8 @@ struct PortState {
   Port_AffordanceSink affordance;
   Port_UserAbortHandler userAbort;
   Port_ContextMenuHandler contextMenu;
+  Port_PageSetupHandler pageSetup;
   std::string documentsFolder;
-  std::u16string preferencesPath;
   int32_t idleSuspendCount = 0;
 };
 

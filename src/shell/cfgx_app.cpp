@@ -1,92 +1,484 @@
+// The start-up runs in a fixed order: the command line and the paths before the single
+// instance, the single instance before anything is built, the subsystems before the main
+// frame, and the report check last, once the window exists. Every failure after the
+// subsystems started still ends in ExitInstance, which tears down what m_nStages counts.
 #include "shell/cfgx_app.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include "books/prefs.h"
+#include "books/reports.h"
 #include "mfs/mfs_stream.h"
+#include "porvane/debug/debug_locks.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/interactions.h"
 #include "porvane/kind_renderers.h"
+#include "porvane/memory/gmem.h"
+#include "porvane/os/os_thread_shim.h"
 #include "porvane/os_services.h"
 #include "porvane/porv_init.h"
 #include "port/gdiplus_session.h"
 #include "port/geometry_renderers.h"
 #include "port/port_seams.h"
+#include "port/port_state.h"
+#include "shell/command_line.h"
+#include "shell/doc_template.h"
+#include "shell/fpu_guard.h"
 #include "shell/main_frame.h"
+#include "shell/resource_strings.h"
+#include "shell/single_instance.h"
+#include "shell/splash_window.h"
+#include "sketch/sketch.h"
 
 CFGXApp* theApp = nullptr;
+int32_t gReportRun = 0;
+int32_t gMainWindowClassRegistered = 0;
 
-CFGXApp::CFGXApp(QObject* parent) : QObject(parent) { theApp = this; }
+namespace {
+constexpr int kInstanceAnswerMs = 3000;
+constexpr int kToolFolderBytes = kPrefsToolFolderBytes;  // terminator included
+constexpr int kStageFontDefaults = kAppStageCount + 1;
+
+QString gInstanceName;
+int gDebugFailStage = 0;
+std::function<void(int, bool)> gStageObserver;
+
+bool StageFails(int stage) { return stage == gDebugFailStage; }
+
+void TellStage(int stage, bool up) {
+  if (gStageObserver) gStageObserver(stage, up);
+}
+
+std::u16string ToU16(const QString& text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+// Copies the text into a path buffer; false when it does not fit, for a cut path names
+// another file.
+bool CopyPath(char16_t (&buffer)[kAppPathCapacity], const QString& text) {
+  if (text.size() >= kAppPathCapacity) return false;
+  std::memcpy(buffer, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
+  buffer[text.size()] = 0;
+  return true;
+}
+
+QString DefaultPreferencesFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+  return folder;
+}
+}  // namespace
+
+CFGXApp::CFGXApp(QObject* parent) : QObject(parent) {
+  theApp = this;
+  Win_SetFrontEndApp(this);
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) m_bLargeFonts = screen->logicalDotsPerInchX() >= 120;
+}
 
 CFGXApp::~CFGXApp() {
+  if (m_filterInstalled && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  m_pMainFrame.reset();
   TerminateSubsystems();
+  if (Win_GetFrontEndApp() == this) Win_SetFrontEndApp(nullptr);
   if (theApp == this) theApp = nullptr;
 }
 
-bool CFGXApp::ParseCommandLine(const QStringList& arguments) {
-  // Only "-" and "--" begin a switch; a leading "/" is an absolute path.
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    QString arg = arguments.at(i);
-    if (!arg.startsWith(QLatin1Char('-'))) continue;
-    arg.remove(0, arg.startsWith(QLatin1String("--")) ? 2 : 1);
-    if (arg.startsWith(QLatin1String("pref="), Qt::CaseInsensitive)) {
-      const QString path = arg.mid(5);
-      Port_SetPreferencesPath(std::u16string(reinterpret_cast<const char16_t*>(path.utf16()), static_cast<size_t>(path.size())));
+CFGXApp* CFGXApp::GetFGXApp() {
+  Porvane_Assert(theApp != nullptr, 2, "CFGXApp::GetFGXApp - no afx application");
+  return theApp;
+}
+
+void CFGXApp::SetInstanceName(const QString& name) { gInstanceName = name; }
+void CFGXApp::Debug_FailStage(int stage) { gDebugFailStage = stage; }
+void CFGXApp::Debug_SetStageObserver(std::function<void(int, bool)> observer) { gStageObserver = std::move(observer); }
+
+bool CFGXApp::InitInstance(const QStringList& arguments) {
+  // 1. The framework's part: the application's names, the event filter and numbers that
+  // do not follow the user's locale.
+  QCoreApplication::setApplicationName(QStringLiteral("Drafton"));
+  std::setlocale(LC_NUMERIC, "C");
+  if (!m_filterInstalled && QCoreApplication::instance()) {
+    QCoreApplication::instance()->installEventFilter(this);
+    m_filterInstalled = true;
+  }
+  m_nExitCode = 1;  // a start that ends early failed, unless it says otherwise
+
+  // 2-3.
+  if (!CheckOSVersion()) {
+    DoMessageBox(Win_LoadResourceString(kIDS_UnsupportedSystem), kMB_OK | kMB_ICONERROR, 0);
+    return false;
+  }
+  m_profileCompany = QStringLiteral("Drafton");
+
+  // 4. The command line. Embedding is not available here.
+  CCommandLineInfoEx info;
+  Win_ParseCommandLine(arguments, &info);
+  m_bEmbedded = info.m_bRunEmbedded || info.m_bRunAutomated;
+  if (m_bEmbedded) {
+    std::fprintf(stderr, "drafton: embedding in other programs is not available on this system\n");
+    return false;
+  }
+
+  // 5. The preferences file's path.
+  const QString defaultPath = DefaultPreferencesFolder() + QLatin1Char('/') + Win_LoadResourceString(kIDS_PreferencesFileName);
+  if (!CopyPath(gPreferencesFilePath, defaultPath)) gPreferencesFilePath[0] = 0;
+
+  // 6-7. The window settings and the maximise switches.
+  m_bMaximizeDocuments = GetProfileSetting(QStringLiteral("MaximizeDocuments"), m_bMaximizeDocuments);
+  m_bMaximizeApplication = GetProfileSetting(QStringLiteral("MaximizeApplication"), m_bMaximizeApplication);
+  if (m_nCmdShow == kSW_SHOWMAXIMIZED) {
+    m_bMaximizeDocuments = 1;
+    m_bMaximizeApplication = 1;
+  } else if (info.HasSwitch(QStringLiteral("ma"))) {
+    m_bMaximizeApplication = 1;
+  }
+  if (m_bMaximizeApplication) m_nCmdShow = kSW_SHOWMAXIMIZED;
+  if (info.HasSwitch(QStringLiteral("md"))) m_bMaximizeDocuments = 1;
+
+  // 8. The preferences file and the file dialogs' folder named on the command line.
+  QString value;
+  if (info.GetSwitchValue(QStringLiteral("pref"), &value) && value != QLatin1String("TRUE")) {
+    if (!SwitchValueFits(QStringLiteral("pref"), value.size(), kAppPathCapacity - 1)) return false;
+    CopyPath(gPreferencesFilePath, value);
+  }
+  if (info.GetSwitchValue(QStringLiteral("f"), &value) && value != QLatin1String("TRUE")) {
+    if (!value.endsWith(QLatin1Char('/'))) value += QLatin1Char('/');
+    if (!SwitchValueFits(QStringLiteral("f"), value.size(), kAppPathCapacity - 1)) return false;
+    CopyPath(gFileDialogFolder, value);
+  }
+
+  // 9-10.
+  bool found = false;
+  if (!FindPreviousInstance(&found)) {
+    m_nExitCode = 0;  // the first instance carries on
+    return false;
+  }
+  if (!RegisterMainWindowClass()) return false;
+
+  // 11.
+  OS_Splash_Enable(info.m_bShowSplash);
+  m_bQuitWithoutCancel = 0;
+  m_bDefaultMenuBuilt = 0;
+  m_bScreenSaverRunning = 0;
+  m_bInPrintPreview = 0;
+
+  // 12-14. No OLE here; the document template and its manager.
+  m_pDocManager = std::make_unique<CFgxDocManager>();
+  m_pDocManager->AddDocTemplate(std::make_unique<CFGXDocTemplate>());
+
+  // 15.
+  if (!InitSubsystems()) return false;
+
+  // 16. The tool folder of this run, taken by the tool-folder job at idle.
+  if (info.GetSwitchValue(QStringLiteral("t"), &value) && value != QLatin1String("TRUE")) {
+    const QByteArray utf8 = value.toUtf8();
+    if (!SwitchValueFits(QStringLiteral("t"), utf8.size(), kToolFolderBytes - 1)) return false;
+    std::memcpy(gPrefs.toolFolder, utf8.constData(), static_cast<size_t>(utf8.size()));
+    gPrefs.toolFolder[utf8.size()] = 0;
+  }
+
+  // 17-18.
+  m_pMainFrame = std::make_unique<CMainFrame>();
+  RegisterShellTypes();
+
+  // 19-20. Registration writes nothing on this system; the command ends the run.
+  if (info.m_nShellCommand == CCommandLineInfo::AppUnregister || info.m_nShellCommand == CCommandLineInfo::AppRegister) {
+    m_nExitCode = 0;
+    return false;
+  }
+
+  // 21-22. A report run, or the first document.
+  bool reportRun = false;
+  std::vector<std::u16string> wide;
+  QStringList reportArguments = arguments;
+  if (reportArguments.size() > 1) {
+    // "./run --report=NAME" is the run of "report=NAME".
+    QString& first = reportArguments[1];
+    if (first.startsWith(QLatin1String("--report=")))
+      first.remove(0, 2);
+    else if (first.startsWith(QLatin1String("-report=")))
+      first.remove(0, 1);
+  }
+  for (const QString& argument : reportArguments) wide.push_back(ToU16(argument));
+  std::vector<const char16_t*> pointers;
+  for (const std::u16string& w : wide) pointers.push_back(w.c_str());
+  const int32_t argc = static_cast<int32_t>(pointers.size());
+  char** argv = ConvertStringArray(pointers.data(), argc);
+  if (argv) reportRun = DEBUG_Report_IsReportArgument(argc, argv);
+  if (reportRun) {
+    m_bMaximizeDocuments = 1;
+    m_bMaximizeApplication = 1;
+    m_nCmdShow = kSW_SHOWMAXIMIZED;
+  } else {
+    const std::string documents = Port_GetDocumentsFolder();
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !documents.empty()) {
+      info.m_strFileName = QString::fromStdString(documents) + QStringLiteral("/test.fgx");
+      if (QFileInfo(info.m_strFileName).isFile()) info.m_nShellCommand = CCommandLineInfo::FileOpen;
+    }
+    if (!ProcessShellCommand(info)) {
+      DisposeStringArray(argv, argc);
+      return false;
     }
   }
+
+  // 23.
+  if (m_nCmdShow == kSW_SHOWMAXIMIZED)
+    m_pMainFrame->showMaximized();
+  else
+    m_pMainFrame->show();
+  m_bRunning = 1;
+  App_SetRunning(1);
+
+  // 24-25.
+  if (reportRun) {
+    Port_SuspendIdleForGood();
+    gReportRun = DEBUG_Report_RunFromCommandLine(argc, argv) ? 1 : 0;
+  }
+  DisposeStringArray(argv, argc);
+  if (reportRun) return false;
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFGXApp::OnAboutToBlock, Qt::UniqueConnection);
+  m_nExitCode = 0;
   return true;
 }
 
-bool CFGXApp::InitInstance(const QStringList& arguments) {
-  QCoreApplication::setApplicationName(QStringLiteral("Drafton"));
-  // The core's printf and strtod must not follow the user's decimal separator.
-  std::setlocale(LC_NUMERIC, "C");
-  if (!ParseCommandLine(arguments)) return false;
-  if (!InitSubsystems()) return false;
-  m_pMainFrame = std::make_unique<CMainFrame>();
-  m_pMainFrame->show();
-  return true;
+bool CFGXApp::SwitchValueFits(const QString& name, qsizetype length, int limit) {
+  if (length <= limit) return true;
+  const QString text = QStringLiteral("The value of the \"%1\" switch is longer than %2 characters, so Drafton cannot use it.")
+                           .arg(name)
+                           .arg(limit);
+  DoMessageBox(text, kMB_OK | kMB_ICONERROR, 0);
+  return false;
+}
+
+bool CFGXApp::ProcessShellCommand(CCommandLineInfoEx& info) {
+  switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+      OnFileNew();
+      return m_pMainFrame != nullptr;
+    case CCommandLineInfo::FileOpen:
+      return OpenDocumentFile(info.m_strFileName) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+      // Printing from the command line opens the document, prints it and ends the run.
+      OpenDocumentFile(info.m_strFileName);
+      return false;
+    default:
+      return true;
+  }
 }
 
 int CFGXApp::ExitInstance() {
+  WriteProfileSetting(QStringLiteral("MaximizeDocuments"), m_bMaximizeDocuments);
+  WriteProfileSetting(QStringLiteral("MaximizeApplication"), m_bMaximizeApplication);
+  App_SetRunning(0);
+  m_bRunning = 0;
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    disconnect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFGXApp::OnAboutToBlock);
+  m_idleTimer.SetWindow(nullptr);
   m_pMainFrame.reset();
+  m_instanceServer.reset();
+  gMainWindowClassRegistered = 0;
   TerminateSubsystems();
-  return 0;
+  m_pDocManager.reset();
+  return gReportRun ? 0 : m_nExitCode;
 }
 
 bool CFGXApp::InitSubsystems() {
-  for (int stage = m_nStagesDone + 1; stage <= kStageCount; ++stage) {
-    bool ok = true;
-    switch (stage) {
-      case kStageThreadShim: break;    // glibc's threads need no loading
-      case kStageFontTable: break;     // the font table is built on first use
-      case kStageGraphics:
-        OS_GdiplusStartup();
-        OS_InstallGeometryRenderers();
-        break;
-      case kStageCore: ok = Porv_initialize() != 0; break;
-      case kStagePlatform: ok = OS_Initialize() != 0; break;
-      case kStageFontDefaults: break;
-      case kStageNotationSelfTest: ok = DEBUG_MFS_RunUnitTest() != 0; break;
-    }
-    if (!ok) {
-      TerminateSubsystems();
-      return false;
-    }
-    m_nStagesDone = stage;
+  const auto stage = [this](int n, bool ok) {
+    if (!ok) return false;
+    m_nStages = n;
+    TellStage(n, true);
+    return true;
+  };
+  if (!stage(1, !StageFails(1) && ThreadShim_ProcessAttach())) return false;
+  static const bool detachAtExit = std::atexit([] { ThreadShim_ProcessDetach(); }) == 0;
+  (void)detachAtExit;
+  // The font table is built on first use.
+  if (!stage(2, !StageFails(2))) return false;
+  if (!StageFails(3)) {
+    OS_GdiplusStartup();
+    OS_InstallGeometryRenderers();
   }
+  stage(3, true);  // its result is ignored
+  if (!stage(4, !StageFails(4) && Porv_initialize() != 0)) return false;
+  if (!stage(5, !StageFails(5) && OS_Initialize() != 0)) return false;
+  if (StageFails(kStageFontDefaults)) return false;  // the font defaults come with the font table
+  DEBUG_MFS_RunUnitTest();
   return true;
 }
 
 void CFGXApp::TerminateSubsystems() {
-  for (; m_nStagesDone > 0; --m_nStagesDone) {
-    switch (m_nStagesDone) {
-      case kStagePlatform: OS_Terminate(); break;
-      case kStageCore: Porv_terminate(); break;
-      case kStageGraphics:
+  for (; m_nStages > 0; --m_nStages) {
+    switch (m_nStages) {
+      case 5: OS_Terminate(); break;
+      case 4: Porv_terminate(); break;
+      case 3:
         OS_InstallKindRenderers(nullptr);
         OS_GdiplusShutdown();
         break;
-      default: break;
+      case 2: break;  // the font table has nothing to release
+      default: continue;  // the thread shim detaches at process exit
+    }
+    TellStage(m_nStages, false);
+  }
+}
+
+int CFGXApp::GetProfileSetting(const QString& key, int defaultValue) const {
+  const QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_profileCompany, QStringLiteral("Drafton"));
+  const QString text = settings.value(QStringLiteral("Settings/") + key).toString();
+  if (text == QLatin1String("1")) return 1;
+  if (text == QLatin1String("0")) return 0;
+  return defaultValue;
+}
+
+void CFGXApp::WriteProfileSetting(const QString& key, int value) const {
+  if (m_profileCompany.isEmpty()) return;  // the profile is chosen during start-up
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_profileCompany, QStringLiteral("Drafton"));
+  settings.setValue(QStringLiteral("Settings/") + key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool CFGXApp::FindPreviousInstance(bool* found) {
+  const QString name = gInstanceName.isEmpty() ? Win_DefaultInstanceName() : gInstanceName;
+  const Win_PreviousInstance previous = Win_AskPreviousInstance(name, kInstanceAnswerMs);
+  *found = previous != Win_PreviousInstance::None;
+  if (previous == Win_PreviousInstance::None) {
+    m_instanceServer = std::make_unique<Win_InstanceServer>();
+    m_instanceServer->Listen(name);
+    return true;
+  }
+  if (previous == Win_PreviousInstance::Front) return false;
+  return DoMessageBox(Win_LoadResourceString(kIDS_RunSecondCopy), kMB_YESNO, 0) == kIDYES;
+}
+
+// The main window is found by its object name, "FGX5MainWin"; nothing is registered.
+bool CFGXApp::RegisterMainWindowClass() {
+  gMainWindowClassRegistered = 1;
+  return true;
+}
+
+// Every system this program builds on qualifies.
+bool CFGXApp::CheckOSVersion() { return true; }
+
+// The file type and the program are registered by the installed .desktop and MIME files;
+// nothing is written at run time.
+void CFGXApp::RegisterShellTypes() {}
+
+CFGXAppDoc* CFGXApp::OpenDocumentFile(const QString& path) {
+  return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
+}
+
+CFGXAppDoc* CFGXApp::OpenDocumentFileFromLink(const QString& path, bool) {
+  return m_pDocManager ? m_pDocManager->OpenDocumentFile(path, true) : nullptr;
+}
+
+int CFGXApp::DoMessageBox(const QString& text, int32_t type, int32_t) {
+  const int32_t kind = type & kMB_TYPEMASK;
+  int32_t icon = type & kMB_ICONMASK;
+  if (!icon && kind != kMB_ABORTRETRYIGNORE && kind != kMB_RETRYCANCEL) icon = kMB_ICONEXCLAMATION;
+  int32_t buttons = 1;
+  switch (kind) {
+    case kMB_OKCANCEL: buttons = 1 | 2; break;
+    case kMB_YESNOCANCEL: buttons = 4 | 8 | 2; break;
+    case kMB_YESNO: buttons = 4 | 8; break;
+    case kMB_RETRYCANCEL: buttons = 1 | 2; break;  // Retry answers as OK
+    default: break;
+  }
+  const int32_t positive = (kind == kMB_YESNO || kind == kMB_YESNOCANCEL) ? kIDYES : kind == kMB_RETRYCANCEL ? kIDRETRY : kIDOK;
+  const int32_t negative = kind == kMB_YESNO ? kIDNO : kIDCANCEL;
+  if (const Port_MessageBoxHandler& handler = Port_State().messageBox) {
+    const Port_MessageBoxRequest request{u"Drafton", ToU16(text), buttons};
+    return handler(request) ? positive : negative;
+  }
+  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!application || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    // Nobody can answer a box without a screen: the text goes to the error output and the
+    // careful answer is taken.
+    std::fprintf(stderr, "drafton: %s\n", text.toUtf8().constData());
+    return kind == kMB_OK ? kIDOK : negative;
+  }
+  QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+  switch (icon) {
+    case kMB_ICONERROR: boxIcon = QMessageBox::Critical; break;
+    case kMB_ICONQUESTION: boxIcon = QMessageBox::Question; break;
+    case kMB_ICONEXCLAMATION: boxIcon = QMessageBox::Warning; break;
+    case kMB_ICONINFORMATION: boxIcon = QMessageBox::Information; break;
+    default: break;
+  }
+  QMessageBox box(boxIcon, QCoreApplication::applicationName(), text, QMessageBox::NoButton, m_pMainFrame.get());
+  QMessageBox::StandardButtons standard;
+  if (buttons & 1) standard |= kind == kMB_RETRYCANCEL ? QMessageBox::Retry : QMessageBox::Ok;
+  if (buttons & 4) standard |= QMessageBox::Yes;
+  if (buttons & 8) standard |= QMessageBox::No;
+  if (buttons & 2) standard |= QMessageBox::Cancel;
+  box.setStandardButtons(standard);
+  const int answer = box.exec();
+  if (answer == QMessageBox::Ok || answer == QMessageBox::Yes || answer == QMessageBox::Retry) return positive;
+  if (answer == QMessageBox::No) return kIDNO;
+  return kIDCANCEL;
+}
+
+void CFGXApp::OnAppAbout() { OS_Splash_Show(m_pMainFrame.get(), kSplashMode_About); }
+
+void CFGXApp::OnFileNew() {
+  if (m_pDocManager) m_pDocManager->OnFileNew();
+}
+
+void CFGXApp::OnFilePrintSetup() { PrintSetupWithFPUGuard(); }
+
+void CFGXApp::PrintSetupWithFPUGuard() {
+  FPUControlWordGuard guard;
+  QPrinter* printer = GetPrinter();
+  if (const Port_PageSetupHandler& handler = Port_State().pageSetup) {
+    handler(printer);
+    return;
+  }
+  QPageSetupDialog dialog(printer, m_pMainFrame.get());
+  dialog.exec();
+}
+
+QPrinter* CFGXApp::GetPrinter() {
+  if (!m_printer) m_printer = std::make_unique<QPrinter>();
+  return m_printer.get();
+}
+
+char** ConvertStringArray(const char16_t* const* strings, int32_t count) {
+  auto** array = static_cast<char**>(Porv_malloc(sizeof(char*) * static_cast<size_t>(count > 0 ? count : 1), "ConvertStringArray 1"));
+  if (!array) return nullptr;
+  std::memset(array, 0, sizeof(char*) * static_cast<size_t>(count > 0 ? count : 1));
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t length = 0;
+    while (strings[i][length]) ++length;
+    // The terminator is converted with the text.
+    const int32_t made = OS_TextConvert_ConvertTo8BitText(strings[i], length + 1, &array[i], 0, 9, nullptr);
+    if (made <= 0 || !array[i]) {
+      DisposeStringArray(array, count);
+      return nullptr;
     }
   }
+  return array;
+}
+
+void DisposeStringArray(char** strings, int32_t count) {
+  if (!strings) return;
+  for (int32_t i = 0; i < count; ++i)
+    if (strings[i]) Porv_free(strings[i]);
+  Porv_free(strings);
 }

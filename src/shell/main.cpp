@@ -5,8 +5,6 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   CFGXApp app;
-  if (!app.InitInstance(QApplication::arguments())) return 1;
-  const int result = QApplication::exec();
-  app.ExitInstance();
-  return result;
+  if (app.InitInstance(QApplication::arguments())) app.SetExitCode(QApplication::exec());
+  return app.ExitInstance();
 }

@@ -56,6 +56,8 @@ class OneViewDocument : public Win_FrontEndDocument {
     OS_ComputeViewColors(sketch_, window_);
     ++colorUpdates;
   }
+  bool RedrawPending() const override { return false; }
+  int32_t LastDrawnFrame() const override { return 0; }
 
   std::vector<INT_Rect> flushed;
   int fades = 0;

@@ -18,8 +18,12 @@ class FrameDocument : public Win_FrontEndDocument {
   bool UpdateSketchVisibleRect() override;
   void SyncViewDrawContexts() override {}
   void UpdateViewColors() override {}
+  bool RedrawPending() const override { return redrawPending; }
+  int32_t LastDrawnFrame() const override { return lastDrawnFrame; }
 
   INT_Rect visible;
+  bool redrawPending = false;
+  int32_t lastDrawnFrame = 0;
 
  private:
   Sketch* sketch_;

@@ -12,8 +12,17 @@ void OS_Terminate();
 int OS_GetPreferencesPath(char16_t* buffer);
 // Sets the shared drawing metrics to their defaults. Returns 1.
 int OS_SetDefaultDrawingMetrics();
-// The screen resolution in dots per inch for the factory preferences.
+struct Prefs;
+
+// The screen resolution in dots per inch.
 int32_t OS_GetScreenResolution();
+// Puts the screen's resolution into the factory-default preferences.
+void OS_SetDefaultScreenResolution(Prefs* prefs);
+// The idle pump, callable from any modal loop of the user-interface thread: one tick of the
+// core's scheduler (once the default menu bar exists and unless idle is suspended), then the
+// front sketch's dirty region is drawn; with gated set also the content bounds and scroll
+// bars. Whether the core wants more idle time. A nested call answers 1 at once.
+int OS_RunIdle(int32_t gated);
 // Queues again (priority 2) the job that loads the tool folder's documents at idle; the
 // flag asks it to report its results.
 void OS_QueueLoadToolFolder(int32_t flags);

@@ -1,0 +1,39 @@
+// What the platform layer asks of the application object, and the application's
+// process-wide values that the platform services read. The shell's application object
+// implements Win_FrontEndApp and registers itself while it lives.
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+class Win_FrontEndApp {
+ public:
+  virtual ~Win_FrontEndApp() = default;
+  // The document has built the default menu bar: before that the idle pump runs no core work.
+  virtual bool DefaultMenuBuilt() const = 0;
+};
+
+// The registered application object, or none (core tests run without one).
+Win_FrontEndApp* Win_GetFrontEndApp();
+void Win_SetFrontEndApp(Win_FrontEndApp* app);
+
+constexpr int32_t kAppPathCapacity = 260;  // units, terminator included
+
+// The full path of the preferences file; empty until start-up sets it (the default path is
+// then used).
+extern char16_t gPreferencesFilePath[kAppPathCapacity];
+// The starting folder of the open and save dialogs, ending in "/"; empty by default.
+extern char16_t gFileDialogFolder[kAppPathCapacity];
+// Set while OS_RunIdle runs: a nested call answers at once.
+extern int32_t gInIdlePump;
+// The window whose menu bar holds the installed menu set, or none before it is built.
+extern QWidget* gMenuWnd;
+
+// Set once the main window is shown in a normal or report start, cleared first at exit.
+void App_SetRunning(int32_t running);
+int32_t App_IsRunning();
+
+// Puts the floating-point state back to what the core computes with: round to nearest, every
+// exception masked. Drivers and components may leave it changed.
+void Win_ResetFPUControlWord();

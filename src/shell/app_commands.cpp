@@ -1,0 +1,73 @@
+#include "shell/app_commands.h"
+
+#include <Qt>
+
+#include "porvane/debug/porv_assert.h"
+#include "porvane/modal_states.h"
+#include "porvane/os_services.h"
+#include "porvane/uicommnd/available_commands.h"
+#include "porvane/uicommnd/command_table.h"
+#include "sketch/sketch.h"
+
+namespace {
+struct AppKey {
+  int qtKey;
+  int32_t appCommand;
+  int32_t universalCommand;
+};
+
+// In application-command order.
+constexpr AppKey kAppKeys[] = {
+    {Qt::Key_Help, 27, kAppCommand_HelpCommand},
+    {Qt::Key_New, 29, 25},
+    {Qt::Key_Open, 30, 16},
+    {Qt::Key_Close, 31, 102},
+    {Qt::Key_Save, 32, 19},
+    {Qt::Key_Printer, 33, 111},
+    {Qt::Key_Undo, 34, 26},
+    {Qt::Key_Redo, 35, 27},
+    {Qt::Key_Copy, 36, 113},
+    {Qt::Key_Cut, 37, 112},
+    {Qt::Key_Paste, 38, 114},
+};
+
+constexpr uint16_t kModal_KeepOnAppCommand = 30;
+}  // namespace
+
+int32_t CAppCommandProcessor::AppCommandOfKey(int qtKey) {
+  for (const AppKey& key : kAppKeys)
+    if (key.qtKey == qtKey) return key.appCommand;
+  return -1;
+}
+
+int32_t CAppCommandProcessor::MapAppCommand(int32_t appCommand) {
+  for (const AppKey& key : kAppKeys)
+    if (key.appCommand == appCommand) return key.universalCommand;
+  return -1;
+}
+
+int32_t CAppCommandProcessor::TranslateAppCommand(int qtKey) const { return MapAppCommand(AppCommandOfKey(qtKey)); }
+
+bool CAppCommandProcessor::ExecuteAppCommand(int32_t universalCommand) {
+  Porvane_Assert(universalCommand >= 0, 2, "CAppCommandProcessor::ExecuteAppCommand called with unsupported iPseudoUIC");
+  // The help opens through the help folder's links, which this program does not have yet.
+  if (universalCommand == kAppCommand_HelpCommand) return false;
+  uint16_t local = 0;
+  uint16_t slot = 0;
+  if (!MapUniversalToLocal_UIC_Command(universalCommand, &local) || !UIC_GetAvailableCommandSlot(local, &slot))
+    return false;
+  Sketch* previous = nullptr;
+  Sketch_activate(gFrontmostSketch, &previous);
+  Modal_TerminateAllStatesExcept(kModal_KeepOnAppCommand);
+  UIC_RefreshAvailableCommand(slot);
+  int32_t enabled = 0;
+  UIC_GetAvailableCommandCurrentAppearance(slot, nullptr, nullptr, &enabled, nullptr);
+  bool ran = false;
+  if (enabled && UIC_CommandCanExecuteNow(local)) {
+    UIC_ExecuteCommand(slot);
+    ran = true;
+    OS_Draw_UpdateDirtyRect(0);
+  }
+  Sketch_activate(previous, nullptr);
+  return ran;
+}

@@ -1,0 +1,21 @@
+// CAppCommandProcessor: the keyboard's application keys (Open, Save, Undo, Copy, Help and
+// the rest) as the core's commands. A key becomes its application command, which the table
+// maps to a universal command id; 181 stands for the help.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kAppCommand_HelpCommand = 181;
+
+class CAppCommandProcessor {
+ public:
+  // The application command of a Qt key (27 help ... 38 paste), or -1.
+  static int32_t AppCommandOfKey(int qtKey);
+  // The universal command of an application command, or -1.
+  static int32_t MapAppCommand(int32_t appCommand);
+  // The universal command of a Qt key, or -1.
+  int32_t TranslateAppCommand(int qtKey) const;
+  // Runs the universal command when its menu item is installed, enabled and may run now;
+  // true when it ran. Fatal for a negative command.
+  bool ExecuteAppCommand(int32_t universalCommand);
+};

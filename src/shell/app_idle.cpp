@@ -1,0 +1,100 @@
+// The application's part of the message loop: the event filter that conditions every event
+// before it is delivered, the count of nested pumps, and the idle step that runs when the
+// outermost loop is about to block. Nested loops never run the idle step; the keep-awake
+// timer keeps the core animating there.
+#include <QApplication>
+#include <QEvent>
+#include <QThread>
+
+#include "porvane/debug/debug_locks.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/interactions.h"
+#include "porvane/porv_init.h"
+#include "porvane/uicommnd/available_commands.h"
+#include "shell/cfgx_app.h"
+#include "shell/main_frame.h"
+#include "shell/splash_window.h"
+#include "sketch/sketch.h"
+
+namespace {
+constexpr int32_t kGateMs = 16;
+}
+
+bool CFGXApp::eventFilter(QObject* watched, QEvent* event) { return PreTranslateMessage(watched, event); }
+
+bool CFGXApp::PreTranslateMessage(QObject* watched, QEvent* event) {
+  Win_ResetFPUControlWord();
+  if (OS_Splash_PreTranslateMessage(watched, event)) return true;
+  // Accelerators and menu commands must see current enabled states.
+  const QEvent::Type type = event->type();
+  if (gMenuWnd && gFrontmostSketch && (type == QEvent::KeyPress || type == QEvent::Shortcut)) {
+    Sketch* previous = nullptr;
+    Sketch_activate(gFrontmostSketch, &previous);
+    UIC_UpdateStaleCommands();
+    Sketch_activate(previous, nullptr);
+  }
+  return false;
+}
+
+bool CFGXApp::PumpMessage() {
+  ++m_nPumpDepth;
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  --m_nPumpDepth;
+  return true;
+}
+
+int CFGXApp::PumpDepth() const { return QThread::currentThread()->loopLevel() + m_nPumpDepth; }
+
+bool CFGXApp::IsOutsideNestedPumpNow() {
+  return theApp ? theApp->IsOutsideNestedPump() : QThread::currentThread()->loopLevel() <= 1;
+}
+
+void CFGXApp::OnAboutToBlock() {
+  if (!IsOutsideNestedPump() || !m_bRunning) return;
+  OnIdle(0);
+}
+
+bool CFGXApp::HandleQuitRequest() {
+  int allowSaves = 0;
+  int allowCancellation = 0;
+  if (!Porvane_IsQuitRequested(&allowSaves, &allowCancellation)) return false;
+  if (!(allowSaves && allowCancellation)) {
+    m_bQuitWithoutCancel = allowCancellation ? 0 : 1;
+    // The documents' own save prompts and closing come with the documents.
+    if (m_pMainFrame) m_pMainFrame->hide();
+  }
+  if (m_pMainFrame)
+    m_pMainFrame->close();
+  else
+    QCoreApplication::quit();
+  // A refused close leaves nothing pending.
+  if (allowCancellation) Porvane_CancelQuitRequest();
+  return true;
+}
+
+bool CFGXApp::OnIdle(int32_t) {
+  const bool frameworkMore = false;  // Qt's own idle work needs no step here
+  if (OS_Splash_TakeHotSpotClick()) return false;  // the Learning Center opens with the help links
+
+  Sketch* previous = nullptr;
+  Sketch_activate(gFrontmostSketch, &previous);
+  Porvane_ProcessNextInteraction();
+  Sketch_activate(nullptr, nullptr);
+
+  if (HandleQuitRequest()) return false;
+  Assert_NoLocksHeld();
+
+  if (m_bScreenSaverRunning || m_bInPrintPreview) return false;
+  Porvane_Assert(gSketch == nullptr, 1, "app idle proc found non-nil gSketch.");
+
+  OS_Tick now = 0;
+  OS_Ticks_Now(&now);
+  const bool gated = now >= m_nextGatedIdleTick;
+  bool more = m_idleTimer.OnIdle(gated);
+  if (gated) {
+    m_nextGatedIdleTick = now;
+    OS_Ticks_AddMilliseconds(&m_nextGatedIdleTick, kGateMs);
+  }
+  if (!more) more = m_idleTimer.OnIdle(true);
+  return frameworkMore || more;
+}

@@ -1,0 +1,15 @@
+// The program's resource strings: texts the front end shows by resource id (the core's own
+// texts are in the string tables of resources/strings/).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+constexpr int32_t kIDS_OleInitFailed = 100;
+constexpr int32_t kIDS_DocumentType = 129;
+constexpr int32_t kIDS_UnsupportedSystem = 286;
+constexpr int32_t kIDS_PreferencesFileName = 1378;
+constexpr int32_t kIDS_RunSecondCopy = 36909;
+
+// The text of the resource string, or an empty string when there is none.
+QString Win_LoadResourceString(int32_t id);
