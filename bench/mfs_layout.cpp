@@ -1,6 +1,8 @@
 // Labels and captions are laid out and drawn on every redraw: the cost of measuring a
 // notation tree of a few hundred nodes from scratch, of re-measuring it after one edit
-// (only the path to the root), and of walking it to draw.
+// (only the path to the root), and of walking it to draw. Every keystroke in a caption runs
+// a token tour, reintegration and measuring: a typed character replacing one, and a style
+// applied to a hundred tokens, in a caption of 2,000 characters.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +12,8 @@
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_number_notation.h"
+#include "mfs/mfs_range_ops.h"
+#include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_style_node.h"
 #include "mfs/mfs_text_node.h"
 #include "porvane/memory/gmem.h"
@@ -133,6 +137,63 @@ void BM_RefreshExpandedScientificValue(benchmark::State& state) {
   GMem_Terminate();
 }
 BENCHMARK(BM_RefreshExpandedScientificValue)->Iterations(100000);
+
+// A paragraph of `characters` characters: plain texts of 45 characters, each followed by a
+// slanted word of 5.
+MemRef BuildParagraph(int32_t characters) {
+  const MemRef root = MFS_NewNode(kMFSKind_Horizontal, kNullMemRef, 0);
+  for (int32_t i = 0; i < characters / 50; ++i) {
+    Text("lorem ipsum dolor sit amet consectetur adipi ", root);
+    const MemRef style = MFS_NewNode(kMFSKind_Style, root, 0);
+    StyleNode_SetSingleStyle(style, kMFSStyle_Slant, 2);
+    Text("elit ", style);
+  }
+  return root;
+}
+
+// What the editor does after each edit.
+void Normalise(MemRef* root, const MFSDrawContext* context) {
+  *root = MFS_ReintegrateNode(*root, &context->style);
+  MFS_EnsureMeasured(*root, context);
+}
+
+void BM_TypeOverOneCharacter(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  MemRef root = BuildParagraph(2000);
+  const MFSDrawContext context = Context();
+  Normalise(&root, &context);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    int32_t left = 1003, right = 1004;
+    MFS_ReplaceSubexpression(&root, &left, &right, &context, MFS_NewTextNodeA(flip ? "x" : "y", 1, kNullMemRef),
+                             nullptr);
+    Normalise(&root, &context);
+  }
+  state.counters["tokens"] = MFS_Node(root)->metrics.tokenCount;
+  MFS_DisposeSubexpression(root);
+  GMem_Terminate();
+}
+BENCHMARK(BM_TypeOverOneCharacter)->Unit(benchmark::kMicrosecond);
+
+void BM_StyleAHundredTokens(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  MemRef root = BuildParagraph(2000);
+  const MFSDrawContext context = Context();
+  Normalise(&root, &context);
+  MFS_Style bold = {}, plain = {};
+  bold.attr[kMFSStyle_Weight] = 2;
+  plain.attr[kMFSStyle_Weight] = 1;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    MFS_ApplyStyleToTokenRange(&root, &context, 1010, 1110, flip ? &bold : &plain);
+  }
+  state.counters["tokens"] = MFS_Node(root)->metrics.tokenCount;
+  MFS_DisposeSubexpression(root);
+  GMem_Terminate();
+}
+BENCHMARK(BM_StyleAHundredTokens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,13 +18,16 @@
 namespace {
 constexpr uint32_t kHeader = sizeof(MFSNode);
 
-// The rows of the bracket kinds differ only in their stream token.
-constexpr MFSNodeKindRow BraceRow(char token, MFSStreamInProc streamIn = MFSGenericNode_StreamIn,
+// The rows of the bracket kinds differ only in their stream token and template. A bracket
+// is never broken at a soft break: it keeps the soft-break default, which reports no break
+// (a split reported without its two halves would leave the re-wrap nothing to place).
+constexpr MFSNodeKindRow BraceRow(char token, MFSTemplateFactoryProc factory,
+                                   MFSStreamInProc streamIn = MFSGenericNode_StreamIn,
                                    MFSStreamDataOutProc dataOut = MFSGenericNode_NoStreamDataOut) {
   return {kHeader + sizeof(MFSBraceData), 0, MFSGenericNode_GetChildAlignment, BraceNode_RecalculateMetricsMethod,
           BraceNode_RenderSubtree, MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData,
-          MFSFieldedNode_TokenTour, BraceNode_FindCaret, BraceNode_CountTokensLeftOfChildMethod,
-          MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration, MFSGenericNode_NoTemplate, streamIn, dataOut,
+          BraceNode_TokenTour, BraceNode_FindCaret, BraceNode_CountTokensLeftOfChildMethod,
+          MFSGenericNode_NoChildStyle, MFSGenericNode_NoReintegration, factory, streamIn, dataOut,
           BraceNode_ExportPlainText,
           BraceNode_DataDuplicator, MFSGenericNode_AlwaysFalse, MFSGenericNode_HoldsFields,
           MFSGenericNode_NeverSoftbreaks, MFSFieldedNode_CountTokens, 0, token, BraceNode_GetNodeLabel_DEBUG};
@@ -93,11 +96,11 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
      StackNode_ReintegrateSubtree, MFSGenericNode_NoTemplate, StackNode_StreamIn, VerticalNode_StreamDataOut,
      StackNode_ExportPlainText, StackNode_DataDuplicator, MFSGenericNode_AlwaysTrue, MFSGenericNode_HoldsNoFields,
      MFSGenericNode_NeverSoftbreaks, MFSFieldedNode_CountTokens, 1, 'V', StackNode_DebugName},
-    BraceRow('('),  // 3
-    BraceRow('['),  // 4
-    BraceRow('{'),  // 5
-    BraceRow('|'),  // 6
-    BraceRow('R'),  // 7 radical
+    BraceRow('(', BraceNode_NewTemplate<kMFSKind_Parens>),    // 3
+    BraceRow('[', BraceNode_NewTemplate<kMFSKind_Brackets>),  // 4
+    BraceRow('{', BraceNode_NewTemplate<kMFSKind_Braces>),    // 5
+    BraceRow('|', BraceNode_NewTemplate<kMFSKind_AbsBars>),   // 6
+    BraceRow('R', BraceNode_NewTemplate<kMFSKind_Radical>),   // 7 radical
     // 8 'T' text
     TextRow(2, 'T', MetaTextNode_DebugName, TextNode_StreamIn),
     // 9 '/' fraction
@@ -147,7 +150,8 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
                 MFSGenericNode_RenderNothing, GenericSingleTerminalNode_TokenTour, GenericSingleTerminalNode_FindCaret,
                 MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, MFSGenericNode_SumChildrenPlainText,
                 MFSGenericNode_NoDataDuplicator, MFSGenericNode_AlwaysFalse, MFSGenericNode_DebugName),
-    BraceRow('O', OverbarNode_StreamIn, OverbarNode_StreamDataOut),  // 19 overbar
+    // 19 overbar: only in copies for export, never laid out, so no template makes one
+    BraceRow('O', MFSGenericNode_NoTemplate, OverbarNode_StreamIn, OverbarNode_StreamDataOut),
 };
 
 const MFSNodeKindRow& MFS_KindRow(MemRef node) {

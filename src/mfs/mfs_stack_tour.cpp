@@ -71,7 +71,10 @@ void StackNode_TokenTour(MemRef stack, MFSTour* tour) {
   MemRef deleted = kNullMemRef;
   if (replacing) {
     deleted = MFS_NewNode(kMFSKind_Stack, kNullMemRef, 0);
-    if (!deleted) return;
+    if (!deleted) {
+      tour->refused = 1;
+      return;
+    }
     StackData(deleted)->alignment = StackData(stack)->alignment;
     tour->deletionAccumulatorNeedsNewLine = 1;
   }
@@ -93,6 +96,7 @@ void StackNode_TokenTour(MemRef stack, MFSTour* tour) {
         if (!newLine) {
           MFS_DisposeSubexpression(deleted);
           tour->deletionAccumulator = outerAccumulator;
+          tour->refused = 1;
           return;
         }
         tour->deletionAccumulator = newLine;
@@ -112,6 +116,8 @@ void StackNode_TokenTour(MemRef stack, MFSTour* tour) {
         line = joined;
         if (StackNode_Wraps(stack)) DeleteBreakChars(stack, i - 1, 1);
         --i;
+      } else {
+        tour->refused = 1;  // the line break stays
       }
       joinPending = false;
     }
@@ -190,9 +196,9 @@ void StackNode_DoNonTerminalTokenAction(MemRef stack, MemRef line, int16_t saved
     }
     case kMFSTour_HarvestTokenCommonStyle: {
       const bool begun = tour->harvestBegun != 0;
-      if (!begun) MFS_HarvestEdgeStyle(line, 1, tour);
+      if (!begun) MFS_Tour_AccumulateEdgeStyle(line, 1, tour);
       const MemRef next = MFS_Node(line)->nextSibling;
-      if (next && (begun || tour->tokensSoFar + 1 < tour->RightCaret)) MFS_HarvestEdgeStyle(next, 0, tour);
+      if (next && (begun || tour->tokensSoFar + 1 < tour->RightCaret)) MFS_Tour_AccumulateEdgeStyle(next, 0, tour);
       return;
     }
     default:

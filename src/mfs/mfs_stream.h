@@ -132,7 +132,8 @@ int32_t PseudoNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_Strea
 int32_t ParallelVersionExpansionNode_StreamIn(MemRef* node, MemRef parent, MFS_StreamCursor* cursor);
 // "%": a template parameter, handed to the options' internalizer (a null node without one).
 int32_t MFSParameterNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_StreamCursor* cursor);
-// "O": the overbar kind, with its overbar value in hexadecimal (nothing when 0).
+// "O": the overbar kind, with its overline type in hexadecimal (nothing when 0); it is
+// read as a style node with that overline type.
 int32_t OverbarNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_StreamCursor* cursor);
 int32_t OverbarNode_StreamDataOut(MemRef node, MFS_StreamCursor* cursor);
 // Whether a node of the kind may hold that many children when it is read.

@@ -10,6 +10,7 @@
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
+#include "mfs/mfs_style_node.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 
@@ -210,10 +211,12 @@ int32_t MFSParameterNode_StreamIn(int32_t, MemRef* node, MemRef parent, MFS_Stre
   return result;
 }
 
-int32_t OverbarNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_StreamCursor* c) {
-  const uint32_t value = MFS_StreamReadHex(c);
-  const int32_t result = MFSGenericNode_StreamIn(kind, node, parent, c);
-  if (*node) MFS_KindData<MFSBraceData>(*node)->overlineType = static_cast<int32_t>(value);
+int32_t OverbarNode_StreamIn(int32_t, MemRef* node, MemRef parent, MFS_StreamCursor* c) {
+  // The overbar kind is only ever written, from copies made for export, and is never laid
+  // out: what it stands for is a style node with that overline.
+  const auto value = static_cast<int16_t>(MFS_StreamReadHex(c) & 0xFFFF);
+  const int32_t result = MFSGenericNode_StreamIn(kMFSKind_Style, node, parent, c);
+  if (*node) StyleNode_SetSingleStyle(*node, kMFSStyle_Overline, value);
   return result;
 }
 

@@ -63,6 +63,15 @@ void MFS_Style_Intersect(MFS_Style* accumulator, const MFS_Style* style, int fir
   if (colourDiffers) ClearColour(accumulator);
 }
 
+int MFS_Style_ReduceAgainst(MFS_Style* style, const MFS_Style* running) {
+  for (int32_t i = 0; i < kMFSStyle_Red; ++i)
+    if (style->attr[i] == running->attr[i]) style->attr[i] = 0;
+  if (ColoursEqual(style, running)) ClearColour(style);
+  for (int32_t i = 0; i <= kLastInherited; ++i)
+    if (style->attr[i] != 0) return 0;
+  return style->attr[kMFSStyle_ScriptLevel] == 0;
+}
+
 int MFS_Style_RemoveRedundant(MFS_Style* style, const MFS_Style* enclosing) {
   for (int32_t i = 0; i < kMFSStyle_Red; ++i)
     if (style->attr[i] == enclosing->attr[i]) style->attr[i] = 0;

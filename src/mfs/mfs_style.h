@@ -46,6 +46,10 @@ void MFS_Style_Cascade(MFS_Style* destination, const MFS_Style* source, const MF
 // otherwise every attribute 0-9 on which they differ is cleared (all three colour
 // attributes when any of them differs). The script level is left alone.
 void MFS_Style_Intersect(MFS_Style* accumulator, const MFS_Style* style, int first);
+// Clears each of attributes 0-6 of the new style that equals the running style's, and the
+// three colour attributes together when all three equal; 1 when nothing is left to apply
+// (attributes 0-9 all 0 and no script level), else 0 with the reduced style in place.
+int MFS_Style_ReduceAgainst(MFS_Style* style, const MFS_Style* running);
 // Clears what the style repeats of the enclosing style; 1 when nothing of its own is left
 // (0 at once when it keeps a colour of its own).
 int MFS_Style_RemoveRedundant(MFS_Style* style, const MFS_Style* enclosing);

@@ -97,6 +97,7 @@ void StyleNode_TokenTour(MemRef node, MFSTour* tour) {
     const MemRef inner = accumulator ? MFS_NewStyledEmptyRun(accumulator, StyleOf(node), nullptr) : kNullMemRef;
     if (accumulator && !inner) {
       tour->context.style = saved;
+      tour->refused = 1;
       return;
     }
     if (inner) tour->deletionAccumulator = inner;

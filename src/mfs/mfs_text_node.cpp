@@ -158,6 +158,7 @@ void FindBoundary(MemRef node, MFSTour* tour, int32_t at, bool insert) {
   if (!rest) {
     MFS_DisposeSubexpression(run);
     tour->foundNode = kNullMemRef;
+    tour->refused = 1;
     return;
   }
   d = TextData(node);

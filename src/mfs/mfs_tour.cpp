@@ -80,46 +80,89 @@ int MFS_LineBreakTour_HandleAtomicTerminalSplit(MemRef terminal, MFSTour* tour, 
   return 1;
 }
 
-// Word selections stop at the edge of the terminal until neighbouring terminals are walked.
-void ExtendDoubleClickSelectionAcrossNodes(MemRef, int, int32_t*, MFSTour*) {}
+namespace {
+// Kinds that hold no children and answer the tour actions themselves.
+bool IsTerminalKind(int32_t kind) {
+  switch (kind) {
+    case kMFSKind_KLOOGE:
+    case kMFSKind_Text:
+    case kMFSKind_Symbol:
+    case kMFSKind_Null:
+    case kMFSKind_Switch:
+    case kMFSKind_Field:
+    case kMFSKind_OwnerDraw:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool LetsWordsThrough(MemRef node) { return (MFS_KindRow(node).flags & kMFSFlag_WordSelectThrough) != 0; }
+
+MemRef PreviousSibling(MemRef node) {
+  MemRef previous = kNullMemRef;
+  for (MemRef c = MFS_Node(MFS_Node(node)->parent)->firstChild; c != node; c = MFS_Node(c)->nextSibling) previous = c;
+  return previous;
+}
+}  // namespace
+
+void ExtendDoubleClickSelectionAcrossNodes(MemRef terminal, int leftwards, int32_t* position, MFSTour* tour) {
+  const int32_t direction = leftwards ? 1 : 2;
+  // The neighbour's own search extends in both directions; only the one being forwarded
+  // may go on, or the word would come back into the terminal it started from.
+  if (tour->doubleClickForwarding != 0 && tour->doubleClickForwarding != direction) return;
+  MemRef node = terminal;
+  MemRef neighbour = kNullMemRef;
+  while (!neighbour) {
+    const MemRef parent = MFS_Node(node)->parent;
+    if (!parent || !LetsWordsThrough(parent)) return;
+    if (leftwards)
+      neighbour = MFS_Node(parent)->firstChild == node ? kNullMemRef : PreviousSibling(node);
+    else
+      neighbour = MFS_Node(node)->nextSibling;
+    if (!neighbour) node = parent;
+  }
+  MemRef leaf = neighbour;
+  for (;;) {
+    if (!LetsWordsThrough(leaf)) return;
+    const MemRef inner = leftwards ? MFS_GetLastChild(leaf) : MFS_Node(leaf)->firstChild;
+    if (!inner) break;
+    leaf = inner;
+  }
+  if (!IsTerminalKind(MFS_Node(leaf)->kind)) {
+    Porvane_Assert(0, 1, "ExtendDoubleClickSelectionAcrossNodes() reached a leaf that is not a terminal.");
+    return;
+  }
+  // The neighbour's word search from its edge that touches the word: its right end when
+  // going left, its left end when going right.
+  MFSTour forwarded = MFSTour{};
+  forwarded.context = tour->context;
+  forwarded.tourAction = kMFSTour_DoubleClickSelection;
+  forwarded.actionProc = MFS_DispatchTour;
+  forwarded.doubleClickForwarding = direction;
+  forwarded.tokensSoFar = MFS_TokensLeftOfNode(leaf);
+  const int32_t caret = forwarded.tokensSoFar + (leftwards ? MFS_Node(leaf)->metrics.tokenCount : 0);
+  forwarded.LeftCaret = forwarded.RightCaret = caret;
+  forwarded.wordLeft = forwarded.wordRight = caret;
+  MFS_DispatchTour(leaf, &forwarded);
+  *position = leftwards ? forwarded.wordLeft : forwarded.wordRight;
+}
 
 void MFS_HarvestRunningStyle(MFSTour* tour) {
   MFS_Style_Intersect(&tour->commonStyle, &tour->context.style, !tour->harvestBegun);
   tour->harvestBegun = 1;
 }
 
-void MFS_HarvestEdgeStyle(MemRef node, int atEnd, MFSTour* tour) {
+void MFS_Tour_AccumulateEdgeStyle(MemRef node, int atEnd, MFSTour* tour) {
   MFS_Style style = tour->context.style;
   for (;;) {
     const MFSNode* n = MFS_Node(node);
     if (n->kind == kMFSKind_Style) MFS_Style_Cascade(&style, StyleNode_GetStyle(node), &style);
+    if (atEnd && !(MFS_KindRow(node).flags & kMFSFlag_RightmostInLastChild)) break;
     const MemRef next = atEnd ? MFS_GetLastChild(node) : n->firstChild;
     if (!next) break;
     node = next;
   }
   MFS_Style_Intersect(&tour->commonStyle, &style, !tour->harvestBegun);
   tour->harvestBegun = 1;
-}
-
-int MFS_InsertLineBreak(MemRef* root, int32_t caret, const MFSDrawContext* context, int32_t allowNestedLineBreak) {
-  MFSTour tour;
-  InitializeSelectionTour(*root, context, 1, caret, caret, &tour, nullptr);
-  tour.tourAction = kMFSTour_LineBreak;
-  tour.allowNestedLineBreak = allowNestedLineBreak;
-  tour.lineBreakNotFielded = 1;
-  bool ended = false;
-  try {
-    MFS_DispatchTour(*root, &tour);
-  } catch (const MFSTourEscape&) {
-    ended = true;  // fielded, or a split ran out of memory
-  }
-  if (tour.lineBreakNotFielded && !ended) StackNode_ReplaceNodeWithNewFieldedLineBreak(root, &tour, kMFS_Left);
-  if (tour.lineBreakNotFielded) {
-    MFS_DisposeSubexpression(tour.leftLineHalf);
-    MFS_DisposeSubexpression(tour.rightLineHalf);
-    return 0;
-  }
-  *root = MFS_ReintegrateNode(*root, &context->style);
-  MFS_EnsureMeasured(*root, context);
-  return 1;
 }

@@ -63,6 +63,11 @@ struct MFSTour {
   int32_t lineBreakNotFielded;   // 1 while no stack has fielded the line break
   int32_t harvestBegun;          // action 9
   MFS_Style commonStyle;         // action 9: the style common to the terminals harvested
+  int32_t caretFlag;             // action 9: the range is the token before a caret
+  int32_t doubleClickForwarding; // action 1: 1 leftwards, 2 rightwards while a word is
+                                 // continued into a neighbour; 0 otherwise
+  int32_t refused;  // a step was refused memory and left its part as it was: the range
+                    // operation that runs the tour reports failure
 };
 
 // A request to break a node at a soft line break near an offset (the stack's re-wrap).
@@ -105,13 +110,12 @@ int MFS_LineBreakTour_HandleAtomicTerminalSplit(MemRef terminal, MFSTour* tour, 
 // The tour's running style joins its common style (the first is copied, later ones
 // intersected).
 void MFS_HarvestRunningStyle(MFSTour* tour);
-// The style in force at the node's last terminal (atEnd) or its first joins the tour's
-// common style.
-void MFS_HarvestEdgeStyle(MemRef node, int atEnd, MFSTour* tour);
-// Breaks the line at the caret: the node that fields the break makes a stack of it, or the
-// root becomes a stack of two lines; then the root is reintegrated and measured. 1 when
-// the break was made; on failure the tree is as it was.
-int MFS_InsertLineBreak(MemRef* root, int32_t caret, const MFSDrawContext* context, int32_t allowNestedLineBreak);
+// The style in force at the node's edge joins the tour's common style: at its start the
+// first terminal's (descending through first children), at its end the one reached
+// through the last children of kinds whose rightmost token lies in their last child;
+// every style node passed is cascaded into the tour's running style on the way.
+void MFS_Tour_AccumulateEdgeStyle(MemRef node, int atEnd, MFSTour* tour);
 // Continues a word selection from the terminal into its neighbours, leftwards or
-// rightwards, moving *position.
+// rightwards, moving *position: through parents and neighbours whose kinds let a word run
+// through them, to the neighbouring terminal, whose own word search gives the new end.
 void ExtendDoubleClickSelectionAcrossNodes(MemRef terminal, int leftwards, int32_t* position, MFSTour* tour);

@@ -1,13 +1,18 @@
 // The notation services. Measuring uses Qt's font metrics for the font that the running
-// style names, on an image device as the sketch's off-screen drawing will; text is drawn
-// with the painter bound to the context's drawing window, in the running style's colour
-// (fills, lines and symbols wait for the rest of the back end). Tests replace the whole
-// back end through Port_SetMFSBackend.
+// style names, on an image device as the sketch's off-screen drawing will; text, stretched
+// bracket glyphs and parenthesis arcs are drawn with the painter bound to the context's
+// drawing window, in the running style's colour (fills, lines and symbols wait for the rest
+// of the back end). Tests replace the whole back end through Port_SetMFSBackend.
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QString>
+#include <QTransform>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -17,6 +22,7 @@
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_symbol_node.h"
 #include "port/drawing_window.h"
+#include "port/gdiplus_session.h"
 #include "port/port_mfs_backend.h"
 #include "port/render_context.h"
 #include "porvane/debug/porv_assert.h"
@@ -27,6 +33,28 @@
 #include "porvane/os_services.h"
 
 namespace {
+// A stretched bracket reaches a little beyond the contents it encloses.
+int32_t StretchedHeight(int32_t height) { return height + std::max(2, height / 8); }
+
+// The running style's colour; black when it has none.
+QColor StyleColor(const MFS_Style& style) {
+  OS_Color color = 0;
+  if (!OS_GetStyleColor(&style, &color)) color = 0;
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+QPainterPath GlyphPath(const QFont& font, int32_t code) {
+  QPainterPath path;
+  path.addText(0, 0, font, QString(QChar(static_cast<char16_t>(code))));
+  return path;
+}
+
+// The drawing window of a context that can be drawn on, else none.
+OS_DrawingWindow* DrawableWindow(MFSDrawContext* context) {
+  auto* window = static_cast<OS_DrawingWindow*>(context->window);
+  return OS_Render_CanDraw(window) ? window : nullptr;
+}
 
 // The characters of the symbol typeface by code, from 32; 0 where the typeface has none.
 // Linux has no font in that encoding, so codes are measured and drawn as these.
@@ -142,6 +170,37 @@ class QtMeasuringBackend final : public Port_MFSBackend {
     return Advance(&unit, 1);
   }
 
+  // The font's own bracket glyph, stretched to the height and widened a little with it.
+  void MeasureBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height, int32_t* leftWidth,
+                          int32_t* rightWidth, int32_t* glyphHeight, int32_t* extraHeight) override {
+    Ensure(context);
+    const int32_t total = StretchedHeight(height);
+    const double stretch = std::max(1.0, total / std::max(1.0, NaturalHeight(left, right)));
+    const double widen = std::min(2.5, 1 + (stretch - 1) * 0.15);
+    const auto width = [&](int32_t code) {
+      const char16_t unit = static_cast<char16_t>(code);
+      return std::max(1, static_cast<int32_t>(Advance(&unit, 1) * widen + 0.5));
+    };
+    *leftWidth = width(left);
+    *rightWidth = width(right);
+    *extraHeight = total / 4;
+    *glyphHeight = total - *extraHeight;
+  }
+
+  void DrawBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
+                       int32_t distance) override {
+    OS_DrawingWindow* window = DrawableWindow(context);
+    if (!window) return;
+    int32_t leftWidth = 0, rightWidth = 0, above = 0, below = 0;
+    MeasureBraceGlyphs(context, left, right, height, &leftWidth, &rightWidth, &above, &below);
+    GdiplusSession session(window);
+    QPainter* painter = session.Graphics();
+    const QColor color = StyleColor(context->style);
+    const double x = context->penX, top = context->penY - above;
+    FillGlyph(painter, left, QRectF(x, top, leftWidth, above + below), color);
+    FillGlyph(painter, right, QRectF(x + distance, top, rightWidth, above + below), color);
+  }
+
   void DrawText(MFSDrawContext* context, const char16_t* units, int32_t count) override {
     QPainter* painter = PainterOf(context);
     if (!painter) return;
@@ -159,7 +218,20 @@ class QtMeasuringBackend final : public Port_MFSBackend {
   void PushColor(MFSDrawContext*) override {}
   void PopColor(MFSDrawContext*) override {}
   void Line(MFSDrawContext*, int32_t, int32_t, int32_t, int32_t) override {}
-  void Decorate(MFSDrawContext*, Decoration, const INT_Rect&, int32_t, int32_t, int32_t) override {}
+  void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness, int32_t leftArrow,
+                int32_t) override {
+    if (kind != Decoration::ParenArc) return;
+    OS_DrawingWindow* window = DrawableWindow(context);
+    if (!window) return;
+    // The 60 degrees of the circle that face the contents: about 9 o'clock for an opening
+    // parenthesis, about 3 o'clock for a closing one.
+    GdiplusSession session(window);
+    QPainter* painter = session.Graphics();
+    painter->setPen(QPen(StyleColor(context->style), std::max(1, thickness), Qt::SolidLine, Qt::FlatCap));
+    painter->setBrush(Qt::NoBrush);
+    const QRectF square(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    painter->drawArc(square, (leftArrow ? 150 : -30) * 16, 60 * 16);
+  }
 
  private:
   void Ensure(MFSDrawContext* context) {
@@ -175,6 +247,26 @@ class QtMeasuringBackend final : public Port_MFSBackend {
   int32_t Advance(const char16_t* units, int32_t count) const {
     const QString text = QString::fromUtf16(units, count);
     return static_cast<int32_t>(current_->metrics->horizontalAdvance(text) + 0.5);
+  }
+  // The taller ink of the two glyphs at the realized size.
+  double NaturalHeight(int32_t left, int32_t right) const {
+    return std::max(GlyphPath(current_->font, left).boundingRect().height(),
+                    GlyphPath(current_->font, right).boundingRect().height());
+  }
+  // The glyph's ink fitted to the box: stretched to its height, widened as the box is wider
+  // than the glyph's advance, centred.
+  void FillGlyph(QPainter* painter, int32_t code, const QRectF& box, const QColor& color) const {
+    const QPainterPath path = GlyphPath(current_->font, code);
+    const QRectF ink = path.boundingRect();
+    if (ink.isEmpty()) return;
+    const char16_t unit = static_cast<char16_t>(code);
+    const double sx = box.width() / std::max(1, Advance(&unit, 1));
+    const double sy = box.height() / ink.height();
+    QTransform fit;
+    fit.translate(box.center().x(), box.center().y());
+    fit.scale(sx, sy);
+    fit.translate(-ink.center().x(), -ink.center().y());
+    painter->fillPath(fit.map(path), color);
   }
 
   struct Realized {
@@ -213,6 +305,10 @@ void MFS_OS_EndRendering(MFSDrawContext* context) { Backend().EndPass(context, t
 
 void MFS_OS_RealizeFontStyle(MFSDrawContext* context) {
   Porvane_Assert(ColorIsLegal(context->style), 1, "MFS_OS_RealizeFontStyle found an illegal color in the running style.");
+  // Signs the core draws with the primitives (the radical) take the text's colour.
+  OS_Color color = 0;
+  if (!OS_GetStyleColor(&context->style, &color)) color = 0;
+  OS_RenderPrim_SetColor(color, 1.0f);
   Backend().RealizeFont(context, MFS_GetPhysicalFontSize_UTIL(&context->style));
 }
 
@@ -270,6 +366,19 @@ int32_t OS_MFS_GetSymbolWidth(MFSDrawContext* context, int32_t code, int32_t asc
 void MFS_OS_DrawSymbol(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t descent) {
   if (MFS_DrawSpecialSymbol(context, context->penX, context->penY, code, ascent, descent)) return;
   Backend().DrawSymbol(context, code);
+}
+
+void MFS_OS_MeasureBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
+                               int32_t* leftWidth, int32_t* rightWidth, int32_t* glyphHeight, int32_t* extraHeight) {
+  Backend().MeasureBraceGlyphs(context, left, right, height, leftWidth, rightWidth, glyphHeight, extraHeight);
+}
+
+void MFS_OS_DrawBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height, int32_t distance) {
+  Backend().DrawBraceGlyphs(context, left, right, height, distance);
+}
+
+void MFS_OS_DrawParenArc(MFSDrawContext* context, const INT_Rect* square, int32_t left, int32_t penWidth) {
+  Backend().Decorate(context, Port_MFSBackend::Decoration::ParenArc, *square, penWidth, left, 0);
 }
 
 void MFS_OS_FillSelectionRect(MFSDrawContext* context, const INT_Rect* rect) {

@@ -11,7 +11,9 @@ struct INT_Rect;
 class Port_MFSBackend {
  public:
   enum class Fill { Selection, Erase, CurrentColor, Frame };
-  enum class Decoration { Hat, OverArc, ArrowBar };
+  // ParenArc: the visible arc of a parenthesis in the square's circle, its pen width in the
+  // thickness and leftArrow set for an opening parenthesis.
+  enum class Decoration { Hat, OverArc, ArrowBar, ParenArc };
 
   virtual ~Port_MFSBackend() = default;
   virtual void BeginPass(MFSDrawContext* context, bool rendering) = 0;
@@ -30,6 +32,14 @@ class Port_MFSBackend {
   virtual void PushColor(MFSDrawContext* context) = 0;
   virtual void PopColor(MFSDrawContext* context) = 0;
   virtual void Line(MFSDrawContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) = 0;
+  // Stretched bracket glyphs of the characters for contents height pixels tall: the two
+  // widths, the glyphs' height above their base line and the extra height below it.
+  virtual void MeasureBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
+                                  int32_t* leftWidth, int32_t* rightWidth, int32_t* glyphHeight,
+                                  int32_t* extraHeight) = 0;
+  // Draws them with their base line at the pen, the right one distance pixels further.
+  virtual void DrawBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
+                               int32_t distance) = 0;
   // The arrow flags only for the bar.
   virtual void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness,
                         int32_t leftArrow, int32_t rightArrow) = 0;

@@ -7,6 +7,7 @@
 #include "mfs/mfs_horizontal_node.h"
 #include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_style_node.h"
+#include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_tour.h"
 #include "mfs_fixture.h"
 #include "support/test_reports.h"
@@ -146,7 +147,7 @@ TEST_F(MFSHorizontalTest, LineBreakInsideARunSplitsItAroundTheChild) {
   for (const auto& c : cases) {
     MemRef root = Read("<H<T'ab'><#><T'cd'>>");
     roots.pop_back();
-    ASSERT_EQ(MFS_InsertLineBreak(&root, c.caret, &context, 1), 1);
+    ASSERT_EQ(MFS_InsertLineBreakAtCaret(&root, c.caret, &context, 1), 1);
     Own(root);
     EXPECT_EQ(Write(root), c.out) << c.caret;
     EXPECT_EQ(State(root), kMFSMetricsClean);

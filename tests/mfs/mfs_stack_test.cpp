@@ -8,6 +8,7 @@
 #include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_stack_node.h"
+#include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_tour.h"
 #include "mfs_fixture.h"
 #include "support/test_reports.h"
@@ -113,7 +114,7 @@ TEST_F(MFSStackTest, EnterAtALineEndInsertsAnEmptyLineAndInsideALineSplitsIt) {
   for (const auto& c : cases) {
     MemRef root = Read("<VL<T'ab'><T'cd'>>");
     roots.pop_back();
-    ASSERT_EQ(MFS_InsertLineBreak(&root, c.caret, &context, 1), 1);
+    ASSERT_EQ(MFS_InsertLineBreakAtCaret(&root, c.caret, &context, 1), 1);
     Own(root);
     EXPECT_EQ(Write(root), c.out) << c.caret;
   }

@@ -19,6 +19,8 @@ void MFSMeasuringDouble::Clear() {
   colorFills.clear();
   frames.clear();
   decorations.clear();
+  measuredGlyphs.clear();
+  drawnGlyphs.clear();
   lines = 0;
   segments.clear();
   realizeCount = 0;
@@ -61,6 +63,20 @@ int32_t MFSMeasuringDouble::CaretFromPixel(MFSDrawContext*, const char16_t*, int
 }
 
 int32_t MFSMeasuringDouble::SymbolWidth(MFSDrawContext*, int32_t) { return AdvanceOf(realizedSize); }
+
+void MFSMeasuringDouble::MeasureBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
+                                            int32_t* leftWidth, int32_t* rightWidth, int32_t* glyphHeight,
+                                            int32_t* extraHeight) {
+  measuredGlyphs.push_back({left, right, height, 0, context->penX, context->penY});
+  *leftWidth = *rightWidth = AdvanceOf(realizedSize);
+  *glyphHeight = height - height / 4 + 2;
+  *extraHeight = height / 4 + 2;
+}
+
+void MFSMeasuringDouble::DrawBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
+                                         int32_t distance) {
+  drawnGlyphs.push_back({left, right, height, distance, context->penX, context->penY});
+}
 
 void MFSMeasuringDouble::DrawText(MFSDrawContext* context, const char16_t* units, int32_t count) {
   drawn.push_back({std::u16string(units, static_cast<size_t>(count)), context->penX, context->penY, realizedSize});

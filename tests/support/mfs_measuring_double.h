@@ -2,6 +2,8 @@
 // the physical size of the running style, and everything measured or drawn is recorded.
 // For a physical size s (12 when the style asks for the user-interface size): ascent
 // (3s + 2) / 4, descent s / 4, and every unit advances s / 2 pixels (at least 1).
+// Stretched bracket glyphs for contents h tall are s / 2 wide and reach 2 pixels beyond
+// the contents at either end: height above the base line h - h / 4 + 2, below h / 4 + 2.
 // Constructing one installs it; destroying it restores the port's own back end.
 #pragma once
 
@@ -20,6 +22,14 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
     int32_t thickness;
     int32_t leftArrow;
     int32_t rightArrow;
+  };
+  struct BraceGlyphs {
+    int32_t left;
+    int32_t right;
+    int32_t height;
+    int32_t distance;  // drawing only
+    int32_t x;
+    int32_t y;
   };
   struct DrawnText {
     std::u16string text;
@@ -47,6 +57,8 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
   std::vector<INT_Rect> colorFills;
   std::vector<INT_Rect> frames;
   std::vector<DrawnDecoration> decorations;
+  std::vector<BraceGlyphs> measuredGlyphs;
+  std::vector<BraceGlyphs> drawnGlyphs;
   int32_t lines = 0;
   std::vector<INT_Rect> segments;  // each line drawn: left, top = from; right, bottom = to
   int32_t realizeCount = 0;
@@ -63,6 +75,10 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
   int32_t CaretFromPixel(MFSDrawContext* context, const char16_t* units, int32_t count, int32_t x,
                          int32_t* index) override;
   int32_t SymbolWidth(MFSDrawContext* context, int32_t code) override;
+  void MeasureBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height, int32_t* leftWidth,
+                          int32_t* rightWidth, int32_t* glyphHeight, int32_t* extraHeight) override;
+  void DrawBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
+                       int32_t distance) override;
   void DrawText(MFSDrawContext* context, const char16_t* units, int32_t count) override;
   void DrawSymbol(MFSDrawContext* context, int32_t code) override;
   void FillRect(MFSDrawContext* context, const INT_Rect& rect, Fill fill) override;

@@ -49,6 +49,15 @@ void MFS_OS_DrawSymbol(MFSDrawContext* context, int32_t code, int32_t ascent, in
 // The character a symbol code is measured and drawn as, 0 when it has none.
 char16_t MFS_OS_GetSymbolUnicode(int32_t code);
 
+// Stretched bracket glyphs for contents height pixels tall: the widths of the two signs,
+// the glyphs' height above their base line and their extra height below it.
+void MFS_OS_MeasureBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
+                               int32_t* leftWidth, int32_t* rightWidth, int32_t* glyphHeight, int32_t* extraHeight);
+// Draws them with the pen at their base line, the right sign distance pixels right of the left.
+void MFS_OS_DrawBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height, int32_t distance);
+// The visible arc of a parenthesis (left: an opening one) inside the square's circle.
+void MFS_OS_DrawParenArc(MFSDrawContext* context, const INT_Rect* square, int32_t left, int32_t penWidth);
+
 // Fills with the drawing target's selection colour; with its background.
 void MFS_OS_FillSelectionRect(MFSDrawContext* context, const INT_Rect* rect);
 void MFS_OS_EraseRect(MFSDrawContext* context, const INT_Rect* rect);
