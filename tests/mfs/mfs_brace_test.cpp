@@ -18,29 +18,9 @@ std::string Box(const INT_Rect& r) {
          std::to_string(r.bottom);
 }
 
-class MFSBraceTest : public MFSTest {
+class MFSBraceTest : public MFSEditTest {
  protected:
-  void Start(const std::string& markup) {
-    root_ = Read(markup);
-    ASSERT_NE(root_, kNullMemRef) << markup;
-    roots.pop_back();
-    MFS_EnsureMeasured(root_, &context);
-  }
-  void Finish() {
-    Own(root_);
-    root_ = kNullMemRef;
-  }
-  std::string Tree() {
-    root_ = MFS_ReintegrateNode(root_, &context.style);
-    return Write(root_);
-  }
-  void TearDown() override {
-    if (root_) Own(root_);
-    MFSTest::TearDown();
-  }
   static const MFSBraceData* Data(MemRef node) { return MFS_KindData<MFSBraceData>(node); }
-
-  MemRef root_ = kNullMemRef;
 };
 
 TEST_F(MFSBraceTest, ParenthesesAroundOneTextLineAreTheFontsCharacters) {

@@ -11,6 +11,7 @@
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
+#include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_stream.h"
 #include "mfs/mfs_text_node.h"
 #include "support/core_fixture.h"
@@ -86,4 +87,33 @@ class MFSTest : public CoreTest {
   MFSMeasuringDouble fonts;
   MFSDrawContext context{};
   std::vector<MemRef> roots;
+};
+
+// Tests of edits that may put another node at the top of the tree: root_ is the tree being
+// edited, owned by the test.
+class MFSEditTest : public MFSTest {
+ protected:
+  // Reads and measures the markup as root_.
+  void Start(const std::string& markup) {
+    root_ = Read(markup);
+    ASSERT_NE(root_, kNullMemRef) << markup;
+    roots.pop_back();
+    MFS_EnsureMeasured(root_, &context);
+  }
+  // Hands root_ to the disposal at the end of the test.
+  void Finish() {
+    Own(root_);
+    root_ = kNullMemRef;
+  }
+  // The tree normalised, as markup.
+  std::string Tree() {
+    root_ = MFS_ReintegrateNode(root_, &context.style);
+    return Write(root_);
+  }
+  void TearDown() override {
+    if (root_) Own(root_);
+    MFSTest::TearDown();
+  }
+
+  MemRef root_ = kNullMemRef;
 };

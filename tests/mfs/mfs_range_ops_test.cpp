@@ -15,27 +15,7 @@
 
 namespace {
 
-class MFSRangeOpsTest : public MFSTest {
- protected:
-  // Reads markup into a root that the test edits and owns through root_.
-  void Start(const std::string& markup) {
-    root_ = Read(markup);
-    ASSERT_NE(root_, kNullMemRef) << markup;
-    roots.pop_back();
-    MFS_EnsureMeasured(root_, &context);
-  }
-  // The tree normalised, as markup.
-  std::string Tree() {
-    root_ = MFS_ReintegrateNode(root_, &context.style);
-    return Write(root_);
-  }
-  void TearDown() override {
-    if (root_) Own(root_);
-    MFSTest::TearDown();
-  }
-
-  MemRef root_ = kNullMemRef;
-};
+using MFSRangeOpsTest = MFSEditTest;
 
 TEST_F(MFSRangeOpsTest, InsertionAtTheLastCaretGoesAfterTheEndCaretNode) {
   const struct {
@@ -57,8 +37,7 @@ TEST_F(MFSRangeOpsTest, InsertionAtTheLastCaretGoesAfterTheEndCaretNode) {
     EXPECT_EQ(caret, c.caret);
     EXPECT_EQ(State(root_), kMFSMetricsClean);
     EXPECT_EQ(Write(root_), c.out) << c.markup;
-    Own(root_);
-    root_ = kNullMemRef;
+    Finish();
   }
 }
 
@@ -78,8 +57,7 @@ TEST_F(MFSRangeOpsTest, ReplacingTheWholeRootMakesTheReplacementTheNewRoot) {
     EXPECT_EQ(left, 0);
     EXPECT_EQ(right, 0);
     EXPECT_EQ(Write(removed), markup) << "the old tree comes back whole";
-    Own(root_);
-    root_ = kNullMemRef;
+    Finish();
   }
 }
 
@@ -111,8 +89,7 @@ TEST_F(MFSRangeOpsTest, ReplacementRemovesTheRangeAndLeavesTheCaretAtItsStart) {
     EXPECT_EQ(left, c.caret) << c.markup;
     EXPECT_EQ(right, c.caret) << c.markup;
     MFS_DisposeSubexpression(removed);
-    Own(root_);
-    root_ = kNullMemRef;
+    Finish();
   }
 }
 
@@ -140,8 +117,7 @@ TEST_F(MFSRangeOpsTest, StylingAddsStyleNodesOnlyWhereTheStyleChangesSomething) 
     if (std::string(c.markup) == c.out) {
       EXPECT_EQ(GMem_GetBlockCount(), blocks) << c.markup;
     }
-    Own(root_);
-    root_ = kNullMemRef;
+    Finish();
   }
 }
 
@@ -193,8 +169,7 @@ TEST_F(MFSRangeOpsTest, ADoubleClickedWordRunsThroughRunsAndStylesButNotBoxes) {
     MFS_GetWordRangeAtCaret(root_, &context, c.caret, &left, &right, 0);
     EXPECT_EQ(left, c.left) << c.markup << " at " << c.caret;
     EXPECT_EQ(right, c.right) << c.markup << " at " << c.caret;
-    Own(root_);
-    root_ = kNullMemRef;
+    Finish();
   }
 }
 
