@@ -63,6 +63,7 @@ void ReplaceTour(MemRef node, MFSTour* tour, int32_t entry) {
     const MemRef run = denominatorParts ? MFS_NewNode(kMFSKind_Horizontal, kNullMemRef, 0) : kNullMemRef;
     if (!run) {
       MFS_DisposeSubexpression(parts);
+      tour->refused = 1;
       return;
     }
     if (accumulator) {
@@ -246,11 +247,11 @@ void FractNode_DoNonTerminalTokenAction(MemRef node, int32_t place, MFSTour* tou
         MFS_HarvestRunningStyle(tour);
       } else if (place == 1) {
         if (!tour->harvestBegun)
-          MFS_HarvestEdgeStyle(NumeratorOf(node), 1, tour);
+          MFS_Tour_AccumulateEdgeStyle(NumeratorOf(node), 1, tour);
         else
-          MFS_HarvestEdgeStyle(DenominatorOf(node), 0, tour);
+          MFS_Tour_AccumulateEdgeStyle(DenominatorOf(node), 0, tour);
       } else if (place == 2) {
-        MFS_HarvestEdgeStyle(DenominatorOf(node), 1, tour);
+        MFS_Tour_AccumulateEdgeStyle(DenominatorOf(node), 1, tour);
       } else {
         Porvane_Assert(0, 1, "mfs_fractnode:DoNonTerminalTokenAction:HarvestTokenCommonStyle() unknown case");
       }

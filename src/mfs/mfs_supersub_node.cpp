@@ -84,6 +84,7 @@ void ReplaceTour(MemRef node, MFSTour* tour, int32_t entry) {
     scriptParts = baseParts ? MFS_NewEmptyRun(shape) : kNullMemRef;
     if (!scriptParts) {
       MFS_DisposeSubexpression(shape);
+      tour->refused = 1;
       return;
     }
   }
@@ -249,11 +250,11 @@ void SuperSubNode_DoNonTerminalTokenAction(MemRef node, int32_t which, MFSTour* 
                      "SuperSubNode:DoNonTerminalAction() doesn't know how to harvest when missing exponent");
       if (which == 0) {
         if (!tour->harvestBegun)
-          MFS_HarvestEdgeStyle(base, 1, tour);
+          MFS_Tour_AccumulateEdgeStyle(base, 1, tour);
         else
-          MFS_HarvestEdgeStyle(script, 0, tour);
+          MFS_Tour_AccumulateEdgeStyle(script, 0, tour);
       } else if (!tour->harvestBegun) {
-        MFS_HarvestEdgeStyle(script, 1, tour);
+        MFS_Tour_AccumulateEdgeStyle(script, 1, tour);
       } else {
         MFS_HarvestRunningStyle(tour);
       }

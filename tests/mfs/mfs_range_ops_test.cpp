@@ -173,12 +173,25 @@ TEST_F(MFSRangeOpsTest, ADoubleClickedWordRunsThroughRunsAndStylesButNotBoxes) {
   }
 }
 
+// The normal form of markup: read afresh, every node is normalised again.
+std::string Normalised(const std::string& markup, const MFSDrawContext* context) {
+  MFS_StreamInOptions utf8 = {nullptr, nullptr, 9, 0, 0};
+  MemRef root = kNullMemRef;
+  EXPECT_EQ(MFS_StreamIn(&root, markup.c_str(), &utf8), 0) << markup;
+  root = MFS_ReintegrateNode(root, &context->style);
+  const std::string written = MFSTest::Write(root);
+  MFS_DisposeSubexpression(root);
+  return written;
+}
+
 // Walks an edit through every refused allocation: each refusal gives 0 with a tree that
-// still normalises, measures and writes, and nothing leaks.
-void WalkRefusals(MFSDrawContext* context, const std::string& markup,
-                  const std::function<int(MemRef*)>& edit, int32_t* failures) {
+// still normalises, measures and writes, or 1 when only the tidying after the edit was
+// refused, with the tree the edit makes without a refusal; and nothing leaks.
+void WalkRefusals(MFSDrawContext* context, const std::string& markup, const std::function<int(MemRef*)>& edit,
+                  int32_t* failures) {
   *failures = 0;
-  for (int32_t n = 1; n < 500; ++n) {
+  std::string expected;
+  for (int32_t n = 0; n < 500; ++n) {
     const int32_t blocks = GMem_GetBlockCount();
     MFS_StreamInOptions utf8 = {nullptr, nullptr, 9, 0, 0};
     MemRef root = kNullMemRef;
@@ -186,19 +199,29 @@ void WalkRefusals(MFSDrawContext* context, const std::string& markup,
     MFS_EnsureMeasured(root, context);
     gMemStressCountdown = n;
     const int result = edit(&root);
-    const bool refused = gMemStressCountdown == 0;
+    const bool refused = n > 0 && gMemStressCountdown == 0;
     gMemStressCountdown = 0;
     root = MFS_ReintegrateNode(root, &context->style);
     MFS_EnsureMeasured(root, context);
-    EXPECT_GT(MFSTest::Write(root).size(), 0u);
+    const std::string written = MFSTest::Write(root);
     MFS_DisposeSubexpression(root);
     ASSERT_EQ(GMem_GetBlockCount(), blocks) << markup << " refusing request " << n;
+    if (n == 0) {
+      ASSERT_EQ(result, 1) << markup;
+      expected = written;
+      continue;
+    }
     if (!refused) {
       EXPECT_EQ(result, 1) << markup;
+      EXPECT_EQ(written, expected);
       return;
     }
     ++*failures;
-    EXPECT_EQ(result, 0) << markup << " refusing request " << n;
+    if (result == 1) {
+      EXPECT_EQ(Normalised(written, context), Normalised(expected, context)) << markup << " refusing request " << n;
+    } else {
+      EXPECT_EQ(result, 0) << markup << " refusing request " << n;
+    }
   }
   FAIL() << "the edit never ran through";
 }
@@ -206,10 +229,11 @@ void WalkRefusals(MFSDrawContext* context, const std::string& markup,
 TEST_F(MFSRangeOpsTest, RefusedMemoryGivesZeroAndLeavesAValidTree) {
   MFS_Style bold = {};
   bold.attr[kMFSStyle_Weight] = 2;
-  const std::string markup = "<VL<H<T'ab'><SS2<T'cd'>>><H<(<T'ef'>><T'gh'>>>";
+  // Lines of 4, 5 and 6 tokens: "(" at 11, e f at 12 and 13, ")" at 14.
+  const std::string markup = "<VL<H<T'ab'><SS2<T'cd'>>></<T'1'><T'2'>><H<(<T'ef'>><T'gh'>>>";
   int32_t failures = 0;
   WalkRefusals(&context, markup, [&](MemRef* root) {
-    int32_t left = 1, right = 9;
+    int32_t left = 1, right = 13;
     MemRef removed = kNullMemRef;
     const MemRef replacement = MFS_NewTextNodeA("x", 1, kNullMemRef);
     if (!replacement) return 0;
@@ -219,11 +243,11 @@ TEST_F(MFSRangeOpsTest, RefusedMemoryGivesZeroAndLeavesAValidTree) {
   }, &failures);
   EXPECT_GT(failures, 5);
   WalkRefusals(&context, markup, [&](MemRef* root) {
-    return MFS_ApplyStyleToTokenRange(root, &context, 1, 9, &bold);
+    return MFS_ApplyStyleToTokenRange(root, &context, 1, 13, &bold);
   }, &failures);
   EXPECT_GT(failures, 3);
   WalkRefusals(&context, markup, [&](MemRef* root) {
-    return MFS_InsertLineBreakAtCaret(root, 8, &context, 1);
+    return MFS_InsertLineBreakAtCaret(root, 14, &context, 1);
   }, &failures);
   EXPECT_GT(failures, 2);
 }

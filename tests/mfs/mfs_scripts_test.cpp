@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mfs/mfs_fract_node.h"
+#include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_supersub_node.h"
 #include "mfs/mfs_tour.h"
@@ -59,7 +60,7 @@ class MFSScriptsTest : public MFSTest {
   std::string BreakLine(const std::string& markup, int32_t caret, int32_t nested, int* made = nullptr) {
     MemRef root = Read(markup);
     roots.pop_back();
-    const int result = MFS_InsertLineBreak(&root, caret, &context, nested);
+    const int result = MFS_InsertLineBreakAtCaret(&root, caret, &context, nested);
     if (made) *made = result;
     return Write(Own(root));
   }
