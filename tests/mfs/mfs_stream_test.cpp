@@ -116,7 +116,7 @@ TEST_F(MFSStreamTest, AnElementWithTheWrongNumberOfChildrenIsRepaired) {
       {"<SW2>", "<SW2<0>>"},
       {"<(>", "<(<0>>"},
       {"<(<T'a'><T'b'>>", "<(<T'a'>>"},
-      {"<O5>", "<O5<0>>"},
+      {"<O5>", "<SO5<0>>"},
       {"<+<T'x'>>", "<+<T'x'><0>>"},
       {"</>", "</<0><0>>"},
       {"</<T'a'><T'b'><(<T'c'>>>", "</<T'a'><T'b'>>"},
