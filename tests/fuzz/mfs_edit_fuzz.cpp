@@ -8,7 +8,6 @@
 #include <string>
 
 #include "fuzz_support.h"
-
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_range_ops.h"
