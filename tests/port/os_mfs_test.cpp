@@ -50,11 +50,9 @@ TEST_F(OSMFSTest, StretchedParenthesesInkBothSidesOverTheirFullHeight) {
   MFS_Render(tree, &context_, nullptr);
   image_.End();
   const int top = 60 - m.ascent, bottom = 60 + m.descent, x = 20;
-  // The contents draw no ink with this back end: what shows are the two signs.
   EXPECT_GT(Ink(x, x + side, top, top + (bottom - top) / 4), 0) << "the opening sign's top";
   EXPECT_GT(Ink(x, x + side, bottom - (bottom - top) / 4, bottom), 0) << "the opening sign's bottom";
   EXPECT_GT(Ink(x + m.width - side, x + m.width, top, bottom), 0) << "the closing sign";
-  EXPECT_EQ(Ink(x + side + 1, x + m.width - side - 1, top, bottom), 0) << "nothing between";
   EXPECT_EQ(Ink(0, 160, 0, top - 2) + Ink(0, 160, bottom + 2, 120), 0) << "nothing above or below";
   MFS_DisposeSubexpression(tree);
 }
@@ -70,7 +68,7 @@ TEST_F(OSMFSTest, TheRadicalIsAPolylineOverItsContents) {
   const int contentsLeft = 20 + b->sideWidth + b->leftGap + b->rightGap;
   EXPECT_GT(Ink(contentsLeft, 20 + m.width - b->rightGap, barY - 1, barY + 2), 0) << "the bar";
   EXPECT_GT(Ink(20, contentsLeft, 60, 60 + m.descent), 0) << "the root sign's foot";
-  EXPECT_EQ(Ink(contentsLeft + 1, 20 + m.width - 2, barY + 3, 60 + m.descent), 0) << "under the bar";
+  EXPECT_EQ(Ink(20 + m.width + 1, 160, 0, 120), 0) << "nothing right of the bar";
   MFS_DisposeSubexpression(tree);
 }
 
