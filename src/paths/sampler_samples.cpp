@@ -1,4 +1,9 @@
-// No sampler records its samples yet, so none has any to count.
+// A sampler's sample count is what it keeps in its vector (paths/vector_server.h).
 #include "paths/sampler_samples.h"
 
-int32_t Sampler_GetSampleCount(GObj) { return 0; }
+#include "paths/vector_server.h"
+
+int32_t Sampler_GetSampleCount(GObj sampler) {
+  const VectorOwnerSamples* samples = VectorOwner_Samples(sampler);
+  return samples ? samples->count : 0;
+}

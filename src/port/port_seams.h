@@ -44,8 +44,13 @@ using Port_ContextMenuHandler = std::function<void(uint32_t point, uint32_t obje
 
 // Answers the print set-up chooser over the application's printer.
 using Port_PageSetupHandler = std::function<void(QPrinter* printer)>;
+// Told each time the platform is asked to draw an owner's point, straight or polygon
+// samples (the renderer's name, the window, the owner): the samples are as drawn then.
+struct OS_DrawingWindow;
+using Port_SampleRenderSink = std::function<void(const char* renderer, OS_DrawingWindow* window, uint32_t owner)>;
 
 // Each setter returns the handler it replaces; an empty handler restores the real service.
+Port_SampleRenderSink Port_SetSampleRenderSink(Port_SampleRenderSink sink);
 Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler);
 Port_AssertionHandler Port_SetAssertionHandler(Port_AssertionHandler handler);
 Port_TickSource Port_SetTickSource(Port_TickSource source);

@@ -1,0 +1,196 @@
+// The vector-sample machinery in the least form the basic kinds' rows need. Owners keep
+// their samples here by owner handle until the sampler and iteration kinds hold them in
+// their records; a buffer is one block of count samples of one size, written in place by
+// the recorders and read in place by the renderers and hit tests.
+#include "paths/vector_server.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "gobjdefs/basic_samples.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/memory/gmem.h"
+
+namespace {
+std::unordered_map<GObj, VectorOwnerSamples> gOwners;
+int32_t gMetaRenderingDepth = 0;
+
+int One() { return 1; }
+
+bool IsOwner(GObj owner) {
+  const int32_t kind = GObj_Deref(owner)->kind;
+  return kind == SamplerKind || kind == IterateImageKind;
+}
+
+const VectorServerRow& RowOf(GObj traced) {
+  const VectorServerRow* row = VectorServer_Row(GObjKind_Row(GObj_Deref(traced)->kind).geometryClass);
+  Porvane_Assert(row != nullptr, 2, "VectorServer_Row() has no row for the traced object's geometry class.");
+  return *row;
+}
+}  // namespace
+
+const VectorServerRow gVectorServers[kVectorServerRows] = {
+    {PointVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
+     PointVector_GetRecordSampleProc, nullptr, OS_Render_PointSamples, OS_Render_PointSamplesSelection,
+     PointVector_PrintProc, PointVector_isHit, PointVector_isRectHit, 16, ApproximateDerivative_Genus, One},
+    {StraightVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
+     StraightVector_GetRecordSampleProc, nullptr, OS_Render_StraightSamples, OS_Render_StraightSamplesSelection,
+     StraightVector_PrintProc, StraightVector_isHit, StraightVector_isRectHit, 8, ApproximateDerivative_Genus, One},
+    {CircleVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
+     CircleVector_GetRecordSampleProc, nullptr, OS_Render_CircleSamples, OS_Render_CircleSamplesSelection,
+     OS_Render_CircleSamplesPrint, CircleVector_isHit, nullptr, 8, CircleInt_Genus, One},
+    {PolygonVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
+     PolygonVector_GetRecordSampleProc, nullptr, OS_Render_PolygonSamples, OS_Render_PolygonSamplesSelection,
+     PolygonVector_PrintProc, PolygonVector_isHit, nullptr, 4, ApproximateDerivative_Genus, One},
+};
+
+const VectorServerRow* VectorServer_Row(int32_t geometryClass) {
+  return geometryClass >= 0 && geometryClass < kVectorServerRows ? &gVectorServers[geometryClass] : nullptr;
+}
+
+MemRef getFlatUninitializedSampleBuffer(GObj, int32_t size, int32_t count) {
+  const uint64_t bytes = static_cast<uint64_t>(size) * static_cast<uint64_t>(count);
+  if (size <= 0 || count <= 0 || bytes > UINT32_MAX) return kNullMemRef;
+  return GMem_NewHandle(static_cast<uint32_t>(bytes), kGMemFlag_NoReserve, "getFlatUninitializedSampleBuffer()", 0);
+}
+
+void FreeFlatSampleBuffer(MemRef buffer, int32_t, int32_t) {
+  if (buffer) GMem_DisposeHandle(buffer);
+}
+
+int VectorOwner_AllocateSamples(GObj owner, GObj traced, int32_t form, int32_t count) {
+  const VectorServerRow& row = RowOf(traced);
+  int16_t value = 0, size = 0;
+  const int32_t stride = row.getSampleSize(traced, form, &value, &size);
+  const MemRef buffer = row.allocateSampleBuffer(traced, stride, count);
+  if (!buffer) return 0;
+  VectorOwner_DisposeSamples(owner);
+  gOwners[owner] = VectorOwnerSamples{buffer, count, stride, form, traced, 0, 0};
+  return 1;
+}
+
+void VectorOwner_RecordSample(GObj owner, int32_t i, const double* argument) {
+  VectorOwnerSamples* s = VectorOwner_Samples(owner);
+  Porvane_Assert(s && i >= 0 && i < s->count, 2, "VectorOwner_RecordSample() called beyond the owner's samples.");
+  VectorRecordExtra extra = {};
+  const VectorRecordProc record = RowOf(s->traced).getRecordSampleProc(s->traced, s->form, &extra);
+  if (!record) return;
+  unsigned char* sample = GMem_Ptr<unsigned char>(s->buffer) + static_cast<size_t>(i) * static_cast<size_t>(s->stride);
+  record(GObj_Deref(s->traced), argument, sample, &extra);
+}
+
+VectorOwnerSamples* VectorOwner_Samples(GObj owner) {
+  const auto found = gOwners.find(owner);
+  return found == gOwners.end() ? nullptr : &found->second;
+}
+
+void VectorOwner_DisposeSamples(GObj owner) {
+  const auto found = gOwners.find(owner);
+  if (found == gOwners.end()) return;
+  const VectorOwnerSamples s = found->second;
+  gOwners.erase(found);
+  RowOf(s.traced).disposeSampleBuffer(s.buffer, s.stride, s.count);
+}
+
+int32_t VectorOwner_EnumerateSamples(uint32_t owner, OS_SampleProc proc, void* context) {
+  const VectorOwnerSamples* s = VectorOwner_Samples(static_cast<GObj>(owner));
+  if (!s || !s->buffer) return 0;
+  unsigned char* sample = GMem_Ptr<unsigned char>(s->buffer);
+  for (int32_t i = 0; i < s->count; ++i, sample += s->stride)
+    if (!proc(context, sample)) return 1;
+  return 0;
+}
+
+int InstallTempDuplicateOfVectorSamples(GObj owner, MemRef* saved) {
+  Porvane_Assert(IsOwner(owner), 2, "InstallTempDuplicateOfVectorSamples() doesn't recognize this VectorOwner.");
+  VectorOwnerSamples* s = VectorOwner_Samples(owner);
+  if (!s || !s->buffer) return 0;
+  const size_t bytes = static_cast<size_t>(s->count) * static_cast<size_t>(s->stride);
+  const MemRef copy = GMem_NewHandle(static_cast<uint32_t>(bytes), 0, "InstallTempDuplicateOfVectorSamples", 0);
+  if (!copy) return 0;
+  std::memcpy(GMem_Deref(copy), GMem_Deref(s->buffer), bytes);
+  *saved = s->buffer;
+  s->buffer = copy;
+  return 1;
+}
+
+void RemoveTempDuplicateOfVectorSamples(GObj owner, MemRef saved) {
+  Porvane_Assert(IsOwner(owner), 2, "RemoveTempDuplicateOfVectorSamples() doesn't recognize this VectorOwner.");
+  VectorOwnerSamples* s = VectorOwner_Samples(owner);
+  if (!s) return;
+  GMem_DisposeHandle(s->buffer);
+  s->buffer = saved;
+}
+
+namespace {
+struct MetaRenderContext {
+  GObj prototype;
+  int32_t purpose;
+  OS_DrawingWindow* window;
+  MetaRenderInstallProc install;
+  void* installData;
+  const GObjKindRecord* row;
+};
+
+int32_t MetaRenderSampleProc(void* context, void* sample) {
+  const auto* c = static_cast<const MetaRenderContext*>(context);
+  if (!c->install(c->prototype, sample, c->installData)) return 1;
+  switch (c->purpose) {
+    case kMetaRender_Platform:
+      if (c->row->render) c->row->render(c->window, c->prototype);
+      break;
+    case kMetaRender_Selection:
+      if (c->row->selectionRender) c->row->selectionRender(c->window, c->prototype);
+      break;
+    case kMetaRender_Core:
+      if (c->row->coreRender) c->row->coreRender(c->window, c->prototype, nullptr);
+      break;
+    default:
+      Porvane_Assert(0, 1, "MetaRenderSampleProc() called with unknown purpose");
+  }
+  return 1;
+}
+
+// The fields of the common header that say how an object looks.
+struct Appearance {
+  int32_t hidden;
+  uint8_t appearance;
+  float opacity;
+  int32_t defined;
+  int32_t width;
+  int32_t stroke;
+  int32_t pointStyle;
+  OS_Color color;
+  uint8_t alpha;
+};
+
+Appearance AppearanceOf(const GObjRecord* r) {
+  return {r->hidden, r->appearance, r->opacity, r->defined, r->width, r->stroke, r->pointStyle, r->color, r->alpha};
+}
+
+void SetAppearance(GObjRecord* r, const Appearance& a) {
+  r->hidden = a.hidden;
+  r->appearance = a.appearance;
+  r->opacity = a.opacity;
+  r->defined = a.defined;
+  r->width = a.width;
+  r->stroke = a.stroke;
+  r->pointStyle = a.pointStyle;
+  r->color = a.color;
+  r->alpha = a.alpha;
+}
+}  // namespace
+
+void MetaRenderVectorSamples(int32_t purpose, OS_DrawingWindow* window, GObj prototype, GObj owner,
+                             MetaRenderInstallProc install, void* installData) {
+  const Appearance own = AppearanceOf(GObj_Deref(prototype));
+  SetAppearance(GObj_Deref(prototype), AppearanceOf(GObj_Deref(owner)));
+  MetaRenderContext context = {prototype, purpose, window, install, installData,
+                               &GObjKind_Row(GObj_Deref(prototype)->kind)};
+  ++gMetaRenderingDepth;
+  VectorOwner_EnumerateSamples(owner, MetaRenderSampleProc, &context);
+  --gMetaRenderingDepth;
+  SetAppearance(GObj_Deref(prototype), own);
+}

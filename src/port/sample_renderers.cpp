@@ -1,0 +1,59 @@
+// The platform's sample renderers. Circle samples are drawn one by one through the
+// circle's own renderer. Point, straight and polygon samples have no drawing of their own
+// yet; a sink installed through the seam is told what would be drawn.
+#include <utility>
+
+#include "gobjdefs/basic_samples.h"
+#include "paths/vector_server.h"
+#include "port/port_seams.h"
+#include "porvane/os/os_samples.h"
+
+namespace {
+Port_SampleRenderSink gSampleSink;
+
+int32_t Tell(const char* renderer, OS_DrawingWindow* window, uint32_t owner) {
+  if (gSampleSink) gSampleSink(renderer, window, owner);
+  return 1;
+}
+
+int32_t Circles(OS_DrawingWindow* window, uint32_t owner, int32_t purpose) {
+  CircleVector_MetaRenderDelegate(static_cast<GObj>(owner), window, purpose);
+  return 1;
+}
+}  // namespace
+
+Port_SampleRenderSink Port_SetSampleRenderSink(Port_SampleRenderSink sink) {
+  return std::exchange(gSampleSink, std::move(sink));
+}
+
+int32_t OS_Render_PointSamples(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  return Tell("pointSamples", window, owner);
+}
+int32_t OS_Render_PointSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator,
+                                        void*) {
+  return Tell("pointSamplesSelection", window, owner);
+}
+int32_t OS_Render_StraightSamples(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  return Tell("straightSamples", window, owner);
+}
+int32_t OS_Render_StraightSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator,
+                                           void*) {
+  return Tell("straightSamplesSelection", window, owner);
+}
+int32_t OS_Render_PolygonSamples(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  return Tell("polygonSamples", window, owner);
+}
+int32_t OS_Render_PolygonSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator,
+                                          void*) {
+  return Tell("polygonSamplesSelection", window, owner);
+}
+int32_t OS_Render_CircleSamples(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  return Circles(window, owner, kMetaRender_Platform);
+}
+int32_t OS_Render_CircleSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator,
+                                         void*) {
+  return Circles(window, owner, kMetaRender_Selection);
+}
+int32_t OS_Render_CircleSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  return Circles(window, owner, kMetaRender_Core);
+}
