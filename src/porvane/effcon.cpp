@@ -1,9 +1,9 @@
 // The worker pool. Each slot has a mutex and a condition variable over its state, work and
-// completion; a worker holds its slot's mutex except while it runs a chunk or waits. The
-// caller holds the task's completion mutex for the whole dispatch, so no worker can count
-// its chunk done before the caller has counted it dispatched. A worker idle past the
-// time-out sets its slot to "no thread" and detaches itself; shutdown joins only the
-// threads whose slots still say they have one.
+// completion; a worker holds its slot's mutex except while it runs a chunk, counts it done or
+// waits. The caller holds the task's completion mutex for the whole dispatch, so no worker can
+// count its chunk done before the caller has counted it dispatched. A worker idle past the
+// time-out sets its slot to "no thread" and detaches itself; shutdown joins only the threads
+// whose slots still say they have one.
 #include "porvane/effcon.h"
 
 #include <pthread.h>
@@ -82,22 +82,22 @@ timespec Deadline(int32_t milliseconds) {
   return now;
 }
 
-// A finished chunk: the last one wakes the caller. Called with the slot's mutex held.
+// A finished chunk: the last one wakes the caller. Called with the slot's mutex held,
+// which is let go while the completion is counted, so that no thread ever takes a
+// completion mutex while it holds a slot's (the caller takes them the other way round).
 void FinishChunk(ProcessorThread* slot) {
   EffConCompletion* c = slot->completion;
+  pthread_mutex_unlock(&slot->mutex);
   Check(pthread_mutex_lock(&c->mutex), "pthread_mutex_lock() returned %li");
-  if (--c->remaining == 0) {
-    pthread_mutex_unlock(&slot->mutex);
-    pthread_cond_signal(&c->cond);
-    if (const int r = pthread_mutex_unlock(&c->mutex)) {
-      Porvane_AssertFormatted(0, 0, r, "executeReservedThread() last thread: pthread_mutex_unlock() returned %li");
-      ++gEffConUnlockErrors;
-    }
-    Check(pthread_mutex_lock(&slot->mutex), "pthread_mutex_lock() returned %li");
-  } else if (const int r = pthread_mutex_unlock(&c->mutex)) {
-    Porvane_AssertFormatted(0, 0, r, "executeReservedThread() non-last thread: pthread_mutex_unlock() returned %li");
+  const bool last = --c->remaining == 0;
+  if (last) pthread_cond_signal(&c->cond);
+  if (const int r = pthread_mutex_unlock(&c->mutex)) {
+    Porvane_AssertFormatted(0, 0, r,
+                            last ? "executeReservedThread() last thread: pthread_mutex_unlock() returned %li"
+                                 : "executeReservedThread() non-last thread: pthread_mutex_unlock() returned %li");
     ++gEffConUnlockErrors;
   }
+  Check(pthread_mutex_lock(&slot->mutex), "pthread_mutex_lock() returned %li");
   slot->completion = nullptr;
   slot->work = nullptr;
 }
