@@ -9,3 +9,5 @@ int PathMarker_MatchesDefinition(GObj, void*) { return 0; }
 void PathMarker_ReverseDirection(MemRef) {
   Porvane_Assert(0, 1, "PathMarker_ReverseDirection() is not available yet.");
 }
+
+void PathMarker_ResetDefaultMarkCount() {}

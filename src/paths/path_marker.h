@@ -10,3 +10,6 @@ int PathMarker_MatchesDefinition(GObj existing, void* requested);
 // straight found reversed). Least form: path markers keep no kind data block yet, so this is
 // never reached.
 void PathMarker_ReverseDirection(MemRef kindData);
+// The mark count of new path markers becomes 1 again. Least form: there are no path markers
+// to make yet, so there is no count to reset.
+void PathMarker_ResetDefaultMarkCount();

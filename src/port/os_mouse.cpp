@@ -42,3 +42,6 @@ void OS_Draw_RenderSelectionMarquee(const INT_Rect* marquee, const INT_Rect* are
 void OS_Draw_RenderSizeBoxFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, int32_t) {
   RenderFrame(frame, area, window, kSizeBoxARGB, kSolidLineStyle);
 }
+
+// The views read the sketch's cursor id when they next set their cursor; nothing is pushed.
+void OS_SetCursor() {}

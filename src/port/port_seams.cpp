@@ -46,6 +46,14 @@ Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler) {
   return std::exchange(Port_State().pageSetup, std::move(handler));
 }
 
+Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink) {
+  return std::exchange(Port_State().toolboxRefresh, std::move(sink));
+}
+
+Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler) {
+  return std::exchange(Port_State().toolName, std::move(handler));
+}
+
 void Port_SetDocumentsFolder(const std::string& folder) { Port_State().documentsFolder = folder; }
 
 std::string Port_GetDocumentsFolder() {

@@ -41,6 +41,10 @@ using Port_UserAbortHandler = std::function<int(int32_t mask)>;
 // Answers OS_ContextMenuClick: the point (x low, y high 16 bits) and the object pressed (a
 // GObj, 0 for the sketch's own menu). The menu's choice runs its command from there.
 using Port_ContextMenuHandler = std::function<void(uint32_t point, uint32_t object)>;
+// Told when the tool bar should redraw its buttons from the toolbox (OS_RefreshToolbox).
+using Port_ToolboxRefreshSink = std::function<void()>;
+// Answers OS_MakeUniqueToolName: edits the proposed name; 0 cancels.
+using Port_ToolNameHandler = std::function<int(std::u16string& name)>;
 
 // Answers the print set-up chooser over the application's printer.
 using Port_PageSetupHandler = std::function<void(QPrinter* printer)>;
@@ -60,6 +64,8 @@ Port_AffordanceSink Port_SetAffordanceSink(Port_AffordanceSink sink);
 Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler);
 Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handler);
 Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler);
+Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink);
+Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
 
 // The folder of the log and of test.fgx; empty uses the user's documents folder.
 void Port_SetDocumentsFolder(const std::string& folder);

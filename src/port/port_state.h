@@ -13,6 +13,8 @@ struct PortState {
   Port_UserAbortHandler userAbort;
   Port_ContextMenuHandler contextMenu;
   Port_PageSetupHandler pageSetup;
+  Port_ToolboxRefreshSink toolboxRefresh;
+  Port_ToolNameHandler toolName;
   std::string documentsFolder;
   int32_t idleSuspendCount = 0;
 };

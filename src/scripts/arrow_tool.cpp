@@ -1,11 +1,16 @@
-// The arrow tool's drag mode, least form: the toolbox will set it from the chosen arrow;
-// until then whoever needs another mode sets it.
 #include "scripts/arrow_tool.h"
 
-namespace {
-int32_t gArrowDragMode = 0;
-}  // namespace
+#include "scripts/tools.h"
 
-int32_t Tool_GetArrowDragMode() { return gArrowDragMode; }
+int32_t Tool_GetArrowDragMode() {
+  switch (gCurrentToolKind) {
+    case kTool_ArrowRotate:
+      return 1;
+    case kTool_ArrowDilate:
+      return 2;
+    default:
+      return 0;
+  }
+}
 
-void Tool_SetArrowDragMode(int32_t mode) { gArrowDragMode = mode; }
+void Tool_SetArrowDragMode(int32_t mode) { gCurrentToolKind = kTool_ArrowTranslate + (mode >= 0 && mode <= 2 ? mode : 0); }

@@ -1,10 +1,11 @@
-// The arrow tool's settings that drags read, in the least form until the toolbox exists:
-// the drag mode is plain settable state.
+// The drag mode that the current arrow tool chooses.
 #pragma once
 
 #include <cstdint>
 
-// The arrow tool's drag mode: 0 translate, 1 rotate, 2 dilate (drag/affect_pool.h).
+// The arrow tool's drag mode: 0 translate, 1 rotate (tool 2), 2 dilate (tool 3); 0 for any
+// other tool (drag/affect_pool.h).
 int32_t Tool_GetArrowDragMode();
-// Until the toolbox chooses the arrow, whoever needs another mode sets it.
+// Makes the arrow of the mode the current tool kind, without activating it (no modal state
+// ends, nothing is redrawn): for callers that drag as an arrow would.
 void Tool_SetArrowDragMode(int32_t mode);

@@ -31,6 +31,7 @@
 #include "porvane/text/utf16char.h"
 #include "scripts/script.h"
 #include "scripts/script_view.h"
+#include "scripts/toolbox.h"
 #include "scripts/tools.h"
 #include "select/gobj_hit.h"
 #include "select/selection.h"

@@ -1,5 +1,5 @@
-// The script view, in the least form the sketch and its roles need until custom tools
-// exist: its title and the question it answers while a tool is stepped.
+// The script view, in the least form its callers need until the view exists: which script it
+// shows, its title, and what it is told while a tool is played or stepped.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +15,12 @@ int ScriptView_SteppedMatchChangingStatus(GObj gobj, int32_t newState);
 // Tool play tells which given of the script is current (-1: none) and whether it can be
 // built from clicked points. Least form: no script view is open, so nothing follows.
 void ScriptView_ToolPlayStatusChanged(const Sketch* script, int32_t given, int32_t mayConstruct);
+struct Book;
+
+// The script the view shows (gViewedScript), or none.
+extern Sketch* gViewedScript;
+// Shows the script (or nothing) with its book. Least form: only remembers them.
+void ScriptView_ShowScript(Sketch* script, Book* book);
+Sketch* ScriptView_GetShownScript();
+// The script is about to be disposed: a view showing it shows nothing.
+void ScriptView_AboutToDisposeTool(const Sketch* script);

@@ -1,4 +1,5 @@
-// The Select All command in its per-tool forms. Not built yet: it shows disabled.
+// The Select All command in its per-tool forms: with a drawing, text or marker tool it
+// selects all objects of that tool's genus.
 #pragma once
 
 #include <cstdint>

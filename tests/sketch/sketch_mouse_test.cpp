@@ -15,6 +15,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/caption_editing.h"
 #include "porvane/interactions.h"
+#include "porvane/modal_states.h"
 #include "porvane/ui_metrics.h"
 #include "port/port_seams.h"
 #include "scripts/arrow_tool.h"
@@ -479,14 +480,29 @@ TEST_F(SketchMouseTest, AContextPressSelectsTheObjectAndAsksForItsMenu) {
   EXPECT_EQ(menus[1].second, 0u);
 }
 
-TEST_F(SketchMouseTest, DrawingToolPressesAreNotHandledUntilPlaybackExists) {
-  for (int32_t tool : {kTool_Point, kTool_Segment, PolygonEdges_Tool, kTool_Custom, Script_Tool}) {
-    gCurrentToolKind = tool;
-    Press(100, 100);
-    EXPECT_EQ(Action(), kMouseAction_None);
-    Release(100, 100);
-  }
+TEST_F(SketchMouseTest, DrawingToolPressesStartTheirPlay) {
+  // The custom-tool button has nothing to play until a custom tool is chosen.
+  gCurrentToolKind = kTool_Custom;
+  Press(100, 100);
+  EXPECT_EQ(Action(), kMouseAction_None);
+  Release(100, 100);
   EXPECT_EQ(sketch->objectListHead, kNullMemRef);
+  // The point tool's press makes its point and ends the use.
+  gCurrentToolKind = kTool_Point;
+  Press(100, 100);
+  EXPECT_EQ(Action(), kMouseAction_None);
+  Release(100, 100);
+  ASSERT_NE(sketch->objectListHead, kNullMemRef);
+  EXPECT_EQ(sketch->objectListHead, sketch->objectListTail);
+  // The segment tool's press waits for the other end; ending the play takes the first back.
+  gCurrentToolKind = kTool_Segment;
+  Press(200, 200);
+  EXPECT_EQ(Action(), kMouseAction_ToolPlayback);
+  Release(200, 200);
+  Modal_TerminateState(PlayingTool_Modality);
+  EXPECT_EQ(Action(), kMouseAction_None);
+  EXPECT_EQ(sketch->objectListHead, sketch->objectListTail);
+  gCurrentToolKind = kTool_ArrowTranslate;
 }
 
 TEST_F(SketchMouseTest, TheInformationAndMarkerToolsTakeTheirOwnPresses) {

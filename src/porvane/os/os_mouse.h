@@ -1,5 +1,5 @@
 // What the sketch's mouse asks of the platform: the context menu, scrolling the frontmost
-// view, and drawing the selection marquee and the frame of a new caption.
+// view, drawing the selection marquee and the frame of a new caption, and the cursor.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +22,5 @@ bool OS_Draw_SupportsMarqueeEffect();
 void OS_Draw_RenderSelectionMarquee(const INT_Rect* marquee, const INT_Rect* area, OS_DrawingWindow* window,
                                     int32_t flags);
 void OS_Draw_RenderSizeBoxFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, int32_t flags);
+// Shows the cursor that gSketchCursorId names over the sketch's views (scripts/tools.h).
+void OS_SetCursor();
