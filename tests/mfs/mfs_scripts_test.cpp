@@ -27,35 +27,17 @@ class MFSScriptsTest : public MFSTest {
   static MFSMetrics Box(int32_t width, int32_t ascent, int32_t descent) { return {width, 0, ascent, ascent, descent, 1}; }
   static MemRef Part(MemRef node, int i) { return Children(node)[static_cast<size_t>(i)]; }
 
-  // Removes the range [left, right) the way the range operations do: a node wholly inside
-  // is taken out into the collection with a null node in its place, any other is entered.
-  static void CollectAction(MemRef node, MFSTour* tour) {
-    const int32_t start = tour->tokensSoFar, count = MFS_Node(node)->metrics.tokenCount;
-    const MemRef parent = MFS_Node(node)->parent;
-    if (parent && start >= tour->LeftCaret && start + count <= tour->RightCaret) {
-      MFS_RemoveOrReplaceChild(parent, node, MFS_NewNode(kMFSKind_Null, kNullMemRef, 0));
-      MFS_AddNewChild(tour->deletionAccumulator, node);
-      MFS_MarkNeedsReintegration(tour->deletionAccumulator);
-      return;
-    }
-    MFS_DispatchTour(node, tour);
-  }
-  // The markup left and the markup removed; the root is the test's.
+  // Removes the range [left, right): the markup left (reintegrated), the markup removed and
+  // where the carets ended.
   std::pair<std::string, std::string> Remove(const std::string& markup, int32_t left, int32_t right,
-                                             int32_t* caretCorrection = nullptr) {
+                                             int32_t* caret = nullptr) {
     MemRef root = Read(markup);
     roots.pop_back();
-    const MemRef collection = MFS_NewEmptyRun(kNullMemRef);
-    MFSTour tour;
-    InitializeSelectionTour(root, &context, 1, left, right, &tour, nullptr);
-    tour.tourAction = kMFSTour_ReplaceSubexpression;
-    tour.actionProc = CollectAction;
-    tour.deletionAccumulator = collection;
-    MFS_RunTour(root, &tour);
-    if (tour.newRoot) root = tour.newRoot;
-    if (caretCorrection) *caretCorrection = tour.caretCorrection;
+    MemRef removed = kNullMemRef;
+    EXPECT_EQ(MFS_ReplaceSubexpression(&root, &left, &right, &context, kNullMemRef, &removed), 1);
+    if (caret) *caret = left;
     Own(MFS_ReintegrateNode(root, nullptr));
-    return {Write(roots.back()), Write(Own(MFS_ReintegrateNode(collection, nullptr)))};
+    return {Write(roots.back()), Write(Own(MFS_ReintegrateNode(removed, nullptr)))};
   }
   std::string BreakLine(const std::string& markup, int32_t caret, int32_t nested, int* made = nullptr) {
     MemRef root = Read(markup);
@@ -136,20 +118,20 @@ TEST_F(MFSScriptsTest, AnEmptiedExponentLeavesTheBaseAlone) {
 }
 
 TEST_F(MFSScriptsTest, RemovingAcrossBaseAndScriptKeepsTheShapeOfWhatWasRemoved) {
-  EXPECT_EQ(Remove("<H<T'y'><+<H<T'a'><T'b'>><H<T'c'><T'd'>>>>", 2, 5),
+  EXPECT_EQ(Remove("<H<T'y'><+<T'ab'><T'cd'>>>", 2, 5),
             (std::pair<std::string, std::string>{"<H<T'y'><+<T'a'><T'd'>>>", "<+<T'b'><T'c'>>"}));
 }
 
 TEST_F(MFSScriptsTest, RemovingAcrossTheBarTakesTheFractionApart) {
-  int32_t correction = 0;
-  EXPECT_EQ(Remove("<H<T'y'></<H<T'a'><T'b'>><H<T'c'><T'd'>>>>", 3, 6, &correction),
+  int32_t caret = -1;
+  EXPECT_EQ(Remove("<H<T'y'></<T'ab'><T'cd'>>>", 3, 6, &caret),
             (std::pair<std::string, std::string>{"<T'yad'>", "</<T'b'><T'c'>>"}));
-  EXPECT_EQ(correction, 1);
+  EXPECT_EQ(caret, 2) << "after y and a: the fraction's own step before a is gone";
   // Taking the root apart makes a new root; an untouched part is collected as "?".
-  EXPECT_EQ(Remove("</<H<T'a'><T'b'>><T'c'>>", 3, 4),
+  EXPECT_EQ(Remove("</<T'ab'><T'c'>>", 3, 4),
             (std::pair<std::string, std::string>{"<T'abc'>", "</<T'?'><T'?'>>"}));
   // Inside one part the fraction stays whole.
-  EXPECT_EQ(Remove("</<H<T'a'><T'b'>><T'c'>>", 1, 2),
+  EXPECT_EQ(Remove("</<T'ab'><T'c'>>", 1, 2),
             (std::pair<std::string, std::string>{"</<T'b'><T'c'>>", "<T'a'>"}));
 }
 
