@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "support/core_fixture.h"
@@ -112,6 +114,90 @@ TEST_F(GMemDeathTest, ContractViolationsAreFatal) {
       },
       ::testing::ExitedWithCode(1), "stale or invalid MemRef");
   EXPECT_EXIT(GMem_NewHandle(0, 0, "empty", 0), ::testing::ExitedWithCode(1), "bytesNeeded > 0");
+  // The inline lookup still catches handles that name no live block: null, one whose index
+  // has been used again by a later block, and one that was never handed out.
+  EXPECT_EXIT(GMem_Deref(kNullMemRef), ::testing::ExitedWithCode(1), "stale or invalid MemRef");
+  EXPECT_EXIT(
+      {
+        const MemRef first = GMem_NewHandle(8, 0, "reused", 0);
+        GMem_DisposeHandle(first);
+        for (int i = 0; i < 3000; ++i) GMem_DisposeHandle(GMem_NewHandle(8, 0, "churn", 0));
+        GMem_Deref(first);
+      },
+      ::testing::ExitedWithCode(1), "stale or invalid MemRef");
+  EXPECT_EXIT(GMem_Deref(0x00ABCD01u), ::testing::ExitedWithCode(1), "stale or invalid MemRef");
+}
+
+TEST_F(GMemTest, SmallBlocksComeFromSizeClassesInTheOrderTheyAreMade) {
+  // Records made one after the other lie one after the other, a slot apart.
+  MemRef refs[4];
+  for (MemRef& r : refs) r = GMem_NewHandle(200, 0, "record", 0);
+  const uint32_t slot = GMem_Debug_SlotBytes(refs[0]);
+  ASSERT_GT(slot, 200u);
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(GMem_Ptr<char>(refs[i]) - GMem_Ptr<char>(refs[i - 1]), static_cast<ptrdiff_t>(slot)) << i;
+  // A freed slot is used again first.
+  const char* freed = GMem_Ptr<char>(refs[2]);
+  GMem_DisposeHandle(refs[2]);
+  refs[2] = GMem_NewHandle(190, 0, "again", 0);
+  EXPECT_EQ(GMem_Ptr<char>(refs[2]), freed);
+  for (MemRef r : refs) GMem_DisposeHandle(r);
+  const MemRef large = GMem_NewHandle(1 << 12, 0, "large", 0);
+  EXPECT_EQ(GMem_Debug_SlotBytes(large), 0u) << "large blocks are the system's";
+  GMem_DisposeHandle(large);
+}
+
+TEST_F(GMemTest, BlocksKeepTheirDataAcrossResizesBetweenClassesAndTheSystemAllocator) {
+  const int32_t base = GMem_GetBlockCount();
+  struct Case {
+    uint32_t from, to;
+  };
+  const Case cases[] = {{8, 12},   {8, 200},  {200, 8},  {100, 900}, {900, 3000},
+                        {3000, 60}, {60, 0},  {0, 40},   {5000, 9000}, {1, 1}};
+  for (const Case& c : cases) {
+    MemRef ref = GMem_NewHandle(c.from ? c.from : 1, 0, "resized", 3);
+    if (!c.from) {
+      ASSERT_EQ(GMem_SetHandleSize(&ref, 0, 0), 1);
+    }
+    for (uint32_t i = 0; i < c.from; ++i) GMem_Ptr<uint8_t>(ref)[i] = static_cast<uint8_t>(i * 7);
+    const MemRef named = ref;
+    ASSERT_EQ(GMem_SetHandleSize(&ref, c.to, 0), 1) << c.from << " to " << c.to;
+    EXPECT_EQ(ref, named);
+    EXPECT_EQ(GMem_GetHandleSize(ref), c.to);
+    for (uint32_t i = 0; i < std::min(c.from, c.to); ++i)
+      ASSERT_EQ(GMem_Ptr<uint8_t>(ref)[i], static_cast<uint8_t>(i * 7)) << c.from << " to " << c.to << " at " << i;
+    EXPECT_EQ(*GMem_Debug_GuardWord(ref), kPrivateSignature_DEBUG);
+    EXPECT_STREQ(GMem_GetTag(ref), "resized");
+    int32_t was = 0;
+    GMem_Lock(ref, &was);
+    EXPECT_TRUE(GMem_IsLocked(ref));
+    GMem_Unlock(ref, was);
+    GMem_ValidateAllBlocks();
+    GMem_DisposeHandle(ref);
+  }
+  EXPECT_EQ(GMem_GetBlockCount(), base);
+}
+
+TEST_F(GMemTest, EveryRefusalOfAMixOfSizesLeavesNothingBehind) {
+  // Blocks of several classes and of the system allocator are made, resized and freed, with
+  // the countdown failing each request in turn: whatever fails, nothing is leaked.
+  const int32_t base = GMem_GetBlockCount();
+  for (int32_t n = 1;; ++n) {
+    gMemStressCountdown = n;
+    std::vector<MemRef> live;
+    for (uint32_t size : {16u, 200u, 700u, 5000u, 40u}) {
+      MemRef ref = GMem_NewHandle(size, kGMemFlag_Clear, "mix", 0);
+      if (!ref) continue;
+      GMem_SetHandleSize(&ref, size * 3, 0);
+      live.push_back(ref);
+    }
+    const bool failed = gMemStressCountdown == 0;
+    gMemStressCountdown = 0;
+    for (MemRef r : live) GMem_DisposeHandle(r);
+    ASSERT_EQ(GMem_GetBlockCount(), base) << n;
+    if (!failed) break;
+  }
+  GMem_ValidateAllBlocks();
 }
 
 TEST_F(GMemTest, RefusedRequestIsRetriedOnceForEachReserve) {

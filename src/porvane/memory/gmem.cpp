@@ -1,8 +1,10 @@
-// gMem: handles, guard words, reserves, stress modes and the leak report.
+// gMem: handles, guard words, size classes, reserves, stress modes and the leak report.
 //
 // Invariants: a MemRef is (table index << 8) | generation, and only the master table maps
-// it to a block, so a block may move freely; a block's header, data and guard word are one
-// allocation of the system allocator, and only gMemMutex changes the list of live blocks.
+// it to a block's data, so a block may move freely; a block's header, data and guard word
+// are one piece of memory (a slot of a size class, or an allocation of the system
+// allocator), the header directly before the data; only gMemMutex changes the list of live
+// blocks, the size classes and the master table's free queue.
 #include "porvane/memory/gmem.h"
 
 #include <pthread.h>
@@ -19,6 +21,15 @@
 #include "porvane/random.h"
 #include "porvane/text/utf8.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define GMEM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define GMEM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define GMEM_POISON(p, n) ((void)(p), (void)(n))
+#define GMEM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 struct alignas(16) MemBlock {
@@ -30,27 +41,36 @@ struct alignas(16) MemBlock {
   int32_t tagIndex;
   MemBlock* next;
   MemBlock* prev;
-  MemRef ref;      // the id that names this block in the master table
-  int32_t listed;  // 1 while the block is in gMemBlockList
+  MemRef ref;          // the id that names this block in the master table
+  uint16_t listed;     // 1 while the block is in gMemBlockList
+  uint16_t sizeClass;  // the slot's size class; 0 for an allocation of the system allocator
 };
 static_assert(sizeof(MemBlock) % 16 == 0, "the data area must stay 16-byte aligned");
 
-// The master table: chunks of entries that never move once made, so that a lookup needs
-// no lock. An index is handed out again only after many others have been freed, which
-// together with the 8-bit generation makes a stale id very unlikely to name a new block.
-constexpr uint32_t kChunkBits = 12;
-constexpr uint32_t kChunkSize = 1u << kChunkBits;
-constexpr uint32_t kMaxChunks = 1u << (24 - kChunkBits);
-constexpr uint32_t kQuarantine = 1024;
+// An entry that no live block holds has its handle's top bit flipped (the generation stays
+// readable for the next use of the index); entry 0 is never used, so that no MemRef is 0.
+constexpr MemRef kFreeFlip = 0x80000000u;
+// Index 0xFFFFFF is never used either: its handle could be 0xFFFFFFFF, the unlinked mark.
+constexpr uint32_t kLastIndex = (1u << 24) - 2;
+constexpr uint32_t kQuarantine = 1024;  // freed indexes wait this long before reuse
 
-struct MasterEntry {
-  MemBlock* block;
-  uint32_t generation;  // 1..255
-  uint32_t nextFree;
-};
+GMem_MasterEntry gDeadChunk[kGMemChunkEntries];  // matches no handle: every ref is 0
+GMem_MasterEntry gFirstChunk[kGMemChunkEntries] = {{nullptr, kFreeFlip, 0}};
 
-MasterEntry* gMasterChunks[kMaxChunks];
-uint32_t gNextFreshIndex = 1;  // index 0 is never used, so no MemRef is 0
+constexpr std::array<GMem_MasterEntry*, kGMemChunkCount> InitialChunks() {
+  std::array<GMem_MasterEntry*, kGMemChunkCount> chunks{};
+  chunks.fill(gDeadChunk);
+  chunks[0] = gFirstChunk;
+  return chunks;
+}
+
+}  // namespace
+
+constinit std::array<GMem_MasterEntry*, kGMemChunkCount> gGMemMasterChunks = InitialChunks();
+
+namespace {
+
+uint32_t gNextFreshIndex = 1;
 uint32_t gFreeHead = 0, gFreeTail = 0, gFreeCount = 0;
 
 // Recursive, so that a fatal report raised during a walk can still allocate.
@@ -75,26 +95,84 @@ struct MutexHolder {
   MutexHolder& operator=(const MutexHolder&) = delete;
 };
 
-void* SystemAlloc(size_t n) {
-  if (gFailSystemAllocations > 0) {
-    --gFailSystemAllocations;
-    return nullptr;
-  }
-  return std::malloc(n);
+// The size classes. A slot is a multiple of 16 bytes up to kLargestSlot and holds a block's
+// header, data and guard word; each class carves its slots one after the other from chunks
+// of kChunkBytes and reuses freed slots newest first. Chunks live as long as the program:
+// orphans and permanent blocks may stay in them across a shutdown of the manager.
+constexpr size_t kSlotStep = 16;
+constexpr size_t kLargestSlot = 1024;
+constexpr size_t kChunkBytes = 64 * 1024;
+constexpr size_t kChunkHeader = 16;  // the link of the chunks, kept so that they stay reachable
+
+struct SizeClass {
+  void* freeHead;  // a freed slot, its first word the next one
+  char* carve;     // the next slot never used, and the end of its chunk
+  char* end;
+};
+SizeClass gClasses[kLargestSlot / kSlotStep + 1];
+void* gChunks = nullptr;
+
+// Whether the test hook refuses this request for memory.
+bool RefusedForTest() {
+  if (gFailSystemAllocations <= 0) return false;
+  --gFailSystemAllocations;
+  return true;
 }
 
-void* SystemRealloc(void* p, size_t n) {
-  if (gFailSystemAllocations > 0) {
-    --gFailSystemAllocations;
-    return nullptr;
-  }
-  return std::realloc(p, n);
-}
+void* SystemAlloc(size_t n) { return RefusedForTest() ? nullptr : std::malloc(n); }
 
 constexpr uint32_t RoundUp4(uint32_t n) { return (n + 3u) & ~3u; }
 
 size_t AllocationSize(uint32_t bytesNeeded) {
   return sizeof(MemBlock) + static_cast<size_t>(RoundUp4(bytesNeeded)) + 4;
+}
+
+// The size class of a block of that allocation size; 0 when the system allocator takes it.
+uint16_t ClassOf(size_t allocation) {
+  return allocation <= kLargestSlot ? static_cast<uint16_t>((allocation + kSlotStep - 1) / kSlotStep) : 0;
+}
+
+// Under the mutex: memory for a block of that allocation size, from its size class or the
+// system allocator, or null when refused; *sizeClass says which.
+void* TakeMemory(size_t allocation, uint16_t* sizeClass) {
+  *sizeClass = ClassOf(allocation);
+  if (!*sizeClass) return std::malloc(allocation);
+  SizeClass& c = gClasses[*sizeClass];
+  const size_t slot = *sizeClass * kSlotStep;
+  char* memory;
+  if (c.freeHead) {
+    memory = static_cast<char*>(c.freeHead);
+    GMEM_UNPOISON(memory, slot);
+    std::memcpy(&c.freeHead, memory, sizeof(void*));
+  } else {
+    if (c.carve + slot > c.end || !c.carve) {
+      char* chunk = static_cast<char*>(std::malloc(kChunkBytes));
+      if (!chunk) return nullptr;
+      std::memcpy(chunk, &gChunks, sizeof(void*));
+      gChunks = chunk;
+      c.carve = chunk + kChunkHeader;
+      c.end = chunk + kChunkBytes;
+      GMEM_POISON(c.carve, kChunkBytes - kChunkHeader);
+    }
+    memory = c.carve;
+    c.carve += slot;
+    GMEM_UNPOISON(memory, slot);
+  }
+  GMEM_POISON(memory + allocation, slot - allocation);
+  return memory;
+}
+
+// Under the mutex: gives a block's memory back to its size class or the system allocator.
+void GiveBack(MemBlock* b) {
+  if (!b->sizeClass) {
+    std::free(b);
+    return;
+  }
+  SizeClass& c = gClasses[b->sizeClass];
+  const size_t slot = b->sizeClass * kSlotStep;
+  std::memcpy(static_cast<void*>(b), &c.freeHead, sizeof(void*));
+  c.freeHead = b;
+  GMEM_POISON(reinterpret_cast<char*>(b) + sizeof(void*), slot - sizeof(void*));
 }
 
 // The bytes that round the data area up to 4 are always 0, so that reports and checks
@@ -108,56 +186,50 @@ uint32_t* GuardOf(MemBlock* b) {
   return reinterpret_cast<uint32_t*>(static_cast<char*>(b->data) + RoundUp4(b->bytesNeeded));
 }
 
-MasterEntry* EntryOf(uint32_t index) {
-  MasterEntry* chunk = gMasterChunks[index >> kChunkBits];
-  return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
-}
+GMem_MasterEntry* EntryOf(uint32_t index) { return &gGMemMasterChunks[index >> kGMemChunkBits][index & (kGMemChunkEntries - 1)]; }
 
 // Under the mutex. 0 when the table is full or its chunk cannot be made.
 uint32_t TakeIndex() {
   if (gFreeCount > kQuarantine) {
     const uint32_t index = gFreeHead;
-    MasterEntry* e = EntryOf(index);
-    gFreeHead = e->nextFree;
+    GMem_MasterEntry* e = EntryOf(index);
+    gFreeHead = e->link;
     if (--gFreeCount == 0) gFreeTail = 0;
-    e->nextFree = 0;
+    e->link = 0;
     return index;
   }
   const uint32_t index = gNextFreshIndex;
-  if ((index >> kChunkBits) >= kMaxChunks) return 0;
-  if (!gMasterChunks[index >> kChunkBits]) {
-    void* chunk = std::calloc(kChunkSize, sizeof(MasterEntry));
+  if (index > kLastIndex) return 0;
+  if (gGMemMasterChunks[index >> kGMemChunkBits] == gDeadChunk) {
+    void* chunk = std::calloc(kGMemChunkEntries, sizeof(GMem_MasterEntry));
     if (!chunk) return 0;
-    gMasterChunks[index >> kChunkBits] = static_cast<MasterEntry*>(chunk);
+    gGMemMasterChunks[index >> kGMemChunkBits] = static_cast<GMem_MasterEntry*>(chunk);
   }
   ++gNextFreshIndex;
-  EntryOf(index)->generation = 1;
   return index;
+}
+
+// The handle the index's next block gets: the generation after the last one, 1 at first.
+MemRef NextRef(uint32_t index) {
+  const GMem_MasterEntry* e = EntryOf(index);
+  const uint32_t last = e->ref ? (e->ref & 0xFFu) : 0;
+  return (index << 8) | (last >= 255 ? 1 : last + 1);
 }
 
 // Under the mutex: the id becomes stale and its index joins the back of the free queue.
 void ReleaseIndex(uint32_t index) {
-  MasterEntry* e = EntryOf(index);
-  e->block = nullptr;
-  e->generation = e->generation >= 255 ? 1 : e->generation + 1;
-  e->nextFree = 0;
-  if (gFreeTail) EntryOf(gFreeTail)->nextFree = index; else gFreeHead = index;
+  GMem_MasterEntry* e = EntryOf(index);
+  e->data = nullptr;
+  e->ref ^= kFreeFlip;
+  e->link = 0;
+  if (gFreeTail) EntryOf(gFreeTail)->link = index; else gFreeHead = index;
   gFreeTail = index;
   ++gFreeCount;
 }
 
-[[noreturn]] void BadHandle(MemRef ref) {
-  char text[96];
-  std::snprintf(text, sizeof text, "GMem: stale or invalid MemRef 0x%08x", ref);
-  Porvane_Assert(0, 2, text);
-  std::_Exit(1);  // not reached: a fatal report exits
-}
+MemBlock* HeaderOf(void* data) { return static_cast<MemBlock*>(data) - 1; }
 
-MemBlock* BlockOf(MemRef ref) {
-  MasterEntry* e = ref ? EntryOf(ref >> 8) : nullptr;
-  if (!e || !e->block || e->generation != (ref & 0xFFu)) BadHandle(ref);
-  return e->block;
-}
+MemBlock* BlockOf(MemRef ref) { return HeaderOf(GMem_Deref(ref)); }
 
 void ValidateBlock(MemBlock* b) {
   Porvane_Assert(b->signature == kPrivateSignature_DEBUG && *GuardOf(b) == kPrivateSignature_DEBUG, 2,
@@ -268,29 +340,35 @@ MemRef GMem_NewHandle(uint32_t bytesNeeded, uint16_t flags, const char* tag, int
   Porvane_Assert(bytesNeeded > 0, 2, "bytesNeeded > 0");
   for (;;) {
     if (StressFails(tag ? tag : "")) return kNullMemRef;
-    void* raw = bytesNeeded <= UINT32_MAX - 8 ? SystemAlloc(AllocationSize(bytesNeeded)) : nullptr;
-    if (raw) {
-      MemBlock* b = static_cast<MemBlock*>(raw);
-      b->bytesNeeded = bytesNeeded;
-      b->data = b + 1;
-      if (flags & kGMemFlag_Clear) std::memset(b->data, 0, bytesNeeded);
-      ClearPad(b);
-      b->isLocked = 0;
+    if (bytesNeeded <= UINT32_MAX - 8) {
       MutexHolder hold;
-      const uint32_t index = TakeIndex();
-      if (!index) {
-        std::free(raw);
-        return kNullMemRef;
+      uint16_t sizeClass = 0;
+      void* raw = RefusedForTest() ? nullptr : TakeMemory(AllocationSize(bytesNeeded), &sizeClass);
+      if (raw) {
+        MemBlock* b = static_cast<MemBlock*>(raw);
+        const uint32_t index = TakeIndex();
+        if (!index) {
+          b->sizeClass = sizeClass;
+          GiveBack(b);
+          return kNullMemRef;
+        }
+        b->bytesNeeded = bytesNeeded;
+        b->data = b + 1;
+        if (flags & kGMemFlag_Clear) std::memset(b->data, 0, bytesNeeded);
+        ClearPad(b);
+        b->isLocked = 0;
+        b->sizeClass = sizeClass;
+        b->ref = NextRef(index);
+        LinkAtHead(b);
+        b->signature = kPrivateSignature_DEBUG;
+        std::snprintf(b->tag, sizeof b->tag, "%s", tag ? tag : "");
+        b->tagIndex = tagIndex;
+        *GuardOf(b) = kPrivateSignature_DEBUG;
+        GMem_MasterEntry* e = EntryOf(index);
+        e->data = b->data;
+        e->ref = b->ref;
+        return b->ref;
       }
-      MasterEntry* e = EntryOf(index);
-      e->block = b;
-      b->ref = (index << 8) | e->generation;
-      LinkAtHead(b);
-      b->signature = kPrivateSignature_DEBUG;
-      std::snprintf(b->tag, sizeof b->tag, "%s", tag ? tag : "");
-      b->tagIndex = tagIndex;
-      *GuardOf(b) = kPrivateSignature_DEBUG;
-      return b->ref;
     }
     if (flags & kGMemFlag_NoReserve) return kNullMemRef;
     if (!ReleaseAReserve()) return kNullMemRef;
@@ -307,15 +385,51 @@ void GMem_DisposeHandle(MemRef ref) {
     std::printf("/ was disposed while still locked.\n");
     Porvane_Assert(0, 2, "gmem_a was called to dispose a locked allocation.");
   }
-  {
-    MutexHolder hold;
-    b->signature = kFreedSignature_DEBUG;
-    *GuardOf(b) = kFreedSignature_DEBUG;
-    Unlink(b);
-    ReleaseIndex(ref >> 8);
-  }
-  std::free(b);
+  MutexHolder hold;
+  b->signature = kFreedSignature_DEBUG;
+  *GuardOf(b) = kFreedSignature_DEBUG;
+  Unlink(b);
+  ReleaseIndex(ref >> 8);
+  GiveBack(b);
 }
+
+namespace {
+// Under the mutex: the block resized where it lies, when its memory can hold the new size;
+// else moved to new memory. False when refused (the block is unchanged); the test hook
+// refuses a resize as it would refuse the system allocator's.
+bool Resize(MemBlock** block, uint32_t newSize) {
+  if (RefusedForTest()) return false;
+  MemBlock* b = *block;
+  const size_t allocation = AllocationSize(newSize);
+  const uint16_t wanted = ClassOf(allocation);
+  MemBlock* moved = nullptr;
+  if (b->sizeClass && wanted == b->sizeClass) {
+    moved = b;
+    GMEM_UNPOISON(b, b->sizeClass * kSlotStep);
+    GMEM_POISON(reinterpret_cast<char*>(b) + allocation, b->sizeClass * kSlotStep - allocation);
+  } else if (!b->sizeClass && !wanted) {
+    moved = static_cast<MemBlock*>(std::realloc(b, allocation));
+    if (!moved) return false;
+  } else {
+    uint16_t sizeClass = 0;
+    moved = static_cast<MemBlock*>(TakeMemory(allocation, &sizeClass));
+    if (!moved) return false;
+    std::memcpy(static_cast<void*>(moved), b, sizeof(MemBlock) + std::min(RoundUp4(b->bytesNeeded), RoundUp4(newSize)));
+    moved->sizeClass = sizeClass;
+    GiveBack(b);
+  }
+  moved->data = moved + 1;
+  moved->bytesNeeded = newSize;
+  ClearPad(moved);
+  *GuardOf(moved) = kPrivateSignature_DEBUG;
+  if (moved->listed) {
+    if (moved->prev) moved->prev->next = moved; else gMemBlockList = moved;
+    if (moved->next) moved->next->prev = moved;
+  }
+  *block = moved;
+  return true;
+}
+}  // namespace
 
 int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
   for (;;) {
@@ -324,18 +438,8 @@ int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
     Porvane_Assert(!b->isLocked, 2, "!block->isLocked");
     {
       MutexHolder hold;
-      void* raw = newSize <= UINT32_MAX - 8 ? SystemRealloc(b, AllocationSize(newSize)) : nullptr;
-      if (raw) {
-        MemBlock* moved = static_cast<MemBlock*>(raw);
-        moved->data = moved + 1;
-        moved->bytesNeeded = newSize;
-        ClearPad(moved);
-        *GuardOf(moved) = kPrivateSignature_DEBUG;
-        if (moved->listed) {
-          if (moved->prev) moved->prev->next = moved; else gMemBlockList = moved;
-          if (moved->next) moved->next->prev = moved;
-        }
-        EntryOf(*ref >> 8)->block = moved;
+      if (newSize <= UINT32_MAX - 8 && Resize(&b, newSize)) {
+        EntryOf(*ref >> 8)->data = b->data;
         return 1;
       }
     }
@@ -346,7 +450,16 @@ int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
 
 uint32_t GMem_GetHandleSize(MemRef ref) { return BlockOf(ref)->bytesNeeded; }
 
-void* GMem_Deref(MemRef ref) { return BlockOf(ref)->data; }
+[[noreturn]] void GMem_ReportBadHandle(MemRef ref) {
+  char text[96];
+  std::snprintf(text, sizeof text, "GMem: stale or invalid MemRef 0x%08x", ref);
+  Porvane_Assert(0, 2, text);
+  std::_Exit(1);  // not reached: a fatal report exits
+}
+
+#ifndef NDEBUG
+void GMem_DEBUG_CheckDeref(const GMem_MasterEntry& entry) { ValidateBlock(HeaderOf(entry.data)); }
+#endif
 
 void GMem_Lock(MemRef ref, int32_t* wasLocked) {
   MemBlock* b = BlockOf(ref);
@@ -502,3 +615,5 @@ void Porv_MarkPermanent(void* p) { GMem_MarkPermanent(Porv_MemRefOf(p)); }
 void GMem_Debug_FailSystemAllocations(int32_t n) { gFailSystemAllocations = n; }
 
 uint32_t* GMem_Debug_GuardWord(MemRef ref) { return GuardOf(BlockOf(ref)); }
+
+uint32_t GMem_Debug_SlotBytes(MemRef ref) { return static_cast<uint32_t>(BlockOf(ref)->sizeClass * kSlotStep); }

@@ -5,8 +5,13 @@
 // 4-byte cells (web threads, undo atoms, notation maps) can hold one. A block may move
 // when it is resized; its MemRef stays the same. An id whose block has been disposed is
 // caught the next time it is used.
+//
+// Small blocks are carved from large chunks of the system allocator, one run of chunks for
+// each size class, so that records made one after the other (a sketch's objects and their
+// small data) lie one after the other in memory; larger blocks are the system allocator's.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,8 +52,37 @@ int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve);
 // The size the caller asked for.
 uint32_t GMem_GetHandleSize(MemRef ref);
 
-// The address of the block's data; valid until the block is resized or disposed.
-void* GMem_Deref(MemRef ref);
+// The master table, which only the manager changes: chunks of entries, each naming the data
+// of the block its handle is for. A handle is (index << 8) | generation; an entry holds the
+// handle of its live block and anything else once the block is gone, and chunks not made
+// yet are one shared chunk of entries that match no handle.
+constexpr uint32_t kGMemChunkBits = 12;
+constexpr uint32_t kGMemChunkEntries = 1u << kGMemChunkBits;
+constexpr uint32_t kGMemChunkCount = 1u << (24 - kGMemChunkBits);
+struct GMem_MasterEntry {
+  void* data;     // the block's data area
+  MemRef ref;     // the handle of the live block
+  uint32_t link;  // the manager's free queue
+};
+extern std::array<GMem_MasterEntry*, kGMemChunkCount> gGMemMasterChunks;
+// Fatal: the handle names no live block.
+[[noreturn]] void GMem_ReportBadHandle(MemRef ref);
+#ifndef NDEBUG
+void GMem_DEBUG_CheckDeref(const GMem_MasterEntry& entry);
+#endif
+
+// The address of the block's data; valid until the block is resized or disposed. One load
+// of the entry and one compare, so that hot paths may look handles up freely; a stale or
+// invalid handle is still fatal.
+inline void* GMem_Deref(MemRef ref) {
+  const GMem_MasterEntry& e = gGMemMasterChunks[ref >> (8 + kGMemChunkBits)][(ref >> 8) & (kGMemChunkEntries - 1)];
+  if (e.ref != ref) [[unlikely]]
+    GMem_ReportBadHandle(ref);
+#ifndef NDEBUG
+  GMem_DEBUG_CheckDeref(e);
+#endif
+  return e.data;
+}
 template <typename T>
 inline T* GMem_Ptr(MemRef ref) { return static_cast<T*>(GMem_Deref(ref)); }
 
@@ -103,7 +137,11 @@ void Porv_free(void* p);
 void Porv_MarkPermanent(void* p);
 MemRef Porv_MemRefOf(const void* p);
 
-// Fault injection for tests: the next n requests to the system allocator fail.
+// Fault injection for tests: the next n requests for a block's memory fail, as a refusal of
+// the system allocator would (also those a size class could have served).
 void GMem_Debug_FailSystemAllocations(int32_t n);
 // Test access to the guard word, so that tests can damage it on purpose.
 uint32_t* GMem_Debug_GuardWord(MemRef ref);
+// Test access: the bytes of the slot of the block's size class, 0 for a block of the system
+// allocator.
+uint32_t GMem_Debug_SlotBytes(MemRef ref);
