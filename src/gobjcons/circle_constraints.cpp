@@ -17,8 +17,10 @@
 namespace {
 
 bool ReadPoint(GObj parent, DPoint* at) {
-  if (!parent || !GObj_IsPoint(parent)) return false;
-  *at = Point_Data(parent)->location;
+  if (!parent) return false;
+  const GObjRecord* rec = GObj_Deref(parent);
+  if (rec->kind != PointKind) return false;
+  *at = GObj_RecordData<PointData>(rec)->location;
   return true;
 }
 
@@ -27,14 +29,17 @@ void Undefine(GObj gobj) { GObj_Deref(gobj)->defined = 0; }
 }  // namespace
 
 void circleConstraint(GObj circle, const GObj*) {
+  GObjRecord* rec = GObj_Deref(circle);
   DPoint centre, rim;
-  if (!ReadPoint(GObj_GetParent(circle, 0), &centre) || !ReadPoint(GObj_GetParent(circle, 1), &rim) ||
-      EqualPoints_UTIL(&centre, &rim))
-    return Undefine(circle);
-  CircleGeom& g = Circle_Data(circle)->geom;
+  if (!ReadPoint(GObj_RecordParent(rec, 0), &centre) || !ReadPoint(GObj_RecordParent(rec, 1), &rim) ||
+      EqualPoints_UTIL(&centre, &rim)) {
+    rec->defined = 0;
+    return;
+  }
+  CircleGeom& g = GObj_RecordData<CircleData>(rec)->geom;
   g.center = centre;
   g.radius = std::sqrt(Geom_DistanceSquared(&rim, centre.x, centre.y));
-  Circle_UpdateIntGeometry(circle);
+  Circle_UpdateRecordIntGeometry(rec);
 }
 
 void circleRadiusConstraint(GObj circle, const GObj*) {

@@ -41,8 +41,10 @@ bool IsRound(GObj gobj) {
 }
 
 bool ReadPoint(GObj gobj, DPoint* at) {
-  if (!gobj || !GObj_IsPoint(gobj)) return false;
-  *at = Point_Data(gobj)->location;
+  if (!gobj) return false;
+  const GObjRecord* rec = GObj_Deref(gobj);
+  if (rec->kind != PointKind) return false;
+  *at = GObj_RecordData<PointData>(rec)->location;
   return true;
 }
 
@@ -123,10 +125,17 @@ bool PlottedValueAndPath(GObj point, double* value, GObj* path, bool* noValue) {
 }  // namespace
 
 void midpointConstraint(GObj point, const GObj*) {
-  const GObj segment = GObj_GetParent(point, 0);
-  if (!segment || !GObj_HasStraightRecord(segment)) return Undefine(point);
-  const StraightGeom& g = Straight_Data(segment)->geom;
-  PlaceAt(point, DPoint{(g.p1.x + g.p2.x) / 2, (g.p1.y + g.p2.y) / 2});
+  GObjRecord* rec = GObj_Deref(point);
+  const GObj segment = GObj_RecordParent(rec, 0);
+  const GObjRecord* s = segment ? GObj_Deref(segment) : nullptr;
+  if (!s || (s->kind != StraightKind && s->kind != AxisKind)) {
+    rec->defined = 0;
+    return;
+  }
+  const StraightGeom& g = GObj_RecordData<StraightData>(s)->geom;
+  GObj_RecordData<PointData>(rec)->location = DPoint{(g.p1.x + g.p2.x) / 2, (g.p1.y + g.p2.y) / 2};
+  rec->defined = 1;
+  Point_UpdateBounds(rec);
 }
 
 void interLLConstraint(GObj point, const GObj*) {

@@ -16,25 +16,31 @@ constexpr double kBisectorArm2 = 9000.0;  // squared length of the arms the bise
 constexpr double kStraightAngleTolerance = 0.01;
 
 bool ReadPoint(GObj parent, DPoint* at) {
-  if (!parent || !GObj_IsPoint(parent)) return false;
-  *at = Point_Data(parent)->location;
+  if (!parent) return false;
+  const GObjRecord* rec = GObj_Deref(parent);
+  if (rec->kind != PointKind) return false;
+  *at = GObj_RecordData<PointData>(rec)->location;
   return true;
 }
 
-void SetPoints(GObj straight, const DPoint& p1, const DPoint& p2) {
-  StraightGeom& g = Straight_Data(straight)->geom;
+void SetPoints(GObjRecord* rec, const DPoint& p1, const DPoint& p2) {
+  StraightGeom& g = GObj_RecordData<StraightData>(rec)->geom;
   g.p1 = p1;
   g.p2 = p2;
-  updateSecondaryStraightGeometry(straight);
+  updateSecondaryStraightRecordGeometry(rec);
 }
+
+void SetPoints(GObj straight, const DPoint& p1, const DPoint& p2) { SetPoints(GObj_Deref(straight), p1, p2); }
 
 void Undefine(GObj straight) { GObj_Deref(straight)->defined = 0; }
 
 // The point and the differences of the given straight, or false.
-bool PointAndDirection(GObj straight, DPoint* q, double* dx, double* dy) {
-  const GObj given = GObj_GetParent(straight, 1);
-  if (!ReadPoint(GObj_GetParent(straight, 0), q) || !given || !GObj_HasStraightRecord(given)) return false;
-  const StraightGeom& g = Straight_Data(given)->geom;
+bool PointAndDirection(const GObjRecord* straight, DPoint* q, double* dx, double* dy) {
+  const GObj given = GObj_RecordParent(straight, 1);
+  if (!ReadPoint(GObj_RecordParent(straight, 0), q) || !given) return false;
+  const GObjRecord* rec = GObj_Deref(given);
+  if (rec->kind != StraightKind && rec->kind != AxisKind) return false;
+  const StraightGeom& g = GObj_RecordData<StraightData>(rec)->geom;
   *dx = g.dx;
   *dy = g.dy;
   return true;
@@ -43,23 +49,35 @@ bool PointAndDirection(GObj straight, DPoint* q, double* dx, double* dy) {
 }  // namespace
 
 void straightConstraint(GObj straight, const GObj*) {
+  GObjRecord* rec = GObj_Deref(straight);
   DPoint p1, p2;
-  if (!ReadPoint(GObj_GetParent(straight, 0), &p1) || !ReadPoint(GObj_GetParent(straight, 1), &p2)) return Undefine(straight);
-  SetPoints(straight, p1, p2);
+  if (!ReadPoint(GObj_RecordParent(rec, 0), &p1) || !ReadPoint(GObj_RecordParent(rec, 1), &p2)) {
+    rec->defined = 0;
+    return;
+  }
+  SetPoints(rec, p1, p2);
 }
 
 void perpendicularConstraint(GObj straight, const GObj*) {
+  GObjRecord* rec = GObj_Deref(straight);
   DPoint q;
   double dx, dy;
-  if (!PointAndDirection(straight, &q, &dx, &dy)) return Undefine(straight);
-  SetPoints(straight, DPoint{q.x + dy / 2, q.y - dx / 2}, DPoint{q.x - dy / 2, q.y + dx / 2});
+  if (!PointAndDirection(rec, &q, &dx, &dy)) {
+    rec->defined = 0;
+    return;
+  }
+  SetPoints(rec, DPoint{q.x + dy / 2, q.y - dx / 2}, DPoint{q.x - dy / 2, q.y + dx / 2});
 }
 
 void parallelConstraint(GObj straight, const GObj*) {
+  GObjRecord* rec = GObj_Deref(straight);
   DPoint q;
   double dx, dy;
-  if (!PointAndDirection(straight, &q, &dx, &dy)) return Undefine(straight);
-  SetPoints(straight, DPoint{q.x - dx / 2, q.y - dy / 2}, DPoint{q.x + dx / 2, q.y + dy / 2});
+  if (!PointAndDirection(rec, &q, &dx, &dy)) {
+    rec->defined = 0;
+    return;
+  }
+  SetPoints(rec, DPoint{q.x - dx / 2, q.y - dy / 2}, DPoint{q.x + dx / 2, q.y + dy / 2});
 }
 
 void bisectorConstraint(GObj straight, const GObj*) {

@@ -27,13 +27,15 @@ int64_t Square(int64_t v) { return v * v; }
 
 }  // namespace
 
-void Circle_UpdateIntGeometry(GObj circle) {
-  CircleData* data = Circle_Data(circle);
+void Circle_UpdateRecordIntGeometry(GObjRecord* circle) {
+  CircleData* data = GObj_RecordData<CircleData>(circle);
   data->intCenter = INT_Point{RoundToCoord_UTIL(data->geom.center.x), RoundToCoord_UTIL(data->geom.center.y)};
   data->intRadius = RoundToCoord_UTIL(data->geom.radius);
   const int32_t x = data->intCenter.x, y = data->intCenter.y, r = data->intRadius;
-  GObj_Deref(circle)->bounds = INT_Rect{Saturated(x - r), Saturated(y - r), Saturated(x + r), Saturated(y + r)};
+  circle->bounds = INT_Rect{Saturated(x - r), Saturated(y - r), Saturated(x + r), Saturated(y + r)};
 }
+
+void Circle_UpdateIntGeometry(GObj circle) { Circle_UpdateRecordIntGeometry(GObj_Deref(circle)); }
 
 int Circle_IsPointNearCircumference_UTIL(INT_Point point, INT_Point centre, int32_t radius, int32_t penWidth) {
   const int64_t e = std::abs(static_cast<int32_t>(point.x) - centre.x);

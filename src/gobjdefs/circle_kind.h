@@ -30,6 +30,8 @@ inline CircleData* Circle_Data(GObj gobj) { return GObj_KindData<CircleData>(gob
 // The integer centre and radius and the bounds, from the centre and radius. The bounds are
 // computed in 32 bits and saturated, so that a large circle never wraps around.
 void Circle_UpdateIntGeometry(GObj circle);
+// The same for a caller that holds the record.
+void Circle_UpdateRecordIntGeometry(GObjRecord* circle);
 // Whether the integer point lies on the circumference of the integer circle, within half the
 // pen width plus the selection magnetism.
 int Circle_IsPointNearCircumference_UTIL(INT_Point point, INT_Point centre, int32_t radius, int32_t penWidth);

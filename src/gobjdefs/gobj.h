@@ -121,13 +121,23 @@ template <typename T>
 inline T* GObj_KindData(GObj gobj) {
   return reinterpret_cast<T*>(GMem_Ptr<char>(gobj) + kGObjHeaderBytes);
 }
+// The same for a procedure that already holds the object's record.
+template <typename T>
+inline T* GObj_RecordData(GObjRecord* rec) {
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(rec) + kGObjHeaderBytes);
+}
+template <typename T>
+inline const T* GObj_RecordData(const GObjRecord* rec) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const char*>(rec) + kGObjHeaderBytes);
+}
 // The shout datum of the object's messages.
 inline void* GObj_ShoutData(GObj gobj) { return reinterpret_cast<void*>(static_cast<uintptr_t>(gobj)); }
 // Whether the object is in its sketch's object list.
 inline bool GObj_IsListed(const GObjRecord* rec) { return rec->prevInSketch != kGObjUnlinked; }
 // The parent at the index, or none when the object has fewer parents.
-inline GObj GObj_GetParent(GObj gobj, int32_t index) {
+inline GObj GObj_RecordParent(const GObjRecord* rec, int32_t index) {
   WebShortType count = 0;
-  const WebCell* cells = Web_GetThreadCellsAndLength(GObj_Deref(gobj)->parents, &count);
+  const WebCell* cells = Web_GetThreadCellsAndLength(rec->parents, &count);
   return index >= 0 && index < count ? static_cast<GObj>(cells[index]) : kNullMemRef;
 }
+inline GObj GObj_GetParent(GObj gobj, int32_t index) { return GObj_RecordParent(GObj_Deref(gobj), index); }

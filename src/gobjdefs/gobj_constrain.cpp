@@ -18,7 +18,10 @@
 #include "sketch/sketch_update.h"
 
 void GObj_constrain(GObj gobj, INT_Rect* rect, int updateLabel) {
-  GObjRecord* rec = GObj_Deref(gobj);
+  GObj_constrainRecord(gobj, GObj_Deref(gobj), rect, updateLabel);
+}
+
+void GObj_constrainRecord(GObj gobj, GObjRecord* rec, INT_Rect* rect, int updateLabel) {
   if (rec->SObjIndex != kNotAScriptObject) {
     Porvane_Assert(0, 1, "Imagine my surprise to discover a SObj being GObj_constrained! Please report what you just did asap.");
     return;
@@ -40,7 +43,7 @@ void GObj_constrain(GObj gobj, INT_Rect* rect, int updateLabel) {
     const GObjFlagProc labelAllowed = GObjKind_Row(rec->kind).labelAllowed;
     if (labelAllowed && labelAllowed(gobj)) Label_Constrain(gobj);
   }
-  if (rect) GObj_UnionBounds(rect, gobj);
+  if (rect) GObj_UnionRecordBounds(rect, gobj, rec);
 }
 
 void GObj_reconstrainAndRedraw(GObj gobj) {
@@ -132,13 +135,14 @@ void GObj_RecomputeAffectedList(MemRef list, INT_Rect* rect, int skipOldBounds) 
   for (uint32_t i = 0; i < entries; ++i) {
     const AffectedEntry entry = GMem_Ptr<const AffectedEntry>(list)[i];
     if (!entry.gobj) break;
+    GObjRecord* rec = GObj_Deref(entry.gobj);
     const bool redrawOnly = (entry.flags & kAffected_RedrawOnly) && !(entry.flags & kAffected_Recompute);
     if (redrawOnly) {
-      GObj_UnionBounds(&area, entry.gobj);
+      GObj_UnionRecordBounds(&area, entry.gobj, rec);
       continue;
     }
-    if (!skipOldBounds) GObj_UnionBounds(&area, entry.gobj);
-    GObj_constrain(entry.gobj, &area, 1);
+    if (!skipOldBounds) GObj_UnionRecordBounds(&area, entry.gobj, rec);
+    GObj_constrainRecord(entry.gobj, rec, &area, 1);
   }
   Sketch_InvalidateRect(&area);
   if (rect) {

@@ -10,6 +10,8 @@
 // asked, and unites the new bounds into rect when given. Objects of a custom tool's script
 // are never computed.
 void GObj_constrain(GObj gobj, INT_Rect* rect, int updateLabel);
+// The same for a caller that holds the object's record (the walks of a drag frame).
+void GObj_constrainRecord(GObj gobj, GObjRecord* rec, INT_Rect* rect, int updateLabel);
 // Invalidates the object's area, recomputes it with its label, and invalidates it again.
 void GObj_reconstrainAndRedraw(GObj gobj);
 

@@ -40,9 +40,10 @@ void ShiftBox(INT_Rect* box, const int16_t offsets[4]) {
 
 }  // namespace
 
-void updateSecondaryStraightGeometry(GObj straight) {
-  GObjRecord* rec = GObj_Deref(straight);
-  StraightData* data = Straight_Data(straight);
+void updateSecondaryStraightGeometry(GObj straight) { updateSecondaryStraightRecordGeometry(GObj_Deref(straight)); }
+
+void updateSecondaryStraightRecordGeometry(GObjRecord* rec) {
+  StraightData* data = GObj_RecordData<StraightData>(rec);
   StraightGeom& g = data->geom;
   const double dx = g.p2.x - g.p1.x;
   const double dy = g.p2.y - g.p1.y;
@@ -74,9 +75,9 @@ void updateSecondaryStraightGeometry(GObj straight) {
       return;
   }
   rec->bounds = BoxOf(data->visibleEnd1, data->visibleEnd2);
-  rec->secondBounds = BoxOf(RoundPoint(g.p1), RoundPoint(g.p2));
+  rec->secondBounds = genus == Segment_Genus ? rec->bounds : BoxOf(RoundPoint(g.p1), RoundPoint(g.p2));
   if (genus == Axis_Genus && rec->kind == AxisKind) {
-    const int16_t* offsets = Axis_Data(straight)->boundsOffsets;
+    const int16_t* offsets = GObj_RecordData<AxisData>(rec)->boundsOffsets;
     ShiftBox(&rec->bounds, offsets);
     ShiftBox(&rec->secondBounds, offsets);
   }

@@ -7,3 +7,5 @@
 // functional genus (segment, ray, line or axis). Coincident points clear the defined flag and
 // change nothing else. Another functional genus is fatal.
 void updateSecondaryStraightGeometry(GObj straight);
+// The same for a caller that holds the record.
+void updateSecondaryStraightRecordGeometry(GObjRecord* straight);

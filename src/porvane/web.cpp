@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <unordered_set>
@@ -337,15 +338,14 @@ WebCell* Web_GetThreadCells(WebThread thread) {
   return thread == kEmptyThread ? nullptr : HeaderOf(thread) + 1;
 }
 
-WebCell* Web_GetThreadCellsAndLength(WebThread thread, WebShortType* length) {
-  RequireWeb(kReaderNoWeb);
-  if (thread == kEmptyThread) {
-    *length = 0;
-    return nullptr;
-  }
-  uint32_t* header = HeaderOf(thread);
-  *length = LengthOf(*header);
-  return header + 1;
+void Web_ReportReaderWithoutWeb() {
+  Porvane_Assert(0, 2, kReaderNoWeb);
+  std::_Exit(1);  // not reached: a fatal report exits
+}
+
+void Web_ReportThreadOutsideWeb() {
+  Porvane_Assert(0, 2, "Web: a thread offset that does not lie inside the active web.");
+  std::_Exit(1);
 }
 
 WebCell Web_GetCellFromThread(WebThread thread, WebShortType index) {

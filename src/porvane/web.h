@@ -49,8 +49,10 @@ void Web_UpdateThreadLength(WebThread thread, WebShortType length);
 WebShortType Web_GetThreadLength(WebThread thread, WebShortType* length);
 // The first cell; null for the empty thread. Valid until the next allocating operation.
 WebCell* Web_GetThreadCells(WebThread thread);
-// The first cell and the length; null and 0 for the empty thread. Valid as above.
-WebCell* Web_GetThreadCellsAndLength(WebThread thread, WebShortType* length);
+// The first cell and the length; null and 0 for the empty thread. Valid as above. Inline,
+// since every walk over objects reads their threads; an offset that cannot name a thread of
+// the active web is still fatal.
+inline WebCell* Web_GetThreadCellsAndLength(WebThread thread, WebShortType* length);
 // The cell at the index, or 0 when the index is not below the length.
 WebCell Web_GetCellFromThread(WebThread thread, WebShortType index);
 // The index of the first cell equal to the value, or -1.
@@ -78,3 +80,25 @@ void DebugWeb(int listing, int statistics);
 // Walks the active web (fatal when corrupt); true when a thread block starts at the offset.
 // Offset 0 counts as valid.
 bool DEBUG_Web_ValidateThread(WebThread thread);
+
+// Fatal reports of the inline readers: no active web, or an offset outside it.
+[[noreturn]] void Web_ReportReaderWithoutWeb();
+[[noreturn]] void Web_ReportThreadOutsideWeb();
+
+inline WebCell* Web_GetThreadCellsAndLength(WebThread thread, WebShortType* length) {
+  if (ActiveWeb == kNullMemRef) [[unlikely]]
+    Web_ReportReaderWithoutWeb();
+  if (thread == kEmptyThread) {
+    *length = 0;
+    return nullptr;
+  }
+  uint32_t* cells = GMem_Ptr<uint32_t>(ActiveWeb);
+  const uint32_t total = cells[1];
+  if (thread % 4 != 0 || thread < 8 || thread > total - 4) [[unlikely]]
+    Web_ReportThreadOutsideWeb();
+  uint32_t* header = &cells[thread / 4];
+  if ((uint64_t{*header & 0xFFFFu} + 1) * 4 > total - thread) [[unlikely]]
+    Web_ReportThreadOutsideWeb();
+  *length = static_cast<WebShortType>(*header >> 16);
+  return header + 1;
+}

@@ -18,13 +18,15 @@ void Grow(INT_Rect* region, const INT_Rect& r) {
 }
 }  // namespace
 
-void GObj_UnionBounds(INT_Rect* rect, GObj gobj) {
-  const GObjRecord* rec = GObj_Deref(gobj);
+void GObj_UnionRecordBounds(INT_Rect* rect, GObj gobj, const GObjRecord* rec) {
   if (!rec->defined || rec->hidden) return;
   Grow(rect, rec->bounds);
+  // Only a shown label has a rectangle.
   INT_Rect label;
-  if (Label_GetRect(gobj, &label)) Grow(rect, label);
+  if (rec->label.shown && Label_GetRect(gobj, &label)) Grow(rect, label);
 }
+
+void GObj_UnionBounds(INT_Rect* rect, GObj gobj) { GObj_UnionRecordBounds(rect, gobj, GObj_Deref(gobj)); }
 
 void Sketch_InvalidateGObj(GObj gobj) {
   if (gSketch) GObj_UnionBounds(&gSketch->updateRegion, gobj);

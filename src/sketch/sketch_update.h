@@ -13,3 +13,5 @@ void Sketch_InvalidateGObj(GObj gobj);
 void Sketch_InvalidateRect(const INT_Rect* rect);
 // Unites the object's bounds and label rectangle into rect when it is defined and not hidden.
 void GObj_UnionBounds(INT_Rect* rect, GObj gobj);
+// The same for a caller that holds the object's record.
+void GObj_UnionRecordBounds(INT_Rect* rect, GObj gobj, const GObjRecord* rec);

@@ -481,18 +481,20 @@ void reconstrainMotionAffectList() {
   // that left the sketch.
   Porvane_Assert(!state.affectListStale, 2, "reconstrainMotionAffectList: see code comment");
   INT_Rect update = kEmptyRect;
-  for (GObj g = state.affectList; g; g = GObj_Deref(g)->motionLink) {
+  // A record never moves while its object lives, so each member is looked up once.
+  for (GObj g = state.affectList; g;) {
     GObjRecord* rec = GObj_Deref(g);
     if (rec->motionState == kMotionStatus_Function) {
       const int32_t wasDefined = rec->defined;
       INT_Rect own = kEmptyRect;
-      if (wasDefined) GObj_UnionBounds(&own, g);
-      GObj_constrain(g, &own, 1);
-      if (GObj_Deref(g)->defined != wasDefined) UnionRect_UTIL(&own, &update);
+      if (wasDefined) GObj_UnionRecordBounds(&own, g, rec);
+      GObj_constrainRecord(g, rec, &own, 1);
+      if (rec->defined != wasDefined) UnionRect_UTIL(&own, &update);
     } else {
-      GObj_UnionBounds(&update, g);
-      GObj_constrain(g, &update, 1);
+      GObj_UnionRecordBounds(&update, g, rec);
+      GObj_constrainRecord(g, rec, &update, 1);
     }
+    g = rec->motionLink;
   }
   Sketch_InvalidateRect(&update);
 }
