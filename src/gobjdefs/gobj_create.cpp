@@ -18,6 +18,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/obj_cache.h"
 #include "porvane/uicommnd/available_commands.h"
+#include "porvane/user_errors.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
 #include "sketch/sketch.h"
@@ -36,6 +37,21 @@ constexpr int32_t kLastPlainGenus = 76;
 constexpr float kDefaultMinimumOpacity = 0.1f;
 
 GObj FirstParent(WebThread parents) { return static_cast<GObj>(Web_GetCellFromThread(parents, 0)); }
+
+// Whether a child of these parents would need more cells in a parent's children thread than
+// a thread holds (a parent named n times takes n cells).
+bool ParentIsFull(WebThread parents) {
+  WebShortType count = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(parents, &count);
+  for (WebShortType i = 0; i < count; ++i) {
+    WebShortType children = 0;
+    Web_GetThreadLength(GObj_Deref(static_cast<GObj>(cells[i]))->children, &children);
+    int32_t named = 0;
+    for (WebShortType j = 0; j < count; ++j) named += cells[j] == cells[i] ? 1 : 0;
+    if (children + named > kWebMaxThreadLength) return true;
+  }
+  return false;
+}
 
 int32_t ParentGenus(GObj parent) { return GObj_Deref(parent)->genus; }
 
@@ -167,7 +183,12 @@ GObj GObj_Create(const GObjAllocSpec* spec, void* postAllocData, WebThread paren
         ReleasePostAllocData(postAlloc, postAllocData);
       }
     }
-    if (!found) {
+    if (!found && ParentIsFull(parents)) {
+      // A children thread holds at most 32,767 cells: the object is refused before anything
+      // of it is made, and the user is told why.
+      SoftError_ReportUserError(kUserError_TooManyDependents, 1);
+      ReleasePostAllocData(postAlloc, postAllocData);
+    } else if (!found) {
       result = GObj_allocate(kind, spec);
       if (result) {
         heldParents = kEmptyThread;  // attaching consumes the thread whatever happens

@@ -26,7 +26,9 @@ GObj GObj_allocate(int32_t kind, const GObjAllocSpec* spec);
 // The one creation routine. The threads and the label record are consumed in every outcome.
 // *outFlags gets the construction flags (kConstructFlag_*). Returns the new object, an
 // existing identical one (with allowPredefined), or none when memory is refused, the kind
-// vetoes the object or its undo step cannot be recorded.
+// vetoes the object or its undo step cannot be recorded, or when a parent already has as
+// many children as it can hold (32,767): that is reported to the user
+// (kUserError_TooManyDependents) before anything is made.
 GObj GObj_Create(const GObjAllocSpec* spec, void* postAllocData, WebThread parents, WebThread data,
                  LabelData* label, int addToSketch, int registerUndo, uint16_t* outFlags, int allowPredefined);
 // GObj_Create with a spec of the sketch's defaults for the relation, no label record and

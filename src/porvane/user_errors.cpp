@@ -134,6 +134,7 @@ const SoftErrorRow SoftErrorTable[kSoftErrorTableRows] = {
     {440, 180, 181, 0, 1},
     {207, 180, 184, 0, 1},
     {441, 180, 185, 0, 1},
+    {kUserError_TooManyDependents, 188, 189, 0, 0},
 };
 
 namespace {

@@ -10,6 +10,8 @@
 
 constexpr int32_t kUserError_Memory = 100;
 constexpr int32_t kUserError_Cancelled = 105;
+// A new object would make one of its parents the parent of more than 32,767 objects.
+constexpr int32_t kUserError_TooManyDependents = 156;
 
 struct SoftErrorRow {
   int32_t code;
@@ -18,7 +20,7 @@ struct SoftErrorRow {
   int32_t helpState;       // handed to the error dialog
   int32_t useOkay;         // the dialog offers only OK
 };
-constexpr int32_t kSoftErrorTableRows = 118;
+constexpr int32_t kSoftErrorTableRows = 119;
 extern const SoftErrorRow SoftErrorTable[kSoftErrorTableRows];
 
 // Shows the title and message of the code; keepIdle 0 suspends idle processing while the

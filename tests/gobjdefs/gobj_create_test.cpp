@@ -144,22 +144,36 @@ TEST_F(GObjCreateTest, ChildIsListedOncePerOccurrenceAndDetachedFromEach) {
   EXPECT_TRUE(TestCells(GObj_Deref(c)->children).empty());
 }
 
-TEST_F(GObjCreateTest, FailedAppendToAParentLeavesNothingBehind) {
+TEST_F(GObjCreateTest, AParentAtItsChildLimitRefusesANewChildSaysSoAndLeavesNothingBehind) {
   const GObj a = FreePoint(), b = FreePoint(), c = FreePoint();
-  Make(Segment_C, {a, c});  // a's children thread exists, so a's append succeeds
-  // A thread holds at most 32,767 cells: b's children refuse one more.
-  for (int32_t i = 0; i < kWebMaxThreadLength; ++i) ASSERT_EQ(Web_AddCellToThread(&GObj_Deref(b)->children, 0xDEAD), 1);
+  const GObj s = Make(Segment_C, {a, c});
+  // A thread holds at most 32,767 cells: b's children (an object that the search for an
+  // identical object may look at) can take no more.
+  for (int32_t i = 0; i < kWebMaxThreadLength; ++i) ASSERT_EQ(Web_AddCellToThread(&GObj_Deref(b)->children, s), 1);
+  TestReports_TakeMessageBoxes();
   const int32_t blocks = GMem_GetBlockCount();
   const int32_t topology = gSketch->topologyCounter;
   const GObj tail = gSketch->objectListTail;
   uint16_t flags = 7;
-  EXPECT_EQ(GObj_CreateFromRelation(Circle_C, nullptr, TestThread({a, b}), TestThread({a}), 1, 1, &flags),
+  EXPECT_EQ(GObj_CreateFromRelation(Circle_C, nullptr, TestThread({c, b}), TestThread({c}), 1, 1, &flags),
             kNullMemRef);
+  const auto boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, u"Too Many Dependents");
   EXPECT_EQ(GMem_GetBlockCount(), blocks);
-  EXPECT_EQ(TestCells(GObj_Deref(a)->children).size(), 1u);
+  EXPECT_EQ(TestCells(GObj_Deref(c)->children).size(), 1u);
   EXPECT_EQ(gSketch->objectListTail, tail);
   EXPECT_EQ(gSketch->undoHead, kNullMemRef);
-  EXPECT_GT(gSketch->topologyCounter, topology);
+  EXPECT_EQ(gSketch->topologyCounter, topology) << "nothing was attached";
+  // A parent named twice needs two cells: with room for one it still refuses.
+  Web_UpdateThreadLength(GObj_Deref(b)->children, kWebMaxThreadLength - 1);
+  EXPECT_EQ(GObj_CreateFromRelation(Polygon_C, nullptr, TestThread({b, c, b}), kEmptyThread, 1, 0, &flags), kNullMemRef);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  // With room for one more, the child is made.
+  const GObj circle = GObj_CreateFromRelation(Circle_C, nullptr, TestThread({c, b}), kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(circle, kNullMemRef);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  GObj_dispose(circle, 1, 1);
   Web_DisposeThread(&GObj_Deref(b)->children);
 }
 
