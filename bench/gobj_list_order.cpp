@@ -16,6 +16,7 @@
 #include "sketch/sketch.h"
 #include "undo/undo.h"
 #include "undo/undo_atoms.h"
+#include "support/construction.h"
 
 namespace {
 
@@ -30,15 +31,9 @@ class Sketch_ {
     Sketch_Dispose(sketch_);
     GMem_Terminate();
   }
-  GObj Free() {
-    uint16_t flags = 0;
-    const GObj g = GObj_CreateFromRelation(Free_C, nullptr, kEmptyThread, kEmptyThread, 1, 0, &flags);
-    GObj_constrain(g, nullptr, 0);
-    return g;
-  }
   std::vector<GObj> Frees(int n) {
     std::vector<GObj> made;
-    for (int i = 0; i < n; ++i) made.push_back(Free());
+    for (int i = 0; i < n; ++i) made.push_back(Bench_Point(0, 0));
     return made;
   }
   // n descendants of the root, one after the other in the list, in pairs: a segment from
@@ -46,16 +41,9 @@ class Sketch_ {
   // The last midpoint.
   GObj Chain(GObj root, const std::vector<GObj>& ends, int n) {
     GObj last = root;
-    for (int i = 0; i < n / 2; ++i) last = Make(Midpoint_C, {Make(Segment_C, {last, ends[i % ends.size()]})});
+    for (int i = 0; i < n / 2; ++i)
+      last = Bench_Make(Midpoint_C, {Bench_Make(Segment_C, {last, ends[i % ends.size()]})});
     return last;
-  }
-  GObj Make(int32_t relation, std::initializer_list<GObj> parents) {
-    WebThread thread = kEmptyThread;
-    for (GObj p : parents) Web_AddCellToThread(&thread, p);
-    uint16_t flags = 0;
-    const GObj g = GObj_CreateFromRelation(relation, nullptr, thread, kEmptyThread, 1, 0, &flags);
-    GObj_constrain(g, nullptr, 0);
-    return g;
   }
 
  private:
@@ -68,7 +56,7 @@ void BM_UndoDeletionOfChainInTheMiddle(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Sketch_ sketch;
   const std::vector<GObj> ends = sketch.Frees(3 * n / 2);
-  const GObj root = sketch.Free();
+  const GObj root = Bench_Point(0, 0);
   sketch.Chain(root, ends, n);
   sketch.Frees(3 * n / 2);
   Assert_Lock(0, "BM_UndoDeletionOfChainInTheMiddle");
@@ -100,9 +88,9 @@ void BM_MoveRunIntoOneGap(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Sketch_ sketch;
   const std::vector<GObj> ends = sketch.Frees(100);
-  const GObj root = sketch.Free();
+  const GObj root = Bench_Point(0, 0);
   const GObj last = sketch.Chain(root, ends, n);
-  const GObj parent = sketch.Free();
+  const GObj parent = Bench_Point(0, 0);
   const uint64_t keysBefore = GObjList_DEBUG_KeysWritten();
   for (auto _ : state) {
     state.PauseTiming();

@@ -7,25 +7,19 @@
 // A drag works out its affect pool once and then recomputes the pool's return list on every
 // frame: the drag benchmarks build the pool of the root of the same chain, and of a point
 // that 10,000 circles pass through, and then move the root 100 times; and the pool of the
-// chain's last image. The frame benchmarks measure what a user drag costs per tick over the
-// chain and the fan, and over the chain with every label shown: each recomputed object
-// places its label again.
+// chain's last image. What a whole user drag frame costs is bench/drag_frame.cpp's.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "books/prefs.h"
-#include "drag/user_drag.h"
 #include "drag/affect_pool.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/point_kind.h"
-#include "labels/label_placement.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
 #include "support/gui_main.h"
-#include "ui/motion.h"
 
 namespace {
 
@@ -157,49 +151,6 @@ void BM_DragPoolOfLastImageOfChainOf10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DragPoolOfLastImageOfChainOf10000)->Unit(benchmark::kMillisecond);
-
-// One whole frame of a user drag of the root: the mouse recorded, then the sketch's tick
-// (Motion_advance), which puts the root at its press location moved by the mouse and
-// recomputes the motion affect list.
-void BM_DragFrame(benchmark::State& state, Shape shape, bool labels) {
-  Construction sketch;
-  Sketch* const page = gSketch;
-  gFrontmostSketch = page;
-  Sketch_activate(nullptr, nullptr);
-  Sketch_activate(page, nullptr);
-  const GObj root = sketch.Free();
-  Point_DriveGeometryTo(root, 100, 100, 1, nullptr, 0);
-  if (shape == Shape::Chain)
-    sketch.Chain(root, 10000);
-  else
-    sketch.CirclesThrough(root, 10000);
-  if (labels)
-    for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) Label_ShowLabel(g, 1, nullptr, 0);
-  MemRef control = kNullMemRef, returned = kNullMemRef;
-  if (!BuildAffectPool(root, kBAP_SingleRoot, kDragMode_Translate, &control, &returned)) {
-    state.SkipWithError("the pool could not be built");
-    return;
-  }
-  GMem_DisposeHandle(returned);
-  const uint32_t press = 100u << 16 | 100u;
-  const UndoStepSpec description{23, -1, 0, nullptr};
-  if (!Motion_commenceDrag(root, root, press, control, &description, kNullMemRef)) {
-    state.SkipWithError("the drag did not start");
-    return;
-  }
-  uint32_t mouse = press;
-  for (auto _ : state) {
-    mouse ^= 1;
-    Motion_updateDragMouse(&mouse, 0);
-    Motion_advance();
-  }
-  Motion_terminateDrag();
-  gFrontmostSketch = nullptr;
-  state.SetItemsProcessed(state.iterations() * 10001);
-}
-BENCHMARK_CAPTURE(BM_DragFrame, ChainOf10000, Shape::Chain, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DragFrame, ChainOf10000ShownLabels, Shape::Chain, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DragFrame, FanOf10000Circles, Shape::Fan, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
