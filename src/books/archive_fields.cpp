@@ -18,14 +18,14 @@ bool Take(int32_t bytes, int32_t* remaining) {
 
 int Archive_ReadU16(uint16_t* value, const uint8_t** cursor, int32_t* remaining) {
   if (!Take(2, remaining)) return 0;
-  *value = Archive_GetLE16(*cursor);
+  *value = LE_Get16(*cursor);
   *cursor += 2;
   return 1;
 }
 
 int Archive_WriteU16(uint16_t value, uint8_t** cursor, int32_t* remaining) {
   if (!Take(2, remaining)) return 0;
-  Archive_PutLE16(*cursor, value);
+  LE_Put16(*cursor, value);
   *cursor += 2;
   return 1;
 }
@@ -73,18 +73,18 @@ void Archive_CreatePartitionedExternalArchive(uint8_t** cursor, uint32_t tag, ui
                                               uint32_t variableSize) {
   const uint32_t total = kPartitionHeaderBytes + fixedSize + variableSize;
   Porvane_Assert((total & 1) == 0, 1, "Archive_CreatePartitionedExternalArchive() creating an odd-sized external partition.");
-  Archive_PutLE32(*cursor, tag);
-  Archive_PutLE32(*cursor + 4, total);
-  Archive_PutLE32(*cursor + 8, fixedSize);
+  LE_Put32(*cursor, tag);
+  LE_Put32(*cursor + 4, total);
+  LE_Put32(*cursor + 8, fixedSize);
   *cursor += kPartitionHeaderBytes;
 }
 
 int32_t Archive_GetPartitionedArchiveSize(const uint8_t* header, int32_t sourceSize, uint32_t tag,
                                           uint32_t* totalSize) {
   *totalSize = 0;
-  if (sourceSize < kPartitionHeaderBytes || Archive_GetLE32(header) != tag) return kFileErr_Malformed;
-  const int64_t total = Archive_GetLE32(header + 4);
-  const int64_t fixed = Archive_GetLE32(header + 8);
+  if (sourceSize < kPartitionHeaderBytes || LE_Get32(header) != tag) return kFileErr_Malformed;
+  const int64_t total = LE_Get32(header + 4);
+  const int64_t fixed = LE_Get32(header + 8);
   if (total < kPartitionHeaderBytes || total > sourceSize || fixed > total - kPartitionHeaderBytes) return kFileErr_Malformed;
   *totalSize = static_cast<uint32_t>(total);
   return 0;
@@ -95,7 +95,7 @@ int32_t Archive_OpenPartitionedExternalArchive(const uint8_t* header, int32_t so
                                                const uint8_t** variablePart, uint32_t* variableSize) {
   uint32_t total = 0;
   const int32_t result = Archive_GetPartitionedArchiveSize(header, sourceSize, tag, &total);
-  const uint32_t fixed = result ? 0 : Archive_GetLE32(header + 8);
+  const uint32_t fixed = result ? 0 : LE_Get32(header + 8);
   if (fixedPart) *fixedPart = result ? nullptr : header + kPartitionHeaderBytes;
   if (fixedSize) *fixedSize = fixed;
   if (variablePart) *variablePart = result ? nullptr : header + kPartitionHeaderBytes + fixed;

@@ -6,21 +6,8 @@
 
 #include <cstdint>
 
+#include "porvane/byte_order.h"
 #include "porvane/os/os_colors.h"
-
-// Little-endian values at an address the caller has checked.
-inline uint16_t Archive_GetLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t Archive_GetLE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void Archive_PutLE16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void Archive_PutLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // Field primitives: each answers 1 after moving the field and advancing the cursor past it
 // (the remaining count reduced by its size), or 0, touching nothing, when fewer bytes

@@ -56,8 +56,8 @@ ThreadHeader HeaderOfImage(const ArchiveSpec& side) {
     std::memcpy(ids, b, sizeof ids);
     return {ids[0], ids[1]};
   }
-  const int32_t relation = IsOldest(side) ? b[0] : Archive_GetLE16(b);
-  const int32_t genus = IsOldest(side) ? b[2] : Archive_GetLE16(b + 2);
+  const int32_t relation = IsOldest(side) ? b[0] : LE_Get16(b);
+  const int32_t genus = IsOldest(side) ? b[2] : LE_Get16(b + 2);
   return {Constraints_UniversalToLocal(static_cast<uint16_t>(relation)), Genus_UniversalToLocal(genus)};
 }
 
@@ -76,8 +76,8 @@ void PutHeader(const ArchiveSpec& side, const ThreadHeader& header, int32_t cell
     b[2] = static_cast<uint8_t>(genus);
     b[3] = 0;
   } else {
-    Archive_PutLE16(b, static_cast<uint16_t>(relation));
-    Archive_PutLE16(b + 2, static_cast<uint16_t>(genus));
+    LE_Put16(b, static_cast<uint16_t>(relation));
+    LE_Put16(b + 2, static_cast<uint16_t>(genus));
   }
 }
 
@@ -228,11 +228,11 @@ void ArchiveConvertCellContentDataThread(uint8_t* destination, const uint8_t* so
   for (int32_t at = 0; at + kCellBytes <= byteCount; at += kCellBytes) {
     uint32_t cell = 0;
     if (toInternal) {
-      cell = Archive_GetLE32(source + at);
+      cell = LE_Get32(source + at);
       std::memcpy(destination + at, &cell, sizeof cell);
     } else {
       std::memcpy(&cell, source + at, sizeof cell);
-      Archive_PutLE32(destination + at, cell);
+      LE_Put32(destination + at, cell);
     }
   }
 }

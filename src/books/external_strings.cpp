@@ -48,7 +48,7 @@ int32_t ExternalizeUTF16StringAs8Bit(uint8_t* destination, int32_t encoding, con
   }
   if (lossy) *lossy = lost;
   if (destination) {
-    Archive_PutLE16(destination, static_cast<uint16_t>(bytes));
+    LE_Put16(destination, static_cast<uint16_t>(bytes));
     if (bytes > 0) {
       int32_t ignored = 0;
       TextConvert_ConvertCharacterRun(destination + kCountBytes, encoding, text, length, kTextEncoding_UTF16, &ignored);
@@ -63,7 +63,7 @@ int32_t InternalizeExternal8BitString(char16_t* destination, const uint8_t* stri
                                       int32_t encoding, int32_t* lossy) {
   if (lossy) *lossy = 0;
   if (available < kCountBytes) return 0;
-  const int32_t count = Archive_GetLE16(string);
+  const int32_t count = LE_Get16(string);
   if (count > available - kCountBytes) return 0;
   const int32_t units = ConvertExternalStringToUTF16(destination, string + kCountBytes, count, encoding, lossy);
   if (destination) destination[units] = 0;

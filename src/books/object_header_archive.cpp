@@ -60,9 +60,9 @@ int32_t ReadHeader(void* out, const uint8_t* in, const ArchiveSpec& external) {
                             "generic geometry!. This is a once-only warning.");
   }
   GObjHeader h{};
-  h.relation = Constraints_UniversalToLocal(Archive_GetLE16(in));
-  h.kind = GObjKind_UniversalToLocal(Archive_GetLE16(in + 6));
-  h.genus = Genus_UniversalToLocal(Archive_GetLE16(in + 8));
+  h.relation = Constraints_UniversalToLocal(LE_Get16(in));
+  h.kind = GObjKind_UniversalToLocal(LE_Get16(in + 6));
+  h.genus = Genus_UniversalToLocal(LE_Get16(in + 8));
   if (h.genus == kUnknownGenus && h.relation != kUnknownConstraint) {
     const int32_t genus = Constraint_Row(h.relation).genus;
     if (genus >= 0 && genus < kFirstMultiGenus) h.genus = genus;
@@ -70,9 +70,9 @@ int32_t ReadHeader(void* out, const uint8_t* in, const ArchiveSpec& external) {
   if (h.relation == kUnknownConstraint || h.genus == kUnknownGenus || h.kind == kUnknownGObjKind)
     return kFileErr_UnknownObject;
   bool changed = false;
-  h.hidden = Archive_GetLE16(in + 2);
+  h.hidden = LE_Get16(in + 2);
   if (h.hidden > kHighestHidden) h.hidden = 1, changed = true;
-  const uint16_t style = Archive_GetLE16(in + 10);
+  const uint16_t style = LE_Get16(in + 10);
   if (v.fileVersion <= kLastWeightFileVersion) {
     int32_t weight = style;
     if (weight > kMaxLineWeight) weight = 1, changed = true;
@@ -80,7 +80,7 @@ int32_t ReadHeader(void* out, const uint8_t* in, const ArchiveSpec& external) {
   } else if (!RenderStyleFromUINT16(&h.style, style)) {
     changed = true;
   }
-  h.traced = Archive_GetLE16(in + 4);
+  h.traced = LE_Get16(in + 4);
   if (v.componentVersion > kOldestVersion && size >= 16)
     OS_ColorFromExternal(&h.color, in + 12);
   else
@@ -89,11 +89,11 @@ int32_t ReadHeader(void* out, const uint8_t* in, const ArchiveSpec& external) {
   h.opacity = 1.0f;
   h.styleFlags = 0;
   if (size >= 18) {
-    const double opacity = Archive_GetLE16(in + 16) / kOpacityScale;
+    const double opacity = LE_Get16(in + 16) / kOpacityScale;
     h.opacity = opacity >= 0.0 && opacity <= 1.0 ? static_cast<float>(opacity) : 1.0f;
   }
-  if (size >= 24) h.layerOrder = static_cast<int32_t>(Archive_GetLE32(in + 20));
-  if (size >= kGObjHeaderBytes_V5) h.styleFlags = static_cast<int32_t>(Archive_GetLE32(in + 24));
+  if (size >= 24) h.layerOrder = static_cast<int32_t>(LE_Get32(in + 20));
+  if (size >= kGObjHeaderBytes_V5) h.styleFlags = static_cast<int32_t>(LE_Get32(in + 24));
   std::memcpy(out, &h, sizeof h);
   if (changed) File_AccumulateError(&result, kFileErr_NewerData);
   return result;
@@ -132,21 +132,21 @@ int32_t WriteHeader(uint8_t* out, const GObjHeader& h, const ArchiveVersionInfo&
     style = RenderStyleToUINT16(&h.style);
   }
   std::memset(out, 0, static_cast<size_t>(size));
-  Archive_PutLE16(out, static_cast<uint16_t>(relation));
-  Archive_PutLE16(out + 2, static_cast<uint16_t>(hidden));
-  Archive_PutLE16(out + 4, static_cast<uint16_t>(h.traced));
-  Archive_PutLE16(out + 6, static_cast<uint16_t>(kind));
-  Archive_PutLE16(out + 8, static_cast<uint16_t>(genus));
-  Archive_PutLE16(out + 10, style);
+  LE_Put16(out, static_cast<uint16_t>(relation));
+  LE_Put16(out + 2, static_cast<uint16_t>(hidden));
+  LE_Put16(out + 4, static_cast<uint16_t>(h.traced));
+  LE_Put16(out + 6, static_cast<uint16_t>(kind));
+  LE_Put16(out + 8, static_cast<uint16_t>(genus));
+  LE_Put16(out + 10, style);
   if (size > kGObjHeaderBytes_V1 && v.componentVersion > kOldestVersion) OS_ColorToExternal(out + 12, h.color);
   if (size == kGObjHeaderBytes_V5) {
     // NaN and values outside 0..1 from a damaged record are held to the range first.
     double opacity = h.opacity;
     if (std::isnan(opacity) || opacity > 1.0) opacity = 1.0;
     if (opacity < 0.0) opacity = 0.0;
-    Archive_PutLE16(out + 16, static_cast<uint16_t>(opacity * kOpacityScale));
-    Archive_PutLE32(out + 20, static_cast<uint32_t>(h.layerOrder));
-    Archive_PutLE32(out + 24, static_cast<uint32_t>(h.styleFlags));
+    LE_Put16(out + 16, static_cast<uint16_t>(opacity * kOpacityScale));
+    LE_Put32(out + 20, static_cast<uint32_t>(h.layerOrder));
+    LE_Put32(out + 24, static_cast<uint32_t>(h.styleFlags));
   }
   return result;
 }

@@ -21,13 +21,13 @@ void ExternalizeTextSizeAndStyle(const MFS_Style* style, uint8_t* external) {
   uint16_t flags = 0;
   for (const auto& face : kFaces)
     if (style->attr[face.attribute] == kOn) flags |= face.flag;
-  Archive_PutLE16(external, flags);
-  Archive_PutLE16(external + 2, static_cast<uint16_t>(size));
+  LE_Put16(external, flags);
+  LE_Put16(external + 2, static_cast<uint16_t>(size));
 }
 
 void InternalizeTextSizeAndStyle(const uint8_t* external, MFS_Style* style) {
-  const uint16_t flags = Archive_GetLE16(external);
-  const int16_t size = static_cast<int16_t>(Archive_GetLE16(external + 2));
+  const uint16_t flags = LE_Get16(external);
+  const int16_t size = static_cast<int16_t>(LE_Get16(external + 2));
   const int16_t font = style->attr[kMFSStyle_Font];
   MFS_Style_SetAllAttributes(style, kOff);
   style->attr[kMFSStyle_Font] = font;

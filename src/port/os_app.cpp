@@ -140,3 +140,21 @@ int OS_MessageBox(const char16_t* title, const char16_t* message, int32_t button
   const int answer = box.exec();
   return (answer == QMessageBox::Ok || answer == QMessageBox::Yes) ? 1 : 0;
 }
+
+int32_t OS_AbortRetryIgnoreBox(const char16_t* title, const char16_t* message) {
+  constexpr int32_t kButtons = kOSButton_Abort | kOSButton_Retry | kOSButton_Ignore;
+  Port_MessageBoxRequest request{title ? title : u"", message ? message : u"", kButtons};
+  int32_t answer = kOSButton_Ignore;
+  if (const Port_MessageBoxHandler& handler = Port_State().messageBox) {
+    answer = handler(request);
+  } else if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+             app && QThread::currentThread() == app->thread()) {
+    Port_IdleSuspender suspend;
+    QMessageBox box(QMessageBox::Critical, QString::fromStdU16String(request.title),
+                    QString::fromStdU16String(request.message), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                    QApplication::activeWindow());
+    const int chosen = box.exec();
+    answer = chosen == QMessageBox::Abort ? kOSButton_Abort : chosen == QMessageBox::Retry ? kOSButton_Retry : kOSButton_Ignore;
+  }
+  return answer == kOSButton_Abort || answer == kOSButton_Retry ? answer : kOSButton_Ignore;
+}

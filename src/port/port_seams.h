@@ -13,10 +13,10 @@ class QPrinter;
 struct Port_MessageBoxRequest {
   std::u16string title;
   std::u16string message;
-  int32_t buttons;  // 1 OK, 2 Cancel, 4 Yes, 8 No
+  int32_t buttons;  // 1 OK, 2 Cancel, 4 Yes, 8 No; or 16 Abort, 32 Retry, 64 Ignore together
 };
 
-// Returns 1 for OK or Yes, else 0.
+// Returns 1 for OK or Yes, else 0; for an Abort, Retry and Ignore box, the chosen flag.
 using Port_MessageBoxHandler = std::function<int(const Port_MessageBoxRequest&)>;
 // Returns 1 to go on, 0 to stop.
 using Port_AssertionHandler = std::function<int(int mayContinue, const std::string& message)>;

@@ -77,9 +77,9 @@ TEST_F(ArchiveFieldsTest, PartitionsOpenOnlyWhenTheirSizesFitTheSource) {
       {2310, 12, 0, 11},           // a source too short for the header itself
   };
   for (const auto& c : bad) {
-    Archive_PutLE32(image.data(), c.tag);
-    Archive_PutLE32(image.data() + 4, c.total);
-    Archive_PutLE32(image.data() + 8, c.fixed);
+    LE_Put32(image.data(), c.tag);
+    LE_Put32(image.data() + 4, c.total);
+    LE_Put32(image.data() + 8, c.fixed);
     EXPECT_EQ(Archive_OpenPartitionedExternalArchive(image.data(), c.source, 2310, &fixed, &fixedSize, nullptr, nullptr),
               kFileErr_Malformed)
         << c.total << " " << c.fixed;

@@ -99,11 +99,11 @@ int32_t TwoFields(int32_t mode, void* address, int32_t* sizeInOut, const Archive
   }
   if (mode == kArchiveRW_Read) {
     const int32_t count = sourceTail->fileVersion >= 5 ? 2 : 1;
-    for (int32_t i = 0; i < count && *remaining >= 2; ++i, *remaining -= 2) fields[i] = Archive_GetLE16(bytes + 2 * i);
+    for (int32_t i = 0; i < count && *remaining >= 2; ++i, *remaining -= 2) fields[i] = LE_Get16(bytes + 2 * i);
     return 0;
   }
   const int32_t count = destinationTail->fileVersion >= 5 ? 2 : 1;
-  for (int32_t i = 0; i < count; ++i, *remaining -= 2) Archive_PutLE16(bytes + 2 * i, fields[i]);
+  for (int32_t i = 0; i < count; ++i, *remaining -= 2) LE_Put16(bytes + 2 * i, fields[i]);
   return 0;
 }
 

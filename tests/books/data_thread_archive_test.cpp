@@ -65,8 +65,8 @@ TEST_F(DataThreadArchiveTest, RealsCarryTheRelationAndTheParentGenusInBothHeader
   const uint16_t genus = static_cast<uint16_t>(Genus_LocalToUniversal(Segment_Genus));
   std::vector<uint8_t> image = Write(p, DataThreadArchiveUtil_Reals);
   ASSERT_EQ(image.size(), 12u);
-  EXPECT_EQ(Archive_GetLE16(image.data()), relation);
-  EXPECT_EQ(Archive_GetLE16(image.data() + 2), genus);
+  EXPECT_EQ(LE_Get16(image.data()), relation);
+  EXPECT_EQ(LE_Get16(image.data() + 2), genus);
   EXPECT_EQ((std::vector<uint8_t>(image.begin() + 4, image.end())),
             (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xE4, 0x3F}));  // 0.625, little-endian
   ArchiveRequest in = ReadRequest(&image);
@@ -98,7 +98,7 @@ TEST_F(DataThreadArchiveTest, TheOldestHeaderCountsAtMost255Bytes) {
   const std::vector<uint8_t> image = Write(p, DataThreadArchiveUtil_Cells, 1);
   ASSERT_EQ(image.size(), 304u);
   EXPECT_EQ(image[1], 255);
-  EXPECT_EQ(Archive_GetLE32(image.data() + 4 + 4 * 74), 0x01020300u + 74);
+  EXPECT_EQ(LE_Get32(image.data() + 4 + 4 * 74), 0x01020300u + 74);
 }
 
 TEST_F(DataThreadArchiveTest, DamagedImagesAreRefusedWithoutAThread) {

@@ -89,9 +89,9 @@ TEST_F(ObjectHeaderArchiveTest, EachVersionWritesItsOwnSizeAndTheCurrentOneReads
     EXPECT_EQ(Write(h, c.componentVersion, c.fileVersion, &out), 0) << c.fileVersion;
     EXPECT_EQ(out.size(), c.size);
   }
-  EXPECT_EQ(Archive_GetLE16(out.data() + 10), 0x0203);  // width 3, stroke 0, point style 2
-  EXPECT_EQ(Archive_GetLE16(out.data() + 16), 32767);   // opacity 0.5, truncated
-  EXPECT_EQ(Archive_GetLE32(out.data() + 20), 7u);
+  EXPECT_EQ(LE_Get16(out.data() + 10), 0x0203);  // width 3, stroke 0, point style 2
+  EXPECT_EQ(LE_Get16(out.data() + 16), 32767);   // opacity 0.5, truncated
+  EXPECT_EQ(LE_Get32(out.data() + 20), 7u);
   EXPECT_EQ((std::vector<uint8_t>(out.begin() + 12, out.begin() + 16)), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0}));
   GObjHeader back;
   ASSERT_EQ(Read(out, 4, 5, &back), 0);
@@ -165,13 +165,13 @@ TEST_F(ObjectHeaderArchiveTest, OlderVersionsReplaceOrRefuseWhatTheyCannotHold) 
   GObjHeader h = PointHeader();
   h.genus = Drawing_Genus;  // universal 98
   EXPECT_EQ(Write(h, 4, 4, &out), kArchiveErr_PartlySaved);
-  EXPECT_EQ(Archive_GetLE16(out.data() + 8), 78);
+  EXPECT_EQ(LE_Get16(out.data() + 8), 78);
   EXPECT_EQ(Write(h, 4, 5, &out), 0);
-  EXPECT_EQ(Archive_GetLE16(out.data() + 8), 98);
+  EXPECT_EQ(LE_Get16(out.data() + 8), 98);
   h = PointHeader();
   h.hidden = 5;
   EXPECT_EQ(Write(h, 1, 1, &out), kArchiveErr_PartlySaved);
-  EXPECT_EQ(Archive_GetLE16(out.data() + 2), 1);
+  EXPECT_EQ(LE_Get16(out.data() + 2), 1);
   h = PointHeader();
   h.kind = AngleMarkerKind;
   EXPECT_EQ(Write(h, 4, 4, &out), kFileErr_NotStorable);

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* fixed = nullptr;
   const uint8_t* variable = nullptr;
   uint32_t fixedSize = 0, variableSize = 0, total = 0;
-  const uint32_t tag = n >= 4 ? Archive_GetLE32(source) : 0;
+  const uint32_t tag = n >= 4 ? LE_Get32(source) : 0;
   if (Archive_OpenPartitionedExternalArchive(source, n, tag, &fixed, &fixedSize, &variable, &variableSize) == 0) {
     // Every byte the parts claim is there.
     uint32_t sum = 0;

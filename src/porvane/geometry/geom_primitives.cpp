@@ -239,3 +239,9 @@ uint32_t ISqrt_UTIL(uint32_t n) {
   }
   return n > r ? r + 1 : r;
 }
+
+int IsPointNearLine_UTIL(FPoint a, FPoint b, FPoint p, float distance) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float cross = (p.y - a.y) * dx - (p.x - a.x) * dy;
+  return (dx * dx + dy * dy) * (distance * distance) > cross * cross ? 1 : 0;
+}

@@ -81,3 +81,6 @@ int OrderPair_UTIL(double pair[2]);
 int32_t gcd_UTIL(int32_t a, int32_t b);
 // The integer square root rounded to nearest.
 uint32_t ISqrt_UTIL(uint32_t n);
+// 1 when p lies closer than distance to the line through a and b, in single precision; a
+// degenerate line (a = b) answers 0.
+int IsPointNearLine_UTIL(FPoint a, FPoint b, FPoint p, float distance);

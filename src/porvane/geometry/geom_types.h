@@ -7,6 +7,12 @@ struct DPoint {
   double y;
 };
 
+// A point in single precision (pen samples).
+struct FPoint {
+  float x;
+  float y;
+};
+
 // A point of the straight is p1 + t * (dx, dy); t is 0 at p1 and 1 at p2.
 struct StraightGeom {
   DPoint p1;  // the origin of a ray, the first end of a segment

@@ -34,5 +34,11 @@ int OS_IsFinite(double value);
 // Button flags 1 OK, 2 Cancel, 4 Yes, 8 No. Returns 1 for OK or Yes, else 0. With
 // keepIdle 0 idle processing is suspended while the box is shown.
 int OS_MessageBox(const char16_t* title, const char16_t* message, int32_t buttons, int32_t code, int32_t keepIdle);
+// A report box with Abort, Retry and Ignore; the choice as kOSButton_Abort, _Retry or
+// _Ignore (Ignore when no answer can be had).
+constexpr int32_t kOSButton_Abort = 16;
+constexpr int32_t kOSButton_Retry = 32;
+constexpr int32_t kOSButton_Ignore = 64;
+int32_t OS_AbortRetryIgnoreBox(const char16_t* title, const char16_t* message);
 // The decimal separator of number texts.
 extern char gDecimalSeparator;
