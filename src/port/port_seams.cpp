@@ -38,6 +38,12 @@ Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler) {
   return std::exchange(Port_State().userAbort, std::move(handler));
 }
 
+Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler) {
+  return std::exchange(Port_State().link, std::move(handler));
+}
+
+void Port_SetHelpFolder(const std::string& folder) { Port_State().helpFolder = folder; }
+
 Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handler) {
   return std::exchange(Port_State().contextMenu, std::move(handler));
 }

@@ -45,6 +45,9 @@ using Port_ContextMenuHandler = std::function<void(uint32_t point, uint32_t obje
 using Port_ToolboxRefreshSink = std::function<void()>;
 // Answers OS_MakeUniqueToolName: edits the proposed name; 0 cancels.
 using Port_ToolNameHandler = std::function<int(std::u16string& name)>;
+// Answers OS_OpenLink for a link the policy lets out (a web or mail address, an existing
+// help page): 0 when it was opened, else a result code.
+using Port_LinkHandler = std::function<int32_t(const std::u16string& url)>;
 
 // Answers the print set-up chooser over the application's printer.
 using Port_PageSetupHandler = std::function<void(QPrinter* printer)>;
@@ -66,6 +69,9 @@ Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handl
 Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler);
 Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink);
 Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
+Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler);
+// The folder of the help pages; empty uses the one beside the program.
+void Port_SetHelpFolder(const std::string& folder);
 
 // The folder of the log and of test.fgx; empty uses the user's documents folder.
 void Port_SetDocumentsFolder(const std::string& folder);

@@ -15,6 +15,8 @@ struct PortState {
   Port_PageSetupHandler pageSetup;
   Port_ToolboxRefreshSink toolboxRefresh;
   Port_ToolNameHandler toolName;
+  Port_LinkHandler link;
+  std::string helpFolder;
   std::string documentsFolder;
   int32_t idleSuspendCount = 0;
 };

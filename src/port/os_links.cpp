@@ -1,0 +1,78 @@
+// Links: only web and mail addresses and existing help pages (or local pages) are handed to
+// the system, so no document can make the program run anything. Help links ("help://")
+// name pages of the help folder and may not leave it.
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QUrl>
+#include <cstdio>
+
+#include "port/port_state.h"
+#include "porvane/os/os_links.h"
+#include "porvane/text/utf16char.h"
+
+namespace {
+
+constexpr int32_t kDescriptionUnits = 256;
+
+QString HelpFolder() {
+  const std::string& chosen = Port_State().helpFolder;
+  if (!chosen.empty()) return QString::fromStdString(chosen);
+  const QString beside = QCoreApplication::applicationDirPath() + "/help";
+  if (QFileInfo(beside).isDir()) return beside;
+  return QCoreApplication::applicationDirPath() + "/../share/drafton/help";
+}
+
+// The local page a help or file link names, or empty when it names none or leaves the
+// help folder.
+QString LocalPage(const QString& link) {
+  if (link.startsWith("help://", Qt::CaseInsensitive)) {
+    const QString relative = QUrl::fromPercentEncoding(link.mid(7).toUtf8());
+    const QString folder = QDir(HelpFolder()).canonicalPath();
+    const QString page = QFileInfo(folder + "/" + relative).canonicalFilePath();
+    if (folder.isEmpty() || page.isEmpty() || !page.startsWith(folder + "/")) return {};
+    return page;
+  }
+  if (link.startsWith("file://", Qt::CaseInsensitive)) return QFileInfo(QUrl(link).toLocalFile()).canonicalFilePath();
+  return {};
+}
+
+bool IsPage(const QString& path) {
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().toLower();
+  return info.isFile() && (suffix == "htm" || suffix == "html");
+}
+
+}  // namespace
+
+int32_t OS_OpenLink(const char16_t* url, const char16_t*, int32_t) {
+  const QString link = QString::fromUtf16(url).trimmed();
+  const QString scheme = QUrl(link).scheme().toLower();
+  QUrl target;
+  if (scheme == "http" || scheme == "https" || scheme == "mailto") {
+    target = QUrl(link);
+  } else {
+    const QString page = LocalPage(link);
+    if (page.isEmpty() || !IsPage(page)) return kLinkNotOpened;
+    target = QUrl::fromLocalFile(page);
+  }
+  if (const Port_LinkHandler& handler = Port_State().link) return handler(target.toString().toStdU16String());
+  return QDesktopServices::openUrl(target) ? 0 : kLinkNotOpened;
+}
+
+void OS_GetOSVersionDescription(char16_t* description) {
+  const QString text = QSysInfo::prettyProductName() + " (" + QSysInfo::kernelType() + " " + QSysInfo::kernelVersion() + ")";
+  const std::u16string units = text.toStdU16String();
+  UTF16char_strlcpy(description, units.c_str(), kDescriptionUnits);
+}
+
+int OS_Verify_HelpUrl(const char16_t* url) {
+  const QString link = QString::fromUtf16(url);
+  const QString page = LocalPage(link);
+  if (!page.isEmpty() && QFileInfo(page).isFile()) return 1;
+  // Reports write their text to standard output.
+  std::printf("%s: *** INVALID FILE, NOT FOUND IN THE HELP SYSTEM ***\n", link.toUtf8().constData());
+  return 0;
+}

@@ -1,0 +1,16 @@
+// Links to the outside world: opening a link, the help pages, the system's description.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kLinkNotOpened = 403;
+
+// Opens the link (the other arguments are kept for the platform's own callers): 0, or 403
+// when it is not opened. Web and mail addresses go to the system; help pages and local
+// files only when they are pages that exist; nothing is ever executed.
+int32_t OS_OpenLink(const char16_t* url, const char16_t* documentName, int32_t unused);
+// A description of the operating system and its version (a buffer of 256 units).
+void OS_GetOSVersionDescription(char16_t* description);
+// 1 when the help page the link names exists as a file; otherwise the link and
+// ": *** INVALID FILE, NOT FOUND IN THE HELP SYSTEM ***" go to the report output, and 0.
+int OS_Verify_HelpUrl(const char16_t* url);
