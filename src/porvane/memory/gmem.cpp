@@ -145,7 +145,7 @@ void* TakeMemory(size_t allocation, uint16_t* sizeClass) {
     GMEM_UNPOISON(memory, slot);
     std::memcpy(&c.freeHead, memory, sizeof(void*));
   } else {
-    if (c.carve + slot > c.end || !c.carve) {
+    if (!c.carve || c.carve + slot > c.end) {
       char* chunk = static_cast<char*>(std::malloc(kChunkBytes));
       if (!chunk) return nullptr;
       std::memcpy(chunk, &gChunks, sizeof(void*));
