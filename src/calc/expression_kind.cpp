@@ -2,10 +2,16 @@
 // new; and there is no kind data block to put an expression into.
 #include "calc/expression_kind.h"
 
+#include "calc/value_kinds.h"
 #include "porvane/debug/porv_assert.h"
 
 int ExpressionKind_NGDataMatchesExistingExpression(GObj, void*) { return 0; }
 
 void ExpressionKind_ReplaceArchivedExpression(MemRef, MemRef) {
   Porvane_Assert(0, 2, "ExpressionKind_ReplaceArchivedExpression() is not available yet.");
+}
+
+void ExpressionKind_preDispose(GObj gobj) {
+  if (GObj_Deref(gobj)->isClone) return;
+  Calc_DisposeCompiledExpr(&Expression_Data(gobj)->compiledExpr);
 }

@@ -6,6 +6,9 @@
 
 // 1 when the requested expression data equals the existing expression object's.
 int ExpressionKind_NGDataMatchesExistingExpression(GObj existing, void* requested);
+// Frees what the expression object owns (its compiled expression) before it is disposed;
+// a copy for evaluation on a worker thread owns nothing.
+void ExpressionKind_preDispose(GObj gobj);
 // Puts the expression into the kind data block of an expression object, freeing the one it
 // held. Least form: no kind keeps such a block yet, so this is never reached (fatal).
 void ExpressionKind_ReplaceArchivedExpression(MemRef kindData, MemRef expression);

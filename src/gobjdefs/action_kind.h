@@ -1,12 +1,54 @@
-// Action buttons, in the least form that object creation, disposal and the sketch's idle
-// job need until buttons exist: the hooks through which buttons follow the objects they
-// act on, and the count of the actions a button has running (the motions it started), kept
-// beside the buttons until their record holds it. No button keeps targets or queued presses
-// yet, so the other hooks have nothing to do.
+// Action buttons, in the least form that object creation, disposal, the sketch's idle job,
+// labels and descriptions need until buttons exist: the button's record, the hooks through
+// which buttons follow the objects they act on, the count of the actions a button has
+// running (the motions it started) and its command key. No button keeps targets or queued
+// presses yet, so the other hooks have nothing to do.
 #pragma once
+
+#include <cstdint>
 
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/int_rect.h"
+
+// Button types.
+constexpr int32_t kButton_Hide = 0;
+constexpr int32_t kButton_Show = 1;
+constexpr int32_t kButton_Animate = 2;
+constexpr int32_t kButton_Move = 3;
+constexpr int32_t kButton_Scroll = 4;
+constexpr int32_t kButton_LinkToPage = 5;
+constexpr int32_t kButton_LinkToURL = 6;
+constexpr int32_t kButton_Presentation = 7;
+constexpr int32_t kButton_HearOne = 8;
+constexpr int32_t kButton_HearTwo = 9;
+// Flags of hide and show buttons.
+constexpr uint16_t kButtonFlag_SelectAfterShowing = 0x1;
+constexpr uint16_t kButtonFlag_Fade = 0x2;
+constexpr uint16_t kButtonFlag_Toggle = 0x4;
+
+// The kind data after the object header.
+struct ActionKindData {
+  int32_t buttonType;
+  int32_t linkId;
+  uint16_t flags;  // options of the button type
+  int16_t param;
+  MemRef url;
+  int32_t x;
+  int32_t y;
+  int32_t spawnedActions;
+  INT_Rect faceRect;
+  int32_t target;
+  char16_t commandKey;
+  uint16_t reserved;
+  GObj parentPresentation;
+  GObj nextPending;
+  int32_t reserved2;
+  uint64_t deadline;
+};
+
+constexpr uint32_t kActionRecordBytes = kGObjHeaderBytes + sizeof(ActionKindData);
+
+inline ActionKindData* Action_Data(GObj button) { return GObj_KindData<ActionKindData>(button); }
 
 // Removes the object from every action button that refers to it.
 void ActionButton_PrepareForDisposal(GObj gobj);

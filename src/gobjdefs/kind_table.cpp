@@ -9,7 +9,9 @@
 #include <cstdio>
 
 #include "books/export_done.h"
+#include "calc/expression_kind.h"
 #include "calc/value_kinds.h"
+#include "gobjdefs/action_kind.h"
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/generic_kind_methods.h"
 #include "gobjdefs/point_kind.h"
@@ -17,9 +19,11 @@
 #include "gobjdefs/straight_kind.h"
 #include "graphing/coord_sys.h"
 #include "iterate/iterate_image_data.h"
+#include "iterate/iterate_map_data.h"
 #include "paths/angle_marker.h"
 #include "paths/arc_data.h"
 #include "paths/path_balloon.h"
+#include "paths/sampler_samples.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/debug/porv_assert.h"
 
@@ -49,7 +53,8 @@ constexpr auto kBalloonLRC = GeomBoundsLeftRightCenter_BalloonPlacer;
 constexpr uint32_t kHeader = kGObjHeaderBytes;
 constexpr uint32_t kPointRec = kPointRecordBytes;
 constexpr uint32_t kStraightRec = kStraightRecordBytes;
-constexpr uint32_t kValueRec = kValueKindRecordBytes;  // the value of measurements and expressions
+constexpr uint32_t kValueRec = kValueKindRecordBytes;  // the value of measurements
+constexpr uint32_t kExprRec = kExpressionKindRecordBytes;  // and of expressions, with their expression
 constexpr uint32_t kCoordSysRec = kCoordSysRecordBytes;
 constexpr uint32_t kAxisRec = kAxisRecordBytes;
 constexpr uint32_t kCircleRec = kCircleRecordBytes;
@@ -57,8 +62,12 @@ constexpr uint32_t kPolygonRec = kPolygonRecordBytes;
 // The records that the intersections and point constructions read of kinds not built yet.
 constexpr uint32_t kArcRec = kArcRecordBytes;
 constexpr uint32_t kAngleRec = kAngleMarkerRecordBytes;
+constexpr uint32_t kSamplerRec = kSamplerRecordBytes;
+constexpr uint32_t kActionRec = kActionRecordBytes;
+constexpr uint32_t kMapRec = kMapRecordBytes;
 constexpr uint32_t kIterateRec = kIterateImageRecordBytes;
 constexpr auto kExportDone = Generic_ExportDone;
+constexpr auto kExprFree = ExpressionKind_preDispose;
 constexpr auto kPathBalloon = PathSketchRectIntersection_BalloonPlacer;
 
 constexpr int32_t kKindMapSize = kGObjKindCount + 1;
@@ -87,15 +96,15 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {3,  "CircleKind",         kCircleRec, 2, CircleKind_DEBUG_Describe, OS_Render_Circle, OS_Render_CircleSelection, CircleKind_PrintProc, kExportDone, CircleKind_isHit, CircleKind_isRectHit, kNone, kNone, CircleKind_geomArchive, kNone, kClone, kNone, CircleKind_transformer, 3, kNone, kLabels, kOpaque, 5, kLineFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass2, kNone, kPathBalloon, 4},
     {4,  "PolygonKind",        kPolygonRec, 3, PolygonKind_DEBUG_Describe, OS_Render_Polygon, OS_Render_PolygonSelection, PolygonKind_PrintProc, kExportDone, PolygonKind_isHit, PolygonKind_isRectHit, PolygonKind_postAllocInit, PolygonKind_preDispose, PolygonKind_geomArchive, kNone, kNone, kNone, PolygonKind_transformer, 4, kNone, kLabels, kInterior, 1, kInteriorFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass3, kNone, kPathBalloon, 4},
     {5,  "CircleInteriorKind", kCircleRec, 2, CircleKind_DEBUG_Describe, OS_Render_CircleInterior, OS_Render_CircleInteriorSelection, CircleInteriorKind_PrintProc, kExportDone, CircleInteriorKind_isHit, CircleKind_isRectHit, kNone, kNone, CircleKind_geomArchive, kNone, kNone, kNone, CircleKind_transformer, 5, kNone, kLabels, kInterior, 1, kInteriorFormat, 0, 0, 0, kNone, 3, kNone, kNone, kClass3, kNone, kPathBalloon, 4},
-    {6,  "SamplerKind",        kHeader, 5,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   6,  kNone, kNone,     kNone,     13, kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        4},
+    {6,  "SamplerKind",        kSamplerRec, 5,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   6,  kNone, kNone,     kNone,     13, kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        4},
     {7,  "MeasureKind",        kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 7,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
     {8,  "CoordSysKind",       kCoordSysRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   8,  kNone, kNoLabels, kOpaque,   3,  kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloonLRC,  1},
     {9,  "AxisKind",           kAxisRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   2,  kNone, kLabels,   kOpaque,   4,  kLineFormat,     0, 1, 5, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,        5},
-    {10, "ActionKind",         kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
-    {11, "ExpressionKind",     kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 11, kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {10, "ActionKind",         kActionRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {11, "ExpressionKind",     kExprRec,  10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kExprFree, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 11, kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
     {12, "ArcKind",            kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   12, kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNone, kNone, kClass2,    kNone, kNone,        4},
     {13, "ArcInteriorKind",    kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNone, kNone, kClass3,    kNone, kNone,        4},
-    {14, "MapKind",            kHeader, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},
+    {14, "MapKind",            kMapRec, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},
     {15, "IterateImageKind",   kIterateRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   15, kNone, kNoLabels, kNone,     13, kNone,           0, 1, 8, kNone,   3, kNone, kNone, kNone,      kNone, kBalloon,     0},
     {16, "PictureKind",        kHeader, 6,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   16, kNone, kNoLabels, kOpaque,   1,  kNone,           0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
     {17, "TableKind",          kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 17, kNone, kNoLabels, kOpaque,   7,  kNone,           1, 0, 4, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},

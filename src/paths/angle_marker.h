@@ -1,6 +1,6 @@
-// Angle markers, in the least form the roles and the labels need until angle markers
-// exist: the marked angle's vertex and the marker's record, which the marker's relations
-// are to fill.
+// Angle markers, in the least form the roles, the labels and object notation need until
+// angle markers exist: the marked angle's vertex, the marker's record, which the marker's
+// relations are to fill, and whether its name takes an angle sign.
 #pragma once
 
 #include <cstdint>
@@ -33,3 +33,7 @@ double AngleMarker_OuterRadius(const AngleMarkerData* marker);
 // The object at the marked angle's vertex (the middle of the marker's three points), or
 // none when the marker has no such parent.
 GObj AngleMarker_GetAngleVertex(GObj marker);
+// Whether a name made from the marker's label (raised to at least the state) is written
+// with an angle sign in front; *startsWithSign, when given, whether the label begins with
+// one. Least form: never (0).
+int AngleMarker_LabelNeedsAngleSign(GObj marker, int32_t minState, int* startsWithSign);
