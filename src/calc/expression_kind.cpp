@@ -15,3 +15,8 @@ void ExpressionKind_preDispose(GObj gobj) {
   if (GObj_Deref(gobj)->isClone) return;
   Calc_DisposeCompiledExpr(&Expression_Data(gobj)->compiledExpr);
 }
+
+int32_t Expression_DetermineExpressionString(GObj, int32_t capacity, char16_t* buffer, int32_t) {
+  if (buffer && capacity > 0) buffer[0] = 0;
+  return 1;
+}

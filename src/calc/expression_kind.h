@@ -2,6 +2,8 @@
 // playback of custom tools need until the expression kind exists.
 #pragma once
 
+#include <cstdint>
+
 #include "gobjdefs/gobj.h"
 
 // 1 when the requested expression data equals the existing expression object's.
@@ -12,3 +14,7 @@ void ExpressionKind_preDispose(GObj gobj);
 // Puts the expression into the kind data block of an expression object, freeing the one it
 // held. Least form: no kind keeps such a block yet, so this is never reached (fatal).
 void ExpressionKind_ReplaceArchivedExpression(MemRef kindData, MemRef expression);
+// The expression's text with its terminator into the buffer (capacity units; null only
+// measures); returns its length with the terminator. Least form: expressions have no text
+// yet, so the empty text.
+int32_t Expression_DetermineExpressionString(GObj gobj, int32_t capacity, char16_t* buffer, int32_t flags);
