@@ -12,6 +12,7 @@ void ExpressionKind_ReplaceArchivedExpression(MemRef, MemRef) {
 }
 
 void ExpressionKind_preDispose(GObj gobj) {
+  MetaText_preDispose(gobj);
   if (GObj_Deref(gobj)->isClone) return;
   Calc_DisposeCompiledExpr(&Expression_Data(gobj)->compiledExpr);
 }

@@ -8,6 +8,7 @@
 
 #include "calc/calc_compile.h"
 #include "gobjdefs/gobj.h"
+#include "gobjdefs/meta_text.h"
 
 // Name origins: 0, the name is made from the measurement's template.
 constexpr int32_t kNameOrigin_Template = 0;
@@ -19,6 +20,7 @@ struct ValueKindData {
   double value;
   int32_t precision;
   int32_t nameOrigin;
+  MetaTextData text;  // the value as the object shows it
 };
 
 constexpr uint32_t kValueKindRecordBytes = kGObjHeaderBytes + sizeof(ValueKindData);

@@ -14,6 +14,7 @@
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/generic_kind_methods.h"
+#include "gobjdefs/meta_text.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/polygon_kind.h"
 #include "gobjdefs/straight_kind.h"
@@ -68,6 +69,8 @@ constexpr uint32_t kMapRec = kMapRecordBytes;
 constexpr uint32_t kIterateRec = kIterateImageRecordBytes;
 constexpr auto kExportDone = Generic_ExportDone;
 constexpr auto kExprFree = ExpressionKind_preDispose;
+constexpr auto kTextFree = MetaText_preDispose;
+constexpr uint32_t kTextRec = kTextRecordBytes;
 constexpr auto kPathBalloon = PathSketchRectIntersection_BalloonPlacer;
 
 constexpr int32_t kKindMapSize = kGObjKindCount + 1;
@@ -90,14 +93,14 @@ const uint8_t* sKindMap = gUniversalToLocalGObjKindMap;
 // methods, default colour class, hover tracker, balloon placer, style bits.
 // A kind whose own data is not defined yet has the header alone as its record.
 const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
-    {0,  "TextKind",           kHeader, 8,  kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 0,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 1, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {0,  "TextKind",           kTextRec, 8, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kTextFree, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 0,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 1, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
     {1,  "PointKind",          kPointRec, 0,  PointKind_DEBUG_Describe, OS_Render_Point, OS_Render_PointSelection, PointKind_PrintProc, kExportDone, PointKind_isHit, PointKind_isRectHit, PointKind_postAllocInit, kNone, PointKind_geomArchive, kNone, kClone, PointKind_copyIteratedPreImageGeometry, PointKind_transformer, 1, kNone, kLabels, kOpaque, 11, PointKind_GetFormattingAbilities_UTIL, 0, 0, 0, kNone, 3, kNone, kNone, PointKind_DefaultColorSlot, kNone, kBalloon, 4},
     {2,  "StraightKind",       kStraightRec, 1, StraightKind_DEBUG_Describe, OS_Render_Straight, OS_Render_StraightSelection, StraightKind_PrintProc, kExportDone, StraightKind_isHit, StraightKind_isRectHit, kNone, kNone, StraightKind_geomArchive, kNone, kClone, kNone, StraightKind_transformer, 2, kNone, kLabels, kOpaque, 5, kLineFormat, 0, 1, 0, kAlways, 3, kNone, kNone, StraightKind_DefaultColorSlot, kNone, kPathBalloon, 4},
     {3,  "CircleKind",         kCircleRec, 2, CircleKind_DEBUG_Describe, OS_Render_Circle, OS_Render_CircleSelection, CircleKind_PrintProc, kExportDone, CircleKind_isHit, CircleKind_isRectHit, kNone, kNone, CircleKind_geomArchive, kNone, kClone, kNone, CircleKind_transformer, 3, kNone, kLabels, kOpaque, 5, kLineFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass2, kNone, kPathBalloon, 4},
     {4,  "PolygonKind",        kPolygonRec, 3, PolygonKind_DEBUG_Describe, OS_Render_Polygon, OS_Render_PolygonSelection, PolygonKind_PrintProc, kExportDone, PolygonKind_isHit, PolygonKind_isRectHit, PolygonKind_postAllocInit, PolygonKind_preDispose, PolygonKind_geomArchive, kNone, kNone, kNone, PolygonKind_transformer, 4, kNone, kLabels, kInterior, 1, kInteriorFormat, 0, 0, 0, kAlways, 3, kNone, kNone, kClass3, kNone, kPathBalloon, 4},
     {5,  "CircleInteriorKind", kCircleRec, 2, CircleKind_DEBUG_Describe, OS_Render_CircleInterior, OS_Render_CircleInteriorSelection, CircleInteriorKind_PrintProc, kExportDone, CircleInteriorKind_isHit, CircleKind_isRectHit, kNone, kNone, CircleKind_geomArchive, kNone, kNone, kNone, CircleKind_transformer, 5, kNone, kLabels, kInterior, 1, kInteriorFormat, 0, 0, 0, kNone, 3, kNone, kNone, kClass3, kNone, kPathBalloon, 4},
     {6,  "SamplerKind",        kSamplerRec, 5,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   6,  kNone, kNone,     kNone,     13, kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        4},
-    {7,  "MeasureKind",        kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 7,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {7,  "MeasureKind",        kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kTextFree, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 7,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
     {8,  "CoordSysKind",       kCoordSysRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   8,  kNone, kNoLabels, kOpaque,   3,  kNone,           0, 1, 0, kNone,   3, kNone, kNone, kNone,      kNone, kBalloonLRC,  1},
     {9,  "AxisKind",           kAxisRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   2,  kNone, kLabels,   kOpaque,   4,  kLineFormat,     0, 1, 5, kAlways, 3, kNone, kNone, kNone,      kNone, kNone,        5},
     {10, "ActionKind",         kActionRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
