@@ -82,21 +82,23 @@ WebShortType ParentCount(GObj gobj) {
   return n;
 }
 
-const SketchPrefs& Prefs() {
+const SketchPrefs& CurrentPrefs() {
   static const SketchPrefs none{};
   const SketchPrefs* prefs = Sketch_GetCurrentPrefs();
   return prefs ? *prefs : none;
 }
 
+// Labels are read raised to a name that lasts at least as long as its parents' names: an
+// object that has none gets the next label of the pool.
 void AppendLabel(Value* v, GObj gobj) {
   char16_t label[kValueCapacity];
-  Label_GetLabelString(gobj, kLabelState_DefaultPermanent, label, kValueCapacity, 1);
+  Label_GetLabelString(gobj, kLabelState_ParentalTemp, label, kValueCapacity, 1);
   v->Append(label);
 }
 
 void AppendLongName(Value* v, GObj gobj, int32_t flavor) {
   char16_t name[kValueCapacity];
-  Label_GetName(gobj, flavor, kLabelState_DefaultPermanent, name, kValueCapacity, 1);
+  Label_GetName(gobj, flavor, kLabelState_ParentalTemp, name, kValueCapacity, 1);
   v->Append(name);
 }
 
@@ -164,7 +166,7 @@ WebShortType DataCells(GObj gobj) {
 void AppendDataNumber(Value* v, GObj gobj, char16_t c) {
   const GObjRecord* rec = GObj_Deref(gobj);
   const int32_t transform = Constraint_Row(rec->relation).transformIndex;
-  const SketchPrefs& prefs = Prefs();
+  const SketchPrefs& prefs = CurrentPrefs();
   double value = 0.0;
   uint32_t unit = 0;
   if (transform != kNotATransformation) {
@@ -241,7 +243,7 @@ void AppendDataNumber(Value* v, GObj gobj, char16_t c) {
 void AppendDomainValue(Value* v, GObj gobj, bool high) {
   const SamplerData* s = Sampler_Data(gobj);
   const double value = high ? s->domainHigh : s->domainLow;
-  const SketchPrefs& prefs = Prefs();
+  const SketchPrefs& prefs = CurrentPrefs();
   if (s->isAngleParameter) {
     AppendNumber(v, RadiansToAngle_UTIL(&value, 0), prefs.precision[kPrecision_Angle]);
     v->AppendString(kUnitsTable, kAngleUnitEntry + std::clamp(prefs.angleUnit, 0, 2));

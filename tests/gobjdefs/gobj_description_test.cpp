@@ -40,7 +40,7 @@ TEST_F(DescriptionTest, ObjectsAreDescribedByTheSentenceOfTheirRelation) {
   EXPECT_EQ(objDescriptionString(a, 0), 0);
   EXPECT_EQ(Narrow(Describe(a)), "Point A is an independent object.");
   const GObj segment = Build(Segment_C, {a, b});
-  EXPECT_EQ(Narrow(Describe(segment)), "Segment j connects Point A and Point B.");
+  EXPECT_EQ(Narrow(Describe(segment)), "Segment AB connects Point A and Point B.");
 
   // Ratios name their special case by their parents.
   const GObj s2 = Build(Segment_C, {b, c});
@@ -62,7 +62,7 @@ TEST_F(DescriptionTest, ObjectsThatDoNotExistSayWhy) {
   const GObj x = Build(InterLL_C, {Build(Line_C, {a, b}), Build(Line_C, {c, d})});
   ASSERT_EQ(GObj_Deref(x)->defined, 0);
   EXPECT_EQ(Narrow(Describe(x)),
-            "Intersection A is the intersection of Line j and Line k. It does not currently exist because its parents "
+            "Intersection A is the intersection of Line BC and Line DE. It does not currently exist because its parents "
             "do not intersect.");
 
   // One undefined parent is named.
@@ -78,7 +78,7 @@ TEST_F(DescriptionTest, ObjectsThatDoNotExistSayWhy) {
   EXPECT_EQ(hasParent, 1);
   EXPECT_EQ(parent, degenerate);
   const std::string described = Narrow(Describe(y));
-  EXPECT_NE(described.find(" It does not currently exist because Line l does not exist."), std::string::npos)
+  EXPECT_NE(described.find(" It does not currently exist because Line GG does not exist."), std::string::npos)
       << described;
   EXPECT_EQ(getDescriptionTextExistenceParam(a, text, 300, &hasParent, &parent), 0);  // it exists
 }
@@ -87,7 +87,7 @@ TEST_F(DescriptionTest, ListsCountDistinctVerticesAndShowSixLabels) {
   std::vector<GObj> points;
   for (int i = 0; i < 8; ++i) points.push_back(PointAt(10 * i, (i % 2) * 10));
   const GObj triangle = Build(Polygon_C, {points[0], points[1], points[2], points[0]});
-  EXPECT_EQ(Narrow(Describe(triangle)), "Triangle P[1] has 3 vertices: A, B, C, A.");
+  EXPECT_EQ(Narrow(Describe(triangle)), "Triangle ABC has 3 vertices: A, B, C, A.");
 
   WebThread parents = kEmptyThread;
   for (GObj p : points) Web_AddCellToThread(&parents, p);

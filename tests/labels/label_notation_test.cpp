@@ -12,53 +12,17 @@
 #include "gobjdefs/genus_table.h"
 #include "labels/label.h"
 #include "support/kinds_fixture.h"
+#include "support/mfs_describe.h"
 #include "support/string_table_double.h"
 
 namespace {
-
-// The tree in a short form: text 'x', runs [a b], italic i(..), underlined u(..), other
-// styles s(..), subscripts sub(base, script), null nodes 0.
-std::string Describe(MemRef node) {
-  const MFSNode* n = MFS_Node(node);
-  std::string children;
-  for (MemRef c = n->firstChild; c; c = MFS_Node(c)->nextSibling) children += (children.empty() ? "" : " ") + Describe(c);
-  switch (n->kind) {
-    case kMFSKind_Text: {
-      int32_t length = 0;
-      const MemRef block = MetaTextNode_GetText(node, &length);
-      std::string text;
-      for (int32_t i = 0; i < length; ++i) {
-        const char16_t u = GMem_Ptr<char16_t>(block)[i];
-        text += u < 128 ? std::string(1, static_cast<char>(u)) : u == 0x3B1 ? "alpha" : u == 0x394 ? "Delta" : "?";
-      }
-      return "'" + text + "'";
-    }
-    case kMFSKind_Horizontal:
-      return "[" + children + "]";
-    case kMFSKind_Style: {
-      const MFS_Style* s = StyleNode_GetStyle(node);
-      std::string name;
-      if (s->attr[kMFSStyle_Slant] == 2) name += "i";
-      if (s->attr[kMFSStyle_Underline] == 2) name += "u";
-      for (int32_t a = 0; a < kMFSStyleAttributeCount; ++a)
-        if (s->attr[a] && a != kMFSStyle_Slant && a != kMFSStyle_Underline) name += "s" + std::to_string(a);
-      return name + "(" + children + ")";
-    }
-    case kMFSKind_Subscript:
-      return "sub(" + children + ")";
-    case kMFSKind_Null:
-      return "0";
-    default:
-      return "k" + std::to_string(n->kind) + "(" + children + ")";
-  }
-}
 
 std::string Notation(const std::u16string& text, int italic, char16_t* key = nullptr) {
   const MemRef root = text.empty() ? BuildTextWithPossibleSymbols(text.data(), 0, kNullMemRef, key, italic)
                                    : Label_BuildSubscriptedLabelMFS(text.data(), text.data() + text.size() - 1,
                                                                     kNullMemRef, key, italic);
   if (!root) return "(none)";
-  const std::string described = Describe(root);
+  const std::string described = MFS_Describe(root);
   MFS_DisposeSubexpression(root);
   return described;
 }
@@ -118,7 +82,7 @@ TEST_F(LabelNotationTest, AButtonsOwnLabelGivesItsKeyAndOtherLabelsNone) {
   ASSERT_EQ(Label_SetUserLabelString(button, u"&Go", 0), 0);
   Label_ManufactureLabelMFS(button);
   ASSERT_NE(GObj_Deref(button)->label.labelMFS, kNullMemRef);
-  EXPECT_EQ(Describe(GObj_Deref(button)->label.labelMFS), "[u('G') 'o']");  // buttons show no italics
+  EXPECT_EQ(MFS_Describe(GObj_Deref(button)->label.labelMFS), "[u('G') 'o']");  // buttons show no italics
   EXPECT_EQ(Action_GetCommandKey(button), u'G');
   ASSERT_EQ(Label_SetUserLabelString(button, u"Go", 0), 0);
   Label_ManufactureLabelMFS(button);
@@ -128,7 +92,7 @@ TEST_F(LabelNotationTest, AButtonsOwnLabelGivesItsKeyAndOtherLabelsNone) {
   ASSERT_EQ(Label_SetUserLabelString(point, u"&P", 0), 0);
   const MemRef copy = Label_DuplicateLabelMFS(point);  // made first, then copied
   ASSERT_NE(copy, kNullMemRef);
-  EXPECT_EQ(Describe(copy), "i('&P')");
+  EXPECT_EQ(MFS_Describe(copy), "i('&P')");
   EXPECT_NE(copy, GObj_Deref(point)->label.labelMFS);
   MFS_DisposeSubexpression(copy);
 }
