@@ -202,11 +202,11 @@ TEST_F(ExpressionNotationTest, ConstantsAndDamagedTokens) {
   EXPECT_EQ(Notation({K(0)}, {3.14159}), "'3.14159'");
   EXPECT_EQ(Notation({K(0)}, {2.7182818284591}), "'e'");
   // An index that names nothing, an operator with too few operands, an unknown operator.
-  EXPECT_EQ(Notation({P(9)}), "'???'");
-  EXPECT_EQ(Notation({K(4)}, {1}), "'???'");
-  EXPECT_EQ(Notation({P(0), plus_Token}, {}, 0, true), "??? + a");
-  EXPECT_EQ(Notation({static_cast<CalcToken>(0x100F)}), "'???'");
-  EXPECT_EQ(Notation({}), "'???'");
+  EXPECT_EQ(Notation({P(9)}), "'?\?\?'");
+  EXPECT_EQ(Notation({K(4)}, {1}), "'?\?\?'");
+  EXPECT_EQ(Notation({P(0), plus_Token}, {}, 0, true), "?\?\? + a");
+  EXPECT_EQ(Notation({static_cast<CalcToken>(0x100F)}), "'?\?\?'");
+  EXPECT_EQ(Notation({}), "'?\?\?'");
   TestReports_TakeAssertions();
 }
 
