@@ -495,13 +495,21 @@ int32_t recordMotionUndoStep(const UndoStepSpec* description, GObj reselectChain
     Motion_MarkAffectListStale();
     return kMotionErr_Memory;
   }
+  // The affect list holds every object the drag recomputes, the roots among them: the roots
+  // and their geometry are written in one walk, the two atoms side by side.
   Undo_WriteAtomHeader(&cursor, UndoDragRootsAtom, rootBytes);
-  for (GObj g = list; g; g = GObj_Deref(g)->motionLink)
-    if (IsRecordedRoot(GObj_Deref(g)->motionState)) Undo_WriteGObj(&cursor, g);
+  uint8_t* roots = cursor;
+  cursor += rootBytes;
   Undo_WriteAtomHeader(&cursor, UndoDragGeometryCacheAtom, geometryBytes);
-  for (GObj g = list; g; g = GObj_Deref(g)->motionLink)
-    if (IsRecordedRoot(GObj_Deref(g)->motionState)) GObj_WriteGeometryArchive(g, &cursor);
-  for (GObj g = list; g; g = GObj_Deref(g)->motionLink) {
+  for (GObj g = list; g;) {
+    const GObjRecord* rec = GObj_Deref(g);
+    if (IsRecordedRoot(rec->motionState)) {
+      Undo_WriteGObj(&roots, g);
+      GObj_WriteGeometryArchive(g, &cursor);
+    }
+    g = rec->motionLink;
+  }
+  for (GObj g = list; conflictedAtoms && g; g = GObj_Deref(g)->motionLink) {
     if (GObj_Deref(g)->motionState != kMotionStatus_ConflictedRoot) continue;
     Porvane_Assert(IsSemiFree(g), 2, "recordMotionUndoStep() sent a non-semiFreePoint as a conflicted root!");
     WebShortType cells = 0;
