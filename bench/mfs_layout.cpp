@@ -2,10 +2,12 @@
 // notation tree of a few hundred nodes from scratch, of re-measuring it after one edit
 // (only the path to the root), and of walking it to draw. Every keystroke in a caption runs
 // a token tour, reintegration and measuring: a typed character replacing one, and a style
-// applied to a hundred tokens, in a caption of 2,000 characters.
+// applied to a hundred tokens, in a caption of 2,000 characters; and in a paragraph of
+// 2,000 words wrapped at 300 pixels, where each keystroke re-wraps what it reaches.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "support/gui_main.h"
 #include "mfs/mfs_context.h"
@@ -14,6 +16,7 @@
 #include "mfs/mfs_number_notation.h"
 #include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_reintegrate.h"
+#include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_style_node.h"
 #include "mfs/mfs_text_node.h"
 #include "porvane/memory/gmem.h"
@@ -194,6 +197,40 @@ void BM_StyleAHundredTokens(benchmark::State& state) {
   GMem_Terminate();
 }
 BENCHMARK(BM_StyleAHundredTokens)->Unit(benchmark::kMicrosecond);
+
+
+// A paragraph of 2,000 words wrapped at 300 pixels: a character typed into its first line
+// and deleted again. Each keystroke re-wraps the lines it reaches across soft breaks.
+void BM_KeystrokesInAWrappedParagraph(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  static const char* const kWords[] = {"the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog", "again"};
+  // Words in a fixed pseudo-random order: a text that repeats with a short period would
+  // make every line of the paragraph reflow at each keystroke.
+  std::string text;
+  uint32_t seed = 12345;
+  for (int32_t i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    text += std::string(kWords[(seed >> 16) % 10]) + " ";
+  }
+  MemRef root = MFS_NewTextNodeA(text.c_str(), static_cast<int32_t>(text.size()), kNullMemRef);
+  const MFSDrawContext context = Context();
+  StackNode_SetSoftWrap(&root, 300, 1);
+  Normalise(&root, &context);
+  int32_t lines = 0;
+  StackNode_GetSoftWrapInfo(root, nullptr, &lines, nullptr, nullptr);
+  for (auto _ : state) {
+    int32_t at = 3;
+    MFS_InsertSubexpressionAndMeasure(&root, &at, &context, MFS_NewTextNodeA("x", 1, kNullMemRef));
+    int32_t left = 3, right = 4;
+    MFS_ReplaceSubexpression(&root, &left, &right, &context, kNullMemRef, nullptr);
+    Normalise(&root, &context);
+  }
+  state.SetItemsProcessed(2 * state.iterations());  // keystrokes
+  state.counters["lines"] = lines;
+  MFS_DisposeSubexpression(root);
+  GMem_Terminate();
+}
+BENCHMARK(BM_KeystrokesInAWrappedParagraph)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

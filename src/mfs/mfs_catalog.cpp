@@ -6,6 +6,7 @@
 #include "mfs/mfs_fract_node.h"
 #include "mfs/mfs_generic_node.h"
 #include "mfs/mfs_horizontal_node.h"
+#include "mfs/mfs_owner_draw.h"
 #include "mfs/mfs_stream.h"
 #include "mfs/mfs_stack_node.h"
 #include "mfs/mfs_style_node.h"
@@ -145,11 +146,12 @@ const MFSNodeKindRow gMFSNodeCatalog[kMFSNodeKindCount] = {
                 SwitchNode_StreamIn, SwitchNode_StreamDataOut),
     // 17 'F' field text
     TextRow(0, 'F', MetaTextNode_DebugName, PseudoNode_StreamIn),
-    // 18 '0' owner-draw
-    TerminalRow(kHeader, '0', MFSGenericNode_GetBaselineAlignment, MFSGenericNode_EmptyTerminalMetrics,
-                MFSGenericNode_RenderNothing, GenericSingleTerminalNode_TokenTour, GenericSingleTerminalNode_FindCaret,
-                MFSGenericNode_NoPostAllocInit, MFSGenericNode_NoDisposeData, MFSGenericNode_SumChildrenPlainText,
-                MFSGenericNode_NoDataDuplicator, MFSGenericNode_AlwaysFalse, MFSGenericNode_DebugName),
+    // 18 '0' owner-draw: written as its surrogate; the token reads as a null node
+    TerminalRow(kHeader + sizeof(MFSOwnerDrawData), '0', OwnerDrawNode_GetAlignment,
+                OwnerDrawNode_RecalculateMetricsMethod, OwnerDrawNode_RenderSubtree, GenericSingleTerminalNode_TokenTour,
+                GenericSingleTerminalNode_FindCaret, OwnerDrawNode_PostAllocInit, OwnerDrawNode_DisposeData,
+                OwnerDrawNode_ExportPlainText, OwnerDrawNode_DataDuplicator, MFSGenericNode_AlwaysFalse,
+                OwnerDrawNode_DebugName),
     // 19 overbar: only in copies for export, never laid out, so no template makes one
     BraceRow('O', MFSGenericNode_NoTemplate, OverbarNode_StreamIn, OverbarNode_StreamDataOut),
 };

@@ -31,6 +31,16 @@ void StackNode_SetAlignment(MemRef stack, int32_t alignment) {
   MFS_MarkNodeMetricsDirty_UTIL(stack);
 }
 
+void StackNode_InsertLineAfter(MemRef stack, MemRef line, MemRef added) {
+  MFSNode* a = MFS_Node(added);
+  a->parent = stack;
+  a->nextSibling = MFS_Node(line)->nextSibling;
+  MFS_Node(line)->nextSibling = added;
+  MFS_MarkNeedsReintegration(stack);
+  MFS_MarkNodeMetricsDirty_UTIL(stack);
+  MFS_MarkNodeMetricsDirty_UTIL(added);
+}
+
 int32_t StackNode_GetAlignmentCode(MemRef stack) { return StackData(stack)->alignment; }
 
 int32_t StackNode_PostAllocInit(MemRef node) {
@@ -92,6 +102,12 @@ int32_t StackNode_StreamInLines(int32_t kind, MemRef* node, MemRef parent, MFS_S
   }
   // A stack without lines gets an empty one.
   if (result <= kMFSStream_Warning && lines == 0) result = std::max(result, MFS_StreamInRepairChildren(kind, stack));
+  // Lines the soft-break element did not cover end at hard breaks.
+  if (result <= kMFSStream_Warning && StackNode_Wraps(stack)) {
+    int32_t count = 0;
+    for (MemRef line = MFS_Node(stack)->firstChild; line; line = MFS_Node(line)->nextSibling) ++count;
+    if (StackData(stack)->breakCount < count) SetBreakChar(stack, count - 1, 0);
+  }
   if (result > kMFSStream_Warning) {
     MFS_DisposeSubexpression(stack);
     *node = kNullMemRef;

@@ -27,6 +27,8 @@ struct MFSStackData {
 // Stores the alignment, marking the stack dirty when it changes.
 void StackNode_SetAlignment(MemRef stack, int32_t alignment);
 int32_t StackNode_GetAlignmentCode(MemRef stack);
+// Links a free node as a new line after the line, marking both for the next passes.
+void StackNode_InsertLineAfter(MemRef stack, MemRef line, MemRef added);
 
 // Catalog procedures of the stack kind.
 int32_t StackNode_GetAlignment(MemRef node, int32_t leftEdge, int32_t* shift, int32_t* height);

@@ -13,16 +13,6 @@
 namespace {
 MFSStackData* StackData(MemRef node) { return MFS_KindData<MFSStackData>(node); }
 
-// Links a free node as a new line after the line.
-void InsertLineAfter(MemRef stack, MemRef line, MemRef added) {
-  MFSNode* a = MFS_Node(added);
-  a->parent = stack;
-  a->nextSibling = MFS_Node(line)->nextSibling;
-  MFS_Node(line)->nextSibling = added;
-  MFS_MarkNeedsReintegration(stack);
-  MFS_MarkNodeMetricsDirty_UTIL(stack);
-  MFS_MarkNodeMetricsDirty_UTIL(added);
-}
 
 int32_t LineNumber(MemRef stack, MemRef line) {
   int32_t i = 0;
@@ -55,7 +45,7 @@ MemRef JoinLines(MemRef stack, MemRef line, MemRef next) {
   tour->leftLineHalf = tour->rightLineHalf = kNullMemRef;
   MFS_RemoveOrReplaceChild(stack, line, left);
   MFS_MarkNodeMetricsDirty_UTIL(left);
-  InsertLineAfter(stack, left, right);
+  StackNode_InsertLineAfter(stack, left, right);
   if (StackNode_Wraps(stack)) InsertBreakChar(stack, lineNumber, 0);
   MFS_DisposeSubexpression(line);
   tour->lineBreakNotFielded = 0;
@@ -188,7 +178,7 @@ void StackNode_DoNonTerminalTokenAction(MemRef stack, MemRef line, int16_t saved
                      "VStackChildError: non-terminal handler found child already handling split");
       const MemRef empty = MFS_NewNode(kMFSKind_Null, kNullMemRef, 0);
       if (empty) {
-        InsertLineAfter(stack, line, empty);
+        StackNode_InsertLineAfter(stack, line, empty);
         if (StackNode_Wraps(stack)) InsertBreakChar(stack, LineNumber(stack, line), 0);
       }
       tour->lineBreakNotFielded = 0;

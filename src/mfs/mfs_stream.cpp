@@ -10,6 +10,7 @@
 
 #include "mfs/mfs_catalog.h"
 #include "mfs/mfs_node.h"
+#include "mfs/mfs_owner_draw.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_switch_node.h"
 #include "porvane/debug/porv_assert.h"
@@ -230,7 +231,11 @@ int32_t WriteReplacement(MemRef node, MFS_StreamCursor* c) {
     int32_t count = 0;
     if (options->filter(node, c->position ? &c->position : nullptr, &count, options)) return count;
   }
-  // An owner-drawn node's surrogate is the empty null element that its own token spells.
+  if (kind == kMFSKind_OwnerDraw) {
+    int32_t count = 0;
+    OwnerDraw_StreamOutSurrogateRepresentation(node, c->position ? &c->position : nullptr, &count, options);
+    return count;
+  }
   return -1;
 }
 

@@ -70,7 +70,7 @@ TEST_F(MFSStreamTest, FormsReadAsTheirCanonicalMarkup) {
       {"<#>", 0, "<#>"},
       {"<(<T'x'>>", 0, "<(<T'x'>>"},
       {"<-<T'x'><T'i'>>", 0, "<-<T'x'><T'i'>>"},
-      {"<VL<T'a'><F15xx1x0x>>", 0, "<VL<T'a'>>"},
+      {"<VL<T'a'><F18xx1x20x8x>>", 0, "<VL<T'a'>>"},
   };
   for (const auto& c : cases) {
     int32_t result = -1;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "porvane/memory/gmem.h"
+
 struct MFSDrawContext;
 struct INT_Point;
 struct INT_Rect;
@@ -76,6 +78,10 @@ void MFS_OS_DrawHat(MFSDrawContext* context, const INT_Rect* rect, int32_t thick
 void MFS_OS_DrawOverArc(MFSDrawContext* context, const INT_Rect* rect, int32_t thickness);
 void MFS_OS_DrawArrowBar(MFSDrawContext* context, const INT_Rect* rect, int32_t thickness, int32_t leftArrow,
                          int32_t rightArrow);
+// Draws a platform check box in the rectangle: check state 1 checked, 2 three-state, else
+// unchecked; mouse state 1 highlighted, 2 pushed, 0 and 3 plain (others warn).
+void OS_HyperUI_CheckboxWidgetRenderer(MemRef node, MFSDrawContext* context, const INT_Rect* rect, int32_t mouseState,
+                                       int32_t checkState);
 // Adjusts the two points of a caret line for the running style before it is drawn.
 void MFS_OS_AdjustCaretExtent(INT_Point* top, INT_Point* bottom, const MFS_Style* style);
 
