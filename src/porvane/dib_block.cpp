@@ -67,14 +67,27 @@ int64_t vrn_DIBColorEntries(const vrn_BitmapInfoHeader& h) {
 
 int64_t vrn_DIBRowBytes(int64_t width, int64_t depth) { return (width * depth + 31) / 32 * 4; }
 
+namespace {
+
+// Rows times row bytes of stored fields reach 2^64; held at a bound that no block reaches and
+// that leaves room for the header and colour table added to it.
+int64_t PixelBytes(int64_t rows, int64_t rowBytes) {
+  constexpr int64_t kBound = INT64_C(1) << 60;
+  int64_t product = 0;
+  if (__builtin_mul_overflow(rows, rowBytes, &product) || product > kBound) return kBound;
+  return product < -kBound ? -kBound : product;
+}
+
+}  // namespace
+
 int64_t vrn_DIBSizeOfHeader(const vrn_BitmapInfoHeader& h) {
   return kDIBInfoHeaderBytes + 4 * vrn_DIBColorEntries(h) +
-         vrn_DIBAbsHeight(h) * vrn_DIBRowBytes(h.biWidth, vrn_DIBBitsPerPixel(h));
+         PixelBytes(vrn_DIBAbsHeight(h), vrn_DIBRowBytes(h.biWidth, vrn_DIBBitsPerPixel(h)));
 }
 
 int64_t vrn_DIBSizeOf(int64_t width, int64_t height, int64_t depth) {
   const int64_t rows = height < 0 ? -height : height;
-  return kDIBInfoHeaderBytes + 4 * vrn_DIBColorEntriesOfDepth(depth) + rows * vrn_DIBRowBytes(width, depth);
+  return kDIBInfoHeaderBytes + 4 * vrn_DIBColorEntriesOfDepth(depth) + PixelBytes(rows, vrn_DIBRowBytes(width, depth));
 }
 
 int64_t vrn_DIBBlockSizeOfHeader(const vrn_BitmapInfoHeader& h) { return kDIBBlockHeaderBytes + vrn_DIBSizeOfHeader(h); }
@@ -88,7 +101,7 @@ bool vrn_DIBHeaderFits(const vrn_BitmapInfoHeader& h, int64_t n) {
   if (h.biSize < kDIBInfoHeaderBytes || h.biWidth <= 0) return false;
   if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return false;
   const int64_t needed = static_cast<int64_t>(h.biSize) + 4 * vrn_DIBColorEntries(h) +
-                         vrn_DIBAbsHeight(h) * vrn_DIBRowBytes(h.biWidth, depth);
+                         PixelBytes(vrn_DIBAbsHeight(h), vrn_DIBRowBytes(h.biWidth, depth));
   return needed <= n;
 }
 
@@ -153,7 +166,8 @@ uint32_t vrn_GetDIBSize(MemRef dib) {
   const uint32_t available = GMem_GetHandleSize(dib);
   if (available < static_cast<uint32_t>(kDIBInfoHeaderBytes)) vrn_ThrowPlatformError(kNotEnoughStorage);
   const int64_t n = vrn_DIBSizeOfHeader(vrn_ReadBitmapInfoHeader(lock.Get()));
-  if (n > available) vrn_ThrowPlatformError(kNotEnoughStorage);
+  // A negative width makes n smaller than the header itself.
+  if (n < kDIBInfoHeaderBytes || n > available) vrn_ThrowPlatformError(kNotEnoughStorage);
   return static_cast<uint32_t>(n);
 }
 
@@ -161,7 +175,7 @@ uint32_t vrn_GetDIBBlockSize(MemRef dib) {
   vrn_CGlobalLock lock(dib);
   if (GMem_GetHandleSize(dib) < static_cast<uint32_t>(kDIBInfoHeaderBytes)) vrn_ThrowPlatformError(kNotEnoughStorage);
   const int64_t size = vrn_DIBBlockSizeOfHeader(vrn_ReadBitmapInfoHeader(lock.Get()));
-  if (size > 0x7FFFFFFF) vrn_ThrowPlatformError(kNotEnoughStorage);
+  if (size < kDIBBlockHeaderBytes + kDIBInfoHeaderBytes || size > 0x7FFFFFFF) vrn_ThrowPlatformError(kNotEnoughStorage);
   return static_cast<uint32_t>(size);
 }
 

@@ -131,7 +131,7 @@ TEST_F(PackedDIBTest, DamagedBlocksGive4AndAreSkippedWhenTheirCountFits) {
   const struct {
     std::vector<uint8_t> header;
   } bad[] = {{Header(2, 2, 24, 39)}, {Header(0, 2, 24)}, {Header(2, 2, 3)}, {Header(2, 3, 24)},
-             {Header(0x40000000, 0x40000000, 32)}};
+             {Header(0x40000000, 0x40000000, 32)}, {Header(0x7FFFFFFF, INT32_MIN, 32)}};
   for (const auto& c : bad) {
     std::vector<uint8_t> dibBytes = c.header;
     dibBytes.insert(dibBytes.end(), pixels.begin(), pixels.end());
@@ -148,15 +148,19 @@ TEST_F(PackedDIBTest, DamagedBlocksGive4AndAreSkippedWhenTheirCountFits) {
 }
 
 TEST_F(PackedDIBTest, ADIBShorterThanItsHeaderSaysIsNotWritten) {
-  const MemRef dib = Keep(GMem_NewHandle(48, 0, "test DIB", 0));
-  const std::vector<uint8_t> header = Header(2, 2, 24);
-  std::copy(header.begin(), header.end(), GMem_Ptr<uint8_t>(dib));
-  const StreamID id = Stream();
-  ASSERT_EQ(StreamWriteBytes(id, "ab", 2), 0);
-  EXPECT_EQ(Porvane_WriteDIBBlock(id, dib), 101);
-  uint32_t position = 0;
-  StreamGetPosition(id, &position);
-  EXPECT_EQ(position, 2u);
+  // Short of its pixels; sizes past 2^63; a negative width, which makes n less than 40.
+  const std::vector<uint8_t> headers[] = {Header(2, 2, 24), Header(0x7FFFFFFF, INT32_MIN, 32),
+                                          Header(INT32_MIN, 2, 32)};
+  for (const auto& header : headers) {
+    const MemRef dib = Keep(GMem_NewHandle(48, 0, "test DIB", 0));
+    std::copy(header.begin(), header.end(), GMem_Ptr<uint8_t>(dib));
+    const StreamID id = Stream();
+    ASSERT_EQ(StreamWriteBytes(id, "ab", 2), 0);
+    EXPECT_EQ(Porvane_WriteDIBBlock(id, dib), 101);
+    uint32_t position = 0;
+    StreamGetPosition(id, &position);
+    EXPECT_EQ(position, 2u);
+  }
 }
 
 TEST_F(PackedDIBTest, PicturesSurviveTheBlockAtEveryDepth) {
