@@ -30,3 +30,10 @@ int OS_UserAborted(int32_t mask) {
   if (const Port_UserAbortHandler& handler = Port_State().userAbort) return handler(mask) ? 1 : 0;
   return 0;
 }
+
+// The chooser itself comes with the main frame; until then only a test's handler answers,
+// and without one the choice is cancelled.
+int OS_ChooseColor(OS_Color* color, OS_ColorPreviewProc preview, void* data) {
+  if (const Port_ColorChooserHandler& handler = Port_State().colorChooser) return handler(color, preview, data) ? 1 : 0;
+  return 0;
+}

@@ -60,6 +60,10 @@ Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler) {
   return std::exchange(Port_State().toolName, std::move(handler));
 }
 
+Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler) {
+  return std::exchange(Port_State().colorChooser, std::move(handler));
+}
+
 void Port_SetDocumentsFolder(const std::string& folder) { Port_State().documentsFolder = folder; }
 
 std::string Port_GetDocumentsFolder() {

@@ -48,6 +48,9 @@ using Port_ToolNameHandler = std::function<int(std::u16string& name)>;
 // Answers OS_OpenLink for a link the policy lets out (a web or mail address, an existing
 // help page): 0 when it was opened, else a result code.
 using Port_LinkHandler = std::function<int32_t(const std::u16string& url)>;
+// Answers OS_ChooseColor: the colour to start from (in/out, a 0x00BBGGRR word), the preview
+// to call with each colour tried (null for none) and its data; 1 when the user confirmed.
+using Port_ColorChooserHandler = std::function<int(uint32_t* color, void (*preview)(uint32_t, void*), void* data)>;
 
 // Answers the print set-up chooser over the application's printer.
 using Port_PageSetupHandler = std::function<void(QPrinter* printer)>;
@@ -70,6 +73,7 @@ Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler);
 Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink);
 Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
 Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler);
+Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler);
 // The folder of the help pages; empty uses the one beside the program.
 void Port_SetHelpFolder(const std::string& folder);
 

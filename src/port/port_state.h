@@ -17,6 +17,7 @@ struct PortState {
   Port_ToolNameHandler toolName;
   Port_LinkHandler link;
   std::string helpFolder;
+  Port_ColorChooserHandler colorChooser;
   std::string documentsFolder;
   int32_t idleSuspendCount = 0;
 };

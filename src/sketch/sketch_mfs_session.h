@@ -1,10 +1,13 @@
-// The sketch's notation edit session, in the least form the sketch's idle job needs until
-// sessions exist: none can be opened yet, so a sketch's session field stays none.
+// The sketch's notation edit session, in the least form the sketch's idle job and the
+// colour commands need until sessions exist: none can be opened yet, so a sketch's session
+// field stays none and text styles and colours go to the selected objects.
 #pragma once
 
 #include <cstdint>
 
+#include "mfs/mfs_style.h"
 #include "porvane/memory/gmem.h"
+#include "porvane/os/os_colors.h"
 
 struct INT_Rect;
 
@@ -16,3 +19,12 @@ void MFS_Edit_UndoRedo(MemRef session, int32_t undo);
 int MFS_Edit_CanUndoRedo(MemRef session, int32_t redo);
 // 1 with the rectangle the open session covers in the sketch, else 0.
 int SketchMFS_GetSessionRect(MemRef session, INT_Rect* rect);
+// Whether the frontmost sketch has a notation edit session.
+int Sketch_MFS_IsSessionActive();
+// 1 with the common style of the front sketch's session, or without one of its selected
+// objects' text; 0 when there is none (nothing with text selected).
+int Sketch_MFS_CommonStyle(MFS_Style* style);
+// Applies the colour to the front sketch's session text, or without one to its selected
+// objects (Color_ApplyColorToSelection with the front sketch current; keepDefaults keeps
+// the sketch's default colours); marks the front book modified. Fatal without a front sketch.
+void Sketch_MFS_ApplyColor(OS_Color color, int32_t keepDefaults);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "porvane/memory/gmem.h"
+#include "porvane/os/os_colors.h"
 
 // Shows the error modally with an OK button. With keepIdle 0 idle processing is suspended
 // while it is shown. The code, help state and use-OK flag are accepted for a richer error
@@ -22,3 +23,9 @@ constexpr int32_t kUserAbort_Escape = 4;
 // Whether the user pressed a key, clicked or pressed Escape (as the mask asks) since the last
 // poll; the press and its release are consumed. Never waits.
 int OS_UserAborted(int32_t mask);
+
+// Called by the colour chooser with each colour the user tries.
+using OS_ColorPreviewProc = void (*)(OS_Color color, void* data);
+// The colour chooser, starting from *color: 1 with the chosen colour in *color when the user
+// confirmed, else 0 with *color unchanged. The preview, when given, sees every colour tried.
+int OS_ChooseColor(OS_Color* color, OS_ColorPreviewProc preview, void* data);
