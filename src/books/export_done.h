@@ -1,8 +1,9 @@
-// What the export of a sketch tells each object when it is done, in the least form the kind
-// table needs until the web export exists: the basic kinds keep nothing for an export.
+// What most object kinds do when an output (printing, a picture) is done: their text is
+// measured for the screen again.
 #pragma once
 
 #include "gobjdefs/gobj.h"
 
-// Kind-table slot 8 of the basic kinds.
+// Kind-table slot 8: recomputes the object's text dimensions at screen scale. Kinds that
+// lay out notation themselves have their own procedure; reaching this one is a warning.
 void Generic_ExportDone(GObj gobj);

@@ -1,4 +1,5 @@
-// A sketch's page setup, in the least form a new sketch needs until printing exists.
+// A sketch's page setup: what the platform fills in (page size, resolution, page number),
+// the scale options, and what Print_SetupScale computes from them (books/print_scale).
 #pragma once
 
 #include <cstdint>

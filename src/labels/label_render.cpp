@@ -31,7 +31,7 @@ void Label_Render(OS_DrawingWindow* window, GObj gobj) {
                  "MFS existing!");
   if (Print_IsPrinting()) {
     if (rec->label.labelMFS) MFS_MarkSubtreeMetricsDirty(rec->label.labelMFS);
-    const uint32_t origin = static_cast<uint32_t>(Print_GetPageNumber());
+    const uint32_t origin = static_cast<uint32_t>(Print_GetPageOrigin());
     const double scale = Print_GetScale();
     x = Label_MapToPage(x, static_cast<int16_t>(origin & 0xFFFFu), scale);
     y = Label_MapToPage(y, static_cast<int16_t>(origin >> 16), scale);

@@ -274,7 +274,7 @@ void OS_Draw_CompositeLayers(OS_DrawingWindow* window, int32_t lastSlot) {
       if (Print_IsPrinting()) {
         // A sketch point p lands where (p + page offset) x scale is.
         const double scale = Print_GetScale();
-        const uint32_t origin = static_cast<uint32_t>(Print_GetPageNumber());
+        const uint32_t origin = static_cast<uint32_t>(Print_GetPageOrigin());
         graphics->save();
         graphics->scale(scale, scale);
         graphics->translate(static_cast<int16_t>(origin & 0xFFFF), static_cast<int16_t>(origin >> 16));

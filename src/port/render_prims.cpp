@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kFillShift = 0.5f;
 constexpr int32_t kSolid = 2;
-constexpr int32_t kPictureOutput = 0;
 
 RenderPrimState gPrim{nullptr, 0x000000, 1.0f, 1.0f, kSolid};
 
@@ -49,7 +48,7 @@ void OS_RenderPrim_SetDefaultPen() {
   // A picture drawn at a larger scale keeps its hairlines visible; the printer's own
   // resolution already does.
   float width = 1;
-  if (Print_IsPrinting() && Print_GetOutputKind() == kPictureOutput)
+  if (Print_IsPrinting() && Print_GetOutputKind() == kPrintOutput_Picture)
     width = static_cast<float>(std::floor(Print_GetScale() / 3 + 1));
   OS_RenderPrim_SetPen(width, kSolid);
 }

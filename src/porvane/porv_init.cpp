@@ -94,7 +94,7 @@ int Porv_initialize() {
   statusStage = true;
   gQuitRequest.requested = 0;                                                      // 14
   gQuitRequest.allowSaves = 0;
-  Print_SetupScale(nullptr);                                                       // 15
+  Print_SetupScale(nullptr, nullptr);                                              // 15
   GObjKind_CheckTable();                                                           // 16
   Genus_CheckTable();
   Constraints_CheckTable();

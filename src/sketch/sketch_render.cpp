@@ -9,7 +9,6 @@
 #include "sketch/sketch_render.h"
 
 #include "books/prefs.h"
-#include "books/print_export.h"
 #include "books/print_scale.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
@@ -308,7 +307,7 @@ void Sketch_RenderRectForOutput(OS_DrawingWindow* window, const INT_Rect* rect, 
 void Sketch_ClipCopyRender(OS_DrawingWindow* window, OutputContext* context) {
   Porvane_Assert(Sketch_Print_ExportIsInitialized(), 1,
                  "Sketch_ClipCopyRender was called without having called Sketch_Print_InitializeExport first.");
-  Porvane_Assert(!gExportingToPrinter, 1, "Sketch_ClipCopyRender called with gExportingToPrinter true; this is nonsense.");
+  Porvane_Assert(Print_GetOutputKind() != kPrintOutput_Printer, 1, "Sketch_ClipCopyRender called with gExportingToPrinter true; this is nonsense.");
   OS_Draw_SyncSketchWindowRect(gSketch);
   const INT_Rect frame = gSketch->header.windowFrame;
   Sketch_RenderRect(window, &frame, kRenderMode_Export, context);

@@ -11,6 +11,7 @@
 struct OS_DrawingWindow;  // the platform's drawing context of a view
 struct Sketch;
 struct INT_Rect;
+struct PageSetup;
 
 // Before the first object of drawing layer 1..11, and once more with 12 after the last:
 // composites the trace buffers that belong under that layer, once per frame each.
@@ -35,3 +36,8 @@ void OS_PrepareSelectionLayerRenderer(OS_DrawingWindow* window, int32_t layer, i
 // Open and close the picture group of one object while the selection is exported.
 void OS_Metafile_BeginGroup(OS_DrawingWindow* window, MemRef gobj, const INT_Rect* rect);
 void OS_Metafile_EndGroup(OS_DrawingWindow* window, MemRef gobj);
+
+// Prepares the device page of a printed page: the printable area at the page origin.
+void OS_PreparePrintPage(OS_DrawingWindow* window, const PageSetup* setup);
+// Called after each printed page with its number.
+void OS_PrintHook(int32_t pageNumber);
