@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 
@@ -15,13 +16,6 @@ uint32_t CountOf(MemRef table) {
   uint32_t count;
   std::memcpy(&count, GMem_Ptr<uint8_t>(table), sizeof count);
   return count;
-}
-
-void PutLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t GetLE32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 }  // namespace
 
@@ -45,7 +39,7 @@ uint32_t Color_ExternalizeColorTable_UTIL(MemRef table, uint8_t* buffer) {
   }
   const uint32_t count = CountOf(table);
   if (buffer) {
-    PutLE32(buffer, count);
+    LE_Put32(buffer, count);
     const uint8_t* colors = GMem_Ptr<uint8_t>(table) + 4;
     for (uint32_t i = 0; i < count; ++i) {
       OS_Color color;
@@ -57,7 +51,7 @@ uint32_t Color_ExternalizeColorTable_UTIL(MemRef table, uint8_t* buffer) {
 }
 
 MemRef Color_InternalizeColorTable(const uint8_t* external) {
-  uint32_t count = GetLE32(external);
+  uint32_t count = LE_Get32(external);
   if (count == 0) return kNullMemRef;
   if (count > kColorTableMaxColors) count = kColorTableMaxColors;
   const MemRef table = GMem_NewHandle(4 + 4 * count, 0, "Color_InternalizeColorTable()", 0);

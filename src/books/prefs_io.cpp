@@ -10,6 +10,7 @@
 
 #include "app/color_tables.h"
 #include "books/archive_request.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 
@@ -85,19 +86,11 @@ constexpr int32_t kMagnetismMax = 9;
 constexpr int32_t kPrecisionMax = 5;
 constexpr int32_t kUnitCodes = 3;
 
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t GetS16(const uint8_t* p) { return static_cast<int16_t>(GetU16(p)); }
-int32_t GetS32(const uint8_t* p) {
-  return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-void PutU16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-void PutS32(uint8_t* p, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
+uint16_t GetU16(const uint8_t* p) { return LE_Get16(p); }
+int16_t GetS16(const uint8_t* p) { return static_cast<int16_t>(LE_Get16(p)); }
+int32_t GetS32(const uint8_t* p) { return static_cast<int32_t>(LE_Get32(p)); }
+void PutU16(uint8_t* p, uint32_t v) { LE_Put16(p, static_cast<uint16_t>(v)); }
+void PutS32(uint8_t* p, int32_t v) { LE_Put32(p, static_cast<uint32_t>(v)); }
 
 // The archive version of the current document format, in which font records are written.
 ArchiveVersionInfo FontRecordVersion() {
