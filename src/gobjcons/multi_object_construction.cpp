@@ -10,6 +10,7 @@
 // popping pairs off its end.
 #include "gobjcons/multi_object_construction.h"
 
+#include "gobjcons/auto_dash.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
@@ -147,13 +148,17 @@ GObj multiObjectConstructor(int select, int hideParents, uint16_t count, MultiOb
   }
 
   GObj result = count ? GMem_Ptr<Constructed>(entries)[count - 1].gobj : kNullMemRef;
-  if (nameIndex != kMultiObject_NoUndo && (made.count || shown.count) &&
-      !RecordStep(made, shown, hiddenParents, previous, previousCount, nameIndex)) {
-    if (select) DeselectAll();
-    // The parents come back as they were: nothing would show them again otherwise.
-    for (GObj g = hiddenParents.head; g; g = GObj_Deref(g)->chainLink) GObj_alterVisibility(g, 0, 0);
-    UndoAll(fail, clientData, entries, count);
-    result = kNullMemRef;
+  if (nameIndex != kMultiObject_NoUndo && (made.count || shown.count)) {
+    if (!RecordStep(made, shown, hiddenParents, previous, previousCount, nameIndex)) {
+      if (select) DeselectAll();
+      // The parents come back as they were: nothing would show them again otherwise.
+      for (GObj g = hiddenParents.head; g; g = GObj_Deref(g)->chainLink) GObj_alterVisibility(g, 0, 0);
+      UndoAll(fail, clientData, entries, count);
+      result = kNullMemRef;
+    } else if (made.count) {
+      // Dashing reuses chainLink: the chains are not read after this.
+      AutoDash_DashOrHidePotentialCollinearRelatives(made.head);
+    }
   }
   Assert_Unlock(0);
   GMem_DisposeHandle(entries);

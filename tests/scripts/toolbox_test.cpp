@@ -11,6 +11,7 @@
 #include "port/drawing_window.h"
 #include "port/geometry_renderers.h"
 #include "port/port_seams.h"
+#include "porvane/debug/debug_commands.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/modal_states.h"
 #include "porvane/os/os_strings.h"
@@ -181,6 +182,18 @@ TEST_F(ToolboxTest, ChoosingAToolInAGroupSelectsItThere) {
   EXPECT_EQ(gCurrentToolKind, kTool_ArrowTranslate);
   Toolbox_SelectTool(0, 5);
   EXPECT_EQ(gCurrentToolKind, PolygonEdges_Tool);
+}
+
+TEST_F(ToolboxTest, TheDebugTransformCommandsChooseTheArrowsDragMode) {
+  InstallDefault();
+  const struct {
+    int32_t argument, tool;
+  } cases[] = {{1, kTool_ArrowRotate}, {2, kTool_ArrowDilate}, {0, kTool_ArrowTranslate}, {2, kTool_ArrowDilate},
+               {7, kTool_ArrowTranslate}};
+  for (const auto& c : cases) {
+    DEBUG_SelectTransformTool(c.argument);
+    EXPECT_EQ(gCurrentToolKind, c.tool) << c.argument;
+  }
 }
 
 // A toolbox of the units {type, value, available, selected}, header first.

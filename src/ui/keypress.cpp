@@ -1,0 +1,59 @@
+// Tab navigation. The head is deselected before it is asked about, since selected objects
+// are never eligible and space_sort fetches only after an eligible object.
+#include "ui/keypress.h"
+
+#include "gobjdefs/genus_table.h"
+#include "porvane/modal_states.h"
+#include "select/selection.h"
+#include "select/space_sort.h"
+#include "select/tab_order.h"
+#include "sketch/sketch.h"
+
+int Genus_IsAnyOf(int32_t genus, const int32_t* genera) {
+  for (const int32_t* g = genera; *g; ++g)
+    if (Genus_IsA(genus, *g)) return 1;
+  return 0;
+}
+
+int Keypress_TabToNextObject(int extend) {
+  if (!gSketch) return 0;
+  if (gModalStates & PlayingTool_Modality) Modal_TerminateState(PlayingTool_Modality);
+  if (gModalStates & CollectingInkFrontmostSketch_Modality) Modal_TerminateState(CollectingInkFrontmostSketch_Modality);
+
+  const GObj head = gSketch->selectionHead;
+  if (!head) {
+    for (const TabOrderGroup& row : gTabOrderGroups) {
+      GObj found = kNullMemRef;
+      SpaceSort(row.ops, const_cast<TabOrderGroup*>(&row), kSpaceSort_First, &found);
+      if (found) {
+        Select(found);
+        return 1;
+      }
+    }
+    return 0;
+  }
+
+  const int32_t genus = GObj_Deref(head)->genus;
+  const TabOrderGroup* row = nullptr;
+  for (const TabOrderGroup& r : gTabOrderGroups)
+    if (Genus_IsAnyOf(genus, r.genera)) {
+      row = &r;
+      break;
+    }
+  if (!row) return 0;
+  void* context = const_cast<TabOrderGroup*>(row);
+  Deselect(head);
+  if (!row->ops->eligible(head, context)) return 0;
+  GObj next = head;
+  SpaceSort(row->ops, context, FetchNext_SpaceSortRequest, &next);
+  if (next && next != head) {
+    if (extend)
+      Select(head);
+    else
+      DeselectAll();
+    Select(next);
+    return 1;
+  }
+  Select(head);
+  return 0;
+}
