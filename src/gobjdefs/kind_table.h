@@ -18,7 +18,7 @@ struct OS_DrawingWindow;   // the platform's drawing context of a view
 struct OutputContext;      // the state of printing or export that core render draws into
 struct ArchiveRequest;     // one archive operation of the document layer
 struct GObjArchiveInfo;    // what the document writer knows about the object being written
-struct EmbeddedTextProcs;  // how captions and merged text show an object and follow it
+struct EmbeddedTextService;  // how captions and merged text show an object and follow it
 struct MetaTextMethods;    // the text operations shared by text-bearing kinds
 
 // Local kind ids, the rows of gGObjKindTable.
@@ -111,7 +111,7 @@ using GObjMapGeometryProc = void (*)(GObj source, GObj destination, void* argume
 using GObjFlagProc = int (*)(GObj gobj);
 using GObjOpacityProc = float (*)(GObj gobj);
 using GObjValueProc = int32_t (*)(GObj gobj);  // gobj may be 0 where the slot says so
-using GObjEmbeddedTextProc = const EmbeddedTextProcs* (*)(GObj gobj);
+using GObjEmbeddedTextProc = const EmbeddedTextService* (*)(GObj gobj);  // null: cannot be referenced
 struct Gesture;
 // Whether the object wants the mouse (situation, mouse, modifiers, context, cursor out,
 // gesture out); see sketch/sketch_mouse.h.
