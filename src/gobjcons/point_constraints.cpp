@@ -170,7 +170,7 @@ void onPathConstraint(GObj point, const GObj*) {
   GObjRecord* rec = GObj_Deref(point);
   rec->defined = 1;
   const GObj path = GObj_GetParent(point, 0);
-  const PathAPIRow* row = path ? PathAPI_RowOf(path) : nullptr;
+  const PathKindProcs* row = path ? PathAPI_RowOf(path) : nullptr;
   if (!row || !row->constrainPoint) return Undefine(point);
   row->constrainPoint(path, point);
   if (rec->defined) Point_UpdateBounds(rec);
@@ -283,7 +283,7 @@ void plottedValueOnPathConstraint(GObj point, const GObj*) {
   GObj path = kNullMemRef;
   bool noValue = false;
   if (!PlottedValueAndPath(point, &value, &path, &noValue)) return Undefine(point);
-  const PathAPIRow* row = PathAPI_RowOf(path);
+  const PathKindProcs* row = PathAPI_RowOf(path);
   if (!row || !row->getPointFromUserValue) return Undefine(point);
   int32_t status = -1;
   DPoint at{};
@@ -304,7 +304,7 @@ int32_t PlottedPointByParamValue_DetermineNonExistenceLogicString(GObj point) {
   GObj path = kNullMemRef;
   bool noValue = false;
   if (!PlottedValueAndPath(point, &value, &path, &noValue)) return noValue ? kNotARealNumber : kDiscontinuity;
-  const PathAPIRow* row = PathAPI_RowOf(path);
+  const PathKindProcs* row = PathAPI_RowOf(path);
   if (!row || !row->getPointFromUserValue) return kDiscontinuity;
   int32_t status = -1;
   DPoint at{};

@@ -68,7 +68,7 @@ void CircularPath_setRandomPosition(GObj path, int spread, const INT_Rect* rect,
     --tries;
     if (PtInRect_UTIL(INT_Point{RoundToCoord_UTIL(at.x), RoundToCoord_UTIL(at.y)}, rect)) break;
   }
-  if (data) CircularPath_setDataFromParameter(path, chosen, data);
+  if (data) CircularPath_getCharacteristicFromParameter(path, chosen, data);
   if (t) *t = chosen;
   if (point) *point = at;
 }
@@ -92,7 +92,7 @@ void CircularPath_getNearestPoint(GObj path, const DPoint* point, DPoint* neares
   }
 }
 
-void CircularPath_getParameterRangeInRect(GObj, const INT_Rect*, double range[2]) {
+void CircularPath_getVisibleDomain(GObj, const INT_Rect*, double range[2]) {
   range[0] = 0;
   range[1] = kTwoPi;
 }
@@ -116,7 +116,7 @@ void CircularPath_WalkLocusMovePath_Proc(GObj path, int32_t n, const double rang
   }
 }
 
-int32_t CircularPath_domainType() { return kPathDomain_ClosedLoop; }
+int32_t CircularPath_getDomainType(GObj) { return kPathDomain_ClosedLoop; }
 
 void CircularPath_EstimatePathLength(GObj path, const double range[2], double* length) {
   Porvane_Assert(GObj_Deref(path)->defined, 1,
@@ -125,17 +125,18 @@ void CircularPath_EstimatePathLength(GObj path, const double range[2], double* l
   *length = (range[1] - range[0]) * GeomOf(path).radius;
 }
 
-void CircularPath_setDataFromParameter(GObj, double t, WebCell* data) {
+void CircularPath_getCharacteristicFromParameter(GObj, double t, WebCell* data) {
   PathData_Put(data, 0, std::cos(t));
   PathData_Put(data, 1, std::sin(t));
 }
 
-int CirclePath_getShortestPathInterval(GObj path, double a, double b, double range[2], double* length, int* reversed) {
+int CirclePath_getShortestPathInterval(GObj path, double from, double to, double range[2], double* length,
+                                      int* forward) {
   Porvane_Assert(GObj_Deref(path)->defined, 2, "CirclePath_getShortestPathInterval() called w/nonexisting path.");
-  *reversed = a > b;
-  double d = std::fmax(a, b) - std::fmin(a, b);
+  *forward = to > from;
+  double d = std::fmax(from, to) - std::fmin(from, to);
   if (d > kPi) {  // the other way round is shorter
-    *reversed = !*reversed;
+    *forward = !*forward;
     d = kTwoPi - d;
   }
   *length = d * GeomOf(path).radius;
@@ -144,9 +145,9 @@ int CirclePath_getShortestPathInterval(GObj path, double a, double b, double ran
   return 1;
 }
 
-double CircularPath_userValueOfParameter(GObj, double t) { return t / kExactTwoPi; }
+double CircularPath_getUserValueFromParameter(GObj, double t) { return t / kExactTwoPi; }
 
-double CircularPath_userValueOfData(GObj, const WebCell* data) {
+double CircularPath_GetUserValueFromCharacteristic(GObj, const WebCell* data) {
   double angle = std::atan2(PathData_Get(data, 1), PathData_Get(data, 0));
   if (angle < 0) angle += kExactTwoPi;
   return angle / kExactTwoPi;
@@ -180,4 +181,4 @@ void CircularPath_AddSegmentIntersections(GObj path, const StraightGeom* segment
   }
 }
 
-const PathIntersectionSupport* CircularPath_getIntersectionSupport() { return &kCircleSupport; }
+const PathIntersectionSupport* CircularPath_getIntersectionProcs() { return &kCircleSupport; }

@@ -17,6 +17,7 @@
 #include "gobjcons/straight_constraints.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "paths/path_api.h"
 #include "porvane/debug/porv_assert.h"
 
 namespace {
@@ -90,7 +91,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 12, "InterLCB_C",                                    1, 40,  6,     0,  7, 27, 22,  11, 0, interLCConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 12
     { 13, "InterCCA_C",                                    1, 40,  7,   255,  8, 27, 22,  11, 0, interCCConstraint, kNone,       0x9, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 13
     { 14, "InterCCB_C",                                    1, 40,  7,   255,  8, 27, 22,  11, 0, interCCConstraint, kNone,       0x9, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 14
-    { 15, "OnPath_C",                                      1, 10,  0,     0,  9, 27, 22,  13, 0, onPathConstraint, kNone,  0x40000d, -1, -1,  7,  0x1, 4, AE(2,0,0,0,0)},  // 15
+    { 15, "OnPath_C",                                      1, 10,  0,     0,  9, 27, 22,  13, 0, onPathConstraint, PathArchiveDataProc,  0x40000d, -1, -1,  7,  0x1, 4, AE(2,0,0,0,0)},  // 15
     { 76, "IterateMap_C",                                 14, 51,  0,     0, 62, 27, 22, 159, 0, kNone, kNone,   0x40020, -1, -1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 16
     { 89, "IterateMapByParametricDepth_C",                14, 51,  0,     0, 62, 27, 22, 159, 0, kNone, kNone,   0x40020, -1, -1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 17
     { 77, "IterateImage_C",                               15, 52,  1,     0, 26, 27, 22,  18, 0, kNone, kNone,   0x18100, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 18

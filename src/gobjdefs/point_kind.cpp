@@ -87,11 +87,11 @@ bool UnitPointAxis(GObj point, GObj first, DPoint* origin, bool* horizontal) {
 }
 
 // Projects the point's location onto its path, writing the matching path data.
-void ProjectOntoPath(GObj point, GObj path, const PathAPIRow* row, const char* missingMethod) {
+void ProjectOntoPath(GObj point, GObj path, const PathKindProcs* row, const char* missingMethod) {
   Porvane_AssertFormatted(row->getNearestPoint != nullptr, 2, Path_GetPathClass(path), missingMethod);
   PointData* p = Point_Data(point);
   const DPoint from = p->location;
-  row->getNearestPoint(path, &from, &p->location, nullptr, PathData_CellsOf(point, row->dataThreadCells));
+  row->getNearestPoint(path, &from, &p->location, nullptr, PathData_CellsOf(point, row->characteristicCells));
 }
 
 void UpdateBoundsOf(GObj point) { Point_UpdateBounds(GObj_Deref(point)); }
@@ -190,7 +190,7 @@ void MapPointToPath(GObj point) {
     return;
   }
   if (rec->relation == OnPath_C) {
-    const PathAPIRow* row = PathAPI_RowOf(first);
+    const PathKindProcs* row = PathAPI_RowOf(first);
     if (!row) {
       rec->defined = 0;
       return;
@@ -214,11 +214,11 @@ void Point_DriveGeometryTo(GObj point, double x, double y, int32_t defined, cons
   Point_Data(point)->location = DPoint{x, y};
   if (rec->relation == OnPath_C) {
     const GObj path = GObj_GetParent(point, 0);
-    const PathAPIRow* row = path ? PathAPI_RowOf(path) : nullptr;
+    const PathKindProcs* row = path ? PathAPI_RowOf(path) : nullptr;
     if (!row || !GObj_Deref(path)->defined) rec->defined = 0;
     if (row && parameter) {
-      WebCell* data = PathData_CellsOf(point, row->dataThreadCells);
-      if (row->setDataFromParameter && data) row->setDataFromParameter(path, *parameter, data);
+      WebCell* data = PathData_CellsOf(point, row->characteristicCells);
+      if (row->getCharacteristicFromParameter && data) row->getCharacteristicFromParameter(path, *parameter, data);
     } else if (row && rec->defined) {
       ProjectOntoPath(point, path, row, "MoveFreePoint: Path #%li does not yet define its getNearestPoint() method.");
     }

@@ -208,7 +208,7 @@ void PolygonPath_getNearestPoint(GObj path, const DPoint* point, DPoint* nearest
   if (u) *u = edges.Cum(k - 1) + bestFraction * (edges.Cum(k) - edges.Cum(k - 1));
 }
 
-void PolygonPath_getParameterRangeInRect(GObj, const INT_Rect*, double range[2]) {
+void PolygonPath_getVisibleDomain(GObj, const INT_Rect*, double range[2]) {
   range[0] = 0;
   range[1] = 1;
 }
@@ -254,7 +254,7 @@ int32_t PolygonPath_archiveData(ArchiveRequest* request) {
   return DataThreadArchiveUtil(request, kDataBytes, external, 1, PolygonPathDataConvert);
 }
 
-int32_t PolygonPath_domainType() { return kPathDomain_ClosedLoop; }
+int32_t PolygonPath_getDomainType(GObj) { return kPathDomain_ClosedLoop; }
 
 void PolygonPath_EstimatePathLength(GObj path, const double range[2], double* length) {
   Porvane_Assert(GObj_Deref(path)->defined, 1,
@@ -266,7 +266,7 @@ void PolygonPath_EstimatePathLength(GObj path, const double range[2], double* le
   *length = EdgesOf(path, &edges) ? (range[1] - range[0]) * edges.perimeter : 0.0;
 }
 
-void PolygonPath_setDataFromParameter(GObj path, double u, WebCell* data) {
+void PolygonPath_getCharacteristicFromParameter(GObj path, double u, WebCell* data) {
   Edges edges;
   if (!GObj_Deref(path)->defined || !EdgesOf(path, &edges)) {
     PutData(data, kUndefinedFraction, kUndefinedEdge);
@@ -278,11 +278,11 @@ void PolygonPath_setDataFromParameter(GObj path, double u, WebCell* data) {
   PutData(data, span != 0 ? 1.0 - (edges.Cum(k) - u) / span : 0.0, static_cast<uint16_t>(k));
 }
 
-double PolygonPath_userValueOfParameter(GObj, double u) { return u; }
+double PolygonPath_getUserValueFromParameter(GObj, double u) { return u; }
 
-double PolygonPath_userValueOfData(GObj, const WebCell* data) { return PathData_Get(data, 0); }
+double PolygonPath_GetUserValueFromCharacteristic(GObj, const WebCell* data) { return PathData_Get(data, 0); }
 
-const PathIntersectionSupport* PolygonPath_getIntersectionSupport() { return &kPolygonSupport; }
+const PathIntersectionSupport* PolygonPath_getIntersectionProcs() { return &kPolygonSupport; }
 
 int PolygonPath_PointAtParameter(GObj path, double u, DPoint* point, DPoint* derivative) {
   Edges edges;

@@ -18,16 +18,16 @@ void PolygonPath_getPointByParameter(GObj path, double u, DPoint* point, int* ex
 void PolygonPath_constrainPoint(GObj path, GObj point);
 void PolygonPath_setRandomPosition(GObj path, int spread, const INT_Rect* rect, WebCell* data, double* u, DPoint* point);
 void PolygonPath_getNearestPoint(GObj path, const DPoint* point, DPoint* nearest, double* u, WebCell* data);
-void PolygonPath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]);
+void PolygonPath_getVisibleDomain(GObj path, const INT_Rect* rect, double range[2]);
 void PolygonPath_WalkLocusMovePathProc(GObj path, int32_t n, const double range[2], PathSampleProc sample, void* client);
 // The on-path point's data: 16 bytes, the edge fraction and the edge index, little-endian.
 int32_t PolygonPath_archiveData(ArchiveRequest* request);
-int32_t PolygonPath_domainType();
+int32_t PolygonPath_getDomainType(GObj);
 void PolygonPath_EstimatePathLength(GObj path, const double range[2], double* length);
-void PolygonPath_setDataFromParameter(GObj path, double u, WebCell* data);
-double PolygonPath_userValueOfParameter(GObj path, double u);
-double PolygonPath_userValueOfData(GObj path, const WebCell* data);
-const PathIntersectionSupport* PolygonPath_getIntersectionSupport();
+void PolygonPath_getCharacteristicFromParameter(GObj path, double u, WebCell* data);
+double PolygonPath_getUserValueFromParameter(GObj path, double u);
+double PolygonPath_GetUserValueFromCharacteristic(GObj path, const WebCell* data);
+const PathIntersectionSupport* PolygonPath_getIntersectionProcs();
 
 // The intersection support's steps: the point and derivative at the fractional part of the
 // parameter (always in the domain); a visit of every edge; the perimeter fraction of the

@@ -87,7 +87,7 @@ void StraightPath_setRandomPosition(GObj path, int spread, const INT_Rect* rect,
   const GObjRecord* rec = GObj_Deref(path);
   const StraightGeom& g = Straight_Data(path)->geom;
   double range[2] = {0.0, 2.0};
-  if (const PathAPIRow* row = PathAPI_RowOf(path)) row->getParameterRangeInRect(path, rect, range);
+  if (const PathKindProcs* row = PathAPI_RowOf(path)) row->getVisibleDomain(path, rect, range);
   double lo = range[0], hi = range[1];
   // A short straight being constructed keeps its random point near its defining points.
   if (spread && rect && rec->defined && rec->hitExcluded && std::fabs(g.dx) < 28 && std::fabs(g.dy) < 28) {
@@ -138,12 +138,12 @@ int StraightPath_ClipToRect(GObj straight, const INT_Rect* rect, double range[2]
   return 1;
 }
 
-void SegmentPath_getParameterRangeInRect(GObj, const INT_Rect*, double range[2]) {
+void SegmentPath_getVisibleDomain(GObj, const INT_Rect*, double range[2]) {
   range[0] = 0.0;
   range[1] = 1.0;
 }
 
-void RayPath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]) {
+void RayPath_getVisibleDomain(GObj path, const INT_Rect* rect, double range[2]) {
   double clip[2];
   if (GObj_Deref(path)->defined && rect && StraightPath_ClipToRect(path, rect, clip)) {
     const double a = std::max(clip[0], 0.0);
@@ -157,20 +157,20 @@ void RayPath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double ran
   range[1] = 2.0;
 }
 
-void LinePath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]) {
+void LinePath_getVisibleDomain(GObj path, const INT_Rect* rect, double range[2]) {
   if (GObj_Deref(path)->defined && rect && StraightPath_ClipToRect(path, rect, range)) return;
   range[0] = -1.0;
   range[1] = 2.0;
 }
 
-void RayPath_validateParameter(GObj path, double* t, double range[2]) {
+void RayPath_getFiniteDomain(GObj path, double* t, double range[2]) {
   if (!Genus_IsA(GObj_Deref(path)->genus, Ray_Genus)) return;
   const INT_Rect frame = gSketch->header.windowFrame;
   if (t && *t < 0.0) {
     DPoint ignored;
     StraightPath_setRandomPosition(path, 1, &frame, nullptr, t, &ignored);
   }
-  if (range && range[0] < 0.0) RayPath_getParameterRangeInRect(path, &frame, range);
+  if (range && range[0] < 0.0) RayPath_getVisibleDomain(path, &frame, range);
 }
 
 void StraightPath_WalkLocusMovePath(GObj path, int32_t n, const double range[2], PathSampleProc sample, void* client) {
@@ -233,13 +233,13 @@ void LinePath_getPointFromUserValue(GObj path, const double* userValue, int32_t*
                  "How can a line parameter not exist? If correct, should return ParameterNonexistingInsideDomain_Status");
 }
 
-const PathIntersectionSupport* SegmentPath_getIntersectionSupport() { return &kSegmentSupport; }
-const PathIntersectionSupport* RayPath_getIntersectionSupport() { return &kRaySupport; }
-const PathIntersectionSupport* LinePath_getIntersectionSupport() { return &kLineSupport; }
+const PathIntersectionSupport* SegmentPath_getIntersectionProcs() { return &kSegmentSupport; }
+const PathIntersectionSupport* RayPath_getIntersectionProcs() { return &kRaySupport; }
+const PathIntersectionSupport* LinePath_getIntersectionProcs() { return &kLineSupport; }
 
-int32_t SegmentPath_domainType() { return kPathDomain_UnitInterval; }
-int32_t RayPath_domainType() { return kPathDomain_HalfLine; }
-int32_t LinePath_domainType() { return kPathDomain_WholeLine; }
+int32_t SegmentPath_getDomainType(GObj) { return kPathDomain_UnitInterval; }
+int32_t RayPath_getDomainType(GObj) { return kPathDomain_HalfLine; }
+int32_t LinePath_getDomainType(GObj) { return kPathDomain_WholeLine; }
 
 namespace {
 void PointAndTangent(GObj path, double t, DPoint* point, DPoint* direction) {

@@ -16,20 +16,20 @@ void StraightPath_getNearestPoint_Proc(GObj path, const DPoint* point, DPoint* n
 // The interval of t over which the straight's whole line lies in the rectangle, in
 // increasing order; 0 when there is none (a line that only touches a corner has none).
 int StraightPath_ClipToRect(GObj straight, const INT_Rect* rect, double range[2]);
-void SegmentPath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]);
-void RayPath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]);
-void LinePath_getParameterRangeInRect(GObj path, const INT_Rect* rect, double range[2]);
-void RayPath_validateParameter(GObj path, double* t, double range[2]);
+void SegmentPath_getVisibleDomain(GObj path, const INT_Rect* rect, double range[2]);
+void RayPath_getVisibleDomain(GObj path, const INT_Rect* rect, double range[2]);
+void LinePath_getVisibleDomain(GObj path, const INT_Rect* rect, double range[2]);
+void RayPath_getFiniteDomain(GObj path, double* t, double range[2]);
 void StraightPath_WalkLocusMovePath(GObj path, int32_t n, const double range[2], PathSampleProc sample, void* client);
 void StraightPath_EstimatePathLength(GObj path, const double range[2], double* length);
 void RayPath_getPointFromUserValue(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
 void LinePath_getPointFromUserValue(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
-const PathIntersectionSupport* SegmentPath_getIntersectionSupport();
-const PathIntersectionSupport* RayPath_getIntersectionSupport();
-const PathIntersectionSupport* LinePath_getIntersectionSupport();
-int32_t SegmentPath_domainType();
-int32_t RayPath_domainType();
-int32_t LinePath_domainType();
+const PathIntersectionSupport* SegmentPath_getIntersectionProcs();
+const PathIntersectionSupport* RayPath_getIntersectionProcs();
+const PathIntersectionSupport* LinePath_getIntersectionProcs();
+int32_t SegmentPath_getDomainType(GObj);
+int32_t RayPath_getDomainType(GObj);
+int32_t LinePath_getDomainType(GObj);
 
 // Intersection support steps: the point at t with direction p2 - p1, and whether t lies in
 // the class's domain without tolerance.

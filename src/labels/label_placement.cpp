@@ -218,7 +218,7 @@ void Label_Constrain(GObj gobj) {
       placing = false;
     }
     anchor = MarkerLabelLine(gobj).At(rec->label.position);
-  } else if (const PathAPIRow* row = PathAPI_RowOf(gobj)) {
+  } else if (const PathKindProcs* row = PathAPI_RowOf(gobj)) {
     if (unset) {
       if (rec->changeCount == 0) {
         Porvane_Assert(0, 1,
@@ -234,8 +234,8 @@ void Label_Constrain(GObj gobj) {
         DPoint ignored;
         if (row->setRandomPosition) row->setRandomPosition(gobj, 1, window, nullptr, &range[0], &ignored);
         range[1] = range[0];
-      } else if (row->getParameterRangeInRect) {
-        row->getParameterRangeInRect(gobj, window, range);
+      } else if (row->getVisibleDomain) {
+        row->getVisibleDomain(gobj, window, range);
       }
       rec->label.position = range[0] + (range[1] - range[0]) * fraction;
     }
@@ -299,7 +299,7 @@ void Label_SetPosition(GObj gobj, INT_Point labelPoint) {
     DPoint foot = line.inner;
     if (dx != 0.0 || dy != 0.0) rec->label.position = ProjectPointOntoLine_UTIL(&p, &foot, &line.inner, dx, dy, 1, 1);
     anchor = Rounded(foot);
-  } else if (const PathAPIRow* row = PathAPI_RowOf(gobj)) {
+  } else if (const PathKindProcs* row = PathAPI_RowOf(gobj)) {
     DPoint nearest = p;
     if (row->getNearestPoint) row->getNearestPoint(gobj, &p, &nearest, &rec->label.position, nullptr);
     anchor = Rounded(nearest);

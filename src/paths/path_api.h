@@ -6,7 +6,7 @@
 // Path data: an on-path point keeps its position on the path in its data thread, in the
 // form of the path class (one double, the parameter, for straights; cos and sin for
 // circles). The procedures read and write that data as web cells; the row's
-// dataThreadCells says how many cells it takes. Every output argument marked optional may
+// characteristicCells says how many cells it takes. Every output argument marked optional may
 // be null. Points on paths are evaluated on every drag frame: nothing here allocates.
 #pragma once
 
@@ -55,52 +55,62 @@ struct PathIntersectionSupport {
   double (*edgeParameter)(GObj path, int32_t edge, double position);
 };
 
-struct PathAPIRow {
-  uint16_t dataThreadCells;  // 0
+// One row of gPathKindProcs: the procedures of a path kind, in slot order. Positions on a
+// path come in three forms: the parameter (the argument of getPointByParameter), the
+// characteristic (what a point on the path keeps in its data thread, characteristicCells
+// cells) and the user value (what the user sees and motions drive).
+struct PathKindProcs {
+  uint16_t characteristicCells;  // 0
   // 1: the point at t; *exists says whether t lies in the path's domain.
   void (*getPointByParameter)(GObj path, double t, DPoint* point, int* exists);
-  // 2: places an on-path point from its data thread (location and defined flag).
+  // 2: places an on-path point from its characteristic (location and defined flag).
   void (*constrainPoint)(GObj path, GObj point);
-  // 3: a random position, preferring one inside the rectangle with the spread flag; data,
-  // t and rect optional.
-  void (*setRandomPosition)(GObj path, int spread, const INT_Rect* rect, WebCell* data, double* t, DPoint* point);
-  // 4: the nearest point of the path; t and data optional.
-  void (*getNearestPoint)(GObj path, const DPoint* point, DPoint* nearest, double* t, WebCell* data);
-  // 5: the parameters of the path, limited to the rectangle (optional) for unbounded paths.
-  void (*getParameterRangeInRect)(GObj path, const INT_Rect* rect, double range[2]);
-  // 6: replaces a parameter or range (each optional) that lies outside the domain.
-  void (*validateParameter)(GObj path, double* t, double range[2]);
-  // 7: n samples over the parameter range.
-  void (*WalkLocusMovePath)(GObj path, int32_t n, const double range[2], PathSampleProc sample, void* client);
+  // 3: a random position, preferring one inside the rectangle with the spread flag;
+  // characteristic, value and rect optional.
+  void (*setRandomPosition)(GObj path, int spread, const INT_Rect* rect, WebCell* characteristic, double* t,
+                            DPoint* point);
+  // 4: the nearest point of the path; parameter and characteristic optional.
+  void (*getNearestPoint)(GObj path, const DPoint* point, DPoint* nearest, double* t, WebCell* characteristic);
+  // 5: the parameters to draw or walk, limited to the rectangle (optional) for unbounded paths.
+  void (*getVisibleDomain)(GObj path, const INT_Rect* rect, double domain[2]);
+  // 6: the finite domain; a user value outside it is replaced by a visible one (each optional).
+  void (*getFiniteDomain)(GObj path, double* userValue, double domain[2]);
+  // 7: n samples over the parameter domain.
+  void (*WalkLocusMovePath)(GObj path, int32_t n, const double domain[2], PathSampleProc sample, void* client);
   // 8: archives an on-path point's data thread.
-  int32_t (*archiveData)(ArchiveRequest* request);
-  // 9: the domain type.
-  int32_t (*domainType)();
-  // 10: the length of the path over the parameter range.
-  void (*EstimatePathLength)(GObj path, const double range[2], double* length);
-  // 11: the path data of a parameter.
-  void (*setDataFromParameter)(GObj path, double t, WebCell* data);
-  // 12: the shorter way from a to b: the range to travel, its length, whether it runs
-  // backwards. 1.
-  int (*getShortestPathInterval)(GObj path, double a, double b, double range[2], double* length, int* reversed);
-  // 13, 14: the user value of a parameter, and of path data.
-  double (*userValueOfParameter)(GObj path, double t);
-  double (*userValueOfData)(GObj path, const WebCell* data);
+  int32_t (*archiveDataProc)(ArchiveRequest* request);
+  // 9: the domain type (kPathDomain_*).
+  int32_t (*getDomainType)(GObj path);
+  // 10: the length of the path over the parameter interval.
+  void (*EstimatePathLength)(GObj path, const double interval[2], double* length);
+  // 11: the characteristic of a parameter.
+  void (*getCharacteristicFromParameter)(GObj path, double t, WebCell* characteristic);
+  // 12: the shorter way from one parameter to another: its length, whether it runs toward
+  // increasing parameters, and the parameter domain a walk between them uses. 1.
+  int (*getShortestPathInterval)(GObj path, double from, double to, double interval[2], double* length,
+                                 int* forward);
+  // 13, 14: the user value of a parameter, and of a characteristic.
+  double (*getUserValueFromParameter)(GObj path, double t);
+  double (*GetUserValueFromCharacteristic)(GObj path, const WebCell* characteristic);
   // 15: the nearest point and its user value.
   void (*getNearestPointAndUserValue)(GObj path, const DPoint* point, DPoint* nearest, double* userValue);
-  // 16: the point of a user value and its status; without a value, the range of user values
+  // 16: the point of a user value and its status; without a value, the domain of user values
   // (low in x, high in y) and status 0.
   void (*getPointFromUserValue)(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
-  // 17: the class's intersection support.
-  const PathIntersectionSupport* (*getIntersectionSupport)();
+  // 17: the kind's intersection procedures.
+  const PathIntersectionSupport* (*getIntersectionProcs)();
 };
 
+// The path interface, indexed by the genus's pathKind. Rows of kinds not built yet are
+// empty (every slot null): callers test the slot they call.
+extern const PathKindProcs gPathKindProcs[kPathClassCount];
+
 // The row of a path class; null for NOT_A_PATH and any class outside 0..7.
-const PathAPIRow* PathAPI_Row(int32_t pathClass);
+const PathKindProcs* PathAPI_Row(int32_t pathClass);
 // The path class of the object's genus; NOT_A_PATH for an object that is no path.
 int32_t Path_GetPathClass(GObj gobj);
 // The row of the object's path class, or null when it is no path (or its class has no row).
-const PathAPIRow* PathAPI_RowOf(GObj gobj);
+const PathKindProcs* PathAPI_RowOf(GObj gobj);
 
 // One double of path data at the index (0 the first double, cells 0 and 1).
 double PathData_Get(const WebCell* data, int32_t index);
@@ -109,16 +119,37 @@ void PathData_Put(WebCell* data, int32_t index, double value);
 WebCell* PathData_CellsOf(GObj point, int32_t count);
 
 // Generic procedures (slots as above).
+// Slot 2 of straights and axes: the stored parameter through getPointByParameter. Fatal for
+// a path that is no path.
 void GenericPath_constrainPoint(GObj path, GObj point);
-void GenericPath_validateParameter(GObj path, double* t, double range[2]);
-int GenericPath_getShortestPathInterval(GObj path, double a, double b, double range[2], double* length, int* reversed);
-double GenericPath_userValueOfParameter(GObj path, double t);
-double GenericPath_userValueOfData(GObj path, const WebCell* data);
+// Slot 6 of the finite paths: the domain is the visible one without a rectangle; a user
+// value outside it becomes that of a random position visible in the sketch's window.
+void GenericPath_getFiniteDomain(GObj path, double* userValue, double domain[2]);
+// Slot 12 of straights, axes and polygons: the direct way, walked over the domain its type
+// gives ([0, 1] for types 0 and 1, from 0 for rays); on a closed path the other way round
+// when it is strictly shorter. Fatal for a path that does not exist. 1.
+int GenericPath_getShortestPathInterval(GObj path, double from, double to, double interval[2], double* length,
+                                        int* forward);
+// Slot 13: the row's user value of the characteristic that holds the parameter.
+double GenericPath_getUserValueFromParameter(GObj path, double t);
+// Slot 14 of straights and arcs: the first double of the characteristic.
+double GenericPath_GetUserValueFromCharacteristic(GObj path, const WebCell* characteristic);
+// Slot 15 where the user value is the parameter: the nearest point and its parameter.
 void GenericPath_getNearestPointAndUserValue(GObj path, const DPoint* point, DPoint* nearest, double* userValue);
-void GenericPath_setDataFromParameter(GObj path, double t, WebCell* data);
-// The unit-interval version: status 2 outside [0, 1].
+// Slot 11 of the kinds whose characteristic is the parameter itself.
+void GenericPath_getCharacteristicFromParameter(GObj path, double t, WebCell* characteristic);
+// Slot 16: the unit-interval version, status 2 outside [0, 1].
 void GenericPath_01Interval_getPointFromUserValue(GObj path, const double* userValue, int32_t* status,
                                                   DPoint* pointOrRange);
-// Closed paths over [0, 1): the fractional part of the value, then the point there.
+// Closed paths over [0, 1): the fractional part of the value (also of negative ones), then
+// the point there.
 void GenericPath_01ClosedInterval_getPointFromUserValue(GObj path, const double* userValue, int32_t* status,
                                                         DPoint* pointOrRange);
+// The closed form for a path of domain type 0, else the unit-interval form.
+void GenericPath_getPointFromUserValue(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
+
+// The data-thread archiver of points on paths: finds the genus of the point's path (its first
+// parent for a live point, the thread header's for an image) and runs that path kind's
+// archiveDataProc. 13 when the genus is unknown or no path, 37 for an external image shorter
+// than the kind's characteristic, 4 (after reading it) for a longer one.
+int32_t PathArchiveDataProc(ArchiveRequest* request, GObj point);

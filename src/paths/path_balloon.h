@@ -1,6 +1,5 @@
-// The balloon placer of path objects, in the least form the basic kinds need until balloons
-// are placed where a path crosses the sketch's window: the placement of the default placer,
-// which keeps the balloon on the visible part of the object's bounds.
+// The balloon placer of paths: an information balloon is anchored at a visible point of the
+// path, tried at 1/6 to 5/6 of the part of the path the sketch's window shows.
 #pragma once
 
 #include <cstdint>
@@ -8,4 +7,7 @@
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/int_rect.h"
 
-int PathSketchRectIntersection_BalloonPlacer(GObj gobj, int32_t placement, INT_Point* out);
+// The anchor of the attempt (0..4) in *out: the point at (attempt + 1) / 6 of the visible
+// domain when it exists and lies in the window, else the first of up to 10 random visible
+// positions that does, else the window's centre. Always 1: a further anchor may be asked.
+int PathSketchRectIntersection_BalloonPlacer(GObj path, int32_t attemptIndex, INT_Point* out);

@@ -372,7 +372,7 @@ struct Candidate {
 
 // A path under the point gives state 2 at its nearest position, when its class can say one.
 bool OnPath(GObj path, const DPoint& at, Candidate* out) {
-  const PathAPIRow* row = PathAPI_RowOf(path);
+  const PathKindProcs* row = PathAPI_RowOf(path);
   if (!row || !row->getNearestPoint) return false;
   out->state = kTarget_Path;
   out->first = path;

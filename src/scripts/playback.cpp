@@ -220,8 +220,8 @@ int32_t BuildData(const PlaybackState* state, GObj sobj, int32_t mode, GObj firs
   const GObjRecord* rec = GObj_Deref(sobj);
   if (rec->relation == OnPath_C && (mode == kGObjSource_RecordingTool || mode == kGObjSource_PlayingTool)) {
     if (mode == kGObjSource_RecordingTool) return 0;
-    const PathAPIRow* row = PathAPI_RowOf(firstParent);
-    const WebShortType cells = row ? row->dataThreadCells : 0;
+    const PathKindProcs* row = PathAPI_RowOf(firstParent);
+    const WebShortType cells = row ? row->characteristicCells : 0;
     if (cells == 0) return 0;
     if (!Web_PreallocateThread(cells, cells, data)) return kPlayErr_Memory;
     std::memset(Web_GetThreadCells(*data), 0, sizeof(WebCell) * cells);
@@ -635,8 +635,8 @@ void Playback_RerandomizePointOnPath(GObj point) {
     return;
   }
   const GObj path = GObj_GetParent(point, 0);
-  const PathAPIRow* row = path ? PathAPI_RowOf(path) : nullptr;
-  WebCell* data = row ? PathData_CellsOf(point, row->dataThreadCells) : nullptr;
+  const PathKindProcs* row = path ? PathAPI_RowOf(path) : nullptr;
+  WebCell* data = row ? PathData_CellsOf(point, row->characteristicCells) : nullptr;
   if (!row || !row->setRandomPosition || !data) {
     // Paths whose kinds are not built yet have no positions: the point stays undefined.
     Porvane_Assert(0, 0, "Playback_RerandomizePointOnPath() finds no random position for this path yet.");

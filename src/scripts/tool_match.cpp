@@ -94,8 +94,8 @@ void RevertCell(PlaybackMatch* cell, GObj* disposals) {
 // A random place on its path for a produced point on a path, drawn without the spread rule.
 void PlaceAtRandom(GObj point) {
   const GObj path = GObj_GetParent(point, 0);
-  const PathAPIRow* row = path ? PathAPI_RowOf(path) : nullptr;
-  WebCell* data = row ? PathData_CellsOf(point, row->dataThreadCells) : nullptr;
+  const PathKindProcs* row = path ? PathAPI_RowOf(path) : nullptr;
+  WebCell* data = row ? PathData_CellsOf(point, row->characteristicCells) : nullptr;
   if (!row || !row->setRandomPosition || !data) return;
   GObjRecord* rec = GObj_Deref(path);
   const int32_t defined = rec->defined;
@@ -228,14 +228,14 @@ int32_t ToolPlay_CreateTargetPoint(const ToolTarget* target, GObj* point, int32_
     Porvane_Assert(Path_GetPathClass(target->first) != NOT_A_PATH, 2,
                    "ToolPlay point-on-path constructor invoked with a non-path parent!");
     ok = Web_AddCellToThread(&parents, target->first) != 0;
-    const PathAPIRow* row = PathAPI_RowOf(target->first);
-    const WebShortType cells = row ? row->dataThreadCells : 0;
+    const PathKindProcs* row = PathAPI_RowOf(target->first);
+    const WebShortType cells = row ? row->characteristicCells : 0;
     if (ok && cells > 0) {
       ok = Web_PreallocateThread(cells, cells, &data) != 0;
       if (ok) {
         WebCell* at = Web_GetThreadCells(data);
         for (WebShortType i = 0; i < cells; ++i) at[i] = 0;
-        if (row->setDataFromParameter) row->setDataFromParameter(target->first, target->pathPosition, at);
+        if (row->getCharacteristicFromParameter) row->getCharacteristicFromParameter(target->first, target->pathPosition, at);
       }
     }
   } else if (relation != Free_C) {

@@ -22,20 +22,20 @@ constexpr double kHalfPi = 1.5707963267949;
 
 TEST_F(CirclePathTest, AnglesRunCounterClockwiseOnScreenAndUserValuesAreFractionsOfATurn) {
   const GObj c = CircleAt(100, 100, 50);
-  const PathAPIRow* row = PathAPI_RowOf(c);
+  const PathKindProcs* row = PathAPI_RowOf(c);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->dataThreadCells, 4);
+  EXPECT_EQ(row->characteristicCells, 4);
   DPoint at{};
   int exists = 0;
   row->getPointByParameter(c, kHalfPi, &at, &exists);
   EXPECT_NEAR(at.x, 100, 1e-9);
   EXPECT_DOUBLE_EQ(at.y, 50);  // above the centre
-  EXPECT_NEAR(row->userValueOfParameter(c, kHalfPi), 0.25, 1e-13);
+  EXPECT_NEAR(row->getUserValueFromParameter(c, kHalfPi), 0.25, 1e-13);
   WebCell data[4];
-  row->setDataFromParameter(c, kHalfPi, data);
-  EXPECT_NEAR(row->userValueOfData(c, data), 0.25, 1e-13);
-  row->setDataFromParameter(c, -kHalfPi, data);
-  EXPECT_NEAR(row->userValueOfData(c, data), 0.75, 1e-13);
+  row->getCharacteristicFromParameter(c, kHalfPi, data);
+  EXPECT_NEAR(row->GetUserValueFromCharacteristic(c, data), 0.25, 1e-13);
+  row->getCharacteristicFromParameter(c, -kHalfPi, data);
+  EXPECT_NEAR(row->GetUserValueFromCharacteristic(c, data), 0.75, 1e-13);
 
   int32_t status = -1;
   const double negative = -0.25;
@@ -87,7 +87,7 @@ TEST_F(CirclePathTest, WalksTurnUpwardFirstAndShortestIntervalsTakeTheShorterWay
   const GObj c = CircleAt(0, 0, 10);
   WalkSamples walk;
   double range[2];
-  CircularPath_getParameterRangeInRect(c, nullptr, range);
+  CircularPath_getVisibleDomain(c, nullptr, range);
   CircularPath_WalkLocusMovePath_Proc(c, 4, range, WalkSamples::Collect, &walk);
   ASSERT_EQ(walk.t.size(), 4u);
   const double expected[4][2] = {{10, 0}, {0, -10}, {-10, 0}, {0, 10}};
@@ -98,14 +98,14 @@ TEST_F(CirclePathTest, WalksTurnUpwardFirstAndShortestIntervalsTakeTheShorterWay
   }
 
   double interval[2], length = 0;
-  int reversed = 0;
-  EXPECT_EQ(CirclePath_getShortestPathInterval(c, 0.5, 6.0, interval, &length, &reversed), 1);
+  int forward = 1;
+  EXPECT_EQ(CirclePath_getShortestPathInterval(c, 0.5, 6.0, interval, &length, &forward), 1);
   EXPECT_NEAR(length, 0.7831853071796 * 10, 1e-12);
-  EXPECT_EQ(reversed, 1);
+  EXPECT_EQ(forward, 0) << "backward through 0";
   EXPECT_EQ(interval[1], 6.2831853071796);
-  CirclePath_getShortestPathInterval(c, 2.0, 1.0, interval, &length, &reversed);
+  CirclePath_getShortestPathInterval(c, 2.0, 1.0, interval, &length, &forward);
   EXPECT_DOUBLE_EQ(length, 10);
-  EXPECT_EQ(reversed, 1);
+  EXPECT_EQ(forward, 0);
   CircularPath_EstimatePathLength(c, range, &length);
   EXPECT_NEAR(length, 62.831853071796, 1e-12);
 }
@@ -131,7 +131,7 @@ TEST_F(CirclePathTest, RandomPositionsPreferTheRectangleAndSegmentsMeetBothSides
   StraightGeom across{};
   const DPoint a{-200, 0}, b{200, 0};
   MakeStraightGeom_UTIL(&a, &b, &across);
-  PathAPI_RowOf(c)->getIntersectionSupport()->addSegmentIntersections(c, &across, pair, 7);
+  PathAPI_RowOf(c)->getIntersectionProcs()->addSegmentIntersections(c, &across, pair, 7);
   ASSERT_EQ(pair->count, 2);
   EXPECT_DOUBLE_EQ(pair->intersections[0].point.x, -100);
   EXPECT_DOUBLE_EQ(pair->intersections[0].firstParameter, 0.25);
@@ -139,7 +139,7 @@ TEST_F(CirclePathTest, RandomPositionsPreferTheRectangleAndSegmentsMeetBothSides
   EXPECT_EQ(pair->intersections[1].client, 7);
 
   const GObj s = Build(Segment_C, {PointAt(0, -50), PointAt(0, 50)});
-  PathAPI_RowOf(s)->getIntersectionSupport()->addSegmentIntersections(s, &across, pair, 8);
+  PathAPI_RowOf(s)->getIntersectionProcs()->addSegmentIntersections(s, &across, pair, 8);
   ASSERT_EQ(pair->count, 3);
   EXPECT_EQ(pair->intersections[2].point.x, 0);
   EXPECT_EQ(pair->intersections[2].secondParameter, 0.5);

@@ -28,12 +28,12 @@ class PolygonPathTest : public KindsTest {
   static int32_t Edge(const WebCell* data) { return static_cast<int32_t>(data[2] & 0xFFFF); }
 
   GObj square = kNullMemRef;
-  const PathAPIRow* row = nullptr;
+  const PathKindProcs* row = nullptr;
 };
 
 TEST_F(PolygonPathTest, TheSquaresPerimeterAndItsPointsByParameter) {
-  EXPECT_EQ(row->dataThreadCells, 4);
-  EXPECT_EQ(row->domainType(), kPathDomain_ClosedLoop);
+  EXPECT_EQ(row->characteristicCells, 4);
+  EXPECT_EQ(row->getDomainType(square), kPathDomain_ClosedLoop);
   Polygon_VerifyTertiaryConstraints(square);
   const PolygonData* data = Polygon_Data(square);
   EXPECT_EQ(data->perimeter, 40);
@@ -53,11 +53,11 @@ TEST_F(PolygonPathTest, TheSquaresPerimeterAndItsPointsByParameter) {
   EXPECT_NEAR(at.x, 6, 1e-12);
   EXPECT_NEAR(at.y, 10, 1e-12);
   WebCell cells[4] = {};
-  row->setDataFromParameter(square, 0.6, cells);
+  row->getCharacteristicFromParameter(square, 0.6, cells);
   EXPECT_NEAR(Fraction(cells), 0.4, 1e-12);
   EXPECT_EQ(Edge(cells), 2);
-  EXPECT_NEAR(row->userValueOfData(square, cells), 0.4, 1e-12);  // the exported value is the fraction
-  EXPECT_EQ(row->userValueOfParameter(square, 0.6), 0.6);
+  EXPECT_NEAR(row->GetUserValueFromCharacteristic(square, cells), 0.4, 1e-12);  // the exported value is the fraction
+  EXPECT_EQ(row->getUserValueFromParameter(square, 0.6), 0.6);
   row->getPointByParameter(square, 1, &at, &exists);
   EXPECT_EQ(at.x, 0);
   EXPECT_EQ(at.y, 0);
@@ -154,7 +154,7 @@ TEST_F(PolygonPathTest, RandomPositionsLieOnTheBoundaryAndUndefinedPolygonsStill
   const GObj flat = Build(Polygon_C, {a, a, a});
   EXPECT_EQ(GObj_Deref(flat)->defined, 0);
   WebCell cells[4] = {};
-  row->setDataFromParameter(flat, 0.5, cells);
+  row->getCharacteristicFromParameter(flat, 0.5, cells);
   EXPECT_EQ(Fraction(cells), 0.79);
   EXPECT_EQ(Edge(cells), 1);
   double u = -1;
@@ -181,7 +181,7 @@ TEST_F(PolygonPathTest, OnPathDataArchivesAsFractionAndEdgeIndex) {
   out.oDest.size = 20;
   out.oDest.data.address = image.data();
   out.oDest.info.version = ArchiveVersionInfo{1, 9, 4, 5};
-  ASSERT_EQ(row->archiveData(&out), 0);
+  ASSERT_EQ(row->archiveDataProc(&out), 0);
   // Header (relation, the polygon's genus), the fraction, the edge index, then zeros.
   EXPECT_EQ(image[0] | (image[1] << 8), Constraints_LocalToUniversal(OnPath_C));
   EXPECT_EQ(image[2] | (image[3] << 8), Genus_LocalToUniversal(GObj_Deref(square)->genus));
@@ -196,13 +196,13 @@ TEST_F(PolygonPathTest, OnPathDataArchivesAsFractionAndEdgeIndex) {
   in.iSource.size = 24;  // newer data after the record
   image.resize(24, 0);
   in.iSource.data.address = image.data();
-  EXPECT_EQ(row->archiveData(&in), kArchiveErr_NewerData);
+  EXPECT_EQ(row->archiveDataProc(&in), kArchiveErr_NewerData);
   const WebCell* cells = Web_GetThreadCells(read);
   EXPECT_EQ(Fraction(cells), 0.375);
   EXPECT_EQ(Edge(cells), 0x0102);
   Web_DisposeThread(&read);
   in.iSource.size = 16;  // the edge index is missing
-  EXPECT_EQ(row->archiveData(&in), kArchiveErr_Malformed);
+  EXPECT_EQ(row->archiveDataProc(&in), kArchiveErr_Malformed);
   EXPECT_EQ(read, kEmptyThread);
 }
 
@@ -220,7 +220,7 @@ struct EdgeVisit {
 };
 
 TEST_F(PolygonPathTest, IntersectionSupportVisitsEdgesAndMapsEdgePositions) {
-  const PathIntersectionSupport* support = row->getIntersectionSupport();
+  const PathIntersectionSupport* support = row->getIntersectionProcs();
   ASSERT_NE(support, nullptr);
   EXPECT_EQ(support->addSegmentIntersections, nullptr);
   EdgeVisit visit;

@@ -101,18 +101,18 @@ TEST_F(StraightPathTest, RangesInARectangle) {
   double range[2] = {};
   // A ray whose line crosses the rectangle only behind its start.
   const GObj behind = Straight(Ray_C, {200, 50}, {300, 50});
-  RayPath_getParameterRangeInRect(behind, &box, range);
+  RayPath_getVisibleDomain(behind, &box, range);
   EXPECT_EQ(range[0], 0);
   EXPECT_EQ(range[1], 2);
   const GObj ray = Straight(Ray_C, {50, 50}, {60, 50});
-  RayPath_getParameterRangeInRect(ray, &box, range);
+  RayPath_getVisibleDomain(ray, &box, range);
   EXPECT_EQ(range[0], 0);
   EXPECT_EQ(range[1], 5);
   const GObj line = Straight(Line_C, {50, 50}, {60, 60});
-  LinePath_getParameterRangeInRect(line, &box, range);
+  LinePath_getVisibleDomain(line, &box, range);
   EXPECT_EQ(range[0], -5);
   EXPECT_EQ(range[1], 5);
-  LinePath_getParameterRangeInRect(line, nullptr, range);
+  LinePath_getVisibleDomain(line, nullptr, range);
   EXPECT_EQ(range[0], -1);
   EXPECT_EQ(range[1], 2);
   // A line that only touches a corner has no interval.
@@ -128,17 +128,17 @@ TEST_F(StraightPathTest, RangesInARectangle) {
   // A ray's negative parameter is replaced by a position inside the window.
   gSketch->header.windowFrame = box;
   double t = -3;
-  RayPath_validateParameter(ray, &t, range);
+  RayPath_getFiniteDomain(ray, &t, range);
   EXPECT_TRUE(t >= 0 && t <= 5) << t;
   double negative[2] = {-1, 4};
-  RayPath_validateParameter(ray, nullptr, negative);
+  RayPath_getFiniteDomain(ray, nullptr, negative);
   EXPECT_EQ(negative[0], 0);
   double lineT = -3;
-  RayPath_validateParameter(line, &lineT, nullptr);
+  RayPath_getFiniteDomain(line, &lineT, nullptr);
   EXPECT_EQ(lineT, -3);  // lines take any parameter
   const GObj segment = Straight(Segment_C, {0, 0}, {10, 0});
   double outside = 1.5;
-  GenericPath_validateParameter(segment, &outside, range);
+  GenericPath_getFiniteDomain(segment, &outside, range);
   EXPECT_TRUE(outside >= 0.1 && outside <= 0.9);
   EXPECT_EQ(range[1], 1);
 }
@@ -187,27 +187,27 @@ TEST_F(StraightPathTest, UserValuesAndTheirStatuses) {
   PathAPI_RowOf(ray)->getPointFromUserValue(ray, nullptr, &status, &range);
   EXPECT_EQ(range.x, 0);
   EXPECT_TRUE(std::isinf(range.y));
-  const PathAPIRow* row = PathAPI_RowOf(segment);
+  const PathKindProcs* row = PathAPI_RowOf(segment);
   double user = 0;
   DPoint nearest{};
   const DPoint from{7, 7};
   row->getNearestPointAndUserValue(segment, &from, &nearest, &user);
   EXPECT_DOUBLE_EQ(user, 0.7);
-  EXPECT_EQ(row->userValueOfParameter(segment, 0.3), 0.3);
+  EXPECT_EQ(row->getUserValueFromParameter(segment, 0.3), 0.3);
   double interval[2];
   double length = 0;
-  int reversed = 0;
-  EXPECT_EQ(row->getShortestPathInterval(segment, 0.8, 0.2, interval, &length, &reversed), 1);
-  EXPECT_EQ(interval[0], 0.2);
-  EXPECT_EQ(reversed, 1);
+  int forward = 1;
+  EXPECT_EQ(row->getShortestPathInterval(segment, 0.8, 0.2, interval, &length, &forward), 1);
+  EXPECT_EQ(interval[0], 0.0) << "a segment is walked over its whole domain";
+  EXPECT_EQ(forward, 0);
   EXPECT_DOUBLE_EQ(length, 6);
-  EXPECT_EQ(row->domainType(), kPathDomain_UnitInterval);
-  EXPECT_EQ(PathAPI_RowOf(ray)->domainType(), kPathDomain_HalfLine);
+  EXPECT_EQ(row->getDomainType(segment), kPathDomain_UnitInterval);
+  EXPECT_EQ(PathAPI_RowOf(ray)->getDomainType(ray), kPathDomain_HalfLine);
   EXPECT_EQ(PathAPI_Row(NOT_A_PATH), nullptr);
 
   DPoint at{}, direction{};
-  EXPECT_EQ(row->getIntersectionSupport()->pointAndTangentAtParameter(segment, 1.0000001, &at, &direction), 0);
-  EXPECT_EQ(PathAPI_RowOf(ray)->getIntersectionSupport()->pointAndTangentAtParameter(ray, 5, &at, &direction), 1);
+  EXPECT_EQ(row->getIntersectionProcs()->pointAndTangentAtParameter(segment, 1.0000001, &at, &direction), 0);
+  EXPECT_EQ(PathAPI_RowOf(ray)->getIntersectionProcs()->pointAndTangentAtParameter(ray, 5, &at, &direction), 1);
   EXPECT_EQ(direction.x, 10);
 }
 

@@ -89,7 +89,7 @@ TEST_F(LabelPlacementTest, PathLabelsArePlacedFirstAtAFractionOfTheirParameterRa
   EXPECT_DOUBLE_EQ(GObj_Deref(segment)->label.position, 0.25);
   for (auto [g, fraction] : {std::pair{circle, 0.875}, std::pair{axis, 0.05}}) {
     double range[2];
-    PathAPI_RowOf(g)->getParameterRangeInRect(g, nullptr, range);
+    PathAPI_RowOf(g)->getVisibleDomain(g, nullptr, range);
     EXPECT_DOUBLE_EQ(GObj_Deref(g)->label.position, range[0] + (range[1] - range[0]) * fraction);
   }
 
