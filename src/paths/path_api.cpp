@@ -276,10 +276,9 @@ int32_t PathArchiveDataProc(ArchiveRequest* request, GObj) {
                                  : nullptr;
   if (!row || !row->archiveDataProc) return kFileErr_NotStorable;
   ArchiveSpec& src = request->iSource;
-  if (src.archiveType != kArchive_External || request->iRequest == kArchiveOp_SizeDest)
-    return row->archiveDataProc(request);
+  if (src.archiveType != kArchive_External) return row->archiveDataProc(request);
   // An image holds the kind's characteristic after its header, no less; what follows a
-  // longer one belongs to a newer version and is left out.
+  // longer one belongs to a newer version and is left out, when sizing as when reading.
   const int32_t expected = kDataThreadHeaderBytes + 4 * row->characteristicCells;
   int32_t result = 0;
   if (ArchiveRequest_CheckExternalReadSize(request, &result, expected, expected)) return result;

@@ -176,6 +176,17 @@ TEST_F(PathAPITest, APointsPathDataIsReadByItsPathsKind) {
     }
     if (thread) Web_DisposeThread(&thread);
   }
+
+  // Sizing a longer image agrees with reading it: only the characteristic is kept.
+  std::vector<uint8_t> longer = Image(segment, {0.5}, 6);
+  WebThread unused = kEmptyThread;
+  ArchiveRequest sizing = ReadRequest(&longer, &unused);
+  sizing.iRequest = kArchiveOp_SizeDest;
+  sizing.oDest.archiveType = kArchive_Internal;
+  sizing.oDest.size = -1;
+  sizing.oDest.info.version = ArchiveVersionInfo{1, 9, 4, 5};
+  EXPECT_EQ(PathArchiveDataProc(&sizing, kNullMemRef), kArchiveErr_NewerData);
+  EXPECT_EQ(sizing.oDest.size, 4 + 8);
 }
 
 TEST_F(PathAPITest, ALivePointsPathDataGoesOutUnderItsPathsGenus) {
