@@ -8,8 +8,12 @@
 // frame: the drag benchmarks build the pool of the root of the same chain, and of a point
 // that 10,000 circles pass through, and then move the root 100 times; and the pool of the
 // chain's last image. What a whole user drag frame costs is bench/drag_frame.cpp's.
+//
+// An animation tick is a frame too: 10,000 points looping on one circle, each under its own
+// motion, take one step per Motion_advance, which then recomputes them.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "drag/affect_pool.h"
@@ -17,9 +21,11 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/point_kind.h"
+#include "paths/path_api.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
 #include "support/gui_main.h"
+#include "ui/motion.h"
 
 namespace {
 
@@ -63,6 +69,30 @@ class Construction {
       GObj_constrain(last, nullptr, 0);
     }
     return last;
+  }
+  // A circle about a free centre through a free point.
+  GObj Circle(double x, double y, double radius) {
+    const GObj centre = Free(), through = Free();
+    Point_DriveGeometryTo(centre, x, y, 1, nullptr, 0);
+    Point_DriveGeometryTo(through, x + radius, y, 1, nullptr, 0);
+    WebThread parents = kEmptyThread;
+    for (GObj p : {centre, through}) Web_AddCellToThread(&parents, p);
+    uint16_t flags = 0;
+    const GObj circle = GObj_CreateFromRelation(Circle_C, nullptr, parents, kEmptyThread, 1, 0, &flags);
+    GObj_constrain(circle, nullptr, 0);
+    return circle;
+  }
+  // A point on the path at the angle of a circle (its characteristic is cos and sin).
+  GObj OnCircle(GObj circle, double angle) {
+    WebThread parents = kEmptyThread, data = kEmptyThread;
+    Web_AddCellToThread(&parents, circle);
+    Web_PreallocateThread(4, 4, &data);
+    PathData_Put(Web_GetThreadCells(data), 0, std::cos(angle));
+    PathData_Put(Web_GetThreadCells(data), 1, std::sin(angle));
+    uint16_t flags = 0;
+    const GObj point = GObj_CreateFromRelation(OnPath_C, nullptr, parents, data, 1, 0, &flags);
+    GObj_constrain(point, nullptr, 0);
+    return point;
   }
   // n circles, each about its own free centre and through the point.
   void CirclesThrough(GObj point, int n) {
@@ -151,6 +181,31 @@ void BM_DragPoolOfLastImageOfChainOf10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DragPoolOfLastImageOfChainOf10000)->Unit(benchmark::kMillisecond);
+
+// One tick of 10,000 looping points: each motion's step along the circle, then the
+// recomputation of the points it moved. The memory manager must hold as many blocks after
+// the ticks as before: a tick allocates nothing.
+void BM_MotionAdvance10000PointsLoopingOnACircle(benchmark::State& state) {
+  Construction sketch;
+  const GObj circle = sketch.Circle(500, 500, 200);
+  const double speed = 3 * 1.188;
+  for (int i = 0; i < 10000; ++i) {
+    const MotionRef m =
+        Motion_New(sketch.OnCircle(circle, i * 0.000628), circle, ContinuousOnPath_MotionType, 0, 1, &speed);
+    int32_t newRoot = 0;
+    if (!m || Motion_start(m, kNullMemRef, &newRoot) != 0) {
+      state.SkipWithError("a motion could not start");
+      return;
+    }
+  }
+  Motion_advance();  // builds the affect list
+  const int32_t blocks = GMem_GetBlockCount();
+  for (auto _ : state) Motion_advance();
+  if (GMem_GetBlockCount() != blocks) state.SkipWithError("a tick allocated");
+  state.SetItemsProcessed(state.iterations() * 10000);
+  UIC_StopGlobalSketchMotions_actionProc(0);
+}
+BENCHMARK(BM_MotionAdvance10000PointsLoopingOnACircle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,10 +2,14 @@
 // calculations and parameters share.
 #include "calc/parameter.h"
 
+#include <algorithm>
+
 #include "calc/value_kinds.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "porvane/debug/porv_assert.h"
+#include "porvane/geometry/geom_primitives.h"
+#include "sketch/sketch.h"
 
 int IsActualParameter(GObj gobj) {
   const GObjRecord* rec = GObj_Deref(gobj);
@@ -28,4 +32,36 @@ int Param_SetValueAndUnits(GObj gobj, double value, int32_t withUndo) {
   data->value = value;
   data->valueExists = 1;
   return 1;
+}
+
+void Param_GetAnimationDefaults(GObj parameter, double* low, double* high, double* rate, double* interval,
+                                double* increment, int32_t* continuous, int32_t* direction, int32_t raw) {
+  const int32_t genus = GObj_Deref(parameter)->genus;
+  double values[4] = {-100, 100, 1, 1};  // low, high, rate, increment in the sketch's units
+  int32_t towards = 2;                    // back and forth
+  if (Genus_IsA(genus, AngleParameter_Genus)) {
+    towards = 0;
+    if (Sketch_GetAngleUnit() == kAngleUnit_Radians) {
+      const double radians[4] = {0, 6.2831853071796, 0.78539816339745, 0.08726646259971667};
+      std::copy(radians, radians + 4, values);
+    } else {
+      const double degrees[4] = {0, 360, 45, 5};
+      std::copy(degrees, degrees + 4, values);
+    }
+    if (raw)
+      for (double& v : values) v = AngleToRadians_UTIL(&v, Sketch_GetAngleUnit());
+  } else if (Genus_IsA(genus, DistanceParameter_Genus)) {
+    values[0] = 0;
+    if (raw)
+      for (double& v : values) v = DistanceToPixels_UTIL(&v, Sketch_GetDistanceUnit());
+  } else {
+    Porvane_Assert(Genus_IsA(genus, ScalarParameter_Genus), 1, "Param_GetAnimationDefaults(): expecting a parameter.");
+  }
+  *low = values[0];
+  *high = values[1];
+  *rate = values[2];
+  *interval = 1;
+  if (increment) *increment = values[3];
+  *continuous = 1;
+  *direction = towards;
 }

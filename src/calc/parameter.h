@@ -14,3 +14,10 @@ double Param_GetValue(GObj gobj);
 // Sets the parameter's value, keeping its units; 1 on success. Fatal for an object that is
 // not a parameter. Recording an undo step of the change comes with parameters.
 int Param_SetValueAndUnits(GObj gobj, double value, int32_t withUndo);
+// The parameter's animation settings: the range, the rate per interval (seconds), the keyboard
+// increment, whether it changes continuously and the direction (0 up, 1 down, 2 back and
+// forth, 3 random); with raw non-zero in internal units (radians, pixels), else in the
+// sketch's units. Least form: parameters keep no settings of their own yet, so each has the
+// initial settings of its genus in the sketch's present units.
+void Param_GetAnimationDefaults(GObj parameter, double* low, double* high, double* rate, double* interval,
+                                double* increment, int32_t* continuous, int32_t* direction, int32_t raw);

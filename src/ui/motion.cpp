@@ -32,6 +32,7 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_idle.h"
 #include "sketch/sketch_update.h"
+#include "ui/motion_kinds.h"
 
 int32_t gNonDragMotionCount = 0;
 int32_t gMotionFrame = 0;
@@ -207,22 +208,22 @@ int GetAncestralMotionRoots_GObjTourCallback(GObj gobj, void* data) {
 
 }  // namespace
 
-// The animation types' procedures are their own module's; until it exists they start, never
-// step (their first tick ends them) and keep their one root. The drag motion is the user
-// drag's.
+// The animation types are ui/motion_kinds'; the drag motion is the user drag's.
 const MotionTypeProcs gMotionTypeProcs[kMotionTypeCount] = {
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
-     Motion_dependsOnRoot},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
-     Motion_dependsOnRoot},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
-     Motion_dependsOnRoot},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
-     Motion_dependsOnRoot},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextPositionChangedRoot,
-     Motion_dependsOnRoot},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Generic_getNextValueChangedRoot,
-     Motion_dependsOnRoot},
+    {initializeContinuousOnPathMotion, OnPathMotion_start, OnPathMotion_setSpeed, OnPathMotion_reverseDirection,
+     nullptr, OnPathMotion_reconfigure, OnPathMotion_advance, Generic_getNextPositionChangedRoot,
+     Motion_dependsOnRootOrPath},
+    {RandomOnPlane_initialize, RandomOnPlane_start, RandomOnPlane_setSpeed, nullptr, nullptr, nullptr,
+     RandomOnPlane_advance, Generic_getNextPositionChangedRoot, Motion_dependsOnRoot},
+    {RandomOnPath_initialize, RandomOnPath_start, RandomOnPath_setSpeed, nullptr, nullptr, nullptr,
+     RandomOnPath_advance, Generic_getNextPositionChangedRoot, Motion_dependsOnRootOrPath},
+    {UnitPointMotion_initialize, UnitPointMotion_start, UnitPointMotion_setSpeed, nullptr, nullptr,
+     UnitPointMotion_reconfigure, UnitPointMotion_advance, Generic_getNextPositionChangedRoot, Motion_dependsOnRoot},
+    {TowardDestination_initialize, TowardDestination_start, TowardDestination_setSpeed, nullptr,
+     TowardDestination_dispose, TowardDestination_requestReconfigure, TowardDestination_Advance,
+     TowardDestination_getNextRoot, TowardDestination_motionDependsOnGObj},
+    {ParameterMotion_initialize, ParameterMotion_start, ParameterMotion_setSpeed, ParameterMotion_reverseDirection,
+     nullptr, nullptr, ParameterMotion_advance, Generic_getNextValueChangedRoot, Motion_dependsOnRoot},
     {UserDrag_initialize, UserDrag_start, nullptr, nullptr, UserDrag_dispose, UserDrag_reconfigure, UserDrag_advance,
      UserDrag_getNextRoot, UserDrag_motionDependsOnGObj},
 };

@@ -40,6 +40,9 @@ class DragTest : public KindsTest {
     KindsTest::SetUp();
     Sketch_RegisterFrontmost();
     for (int32_t t = 0; t < kMotionTypeCount; ++t) rows_[t] = gMotionTypeProcs[t];
+    rows_[0] = MotionTypeProcs{};
+    rows_[0].getNextRoot = Generic_getNextPositionChangedRoot;
+    rows_[0].motionDependsOnGObj = Motion_dependsOnRoot;
     rows_[0].advance = [](MotionRef m) { return ++Hold(m)->advances, int32_t{1}; };
     rows_[0].reconfigure = [](MotionRef m, int32_t taken) { Hold(m)->reconfigured += taken ? 1 : -1; };
     Motion_Debug_UseTypeProcs(rows_);

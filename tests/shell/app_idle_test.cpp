@@ -126,6 +126,9 @@ TEST_F(IdleTest, TheIdleStepRunsTheGatedPassAtMostEvery16Milliseconds) {
 TEST_F(IdleTest, AMotionAdvancesInsideAModalDialog) {
   MotionTypeProcs rows[kMotionTypeCount];
   for (int32_t t = 0; t < kMotionTypeCount; ++t) rows[t] = gMotionTypeProcs[t];
+  rows[ContinuousOnPath_MotionType] = MotionTypeProcs{};
+  rows[ContinuousOnPath_MotionType].getNextRoot = Generic_getNextPositionChangedRoot;
+  rows[ContinuousOnPath_MotionType].motionDependsOnGObj = Motion_dependsOnRoot;
   rows[ContinuousOnPath_MotionType].advance = CreepAdvance;
   Motion_Debug_UseTypeProcs(rows);
   const GObj point = PointAt(10, 10);

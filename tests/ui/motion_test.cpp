@@ -67,6 +67,9 @@ class MotionTest : public KindsTest {
     Sketch_RegisterFrontmost();
     for (int32_t t = 0; t < kMotionTypeCount; ++t) rows_[t] = gMotionTypeProcs[t];
     for (int32_t t : {ContinuousOnPath_MotionType, Parameter_MotionType}) {
+      rows_[t] = MotionTypeProcs{};
+      rows_[t].getNextRoot = gMotionTypeProcs[t].getNextRoot;
+      rows_[t].motionDependsOnGObj = Motion_dependsOnRoot;
       rows_[t].initialize = StepInitialize;
       rows_[t].advance = StepAdvance;
       rows_[t].reconfigure = StepReconfigure;
