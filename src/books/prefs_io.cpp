@@ -166,7 +166,8 @@ void ApplySketchKey(const Triple& t, SketchPrefs* prefs) {
       for (int32_t i = 0; i < kStyleAttributesStored; ++i) style.attr[i] = GetS16(t.data + 4 + 2 * i);
       int32_t font = 1;
       const ArchiveVersionInfo version = FontRecordVersion();
-      OS_InternalizeFontData(&font, record, &version);
+      const OS_FontRecordContext context{&version, recordBytes};
+      OS_InternalizeFontData(&font, record, &context);
       style.attr[kMFSStyle_Font] = static_cast<int16_t>(font);
       break;
     }

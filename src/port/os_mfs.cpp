@@ -22,6 +22,7 @@
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_symbol_node.h"
 #include "port/drawing_window.h"
+#include "port/font_table.h"
 #include "port/gdiplus_session.h"
 #include "port/port_mfs_backend.h"
 #include "port/render_context.h"
@@ -105,23 +106,16 @@ class QtMeasuringBackend final : public Port_MFSBackend {
       }
     }
     Porvane_Assert(qGuiApp != nullptr, 2, "MFS_OS_RealizeFontStyle() needs the application object.");
-    QFont font = QGuiApplication::font();
-    if (pixelSize > 0) font.setPixelSize(pixelSize);
-    font.setBold(s.attr[kMFSStyle_Weight] == 2);
-    font.setItalic(s.attr[kMFSStyle_Slant] == 2);
-    font.setUnderline(s.attr[kMFSStyle_Underline] == 2);
-    switch (s.attr[kMFSStyle_Width]) {
-      case 0:
-      case 1:
-        break;
-      case 2:
-        font.setStretch(80);
-        break;
-      case 3:
-        font.setStretch(125);
-        break;
-      default:
-        Porvane_Assert(0, 1, "MakeMFSLogFont found an unrecognized style.");
+    QFont font;
+    MakeMFSLogFont(&s, &font);
+    if (pixelSize > 0) {
+      font.setPixelSize(pixelSize);
+    } else {
+      const QFont ui = QGuiApplication::font();
+      if (ui.pixelSize() > 0)
+        font.setPixelSize(ui.pixelSize());
+      else
+        font.setPointSizeF(ui.pointSizeF());
     }
     static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
     Realized& slot = fonts_[next_];

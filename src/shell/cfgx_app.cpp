@@ -33,6 +33,7 @@
 #include "porvane/os/os_thread_shim.h"
 #include "porvane/os_services.h"
 #include "porvane/porv_init.h"
+#include "port/font_table.h"
 #include "port/gdiplus_session.h"
 #include "port/geometry_renderers.h"
 #include "port/port_seams.h"
@@ -311,8 +312,7 @@ bool CFGXApp::InitSubsystems() {
   if (!stage(1, !StageFails(1) && ThreadShim_ProcessAttach())) return false;
   static const bool detachAtExit = std::atexit([] { ThreadShim_ProcessDetach(); }) == 0;
   (void)detachAtExit;
-  // The font table is built on first use.
-  if (!stage(2, !StageFails(2))) return false;
+  if (!stage(2, !StageFails(2) && FontTable_Initialize() != 0)) return false;
   if (!StageFails(3)) {
     OS_GdiplusStartup();
     OS_InstallGeometryRenderers();
@@ -320,7 +320,7 @@ bool CFGXApp::InitSubsystems() {
   stage(3, true);  // its result is ignored
   if (!stage(4, !StageFails(4) && Porv_initialize() != 0)) return false;
   if (!stage(5, !StageFails(5) && OS_Initialize() != 0)) return false;
-  if (StageFails(kStageFontDefaults)) return false;  // the font defaults come with the font table
+  if (StageFails(kStageFontDefaults) || !FontTable_SetDefaults()) return false;
   DEBUG_MFS_RunUnitTest();
   return true;
 }
@@ -334,7 +334,7 @@ void CFGXApp::TerminateSubsystems() {
         OS_InstallKindRenderers(nullptr);
         OS_GdiplusShutdown();
         break;
-      case 2: break;  // the font table has nothing to release
+      case 2: FontTable_Terminate(); break;
       default: continue;  // the thread shim detaches at process exit
     }
     TellStage(m_nStages, false);

@@ -1,5 +1,6 @@
 // The main of every test program: a private home for the run (so no test touches the
-// user's files), the offscreen platform unless one is set, then the QApplication.
+// user's files), the offscreen platform and the tests' own fonts unless they are set, then
+// the QApplication.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -36,6 +37,8 @@ void MakePrivateHome() {
   setenv("XDG_DATA_HOME", (gPrivateFolder + "/data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (gPrivateFolder + "/cache").c_str(), 1);
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The same fonts on every machine, so that font lookups and measured text agree.
+  if (!getenv("FONTCONFIG_FILE")) setenv("FONTCONFIG_FILE", DRAFTON_FIXTURES_DIR "/fontconfig/fonts.conf", 1);
 }
 }  // namespace
 
