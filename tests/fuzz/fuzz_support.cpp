@@ -5,13 +5,15 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <clocale>
 #include <string>
 #include <utility>
 
 #include "porvane/porv_init.h"
 
-void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions) {
+void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui) {
   // A private home under TMPDIR, as the tests' main makes one.
   const char* tmp = getenv("TMPDIR");
   std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/drafton-fuzz-XXXXXX";
@@ -22,7 +24,8 @@ void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions) {
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QCoreApplication app(*argc, *argv);
+  static std::unique_ptr<QCoreApplication> app =
+      gui ? std::make_unique<QGuiApplication>(*argc, *argv) : std::make_unique<QCoreApplication>(*argc, *argv);
   std::setlocale(LC_NUMERIC, "C");
   Port_SetDocumentsFolder(home + "/Documents");
   Port_SetAssertionHandler(std::move(assertions));

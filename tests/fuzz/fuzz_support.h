@@ -4,6 +4,6 @@
 
 #include "port/port_seams.h"
 
-// Starts the core for the target; the handler answers assertion reports. Aborts when the
-// core cannot start.
-void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions);
+// Starts the core for the target; the handler answers assertion reports. gui makes the
+// application one that fonts and painters work with. Aborts when the core cannot start.
+void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui = false);
