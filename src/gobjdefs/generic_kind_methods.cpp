@@ -191,10 +191,19 @@ GObj GObj_CloneRecord(GObj gobj) {
     Web_DisposeThread(&parents);
     return kNullMemRef;
   }
+  // The clone starts where the object is: its geometry, bounds and existence. Kinds whose
+  // data own blocks have their own clone procedure.
   GObjRecord* copy = GObj_Deref(clone);
+  const GObjRecord* source = GObj_Deref(gobj);
+  const uint32_t size = GObjKind_Row(source->kind).recordSize;
+  if (size > kGObjHeaderBytes)
+    std::memcpy(reinterpret_cast<char*>(copy) + kGObjHeaderBytes, reinterpret_cast<const char*>(source) + kGObjHeaderBytes,
+                size - kGObjHeaderBytes);
   copy->parents = parents;
-  copy->data = GObj_Deref(gobj)->data;
-  copy->genus = GObj_Deref(gobj)->genus;
+  copy->data = source->data;
+  copy->genus = source->genus;
+  copy->defined = source->defined;
+  copy->bounds = source->bounds;
   copy->isClone = 1;
   return clone;
 }
