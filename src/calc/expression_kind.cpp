@@ -1,11 +1,22 @@
 // Least forms: no expression data can be compared yet, so a requested calculation is always
-// new; and there is no kind data block to put an expression into.
+// new; there is no kind data block to put an expression into; and a calculation keeps the
+// value its record holds.
 #include "calc/expression_kind.h"
 
 #include "calc/value_kinds.h"
 #include "porvane/debug/porv_assert.h"
 
 int ExpressionKind_NGDataMatchesExistingExpression(GObj, void*) { return 0; }
+
+void Calculation_ComputeValue(GObj, const GObj*) {}
+
+void Calculation_GetUnitPowers_UTIL(GObj calculation, int32_t* distancePower, int32_t* anglePower,
+                                    int32_t* unitsUnknown) {
+  const CompiledExpr& expr = Expression_Data(calculation)->compiledExpr;
+  *distancePower = expr.distancePower;
+  *anglePower = expr.anglePower;
+  *unitsUnknown = expr.unitsUnknown;
+}
 
 void ExpressionKind_ReplaceArchivedExpression(MemRef, MemRef) {
   Porvane_Assert(0, 2, "ExpressionKind_ReplaceArchivedExpression() is not available yet.");

@@ -6,6 +6,13 @@
 
 #include "gobjdefs/gobj.h"
 
+// The value of a calculation (the measure row of CalculationM_C and of free calculations).
+// Least form until calculations evaluate their expressions: the value stays as the record
+// holds it.
+void Calculation_ComputeValue(GObj calculation, const GObj* parents);
+// The units of the calculation's value: the unit fields of its compiled expression.
+void Calculation_GetUnitPowers_UTIL(GObj calculation, int32_t* distancePower, int32_t* anglePower,
+                                    int32_t* unitsUnknown);
 // 1 when the requested expression data equals the existing expression object's.
 int ExpressionKind_NGDataMatchesExistingExpression(GObj existing, void* requested);
 // Frees what the expression object owns (its compiled expression) before it is disposed;

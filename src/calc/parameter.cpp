@@ -20,6 +20,8 @@ int IsActualParameter(GObj gobj) {
              : 0;
 }
 
+int Param_IsContentEditable(GObj) { return 0; }
+
 double Param_GetValue(GObj gobj) {
   Porvane_Assert(IsActualParameter(gobj), 1, "params: expecting a parameter.");
   return GObj_KindData<ValueKindData>(gobj)->value;
@@ -30,7 +32,7 @@ int Param_SetValueAndUnits(GObj gobj, double value, int32_t withUndo) {
   Porvane_Assert(!withUndo, 2, "Param_SetValueAndUnits() cannot record its undo step yet.");
   ValueKindData* data = GObj_KindData<ValueKindData>(gobj);
   data->value = value;
-  data->valueExists = 1;
+  data->valueDefined = 1;
   return 1;
 }
 

@@ -9,6 +9,9 @@
 // Non-zero when the object is a parameter (its genus is a scalar, distance or angle
 // parameter).
 int IsActualParameter(GObj gobj);
+// Whether the parameter's value is edited in place in the sketch (shown in an inline edit
+// frame). Least form until parameters keep their settings: never.
+int Param_IsContentEditable(GObj gobj);
 // The parameter's value; a warning when the object is not a parameter.
 double Param_GetValue(GObj gobj);
 // Sets the parameter's value, keeping its units; 1 on success. Fatal for an object that is

@@ -1,7 +1,8 @@
-// The value of measurements, calculations and parameters, in the least form the basic kinds
-// and object notation need until those kinds exist: a flag telling whether the value
-// exists, the value, its precision and where its name comes from; expressions follow with
-// their type, their function notation and their compiled expression.
+// The record of measurements, and the first part of the record of expressions
+// (calculations, parameters, functions): the text part, then whether the value exists, the
+// value in display units, its precision and where the object's name comes from. The
+// measurement kind's procedures are in gobjdefs/measure_kind.h, the relations that compute
+// the value in gobjcons/measure_constraints.h, the text in gobjdefs/measure_appearance.h.
 #pragma once
 
 #include <cstdint>
@@ -10,20 +11,39 @@
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/meta_text.h"
 
-// Name origins: 0, the name is made from the measurement's template.
-constexpr int32_t kNameOrigin_Template = 0;
+// Name origins: where the visible name of a measurement comes from.
+constexpr int32_t kNameOrigin_Template = 0;  // its relation's name template
+constexpr int32_t kNameOrigin_None = 1;      // no visible name: the value alone
+constexpr int32_t kNameOrigin_Custom = 2;    // a name the user typed (customName)
+constexpr int32_t kNameOrigin_Label = 3;     // its label
 
-// The first data after the header of MeasureKind and ExpressionKind objects.
+// The record of a measurement after the object header.
 struct ValueKindData {
-  int32_t valueExists;
-  int32_t reserved;
-  double value;
-  int32_t precision;
-  int32_t nameOrigin;
-  MetaTextData text;  // the value as the object shows it
+  MetaTextData text;
+  int32_t valueDefined;         // 1 when value holds a number; written by every compute procedure
+  int32_t precision;            // decimals shown, 0 to 5
+  int32_t nameOrigin;           // kNameOrigin_*
+  MemRef customName;            // the user's name; present exactly when nameOrigin is 2
+  int32_t distanceUnitAtBuild;  // the sketch's units when the notation was last built
+  int32_t angleUnitAtBuild;
+  int32_t radianAngle;  // built in radians for a value of exactly one angle unit
+  int32_t piFraction;   // the value is shown as a fraction of pi
+  int16_t nameTemplate; // name template (string table 6 entry nameTemplate + 1)
+  int16_t reserved;
+  double value;  // in display units (cm, degrees, ...), never pixels or radians
 };
 
 constexpr uint32_t kValueKindRecordBytes = kGObjHeaderBytes + sizeof(ValueKindData);
+
+// The creation record of a measurement (the intrinsic form of its archive): the text part,
+// then the precision, the name origin and the custom name (owned by the record until the
+// object takes it).
+struct MeasureAllocData {
+  TextIntrinsic text;
+  int32_t precision;
+  int32_t nameOrigin;
+  MemRef customName;
+};
 
 // The data of ExpressionKind objects: the value, then the expression.
 struct ExpressionKindData {
@@ -37,27 +57,21 @@ constexpr uint32_t kExpressionKindRecordBytes = kGObjHeaderBytes + sizeof(Expres
 
 inline ValueKindData* Value_Data(GObj gobj) { return GObj_KindData<ValueKindData>(gobj); }
 inline ExpressionKindData* Expression_Data(GObj gobj) { return GObj_KindData<ExpressionKindData>(gobj); }
-// Where the measurement's or calculation's name comes from (kNameOrigin_Template: its
-// template).
+// Whether the object is a measurement or an expression, whose record begins with the value.
+bool Value_IsValueKind(GObj gobj);
+// Where the measurement's or calculation's name comes from (kNameOrigin_*).
 int32_t nameOrigin(GObj measurement);
 // 1 for a function defined by data rather than an expression.
 int Function_IsDataFunction(GObj function);
-// The notation of the measurement's or calculation's name, appended to the parent when one
-// is given; null when memory ran out. Least form: its label.
-MemRef Unimeasure_GetReadableNameOrLabel(GObj measurement, MemRef parent);
 
 // 1 with *value set when the object is a measurement or expression whose value exists; 0 for
 // any other object or a missing value.
 int Value_GetValue(GObj gobj, double* value);
 
-// What playing custom tools needs of measurements and calculations, in least forms until
-// their kinds exist.
-// The display form of a measurement (0: the value without a text form). Least form: every
-// measurement shows its value alone, so 0.
+// What playing custom tools needs of measurements and calculations.
+// The display form of a measurement (0: the value without a text form): every
+// single-value measurement shows its value, so 0.
 int32_t Measure_GetDisplayForm(GObj measurement);
-// Names the value by its label (name origin 3) and rebuilds its appearance. Least form: values
-// have no name origin or appearance yet, so nothing changes.
-void ResetAppearance_NamedFromLabel(GObj value);
 // The kind data of a calculation whose expression is the constant 0, of the value type, in
 // *archive. Non-zero on success. Least form: the expression kind keeps no kind data yet, so
 // it succeeds with none.

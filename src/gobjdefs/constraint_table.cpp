@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "gobjcons/circle_constraints.h"
+#include "gobjcons/measure_constraints.h"
 #include "gobjcons/point_constraints.h"
 #include "gobjcons/polygon_constraints.h"
 #include "gobjcons/straight_constraints.h"
@@ -120,19 +121,19 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 33, "DilatemR_C",                                   22, 93,  1,     0, 23, 23, 22,  40, 0, kNone, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,3,4,0,0)},  // 40
     { 34, "Reflect_C",                                    22, 93,  9,     0, 24, 24, 22,  41, 0, kNone, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE(1,3,0,0,0)},  // 41
     { 35, "GeomLocus_C",                                   6, 94,  1,     0, 25, 27, 22,  42, 0, kNone, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 42
-    { 36, "LengthM_C",                                     7, 43, 13,     0,  1, 27,  0,  43, 0, kNone, kNone,       0x0, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 43
-    { 37, "DistanceM_C",                                   7, 43, 13,     0,  2, 27,  1,  44, 0, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 44
-    { 38, "gLineDistanceM_C",                              7, 43, 13,     0,  4, 27,  2,  83, 0, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 45
-    { 39, "PerimeterM_C",                                  7, 43, 13,     0, 47, 27,  3,  45, 0, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 46
-    { 40, "CircumferenceM_C",                              7, 43, 13,     0, 36, 27,  4,  46, 0, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 47
-    { 41, "Angle3PointsMeasure_C",                         7, 44, 13, 0x60c,  2, 27,  5,  47, 0, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 48
-    {120, "AngleMarkerMeasure_C",                          7, 44, 13,     0, 10, 27, 21,  48, 0, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 49
-    { 42, "AreaM_C",                                       7, 45, 13,     0, 48, 27,  6,  49, 0, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 50
-    { 43, "ArcAngle3PointsMeasure_C",                      7, 44, 13,     0, 28, 27,  7, 154, 0, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 51
-    { 44, "ArcLengthM_C",                                  7, 43, 13,     0, 28, 27,  8, 153, 0, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 52
-    { 45, "GeometricSlopeM_C",                             7, 46, 13,     0, 29, 27,  9,  54, 0, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 53
-    { 46, "RadiusM_C",                                     7, 43, 13,     0, 46, 27, 10,  55, 0, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 54
-    { 47, "RatioM_C",                                      7, 46, 13,     0, 35, 27, 11, 152, 0, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 55
+    { 36, "LengthM_C",                                     7, 43, 13,     0,  1, 27,  0,  43, 0, measureConstraint, kNone,       0x0, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 43
+    { 37, "DistanceM_C",                                   7, 43, 13,     0,  2, 27,  1,  44, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 44
+    { 38, "gLineDistanceM_C",                              7, 43, 13,     0,  4, 27,  2,  83, 0, measureConstraint, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 45
+    { 39, "PerimeterM_C",                                  7, 43, 13,     0, 47, 27,  3,  45, 0, measureConstraint, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 46
+    { 40, "CircumferenceM_C",                              7, 43, 13,     0, 36, 27,  4,  46, 0, measureConstraint, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 47
+    { 41, "Angle3PointsMeasure_C",                         7, 44, 13, 0x60c,  2, 27,  5,  47, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 48
+    {120, "AngleMarkerMeasure_C",                          7, 44, 13,     0, 10, 27, 21,  48, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 49
+    { 42, "AreaM_C",                                       7, 45, 13,     0, 48, 27,  6,  49, 0, measureConstraint, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 50
+    { 43, "ArcAngle3PointsMeasure_C",                      7, 44, 13,     0, 28, 27,  7, 154, 0, measureConstraint, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 51
+    { 44, "ArcLengthM_C",                                  7, 43, 13,     0, 28, 27,  8, 153, 0, measureConstraint, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 52
+    { 45, "GeometricSlopeM_C",                             7, 46, 13,     0, 29, 27,  9,  54, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 53
+    { 46, "RadiusM_C",                                     7, 43, 13,     0, 46, 27, 10,  55, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 54
+    { 47, "RatioM_C",                                      7, 46, 13,     0, 35, 27, 11, 152, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 55
     { 48, "CalculationM_C",                               11, 28, 14,     0, 30, 27, 12, 157, 0, kNone, kNone,  0x400041, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 56
     { 49, "RectCoordinateM_C",                             0, 29,  0,     0, 31, 27, 22,  59, 2, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 57
     { 50, "LinearEquationM_C",                             0, 31,  0,     0, 32, 27, 22,  60, 2, kNone, kNone,       0x1, -1, 13,  1,  0x0, 4, AE(5,5,5,5,5)},  // 58
@@ -150,10 +151,10 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 62, "ActionButton_C",                               10, 20,  0,   255, 62, 27, 22, 155, 0, actionButtonConstraint, kNone,       0x0, -1, -1,  0,  0x0, 4, AE(7,7,7,7,7)},  // 70
     { 63, "Line_C",                                        2, 12,  4,   255,  2, 27, 22,   4, 0, straightConstraint, kNone,  0x404011, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 71
     { 64, "Ray_C",                                         2, 13,  1,   255,  2, 27, 22,   3, 0, straightConstraint, kNone,  0x404001, -1, -1,  6, 0x30, 1, AE(0,0,0,0,0)},  // 72
-    { 65, "AbscissaM_C",                                   7, 46, 13,     0, 31, 27, 13,  66, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 73
-    { 66, "OrdinateM_C",                                   7, 46, 13,     0, 31, 27, 14,  67, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 74
-    {124, "PolarDistanceM_C",                              7, 46, 13,     0, 31, 27, 15,  68, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 75
-    {125, "PolarDirectionM_C",                             7, 44, 13,     0, 31, 27, 16,  69, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 76
+    { 65, "AbscissaM_C",                                   7, 46, 13,     0, 31, 27, 13,  66, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 73
+    { 66, "OrdinateM_C",                                   7, 46, 13,     0, 31, 27, 14,  67, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 74
+    {124, "PolarDistanceM_C",                              7, 46, 13,     0, 31, 27, 15,  68, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 75
+    {125, "PolarDirectionM_C",                             7, 44, 13,     0, 31, 27, 16,  69, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 76
     { 67, "PlotFixedXFixedY_C",                            1, 53,  3,     0, 38, 27, 22,  70, 0, plottedPointConstraint, kNone,  0x400009, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 77
     {109, "PlotFixedXMarkedY_C",                           1, 53,  3,     0, 39, 27, 22,  71, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 78
     {110, "PlotMarkedXFixedY_C",                           1, 53,  3,     0, 39, 27, 22,  72, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 79
@@ -179,14 +180,14 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     {100, "PictureAcrossThreePoints_C",                   16, 92,  0,   0xe,  2, 27, 22, 161, 0, kNone, kNone,       0x1, -1, -1,  6, 0x70, 4, AE(0,0,0,0,0)},  // 99
     {108, "PictureCroppedByInterior_C",                   16, 92,  1,   0x6, 59, 27, 22, 161, 0, kNone, kNone,     0x101, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 100
     {122, "PictureFunction_C",                            11, 60,  0,     0, 60, 27, 17, 125, 2, kNone, kNone,  0x400201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 101
-    { 86, "CoordinateDistanceM_C",                         7, 46, 13,     0, 50, 27, 18, 129, 3, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 102
-    { 87, "AnalyticSlopeM_C",                              7, 46, 13,     0, 51, 27, 19, 130, 2, kNone, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 103
+    { 86, "CoordinateDistanceM_C",                         7, 46, 13,     0, 50, 27, 18, 129, 3, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 102
+    { 87, "AnalyticSlopeM_C",                              7, 46, 13,     0, 51, 27, 19, 130, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 103
     { 90, "PeggedText_C",                                  0, 56,  0,     0, 52, 27, 22,  81, 0, kNone, kNone,  0x800081, -1,  4,  1, 0x10, 4, AE(0,2,5,5,5)},  // 104
     { 91, "UserTabulation_C",                             17, 68,  1,     0, 26, 27, 22, 131, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 105
     { 92, "IteratedValuesTable_C",                        17, 69,  1,     0, 26, 27, 22, 132, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 106
     { 93, "InterRayPolgon_C",                              1, 40,  1,   255, 53, 27, 22, 133, 0, interRayPolygonConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 107
     { 97, "ParametricLocus_C",                             6, 94,  1,     0, 26, 27, 22, 134, 0, kNone, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 108
-    { 94, "ValueOfPointOnPathM_C",                         7, 46, 13,     0, 54, 27, 20, 137, 0, kNone, kNone,  0x480001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 109
+    { 94, "ValueOfPointOnPathM_C",                         7, 46, 13,     0, 54, 27, 20, 137, 0, measureConstraint, kNone,  0x480001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 109
     { 95, "PlotMarkedValueOnPath_C",                       1, 53,  1,     0, 55, 27, 22, 138, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x2, 4, AE(4,0,0,0,0)},  // 110
     {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
     { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, kNone, kNone,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112

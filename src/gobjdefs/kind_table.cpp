@@ -16,7 +16,10 @@
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/generic_kind_methods.h"
+#include "gobjdefs/measure_appearance.h"
+#include "gobjdefs/measure_kind.h"
 #include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_methods.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/polygon_kind.h"
 #include "gobjdefs/straight_kind.h"
@@ -74,7 +77,7 @@ constexpr auto kExprFree = ExpressionKind_preDispose;
 constexpr auto kTextFree = MetaText_preDispose;
 constexpr uint32_t kTextRec = kTextRecordBytes;
 constexpr auto kPathBalloon = PathSketchRectIntersection_BalloonPlacer;
-// Embedded text: the shared default service; text, measurements, pictures and angle
+// Embedded text: the shared default service; text, pictures and angle
 // markers will have their own, and maps cannot be referenced.
 constexpr auto kNamed = GObjKind_DefaultEmbeddedTextService;
 constexpr auto kExprText = ExpressionKind_GetEmbeddedTextProcs;
@@ -106,7 +109,7 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {4,  "PolygonKind",        kPolygonRec, 3, PolygonKind_DEBUG_Describe, OS_Render_Polygon, OS_Render_PolygonSelection, PolygonKind_PrintProc, kExportDone, PolygonKind_isHit, PolygonKind_isRectHit, PolygonKind_postAllocInit, PolygonKind_preDispose, PolygonKind_geomArchive, kNone, kNone, kNone, PolygonKind_transformer, 4, kNone, kLabels, kInterior, 1, kInteriorFormat, 0, 0, 0, kAlways, 3, kNamed, kNone, kClass3, kNone, kPathBalloon, 4},
     {5,  "CircleInteriorKind", kCircleRec, 2, CircleKind_DEBUG_Describe, OS_Render_CircleInterior, OS_Render_CircleInteriorSelection, CircleInteriorKind_PrintProc, kExportDone, CircleInteriorKind_isHit, CircleKind_isRectHit, kNone, kNone, CircleKind_geomArchive, kNone, kNone, kNone, CircleKind_transformer, 5, kNone, kLabels, kInterior, 1, kInteriorFormat, 0, 0, 0, kNone, 3, kNamed, kNone, kClass3, kNone, kPathBalloon, 4},
     {6,  "SamplerKind",        kSamplerRec, 5,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   6,  kNone, kNone,     kNone,     13, kNone,           0, 1, 0, kNone,   3, kNamed, kNone, kNone,      kNone, kNone,        4},
-    {7,  "MeasureKind",        kValueRec, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kTextFree, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 7,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 2, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {7,  "MeasureKind",        kValueRec, 10, MeasureKind_DebugPrint, Measure_Render, OS_Render_TextSelection, kNone, kNone, kBoundsHit, kBoundsOverlap, MeasureKind_postAllocInit, MeasureKind_preDispose, kBoundsArchive, kNone, MeasureKind_Clone, kNone, kBoxMap, 7, kNone, kNoLabels, kOpaque, 8, kNone, 1, 0, 2, kNone, 0, MeasureKind_GetEmbeddedTextProcs, &gMetaTextMethods, kNone, kNone, kBalloonLRC, 4},
     {8,  "CoordSysKind",       kCoordSysRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   8,  kNone, kNoLabels, kOpaque,   3,  kNone,           0, 1, 0, kNone,   3, kNamed, kNone, kNone,      kNone, kBalloonLRC,  1},
     {9,  "AxisKind",           kAxisRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   2,  kNone, kLabels,   kOpaque,   4,  kLineFormat,     0, 1, 5, kAlways, 3, kNamed, kNone, kNone,      kNone, kNone,        5},
     {10, "ActionKind",         kActionRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNamed, kNone, kNone,      kNone, kBalloonLRC,  4},

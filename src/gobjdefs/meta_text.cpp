@@ -1,10 +1,56 @@
+// The text part of captions, measurements and expressions: its map, its creation, clone and
+// disposal, and the decision whether a state change rebuilds the text.
+//
+// The map is allocated once, at creation, with the cell count its relation gives, and never
+// resized: only the cells' contents change as the tree is rebuilt.
 #include "gobjdefs/meta_text.h"
 
-#include "calc/value_kinds.h"
-#include "gobjdefs/kind_table.h"
-#include "mfs/mfs_node.h"
+#include <cstring>
 
-int MetaTextGObj_MouseInInlineEditFrame(GObj, INT_Point, int32_t*) { return 0; }
+#include "calc/value_kinds.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/generic_kind_methods.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/text_methods.h"
+#include "mfs/mfs_node.h"
+#include "porvane/debug/porv_assert.h"
+#include "sketch/drawing_layers.h"
+#include "sketch/sketch.h"
+
+namespace {
+
+constexpr int32_t kFreeUniMeasureMapCells = 8;
+constexpr int32_t kFreeFunctionMapCells = 1;
+constexpr int32_t kCellsPerSwitchNode = 4;
+constexpr int32_t kMapCellLimit = 0x7FFF;
+
+bool LoadingOrRecordingTool() {
+  return gSketch && (gSketch->newGObjSource == kGObjSource_LoadingScript ||
+                     gSketch->newGObjSource == kGObjSource_RecordingTool);
+}
+
+// The switch nodes of a tree, each one counted once; a walk of its own so that the deepest
+// tree costs no stack.
+int32_t CountSwitchNodes(MemRef root) {
+  int32_t count = 0;
+  MemRef node = root;
+  while (node) {
+    const MFSNode* n = MFS_Node(node);
+    if (n->kind == kMFSKind_Switch) ++count;
+    if (n->firstChild) {
+      node = n->firstChild;
+      continue;
+    }
+    while (node && node != root && !MFS_Node(node)->nextSibling) node = MFS_Node(node)->parent;
+    if (!node || node == root) break;
+    node = MFS_Node(node)->nextSibling;
+  }
+  return count;
+}
+
+}  // namespace
 
 MetaTextData* MetaText_Data(GObj gobj) {
   switch (GObj_Deref(gobj)->kind) {
@@ -18,11 +64,176 @@ MetaTextData* MetaText_Data(GObj gobj) {
   }
 }
 
-void MetaText_preDispose(GObj gobj) {
+int AllocateMFSMap(GObj gobj) {
   MetaTextData* text = MetaText_Data(gobj);
-  if (!text || !text->root || GObj_Deref(gobj)->isClone) return;
-  MFS_DisposeSubexpression(text->root);
+  Porvane_Assert(text != nullptr, 2, "AllocateMFSMap() called on a GObj without text.");
+  text->map = kEmptyThread;
+  if (LoadingOrRecordingTool()) return 1;
+  const GObjRecord* rec = GObj_Deref(gobj);
+  int32_t cells = Constraint_Row(rec->relation).textMapSize;
+  Porvane_AssertFormatted(cells != kNO_MFS_MAP, 2, rec->relation,
+                          "AllocateMFSMap() passed a GObj (rel %i) that defines kNO_MFS_MAP.");
+  if (cells == kNO_MFS_MAP) return 1;
+  if (cells == kMFSMapComputedByObject) {
+    if (rec->relation == Free_C) {
+      if (Genus_IsA(rec->genus, UniMeasure_Genus)) {
+        cells = kFreeUniMeasureMapCells;
+      } else if (Genus_IsA(rec->genus, Function_Genus)) {
+        cells = kFreeFunctionMapCells;
+      } else {
+        Porvane_Assert(Genus_IsA(rec->genus, Caption_Genus), 1,
+                       "AllocateMFSMap() doesn't recognize this obj; assuming no MFSMap.");
+        cells = 0;
+      }
+    } else if (rec->relation == CompositeText_C) {
+      cells = kCellsPerSwitchNode * (text->root ? CountSwitchNodes(text->root) : 0);
+    } else {
+      Porvane_AssertFormatted(0, 2, rec->relation, "AllocateMFSMap() called with an unknown relation (rel %i).");
+      cells = 0;
+    }
+  }
+  if (cells <= 0) return 1;
+  if (cells > kMapCellLimit) cells = kMapCellLimit;
+  WebThread map = kEmptyThread;
+  if (!Web_PreallocateThread(static_cast<WebShortType>(cells), static_cast<WebShortType>(cells), &map)) return 0;
+  MetaText_Data(gobj)->map = map;  // the web may have moved, never the record
+  MetaTextGObj_ClearMFSMap(gobj);
+  return 1;
+}
+
+void MetaTextGObj_ClearMFSMap(GObj gobj) {
+  MetaTextData* text = MetaText_Data(gobj);
+  if (!text || !text->map) return;
+  const GObjRecord* rec = GObj_Deref(gobj);
+  // A merged caption's cells bind its references to their providers; they stay.
+  if (rec->kind == TextKind && Genus_IsA(rec->genus, CompositeText_Genus)) return;
+  WebShortType length = 0;
+  WebCell* cells = Web_GetThreadCellsAndLength(text->map, &length);
+  for (WebShortType i = 0; i < length; ++i) cells[i] = 0;
+}
+
+MemRef MetaText_GetMapCell(GObj gobj, int32_t cell) {
+  const MetaTextData* text = MetaText_Data(gobj);
+  if (!text || cell < 0) return kNullMemRef;
+  return static_cast<MemRef>(Web_GetCellFromThread(text->map, static_cast<WebShortType>(cell)));
+}
+
+int32_t MetaText_MapCellCount(GObj gobj) {
+  const MetaTextData* text = MetaText_Data(gobj);
+  if (!text) return 0;
+  WebShortType length = 0;
+  Web_GetThreadLength(text->map, &length);
+  return length;
+}
+
+int TextKind_InitEmptyIntrinsic(TextIntrinsic* out, const MFS_Style* style, int32_t left, int32_t top) {
+  MFS_Style_ValidateRange(style, 1, 0);
+  *out = TextIntrinsic{};
+  out->root = MFS_NewNode(kMFSKind_Null, kNullMemRef, 0);
+  if (!out->root) return 0;
+  out->style = *style;
+  out->left = left;
+  out->top = top;
+  return 1;
+}
+
+int TextKind_postAllocInit(GObj gobj, void* data) {
+  auto* intrinsic = static_cast<TextIntrinsic*>(data);
+  if (!gobj) {
+    if (intrinsic && intrinsic->root) {
+      MFS_DisposeSubexpression(intrinsic->root);
+      intrinsic->root = kNullMemRef;
+    }
+    return 1;
+  }
+  MetaTextData* text = MetaText_Data(gobj);
+  text->rebuilding = 0;
+  text->appearanceStale = 0;
+  text->targeted = kEmptyThread;
+  TextIntrinsic empty{};
+  GObjRecord* rec = GObj_Deref(gobj);
+  if (!intrinsic) {
+    INT_Point at{0, 0};
+    GObject_GetNextDefaultPosition(&at, rec->kind);
+    if (!TextKind_InitEmptyIntrinsic(&empty, &rec->textStyle, at.x, at.y)) return 0;
+    intrinsic = &empty;
+  } else if (gSketch && gSketch->newGObjSource == kGObjSource_PlayingTool && rec->kind == TextKind) {
+    INT_Point at{0, 0};
+    GObject_GetNextDefaultPosition(&at, rec->kind);
+    intrinsic->left = at.x;
+    intrinsic->top = at.y;
+    intrinsic->style = rec->textStyle;
+  }
+  Porvane_Assert(intrinsic->root != kNullMemRef, 2, "TextKind_postAllocInit() called without a legal rootnode.");
+  MFS_Style_ValidateRange(&intrinsic->style, 1, 0);
+  text->root = intrinsic->root;
+  intrinsic->root = kNullMemRef;  // the object's now
+  text->style = intrinsic->style;
+  const auto left = static_cast<INT_Coord>(intrinsic->left);
+  const auto top = static_cast<INT_Coord>(intrinsic->top);
+  rec->bounds = INT_Rect{left, top, left, top};
+  return AllocateMFSMap(gobj);
+}
+
+void TextKind_preDispose(GObj gobj) {
+  MetaTextData* text = MetaText_Data(gobj);
+  if (!text) return;
+  // A clone shares nothing of its source's text; its fields are all empty.
+  Web_DisposeThread(&text->map);
+  text = MetaText_Data(gobj);
+  WebShortType targeted = 0;
+  Web_GetThreadLength(text->targeted, &targeted);
+  Porvane_Assert(targeted == 0, 1, "TextKind_preDispose() finds MFSMapCells ostensibly targeted.");
+  Web_DisposeThread(&text->targeted);
+  text = MetaText_Data(gobj);
+  if (text->root) MFS_DisposeSubexpression(text->root);
   text->root = kNullMemRef;
 }
+
+void MetaText_preDispose(GObj gobj) { TextKind_preDispose(gobj); }
+
+GObj TextKind_CloneForThread(GObj gobj) {
+  const GObj clone = GObj_CloneRecord(gobj);
+  if (!clone) return kNullMemRef;
+  const uint32_t bytes = GObjKind_Row(GObj_Deref(gobj)->kind).recordSize - kGObjHeaderBytes;
+  std::memcpy(GObj_KindData<char>(clone), GObj_KindData<const char>(gobj), bytes);
+  MetaTextData* text = MetaText_Data(clone);
+  text->map = kEmptyThread;
+  text->targeted = kEmptyThread;
+  text->rebuilding = 0;
+  text->root = kNullMemRef;
+  return clone;
+}
+
+int MetaTextKind_MustRebuildTextOnStateChange(GObj gobj, int32_t cause) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  if (rec->SObjIndex != kNotAScriptObject || LoadingOrRecordingTool()) return 0;
+  const MetaTextData* text = MetaText_Data(gobj);
+  if (!text || text->rebuilding) return 0;
+  if (Genus_IsA(rec->genus, MultiMeasure_Genus) && !Genus_IsA(rec->genus, Function_Genus)) return cause == 1;
+  if (Genus_IsA(rec->genus, UniMeasure_Genus))
+    return cause == 0 || (Value_IsValueKind(gobj) && nameOrigin(gobj) == kNameOrigin_Template);
+  if (Genus_IsA(rec->genus, Caption_Genus)) {
+    if (rec->relation == Free_C) return 0;
+    Porvane_Assert(rec->relation == CompositeText_C || rec->relation == PeggedText_C, 1,
+                   "MetaTextKind_MustRebuildTextOnStateChange() finding a bound caption it doesn't recognize. Must "
+                   "we rebuild?");
+    return cause != 0;
+  }
+  return 1;
+}
+
+void MetaTextKind_RebuildOnStateChange(GObj gobj) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  if (rec->SObjIndex != kNotAScriptObject || LoadingOrRecordingTool()) return;
+  const MetaTextData* text = MetaText_Data(gobj);
+  if (!text || text->rebuilding) return;
+  MetaTextGObj_ClearMFSMap(gobj);
+  GObj_reconstrainAndRedraw(gobj);
+}
+
+const MetaTextMethods gMetaTextMethods = {MetaTextKind_MustRebuildTextOnStateChange, MetaTextKind_RebuildOnStateChange};
+
+int MetaTextGObj_MouseInInlineEditFrame(GObj, INT_Point, int32_t*) { return 0; }
 
 void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow*, GObj) {}

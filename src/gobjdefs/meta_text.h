@@ -1,7 +1,12 @@
-// Text objects (captions, measurements and calculations), in the least form hit testing and
-// object notation need until those kinds exist: the text part of their record (the
-// notation tree the object shows and its style), whose owner the object is, and their
-// inline edit frames, of which no object has one yet.
+// The text part that leads the records of the three text kinds: captions (TextKind),
+// measurements (MeasureKind) and expressions (ExpressionKind). It holds the notation tree
+// the object shows, the style it is measured and drawn in, and the MFS map: a thread of
+// node handles pointing into that tree, through which the object updates parts of its text
+// (a live value, a name) without rebuilding the whole tree.
+//
+// Invariants: the map's cells point into the current root or are 0; whoever replaces the
+// root clears the map first. While the rebuilding flag is set the owner is rebuilding the
+// tree, and nothing else may rebuild it.
 #pragma once
 
 #include <cstdint>
@@ -9,25 +14,76 @@
 #include "gobjdefs/gobj.h"
 #include "mfs/mfs_style.h"
 #include "porvane/geometry/int_rect.h"
+#include "porvane/web.h"
 
 struct OS_DrawingWindow;
+struct MetaTextMethods;
 
 // The text part of a text object's record.
 struct MetaTextData {
-  MemRef root;  // the notation tree shown; none when the object shows no text
-  MFS_Style style;
+  WebThread map;             // one cell per map slot: a node of the tree, or 0
+  WebThread targeted;        // map indices of the components drawn framed; empty at disposal
+  int32_t rebuilding;        // set while the owner rebuilds the tree
+  int32_t appearanceStale;   // a shown value changed and the tree was left out of date
+  MemRef root;               // the notation tree shown; 0 only transiently
+  MFS_Style style;           // the style the tree is measured and drawn in
   int16_t reserved;
-  int32_t showsComponentFrames;
 };
 
 constexpr uint32_t kTextRecordBytes = kGObjHeaderBytes + sizeof(MetaTextData);
 
+// The creation record of a text part (the intrinsic form of its archive): the tree, whose
+// owner the object becomes, its style and the text's top-left in the sketch.
+struct TextIntrinsic {
+  MemRef root;
+  MFS_Style style;
+  int16_t reserved;
+  int32_t left;  // low 16 bits used
+  int32_t top;
+};
+
 // The text part of a caption, measurement or calculation; null for other kinds.
 MetaTextData* MetaText_Data(GObj gobj);
-// Frees the text part's tree before a text object is disposed.
-void MetaText_preDispose(GObj gobj);
-// Draws the frames of the text's components. Least form: no text has components yet.
-void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow* window, GObj gobj);
 
+// The map cell count by relation is the relation row's textMapSize: kNO_MFS_MAP for
+// relations without text, kMFSMapComputedByObject where the object decides (free objects
+// and merged captions).
+// Gives the object its map: none while a custom tool is loaded or recorded (1); a fatal
+// contract error for a relation without a map. 1, or 0 when memory is refused.
+int AllocateMFSMap(GObj gobj);
+// Empties every cell of the map, so that the next refresh rebuilds the text.
+void MetaTextGObj_ClearMFSMap(GObj gobj);
+// The cell of the map, or 0 for a cell the map does not have.
+MemRef MetaText_GetMapCell(GObj gobj, int32_t cell);
+// The number of cells of the object's map (0 without one).
+int32_t MetaText_MapCellCount(GObj gobj);
+
+// Creation and disposal of the text part.
+// An empty text: a null node as its root, the validated style and the position. 1, or 0
+// when memory is refused.
+int TextKind_InitEmptyIntrinsic(TextIntrinsic* out, const MFS_Style* style, int32_t left, int32_t top);
+// Takes the intrinsic's tree and style into the object's text part, places it and gives it
+// its map; without an intrinsic an empty text at the next default position. With no object
+// (a vetoed creation) only frees the intrinsic's tree. 1, or 0 when the map cannot be made.
+int TextKind_postAllocInit(GObj gobj, void* intrinsic);
+// Frees the map, the targeted thread and the tree.
+void TextKind_preDispose(GObj gobj);
+// The same under the name the kind table has always used.
+void MetaText_preDispose(GObj gobj);
+// A copy for a worker thread: the record and its kind data, with no tree, map or lock of
+// its own. None when memory is refused.
+GObj TextKind_CloneForThread(GObj gobj);
+
+// Whether the object's text must be rebuilt after the change (0 a parent's label changed;
+// 1 and 2 the object came back by undo).
+int MetaTextKind_MustRebuildTextOnStateChange(GObj gobj, int32_t cause);
+// Rebuilds the text at the next refresh, unless its owner is rebuilding it already.
+void MetaTextKind_RebuildOnStateChange(GObj gobj);
+// The text operations of the three text kinds (kind-table slot 30).
+extern const MetaTextMethods gMetaTextMethods;
+
+// Draws the frames of the targeted components (none is targeted until captions track
+// their components).
+void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow* window, GObj gobj);
 // Whether the point lies inside the calculation's inline edit frame; *outPart names the part.
 int MetaTextGObj_MouseInInlineEditFrame(GObj calculation, INT_Point point, int32_t* outPart);

@@ -6,6 +6,8 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/measure_appearance.h"
+#include "gobjdefs/meta_text.h"
 #include "labels/label.h"
 #include "labels/label_placement.h"
 #include "porvane/debug/porv_assert.h"
@@ -124,8 +126,11 @@ void GObj_UpdateTextDimensions(GObj gobj, int invalidate) {
     if (type != kTextType_Label) Sketch_InvalidateGObj(gobj);
   };
   if (invalidate) redraw();
-  // The dimensions of captions, values, buttons, tables and axis numbers are measured by
-  // their own kinds, which do not measure text yet.
+  // The dimensions of captions, buttons, tables and axis numbers are measured by their own
+  // kinds, which do not measure text yet.
   if (type == kTextType_Label) Label_UpdateLabelDimensions(gobj);
+  // A value whose kind has not built its text yet has nothing to measure.
+  if (type == kTextType_Measure && MetaText_Data(gobj) && MetaText_Data(gobj)->root)
+    MeasureTextType_UpdateGObjTextDimensions(gobj);
   if (invalidate) redraw();
 }

@@ -14,6 +14,7 @@
 
 #include "calc/calc_tokens.h"
 #include "calc/value_kinds.h"
+#include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_names.h"
 #include "gobjdefs/genus_table.h"
@@ -615,6 +616,25 @@ int32_t GObj_MFS_GenericGObjTemplateParameterInternalizer(MemRef* node, const vo
     OS_GetStringAsUTF16(kUnitsTable, static_cast<uint16_t>(13 + std::min<uint32_t>(data[6], 2)), unit, 32);
     UTF16char_strlcat(text, unit, kStringUnits);
     return Deliver(node, parent, NewText(text));
+  }
+  if (length > 1 && std::all_of(name, name + length, [](char16_t u) { return u >= u'0' && u <= u'9'; })) {
+    // A run of digits names each of those objects in turn ("12": the first parent, then the
+    // second).
+    // Without a parent to take them they are gathered in a run of their own.
+    const MemRef run = parent ? kNullMemRef : NewHorizontal();
+    if (!parent && !run) return kMFSStream_NoMemory;
+    int32_t result = kMFSStream_OK;
+    for (int32_t i = 0; i < length && result <= kMFSStream_Warning; ++i)
+      result = GObj_MFS_GenericGObjTemplateParameterInternalizer(node, name + i, 1, parent ? parent : run, options);
+    if (run) {
+      if (result > kMFSStream_Warning) {
+        MFS_DisposeSubexpression(run);
+        *node = kNullMemRef;
+        return result;
+      }
+      *node = run;
+    }
+    return result;
   }
   char16_t letter = 0, digit = 0;
   int32_t flavor = 0;

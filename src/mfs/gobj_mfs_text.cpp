@@ -91,7 +91,7 @@ void GObj_MFS_RenderTextGObj(OS_DrawingWindow* window, GObj gobj, float scale, c
   MetaTextData* text = MetaText_Data(gobj);
   if (!text || !text->root) return;
   Porvane_Assert(MFS_Node(text->root)->metricsState == kMFSMetricsClean, 1, "GObj_MFS_RenderTextGObj with dirty metrics");
-  if (text->showsComponentFrames) MetaTextGObj_RenderComponentFrames(window, gobj);
+  if (text->targeted != kEmptyThread) MetaTextGObj_RenderComponentFrames(window, gobj);
   int16_t inset[2];
   MetaTextGObj_GetComponentBounds(gobj, inset);
   OS_DrawingWindow* port = OS_MFS_GetTempOSMfsPtrFromSketch(gSketch, window);

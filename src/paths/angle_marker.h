@@ -15,7 +15,7 @@ struct AngleMarkerData {
   DPoint vertex;
   double startAngle;  // radians, sketch frame: where the drawn sweep starts
   double endAngle;
-  double sweep;  // signed angle from start to end as the relation defines it
+  double sweep;  // the signed marked angle, radians, sketch frame (its negation is the measured angle)
   double startOctangle;
   double endOctangle;
   int32_t isRightAngle;
@@ -34,6 +34,7 @@ double AngleMarker_OuterRadius(const AngleMarkerData* marker);
 // none when the marker has no such parent.
 GObj AngleMarker_GetAngleVertex(GObj marker);
 // Whether a name made from the marker's label (raised to at least the state) is written
-// with an angle sign in front; *startsWithSign, when given, whether the label begins with
-// one. Least form: never (0).
+// with an angle sign in front: 0 for a lasting label (state 4 and above) that begins with
+// the angle sign, a Greek letter or a lower-case letter a-z, else 1; *startsWithSign, when
+// given, whether the label begins with the angle sign.
 int AngleMarker_LabelNeedsAngleSign(GObj marker, int32_t minState, int* startsWithSign);

@@ -284,9 +284,9 @@ void DriverParam_SaveState(GObj parameter, DriverParamState* out, int forceDefin
                  "DriverParam_SaveState() called with something that's neither a parameter nor can be disguised as one.");
   GObjRecord* rec = GObj_Deref(parameter);
   ValueKindData* value = Value_Data(parameter);
-  *out = DriverParamState{parameter, value->value, value->valueExists, rec->defined};
+  *out = DriverParamState{parameter, value->value, value->valueDefined, rec->defined};
   if (forceDefined) {
-    value->valueExists = 1;
+    value->valueDefined = 1;
     rec->defined = 1;
   }
 }
@@ -297,7 +297,7 @@ void DriverParam_RestoreState(const DriverParamState* state) {
                  "one...uninitialized restore?");
   ValueKindData* value = Value_Data(state->parameter);
   value->value = state->value;
-  value->valueExists = state->valueDefined;
+  value->valueDefined = state->valueDefined;
   GObj_Deref(state->parameter)->defined = state->defined;
 }
 

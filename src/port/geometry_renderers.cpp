@@ -16,6 +16,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/kind_renderers.h"
 #include "port/render_context.h"
+#include "port/text_renderers.h"
 
 namespace {
 
@@ -239,5 +240,7 @@ void OS_InstallGeometryRenderers() {
   renderers.circleInteriorSelection = Win_RenderCircleInteriorSelection;
   renderers.polygon = Win_RenderPolygon;
   renderers.polygonSelection = Win_RenderPolygonSelection;
+  renderers.measure = Win_MeasureRender;
+  renderers.measureSelection = Win_RenderTextSelection;
   OS_InstallKindRenderers(&renderers);
 }

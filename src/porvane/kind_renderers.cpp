@@ -32,3 +32,7 @@ void OS_Render_Polygon(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalle
 void OS_Render_PolygonSelection(OS_DrawingWindow* window, uint32_t gobj) {
   Call(gInstalled.polygonSelection, window, gobj);
 }
+void Measure_Render(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.measure, window, gobj); }
+void OS_Render_TextSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.measureSelection, window, gobj);
+}

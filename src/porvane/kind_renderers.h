@@ -22,6 +22,8 @@ struct OS_KindRenderers {
   OS_RenderObjectProc circleInteriorSelection;
   OS_RenderObjectProc polygon;
   OS_RenderObjectProc polygonSelection;
+  OS_RenderObjectProc measure;  // captions, measurements and expressions
+  OS_RenderObjectProc measureSelection;
 };
 
 // Installs the platform's renderers (a copy is kept); null empties every slot.
@@ -39,3 +41,6 @@ void OS_Render_CircleInterior(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_CircleInteriorSelection(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_Polygon(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_PolygonSelection(OS_DrawingWindow* window, uint32_t gobj);
+// The text objects: their notation and targeting frame, and their selection marks.
+void Measure_Render(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_TextSelection(OS_DrawingWindow* window, uint32_t gobj);

@@ -18,6 +18,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/text_styles.h"
 #include "gobjdefs/generic_kind_methods.h"

@@ -41,3 +41,5 @@ void Sketch_MFS_ApplyColor(OS_Color color, int32_t keepDefaults) {
   Sketch_activate(previous, nullptr);
   if (gFrontmostBook) Book_MarkModified(gFrontmostBook, 1);
 }
+
+void SketchMFS_MidEdit_NotifyRemanufacturedMetaTextGObj(uint32_t) {}

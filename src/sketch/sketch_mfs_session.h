@@ -19,6 +19,9 @@ void MFS_Edit_UndoRedo(MemRef session, int32_t undo);
 int MFS_Edit_CanUndoRedo(MemRef session, int32_t redo);
 // 1 with the rectangle the open session covers in the sketch, else 0.
 int SketchMFS_GetSessionRect(MemRef session, INT_Rect* rect);
+// Tells the current sketch's session that the measurement rebuilt its notation (a session
+// that edits it must take the new tree). Nothing while no session can be opened.
+void SketchMFS_MidEdit_NotifyRemanufacturedMetaTextGObj(uint32_t gobj);
 // Whether the frontmost sketch has a notation edit session.
 int Sketch_MFS_IsSessionActive();
 // 1 with the common style of the front sketch's session, or without one of its selected

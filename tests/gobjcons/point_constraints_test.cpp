@@ -25,7 +25,7 @@ class PointConstraintsTest : public KindsTest {
  protected:
   GObj Value(double value, int32_t exists = 1) {
     const GObj m = FreeObject(MeasureKind, ScalarMeasure_Genus);
-    GObj_KindData<ValueKindData>(m)->valueExists = exists;
+    GObj_KindData<ValueKindData>(m)->valueDefined = exists;
     GObj_KindData<ValueKindData>(m)->value = value;
     return m;
   }

@@ -30,7 +30,7 @@ class CircleKindTest : public KindsTest {
   }
   GObj Distance(double value, int32_t exists = 1) {
     const GObj m = FreeObject(MeasureKind, DistanceMeasure_Genus);
-    GObj_KindData<ValueKindData>(m)->valueExists = exists;
+    GObj_KindData<ValueKindData>(m)->valueDefined = exists;
     GObj_KindData<ValueKindData>(m)->value = value;
     return m;
   }

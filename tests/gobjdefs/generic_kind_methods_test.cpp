@@ -20,6 +20,7 @@ class GenericKindTest : public SketchTest {
   GObj Box(INT_Rect bounds) {
     GObjAllocSpec spec{};
     spec.kind = MeasureKind;
+    spec.genus = DistanceMeasure_Genus;
     spec.opacity = 1.0f;
     uint16_t flags = 0;
     const GObj g = GObj_Create(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, 1, 0, &flags, 0);

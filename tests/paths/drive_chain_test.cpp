@@ -146,16 +146,16 @@ TEST_F(DriveChainTest, AMidChainSamplerIsResampledOnlyWhenItsSamplesAreRead) {
 TEST_F(DriveChainTest, ADrivingParameterIsRestoredWithItsFlags) {
   const GObj parameter = FreeObject(ExpressionKind, ScalarParameter_Genus);
   Param_SetValueAndUnits(parameter, 3, 0);
-  Value_Data(parameter)->valueExists = 0;
+  Value_Data(parameter)->valueDefined = 0;
   GObj_Deref(parameter)->defined = 0;
   DriverParamState state{};
   DriverParam_SaveState(parameter, &state, 1);
   EXPECT_EQ(GObj_Deref(parameter)->defined, 1);
-  EXPECT_EQ(Value_Data(parameter)->valueExists, 1);
+  EXPECT_EQ(Value_Data(parameter)->valueDefined, 1);
   Value_Data(parameter)->value = 9;
   DriverParam_RestoreState(&state);
   EXPECT_EQ(Value_Data(parameter)->value, 3);
-  EXPECT_EQ(Value_Data(parameter)->valueExists, 0);
+  EXPECT_EQ(Value_Data(parameter)->valueDefined, 0);
   EXPECT_EQ(GObj_Deref(parameter)->defined, 0);
 }
 

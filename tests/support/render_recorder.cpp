@@ -33,6 +33,8 @@ constexpr char kCircleInterior[] = "circleInterior";
 constexpr char kCircleInteriorSelection[] = "circleInteriorSelection";
 constexpr char kPolygon[] = "polygon";
 constexpr char kPolygonSelection[] = "polygonSelection";
+constexpr char kMeasure[] = "measure";
+constexpr char kMeasureSelection[] = "measureSelection";
 
 }  // namespace
 
@@ -42,7 +44,8 @@ RenderRecorder::RenderRecorder() : previous_(OS_GetKindRenderers()) {
                                    Record<kStraight>,        Record<kStraightSelection>,
                                    Record<kCircle>,          Record<kCircleSelection>,
                                    Record<kCircleInterior>,  Record<kCircleInteriorSelection>,
-                                   Record<kPolygon>,         Record<kPolygonSelection>};
+                                   Record<kPolygon>,         Record<kPolygonSelection>,
+                                   Record<kMeasure>,         Record<kMeasureSelection>};
   OS_InstallKindRenderers(&renderers);
 }
 
