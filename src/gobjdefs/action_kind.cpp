@@ -31,6 +31,8 @@ GObj ActionButton_ToggleChildShowHideButtons(GObj gobj) { return gobj; }
 
 void ActionButton_ProcessPendingPresses() {}
 
+void ActionButtonPerformSelectedActions() {}
+
 void Action_StopAllSoundButtons() {}
 
 // A button has no face to press until buttons are laid out.

@@ -57,6 +57,10 @@ void ActionButton_PrepareForDisposal(GObj gobj);
 GObj ActionButton_ToggleChildShowHideButtons(GObj gobj);
 // Processes the queued action-button presses of the current sketch.
 void ActionButton_ProcessPendingPresses();
+// Performs the actions of the current sketch's selected action buttons (a page saved with
+// only buttons selected starts them when it is first shown). Until buttons have actions
+// there is nothing to perform.
+void ActionButtonPerformSelectedActions();
 // Stops every sound played by action buttons.
 void Action_StopAllSoundButtons();
 // Writes the button's default label (at most capacity - 1 units, terminated) and may change

@@ -435,6 +435,8 @@ void Win_Draw_RebuildOffscreenBuffers(OS_DrawingWindow* window, int32_t clientWi
       (w.left != k.left || w.top != k.top || w.right != k.right || w.bottom != k.bottom))
     OS_Draw_DisposeDrawingWindow(window);
   if (!window->offWorld.isNull() || clientWidth <= 0 || clientHeight <= 0) return;
+  // A client area too large for an image is drawn straight into the window when it paints.
+  if (int64_t{clientWidth} * clientHeight > kMaxOffWorldPixels) return;
   window->offWorld = QImage(clientWidth, clientHeight, QImage::Format_ARGB32_Premultiplied);
   if (window->offWorld.isNull()) return;
   // A new image shows the background until its first frame, never stale memory.
@@ -442,24 +444,36 @@ void Win_Draw_RebuildOffscreenBuffers(OS_DrawingWindow* window, int32_t clientWi
   window->worldRect = k;
 }
 
-bool Win_Draw_RenderRect(OS_DrawingWindow* window, Sketch* sketch, const INT_Rect& pending) {
-  // Without an off-screen image there is nothing to render into; the paint then has
-  // nothing to copy and asks again once the image exists.
-  if (window->offWorld.isNull()) return false;
+namespace {
+
+// The pending rectangle cut to the client area becomes the frame's updateRect, and the
+// clipping rectangle is widened to three times the client size when the client area left
+// it; false when nothing of the rectangle is visible.
+bool PrepareViewFrame(OS_DrawingWindow* window, const INT_Rect& pending, INT_Rect* r) {
   const Win_Rect k = ClientRect(window);
   const INT_Rect client = Win_INTFromRect(k);
-  INT_Rect r = pending;
-  if (!SectRect_UTIL(&client, &r)) return false;
-
-  window->updateRect = Win_RectFromINT(r);
-  const Win_Rect device{window->updateRect.left - window->originX, window->updateRect.top - window->originY,
-                        window->updateRect.right - window->originX, window->updateRect.bottom - window->originY};
+  *r = pending;
+  if (!SectRect_UTIL(&client, r)) return false;
+  window->updateRect = Win_RectFromINT(*r);
   const Win_Rect& c = window->clipRect;
   if (k.left < c.left || k.top < c.top || k.right > c.right || k.bottom > c.bottom) {
     const int32_t w = k.right - k.left;
     const int32_t h = k.bottom - k.top;
     window->clipRect = Win_Rect{k.left - w, k.top - h, k.right + w, k.bottom + h};
   }
+  return true;
+}
+
+}  // namespace
+
+bool Win_Draw_RenderRect(OS_DrawingWindow* window, Sketch* sketch, const INT_Rect& pending) {
+  // Without an off-screen image there is nothing to render into; the paint then has
+  // nothing to copy and asks again once the image exists.
+  if (window->offWorld.isNull()) return false;
+  INT_Rect r;
+  if (!PrepareViewFrame(window, pending, &r)) return false;
+  const Win_Rect device{window->updateRect.left - window->originX, window->updateRect.top - window->originY,
+                        window->updateRect.right - window->originX, window->updateRect.bottom - window->originY};
 
   Sketch* previous = nullptr;
   Sketch_activate(sketch, &previous);
@@ -467,6 +481,26 @@ bool Win_Draw_RenderRect(OS_DrawingWindow* window, Sketch* sketch, const INT_Rec
   Sketch_RenderRectOnScreen(window, &r);
   OS_Draw_EndFrame(window, &r);
   Sketch_activate(previous, nullptr);
+  return true;
+}
+
+bool Win_Draw_RenderRectInto(OS_DrawingWindow* window, Sketch* sketch, const INT_Rect& pending, QPainter* painter) {
+  if (!painter || !painter->isActive()) return false;
+  INT_Rect r;
+  if (!PrepareViewFrame(window, pending, &r)) return false;
+  const Win_Rect& u = window->updateRect;
+  painter->save();
+  painter->translate(-window->originX, -window->originY);
+  painter->setClipRect(QRect(u.left, u.top, u.right - u.left, u.bottom - u.top));
+  painter->fillRect(QRect(u.left, u.top, u.right - u.left, u.bottom - u.top), Win_QColorFromCOLORREF(window->backgroundColor));
+
+  Sketch* previous = nullptr;
+  Sketch_activate(sketch, &previous);
+  OS_Draw_AttachGraphics(window, painter);
+  Sketch_RenderRectOnScreen(window, &r);
+  OS_Draw_DetachGraphics(window);
+  Sketch_activate(previous, nullptr);
+  painter->restore();
   return true;
 }
 

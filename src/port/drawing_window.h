@@ -32,6 +32,7 @@ constexpr int32_t kInkLayerSlot = 2;
 constexpr int32_t kTraceFadeSteps = 40;       // fade steps after the last traced drawing
 constexpr double kTraceFadeFactor = 0.9375;   // each step keeps 15/16 of a trail
 constexpr int32_t kDirtyRectExtraMargin = 7;  // added to the core's drawing margin
+constexpr int64_t kMaxOffWorldPixels = int64_t{1} << 26;  // larger client areas get no image
 
 // The sketch's colours in its preference record.
 constexpr int32_t kSketchColorSlot_Selection = 6;
@@ -183,6 +184,9 @@ void Win_Draw_RebuildOffscreenBuffers(OS_DrawingWindow* window, int32_t clientWi
 // and the sketch, made current, renders it into the image layer by layer. false when nothing
 // was drawn.
 bool Win_Draw_RenderRect(OS_DrawingWindow* window, Sketch* sketch, const INT_Rect& pending);
+// The same frame drawn straight into a painter on the window's device (device pixels at the
+// window's top left), for a window without an off-screen image. No layer is composited.
+bool Win_Draw_RenderRectInto(OS_DrawingWindow* window, Sketch* sketch, const INT_Rect& pending, QPainter* painter);
 // Moves the off-screen image's pixels by (dx, dy), as the window's contents moved; what is
 // exposed keeps stale pixels until OS_Draw_ScrollOffWorld fills it.
 void Win_Draw_MoveOffWorldPixels(OS_DrawingWindow* window, int32_t dx, int32_t dy);

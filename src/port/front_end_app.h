@@ -29,6 +29,11 @@ extern char16_t gFileDialogFolder[kAppPathCapacity];
 extern int32_t gInIdlePump;
 // The window whose menu bar holds the installed menu set, or none before it is built.
 extern QWidget* gMenuWnd;
+// The back end of transformed pictures (the preference "Accelerated Graphics"): 0 painter
+// polygons, 1 the Direct3D choice (drawn with the painter here), 2 OpenGL.
+extern int32_t gRendererChoice;
+// Set while a long operation shows the wait cursor; the views show it instead of the core's.
+extern int32_t gUserDelayWaitCursor;
 
 // Set once the main window is shown in a normal or report start, cleared first at exit.
 void App_SetRunning(int32_t running);

@@ -1,11 +1,14 @@
-// What the platform services ask of the document that shows a sketch. A sketch's
-// frontEndDocument, when set, points at one of these (the shell's document derives from
-// it); a sketch without one has no views, so nothing is drawn, faded or synchronised for it.
+// What the platform services and the sketch views ask of the document that shows a sketch.
+// A sketch's frontEndDocument, when set, points at one of these (the shell's document
+// derives from it); a sketch without one has no views, so nothing is drawn, faded or
+// synchronised for it.
 #pragma once
 
 #include <cstdint>
 
 #include "sketch/sketch.h"
+
+class CFGXView;
 
 class Win_FrontEndDocument {
  public:
@@ -28,6 +31,42 @@ class Win_FrontEndDocument {
   virtual bool RedrawPending() const = 0;
   // The sketch's motion frame that the views drew last.
   virtual int32_t LastDrawnFrame() const = 0;
+
+  // What the views ask. A document without views answers none and ignores the rest.
+
+  // The page the views show (the book's active page), or none.
+  virtual Sketch* GetFrontSketch() const { return nullptr; }
+  // A view joins the document when it is made and leaves it when it is destroyed; a document
+  // that goes first detaches its views (CFGXView::DetachDocument).
+  virtual void AddView(CFGXView*) {}
+  virtual void RemoveView(CFGXView*) {}
+  // The views in list order; the first is the main view when the current one is not listed.
+  virtual int32_t ViewCount() const { return 0; }
+  virtual CFGXView* ViewAt(int32_t) const { return nullptr; }
+  // Whether the view is the one last made current (m_pCurrentView).
+  virtual bool IsCurrentView(const CFGXView*) const { return false; }
+  // Makes the view current (a notation edit session follows it to the view's window).
+  virtual void SetCurrentView(CFGXView*) {}
+  // The content extent in device pixels that the scroll bars must cover (m_docRect), as
+  // left, top, right, bottom.
+  virtual void GetDocRect(int32_t rect[4]) const { rect[0] = rect[1] = rect[2] = rect[3] = 0; }
+  // A view rendered the sketch's frame: no redraw is pending any more.
+  virtual void NoteViewDrew(int32_t) {}
+  // A character typed into a view, with the repeat count and flags of the key (unused);
+  // the key handling's answer.
+  virtual int32_t HandleCharacter(char16_t, int32_t, int32_t) { return 0; }
+  // Makes the document the application's front document, or ends that.
+  virtual void SetFrontDocument(bool) {}
+  // Whether the document is the application's front document.
+  virtual bool IsFrontDocument() const { return false; }
+  // The current view shows the front sketch again, scrolled there when scroll is set.
+  virtual void RebindCurrentView(int32_t) {}
+
+  // Set when the document became the front document while the primary button was down
+  // (over one of its own views for the first); the view consumes both, so that the click
+  // which brought the window forward does not act on the sketch.
+  uint8_t m_bClickActivatedView = 0;
+  uint8_t m_bActivatedWithButtonDown = 0;
 };
 
 // The document of the sketch, or none.

@@ -101,9 +101,8 @@ void Win_RenderPoint(OS_DrawingWindow* window, GObj point) {
   const PointSizeMetricsRow& style = context.PointStyleRow();
   const DPoint at = Point_Data(point)->location;
   const double r = style.radius;
-  static QBrush disc(Qt::SolidPattern);
-  disc.setColor(QColor::fromRgba(MakeARGBFromCOLORREF(color, opacity)));
-  context.Session().FillEllipse(at.x - r, at.y - r, at.x + r, at.y + r, disc);
+  context.Session().FillEllipse(at.x - r, at.y - r, at.x + r, at.y + r,
+                                context.SolidBrush(MakeARGBFromCOLORREF(color, opacity)));
   if (!(rec->appearance & kGObjAppearance_Traced) && style.borderWidth > 0)
     context.DrawCircle(at, r, context.SolidPen(MakeARGBFromCOLORREF(window->contrastColor, opacity),
                                                static_cast<float>(style.borderWidth)));

@@ -26,6 +26,7 @@ char16_t gPreferencesFilePath[kAppPathCapacity] = {};
 char16_t gFileDialogFolder[kAppPathCapacity] = {};
 int32_t gInIdlePump = 0;
 QWidget* gMenuWnd = nullptr;
+int32_t gRendererChoice = 0;
 
 namespace {
 Win_FrontEndApp* gFrontEndApp = nullptr;

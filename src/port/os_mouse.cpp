@@ -1,10 +1,11 @@
 // The mouse's platform services: the context menu goes to its handler (the shell's menus, or
-// a test's), scrolling moves the frontmost sketch's window rectangle, and the marquee and
-// the caption frame are thin grey rectangles drawn anti-aliased over the sketch.
+// a test's), scrolling moves the frontmost sketch's window rectangle and its view, and the
+// marquee and the caption frame are thin grey rectangles drawn anti-aliased over the sketch.
 #include "porvane/os/os_mouse.h"
 
 #include "porvane/geometry/int_rect.h"
 #include "port/drawing_window.h"
+#include "port/front_end_document.h"
 #include "port/gdiplus_session.h"
 #include "port/port_state.h"
 #include "port/render_context.h"
@@ -27,10 +28,13 @@ void OS_ContextMenuClick(uint32_t point, MemRef, MemRef object) {
   if (Port_State().contextMenu) Port_State().contextMenu(point, object);
 }
 
+// The window rectangle's top left is the sketch's scroll origin; the document's current view
+// then shows the sketch from there.
 void OS_SetSketchScrollPosition(const INT_Point* origin) {
   if (!gFrontmostSketch) return;
   INT_Rect& frame = gFrontmostSketch->header.windowFrame;
   OffsetRect_UTIL(&frame, origin->x - frame.left, origin->y - frame.top);
+  if (Win_FrontEndDocument* document = Win_DocumentOf(gFrontmostSketch)) document->RebindCurrentView(1);
 }
 
 bool OS_Draw_SupportsMarqueeEffect() { return true; }
@@ -42,6 +46,3 @@ void OS_Draw_RenderSelectionMarquee(const INT_Rect* marquee, const INT_Rect* are
 void OS_Draw_RenderSizeBoxFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, int32_t) {
   RenderFrame(frame, area, window, kSizeBoxARGB, kSolidLineStyle);
 }
-
-// The views read the sketch's cursor id when they next set their cursor; nothing is pushed.
-void OS_SetCursor() {}

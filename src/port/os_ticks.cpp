@@ -3,11 +3,14 @@
 #include <thread>
 
 #include "porvane/os_services.h"
+#include "port/front_end_app.h"
 #include "port/port_state.h"
 
 namespace {
 constexpr int64_t kTicksPerSecond = 1000000;
 }
+
+int32_t gUserDelayWaitCursor = 0;
 
 void OS_Ticks_Now(OS_Tick* tick) {
   if (const Port_TickSource& source = Port_State().ticks) {

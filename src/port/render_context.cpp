@@ -23,35 +23,53 @@ constexpr float kTargetingFrameWidth = 3;
 
 int32_t gFadeLevel = 0;
 
+// The raster engine also keeps the last pen and brush it drew with, so the one the last
+// object used is still shared and changing it would copy it. Each pen and brush therefore has
+// a twin, and the one that nothing else holds is handed out.
+template <typename T>
+struct Twin {
+  T items[2];
+  T& Unshared() { return items[0].isDetached() ? items[0] : items[1]; }
+};
+
+// A pen's colour lives in a brush of its own that setColor always makes anew: the colour is
+// set only when it changes.
+void SetPenColor(QPen& pen, const QColor& color) {
+  if (pen.color() != color) pen.setColor(color);
+}
+
 QPen& StylePen(int32_t style) {
-  static QPen pens[kLineStyleCount] = {LineStylePen(0xFF000000u, 1, kLineStyle_Dotted),
-                                       LineStylePen(0xFF000000u, 1, kLineStyle_Dashed),
-                                       LineStylePen(0xFF000000u, 1, 2)};
-  return pens[style == kLineStyle_Dotted ? 0 : style == kLineStyle_Dashed ? 1 : 2];
+  static Twin<QPen> pens[kLineStyleCount] = {
+      {{LineStylePen(0xFF000000u, 1, kLineStyle_Dotted), LineStylePen(0xFF000000u, 1, kLineStyle_Dotted)}},
+      {{LineStylePen(0xFF000000u, 1, kLineStyle_Dashed), LineStylePen(0xFF000000u, 1, kLineStyle_Dashed)}},
+      {{LineStylePen(0xFF000000u, 1, 2), LineStylePen(0xFF000000u, 1, 2)}}};
+  return pens[style == kLineStyle_Dotted ? 0 : style == kLineStyle_Dashed ? 1 : 2].Unshared();
 }
 
 QPen& PlainPen() {
-  static QPen pen = LineStylePen(0xFF000000u, 1, 2);
-  return pen;
+  static Twin<QPen> pen{{LineStylePen(0xFF000000u, 1, 2), LineStylePen(0xFF000000u, 1, 2)}};
+  return pen.Unshared();
 }
 
 QPen& BevelPen() {
-  static QPen pen = [] {
+  static Twin<QPen> pen = [] {
     QPen p = LineStylePen(0xFF000000u, 1, 2);
     p.setJoinStyle(Qt::BevelJoin);
-    return p;
+    QPen q = LineStylePen(0xFF000000u, 1, 2);
+    q.setJoinStyle(Qt::BevelJoin);
+    return Twin<QPen>{{p, q}};
   }();
-  return pen;
+  return pen.Unshared();
 }
 
 QBrush& SolidBrush() {
-  static QBrush brush(Qt::SolidPattern);
-  return brush;
+  static Twin<QBrush> brush{{QBrush(Qt::SolidPattern), QBrush(Qt::SolidPattern)}};
+  return brush.Unshared();
 }
 
 QBrush& HatchBrush() {
-  static QBrush brush(Qt::DiagCrossPattern);
-  return brush;
+  static Twin<QBrush> brush{{QBrush(Qt::DiagCrossPattern), QBrush(Qt::DiagCrossPattern)}};
+  return brush.Unshared();
 }
 
 const QPen& ReleasedPen() {
@@ -209,7 +227,7 @@ const PointSizeMetricsRow& GObjRenderContext::PointStyleRow() const {
 
 const QPen& GObjRenderContext::GObjPen() {
   QPen& pen = StylePen(OS_Render_GObjPenStyle(window_, gobj_));
-  pen.setColor(QColor::fromRgba(OS_Render_GObjPenARGB(window_, gobj_)));
+  SetPenColor(pen, QColor::fromRgba(OS_Render_GObjPenARGB(window_, gobj_)));
   pen.setWidthF(OS_Render_GObjPenWidth(window_, gobj_));
   return pen;
 }
@@ -218,27 +236,33 @@ const QPen& GObjRenderContext::SelectionPen() { return SolidPen(MakeARGBFromCOLO
 
 const QPen& GObjRenderContext::SolidPen(uint32_t argb, float width) {
   QPen& pen = PlainPen();
-  pen.setColor(QColor::fromRgba(argb));
+  SetPenColor(pen, QColor::fromRgba(argb));
   pen.setWidthF(width);
   return pen;
 }
 
 const QPen& GObjRenderContext::InteriorFramePen() {
   QPen& pen = BevelPen();
-  pen.setColor(QColor::fromRgba(MakeARGBFromCOLORREF(GObj_Deref(gobj_)->color, OS_Render_GObjFadeFactor(gobj_))));
+  SetPenColor(pen, QColor::fromRgba(MakeARGBFromCOLORREF(GObj_Deref(gobj_)->color, OS_Render_GObjFadeFactor(gobj_))));
   pen.setWidthF(LineWeightRow().penWidth);
   return pen;
 }
 
 const QPen& GObjRenderContext::TargetingFramePen() {
   QPen& pen = BevelPen();
-  pen.setColor(QColor::fromRgba(MakeARGBFromCOLORREF(window_->targetingColor, 1)));
+  SetPenColor(pen, QColor::fromRgba(MakeARGBFromCOLORREF(window_->targetingColor, 1)));
   pen.setWidthF(kTargetingFrameWidth);
   return pen;
 }
 
+const QBrush& GObjRenderContext::SolidBrush(uint32_t argb) {
+  QBrush& brush = ::SolidBrush();
+  brush.setColor(QColor::fromRgba(argb));
+  return brush;
+}
+
 const QBrush& GObjRenderContext::AreaGObjBrush() {
-  QBrush& brush = SolidBrush();
+  QBrush& brush = ::SolidBrush();
   brush.setColor(QColor::fromRgba(OS_Render_GObjARGB(gobj_)));
   return brush;
 }

@@ -71,6 +71,8 @@ class GObjRenderContext {
   const QPen& InteriorFramePen();
   // The targeting colour, 3 pixels wide, bevelled joins.
   const QPen& TargetingFramePen();
+  // A solid brush of the colour.
+  const QBrush& SolidBrush(uint32_t argb);
   // The object's colour at its opacity.
   const QBrush& AreaGObjBrush();
   // A diagonal cross hatch in the selection colour on a transparent ground.

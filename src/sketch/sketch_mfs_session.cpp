@@ -12,6 +12,10 @@ void MFS_Edit_UndoRedo(MemRef, int32_t) {}
 
 int MFS_Edit_CanUndoRedo(MemRef, int32_t) { return 0; }
 
+void MFS_Edit_SuspendResumeUndoTracking(MemRef, int32_t) {}
+
+void MFS_Edit_MidCharacterComposition(MemRef, int32_t) {}
+
 int SketchMFS_GetSessionRect(MemRef, INT_Rect*) { return 0; }
 
 int Sketch_MFS_IsSessionActive() { return gFrontmostSketch && gFrontmostSketch->editSession ? 1 : 0; }

@@ -17,6 +17,10 @@ void SketchMFS_IdleTick(MemRef session);
 void MFS_Edit_UndoRedo(MemRef session, int32_t undo);
 // Whether the session can undo (redo 0) or redo (redo 1) its last edit.
 int MFS_Edit_CanUndoRedo(MemRef session, int32_t redo);
+// An input method composes a character in the session: undo tracking is suspended (1) or
+// resumed (0), and the session replaces the composing character with each new form of it.
+void MFS_Edit_SuspendResumeUndoTracking(MemRef session, int32_t suspend);
+void MFS_Edit_MidCharacterComposition(MemRef session, int32_t on);
 // 1 with the rectangle the open session covers in the sketch, else 0.
 int SketchMFS_GetSessionRect(MemRef session, INT_Rect* rect);
 // Tells the current sketch's session that the measurement rebuilt its notation (a session

@@ -5,6 +5,7 @@
 
 #include "labels/label.h"
 #include "labels/label_placement.h"
+#include "porvane/os/os_sketch.h"
 #include "sketch/sketch.h"
 
 namespace {
@@ -38,4 +39,14 @@ void Sketch_InvalidateRect(const INT_Rect* rect) {
     Grow(&gSketch->updateRegion, *rect);
   else
     gSketch->updateRegion = kWholeSketch;
+}
+
+void Sketch_InvalidateWholeSketch(Sketch* sketch) {
+  if (!sketch) return;
+  OS_Doc_SyncViewDrawContexts(sketch->frontEndDocument);
+  Sketch* previous = nullptr;
+  Sketch_activate(sketch, &previous);
+  Sketch_InvalidateRect(nullptr);
+  SetEmptyRect_UTIL(&sketch->traceExtent);
+  Sketch_activate(previous, nullptr);
 }

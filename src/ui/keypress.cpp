@@ -57,3 +57,5 @@ int Keypress_TabToNextObject(int extend) {
   Select(head);
   return 0;
 }
+
+int Keypress_HandleSpecialKey(int32_t, int32_t) { return 0; }

@@ -1,4 +1,5 @@
-// Keys handed to the current sketch: stepping through its objects with Tab.
+// Keys handed to the current sketch: stepping through its objects with Tab, and the special
+// keys of the front end.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,9 @@ int Genus_IsAnyOf(int32_t genus, const int32_t* genera);
 // no longer eligible (outside the window, say) is left deselected. 1 when another object was
 // selected; 0, and nothing done, without a current sketch.
 int Keypress_TabToNextObject(int extend);
+
+// The special keys of the front end (1 Escape, 2-5 the arrows, 6 Backspace, 7 Delete,
+// 8 Return, 9 Tab, 11, 12, 19, 20 the page keys; bit 0 of flag the alternative action) for
+// the frontmost sketch; 1 when handled. Least form until keyboard commands exist: no key is
+// handled.
+int Keypress_HandleSpecialKey(int32_t key, int32_t flag);

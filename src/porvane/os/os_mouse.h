@@ -24,3 +24,6 @@ void OS_Draw_RenderSelectionMarquee(const INT_Rect* marquee, const INT_Rect* are
 void OS_Draw_RenderSizeBoxFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, int32_t flags);
 // Shows the cursor that gSketchCursorId names over the sketch's views (scripts/tools.h).
 void OS_SetCursor();
+// Shows the cursor of the id (0..36) over the view under the mouse; a larger id warns and
+// keeps the cursor.
+void OS_SetCursor(int32_t cursorId);

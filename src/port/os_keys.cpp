@@ -1,0 +1,49 @@
+// The navigation-key table: one row per key with its code alone, with Ctrl (and no Alt) and
+// with Alt; 0 is "ignored". With Ctrl and Alt both held, Left and Right give their Alt codes
+// and every other key is ignored.
+#include "port/os_keys.h"
+
+#include <QGuiApplication>
+
+#include "sketch/sketch.h"
+#include "ui/keypress.h"
+
+namespace {
+
+struct NavigationRow {
+  int32_t key;
+  int32_t plain;
+  int32_t ctrl;
+  int32_t alt;
+};
+
+constexpr NavigationRow kNavigationKeys[] = {
+    {kVK_BACK, 6, 0, 0},   {kVK_TAB, 9, 0, 0},     {kVK_RETURN, 8, 0, 0}, {kVK_ESCAPE, 1, 0, 0},
+    {kVK_PRIOR, 19, 0, 0}, {kVK_NEXT, 20, 0, 0},   {kVK_END, 12, 0, 0},   {kVK_HOME, 11, 0, 0},
+    {kVK_LEFT, 2, 18, 13}, {kVK_UP, 4, 0, 15},     {kVK_RIGHT, 3, 17, 14}, {kVK_DOWN, 5, 0, 16},
+    {kVK_DELETE, 7, 0, 0},
+};
+
+}  // namespace
+
+int32_t Win_NavigationKeyCode(int32_t virtualKey, bool ctrl, bool alt) {
+  for (const NavigationRow& row : kNavigationKeys) {
+    if (row.key != virtualKey) continue;
+    if (ctrl && alt) return row.key == kVK_LEFT || row.key == kVK_RIGHT ? row.alt : 0;
+    if (alt) return row.alt;
+    if (ctrl) return row.ctrl;
+    return row.plain;
+  }
+  return 0;
+}
+
+bool OS_HandleNavigationKey(int32_t virtualKey) {
+  const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+  const int32_t code = Win_NavigationKeyCode(virtualKey, held & Qt::ControlModifier, held & Qt::AltModifier);
+  if (!code) return false;
+  Sketch* previous = nullptr;
+  Sketch_activate(gFrontmostSketch, &previous);
+  const int handled = Keypress_HandleSpecialKey(code, (held & Qt::ShiftModifier) ? 1 : 0);
+  Sketch_activate(previous, nullptr);
+  return handled != 0;
+}

@@ -1,0 +1,27 @@
+// Navigation keys: the keys that the front end hands to the core's special-key handling,
+// named by their virtual-key numbers (which for Backspace, Tab, Return and Escape are also
+// their characters).
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kVK_BACK = 8;
+constexpr int32_t kVK_TAB = 9;
+constexpr int32_t kVK_RETURN = 13;
+constexpr int32_t kVK_ESCAPE = 27;
+constexpr int32_t kVK_PRIOR = 33;
+constexpr int32_t kVK_NEXT = 34;
+constexpr int32_t kVK_END = 35;
+constexpr int32_t kVK_HOME = 36;
+constexpr int32_t kVK_LEFT = 37;
+constexpr int32_t kVK_UP = 38;
+constexpr int32_t kVK_RIGHT = 39;
+constexpr int32_t kVK_DOWN = 40;
+constexpr int32_t kVK_DELETE = 46;
+
+// The core's special-key code of the key under the modifiers held (Ctrl and Alt), or 0 when
+// the key has none or is ignored under them.
+int32_t Win_NavigationKeyCode(int32_t virtualKey, bool ctrl, bool alt);
+// Hands the key to the core (Keypress_HandleSpecialKey with whether Shift is down, the
+// front sketch current); true when the core handled it. Modifiers are read now.
+bool OS_HandleNavigationKey(int32_t virtualKey);
