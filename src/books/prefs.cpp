@@ -56,7 +56,7 @@ void Prefs_SetToFactoryDefaults(Prefs* prefs, int full) {
   sketch.angleUnit = kAngleUnit_Degrees;
 
   prefs->backgroundSlowdown = 1;
-  prefs->mediumSpeed = 1.188;
+  prefs->motionSpeedUnit = 1.188;
   prefs->locusSamples = 500;
   prefs->plotSamples = 750;
   prefs->maxSamples = 250000;

@@ -52,7 +52,7 @@ constexpr int32_t kPrefsMinimumSamples = 22;
 struct Prefs {
   SketchPrefs sketch;          // copied into every new sketch
   int32_t backgroundSlowdown;  // the sketch idle job adds its adaptive extra delay (background pages)
-  double mediumSpeed;          // the "Ideal Medium (1.0) Speed": 3 x value / 0.033 pixels per second
+  double motionSpeedUnit;      // the "Ideal Medium (1.0) Speed": 3 x value / 0.033 pixels per second
   int32_t savedResolution;     // pixels per inch as shown and saved; takes effect at the next start
   int32_t locusSamples;        // samples of new point loci
   int32_t plotSamples;         // samples of new function plots

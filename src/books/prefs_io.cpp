@@ -203,7 +203,7 @@ void ApplyGlobalKey(const Triple& t, Prefs* prefs, MemRef* colorTable) {
         double stored;
         Arch_ExternalToInternalFloats(&stored, t.data, 1);
         // Motions divide by it and convert it to pixels: only a real positive speed is taken.
-        if (std::isfinite(stored) && stored > 0) prefs->mediumSpeed = stored * kSpeedFromFile;
+        if (std::isfinite(stored) && stored > 0) prefs->motionSpeedUnit = stored * kSpeedFromFile;
       }
       break;
     case kKeyResolution:
@@ -387,7 +387,7 @@ int32_t SaveAllNonSketchPreferencesToStream(StreamID stream, const Prefs* prefs)
   };
   if (!run(WriteFlag(stream, kKeyAdaptiveIdle, prefs->backgroundSlowdown))) return result;
   uint8_t speed[8];
-  const double stored = prefs->mediumSpeed * kSpeedToFile;
+  const double stored = prefs->motionSpeedUnit * kSpeedToFile;
   Arch_InternalToExternalFloats(speed, &stored, 1);
   if (!run(StreamWriteTriple(stream, sizeof speed, kKeyMediumSpeed, speed))) return result;
   if (!run(WriteU16(stream, kKeyResolution, static_cast<uint32_t>(prefs->savedResolution)))) return result;

@@ -429,7 +429,7 @@ double ConvertUnit(double v, int32_t genus, int32_t from) {
 
 }  // namespace
 
-double Motion_SpeedUnit() { return gPrefs.mediumSpeed; }
+double Motion_SpeedUnit() { return gPrefs.motionSpeedUnit; }
 
 double Motion_ClampSpeed(double speed) {
   const double unit = Motion_SpeedUnit();

@@ -128,7 +128,7 @@ TEST_F(PrefsFileTest, FactoryValues) {
   EXPECT_EQ(p.sketch.textStyles[0].attr[kMFSStyle_Size], 24);
   EXPECT_EQ(p.sketch.textStyles[1].attr[kMFSStyle_Weight], 1);
   EXPECT_EQ(p.sketch.textStyles[1].attr[kMFSStyle_Size], 16);
-  EXPECT_DOUBLE_EQ(p.mediumSpeed, 1.188);
+  EXPECT_DOUBLE_EQ(p.motionSpeedUnit, 1.188);
   EXPECT_EQ(p.locusSamples, 500);
   EXPECT_EQ(p.plotSamples, 750);
   EXPECT_EQ(p.maxSamples, 250000);
@@ -169,9 +169,9 @@ TEST_F(PrefsFileTest, EachKeyTakesOnlyWhatItsRulesAllow) {
   const Prefs f = Factory();
   const Case cases[] = {
       {"speed 0.6 reads 1.188", Triple(20003, DoubleBytes(0.6)),
-       [](const Prefs& p) { EXPECT_DOUBLE_EQ(p.mediumSpeed, 1.188); }},
+       [](const Prefs& p) { EXPECT_DOUBLE_EQ(p.motionSpeedUnit, 1.188); }},
       {"a speed that is not a positive number is skipped", Triple(20003, DoubleBytes(-1)) + Triple(20003, DoubleBytes(NAN)),
-       [](const Prefs& p) { EXPECT_DOUBLE_EQ(p.mediumSpeed, 1.188); }},
+       [](const Prefs& p) { EXPECT_DOUBLE_EQ(p.motionSpeedUnit, 1.188); }},
       {"samples 10 900000 5 give 22 22 22", Triple(20006, S32(10)) + Triple(20007, S32(900000)) + Triple(20008, S32(5)),
        [](const Prefs& p) {
          EXPECT_EQ(p.locusSamples, 22);
@@ -338,7 +338,7 @@ TEST_F(PrefsFileTest, ARecordOfOtherValuesRoundTrips) {
   p.sketch.distanceUnit = kDistanceUnit_Inches;
   p.sketch.angleUnit = kAngleUnit_Radians;
   p.backgroundSlowdown = 0;
-  p.mediumSpeed = 2.5;
+  p.motionSpeedUnit = 2.5;
   p.savedResolution = 144;
   p.locusSamples = 1000;
   p.plotSamples = 2000;
@@ -372,9 +372,9 @@ TEST_F(PrefsFileTest, ARecordOfOtherValuesRoundTrips) {
   // The resolution read takes effect at once; the stored reals come back within their rounding.
   p.screenResolution = 144;
   Prefs_ValidateAlteredPrefs(&p);
-  EXPECT_NEAR(gPrefs.mediumSpeed, 2.5, 1e-12);
+  EXPECT_NEAR(gPrefs.motionSpeedUnit, 2.5, 1e-12);
   EXPECT_NEAR(gPrefs.oldDocumentOpacity, 0.25f, 1.0 / 65535);
-  gPrefs.mediumSpeed = p.mediumSpeed;
+  gPrefs.motionSpeedUnit = p.motionSpeedUnit;
   gPrefs.oldDocumentOpacity = p.oldDocumentOpacity;
   EXPECT_EQ(std::memcmp(&gPrefs, &p, sizeof p), 0);
 }
