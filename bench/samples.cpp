@@ -1,6 +1,8 @@
 // Hover hit tests run on every mouse move over a locus: a continuous point locus of 10,000
 // samples and a locus of 1,000 circles, each tested at a point that no sample is near, so
-// that every sample is looked at. Nothing is allocated per sample.
+// that every sample is looked at. A sampling pass records 10,000 point samples into a
+// sampler's buffer, and a walk visits them as every renderer and hit test does. Nothing is
+// allocated per sample.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
+#include "paths/sampler_kind.h"
 #include "paths/vector_server.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
@@ -63,7 +66,7 @@ void BM_PointLocusHitTest(benchmark::State& state) {
     const double t = i * 0.001;
     Point_Data(point)->location = {400 + 300 * std::cos(t), 400 + 300 * std::sin(t)};
     VectorOwner_RecordSample(scene.owner_, i, &t);
-    GMem_Ptr<PointLocusSample>(VectorOwner_Samples(scene.owner_)->buffer)[i].status =
+    GMem_Ptr<PointLocusSample>(VectorOwner_Samples(scene.owner_).buffer)[i].status =
         i == 0 ? kSample_Start : kSample_Continuous;
   }
   for (auto _ : state)
@@ -90,6 +93,34 @@ void BM_CircleLocusHitTest(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
 BENCHMARK(BM_CircleLocusHitTest);
+
+void BM_RecordAndWalkPointLocusSamples(benchmark::State& state) {
+  Scene scene;
+  const GObj point = Free(PointKind, Point_Genus);
+  scene.owner_ = Free(SamplerKind, Object_Genus);
+  constexpr int32_t kSamples = 10000;
+  VectorOwner_AllocateSamples(scene.owner_, point, kVectorForm_Locus, kSamples);
+  const int32_t blocks = GMem_GetBlockCount();
+  int32_t visited = 0;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kSamples; ++i) {
+      const double t = i * 0.001;
+      Point_Data(point)->location = {400 + 300 * std::cos(t), 400 + 300 * std::sin(t)};
+      VectorOwner_RecordSample(scene.owner_, i, &t);
+    }
+    Locus_VectorSampleWalk(
+        Sampler_Data(scene.owner_),
+        [](void* data, void*, int32_t) -> int32_t {
+          ++*static_cast<int32_t*>(data);
+          return 1;
+        },
+        &visited);
+  }
+  if (GMem_GetBlockCount() != blocks) state.SkipWithError("a sampling pass allocated");
+  benchmark::DoNotOptimize(visited);
+  state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_RecordAndWalkPointLocusSamples)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

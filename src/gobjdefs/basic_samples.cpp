@@ -28,10 +28,10 @@ T* KindData(const GObjRecord* rec) {
 
 INT_Coord Round(double v) { return static_cast<INT_Coord>(std::floor(v + 0.5)); }
 
-const VectorOwnerSamples& SamplesOf(GObj owner) {
-  const VectorOwnerSamples* s = VectorOwner_Samples(owner);
-  Porvane_Assert(s != nullptr, 2, "VectorServer: an owner without samples was asked about them.");
-  return *s;
+VectorOwnerSamples SamplesOf(GObj owner) {
+  const VectorOwnerSamples s = VectorOwner_Samples(owner);
+  Porvane_Assert(s.buffer != kNullMemRef, 2, "VectorServer: an owner without samples was asked about them.");
+  return s;
 }
 
 // The sample's location and status in either point form.
@@ -168,7 +168,7 @@ int32_t PrintSamples(OS_DrawingWindow* window, GObj owner, int32_t extra, OS_Sam
   MemRef saved = kNullMemRef;
   if (!InstallTempDuplicateOfVectorSamples(owner, &saved)) return 0;
   VectorPrintMapping mapping = VectorPrint_CurrentMapping();
-  const VectorOwnerSamples& samples = SamplesOf(owner);
+  const VectorOwnerSamples samples = SamplesOf(owner);
   mapping.form = samples.form;
   mapping.vertices = (samples.stride - 4) / 4;
   const INT_Rect bounds = GObj_Deref(owner)->bounds;

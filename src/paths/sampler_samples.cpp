@@ -1,9 +1,10 @@
-// A sampler's sample count is what it keeps in its vector (paths/vector_server.h).
+// A sampler's sample count is the count of the buffer it holds.
 #include "paths/sampler_samples.h"
 
-#include "paths/vector_server.h"
+#include "gobjdefs/kind_table.h"
 
 int32_t Sampler_GetSampleCount(GObj sampler) {
-  const VectorOwnerSamples* samples = VectorOwner_Samples(sampler);
-  return samples ? samples->count : 0;
+  if (GObj_Deref(sampler)->kind != SamplerKind) return 0;
+  const SamplerData* s = Sampler_Data(sampler);
+  return s->samples ? s->sampleCount : 0;
 }

@@ -1,28 +1,52 @@
-// The vector-sample machinery in the least form the basic kinds' rows need. Owners keep
-// their samples here by owner handle until the sampler and iteration kinds hold them in
-// their records; a buffer is one block of count samples of one size, written in place by
-// the recorders and read in place by the renderers and hit tests.
+// The vector-sample machinery. A sampler's buffer, count and sample size live in its record;
+// an iterated image's are kept here by owner handle until its kind holds them. A buffer is
+// one block of count samples of one size, written in place by the recorders and read in
+// place by the renderers and hit tests.
 #include "paths/vector_server.h"
 
 #include <cstring>
 #include <unordered_map>
 
+#include "books/archive_request.h"
+#include "books/gobj_archive_info.h"
+#include "books/prefs.h"
 #include "gobjdefs/basic_samples.h"
+#include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "paths/sampler_kind.h"
+#include "paths/sampler_samples.h"
+#include "paths/sampler_vector.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
+#include "porvane/os/os_render.h"
+#include "sketch/sketch.h"
 
-namespace {
-std::unordered_map<GObj, VectorOwnerSamples> gOwners;
 int32_t gMetaRenderingDepth = 0;
 
-int One() { return 1; }
+namespace {
+struct OwnerEntry {
+  VectorOwnerSamples samples;
+  uint8_t header[16];
+};
+std::unordered_map<GObj, OwnerEntry> gOwners;
+
+constexpr int32_t kMinimumDefaultSamples = 5;
+
+int One(const GObjArchiveInfo*) { return 1; }
+
+// Rows 5-8 hold what the previous major format cannot: a save of at least the current
+// file component's version.
+int CurrentFormatOnly(const GObjArchiveInfo* info) {
+  return info && info->componentVersion >= Component_GetComponentVersionForDocumentFormat(2, 0, 1);
+}
 
 bool IsOwner(GObj owner) {
   const int32_t kind = GObj_Deref(owner)->kind;
   return kind == SamplerKind || kind == IterateImageKind;
 }
+
+bool IsSampler(GObj owner) { return GObj_Deref(owner)->kind == SamplerKind; }
 
 const VectorServerRow& RowOf(GObj traced) {
   const VectorServerRow* row = VectorServer_Row(GObjKind_Row(GObj_Deref(traced)->kind).geometryClass);
@@ -44,10 +68,45 @@ const VectorServerRow gVectorServers[kVectorServerRows] = {
     {PolygonVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
      PolygonVector_GetRecordSampleProc, nullptr, OS_Render_PolygonSamples, OS_Render_PolygonSamplesSelection,
      PolygonVector_PrintProc, PolygonVector_isHit, nullptr, 4, ApproximateDerivative_Genus, One},
+    // 4 arcs
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 8, ArcInterior_Genus,
+     One},
+    // 5 samplers (loci of loci)
+    {SamplerVector_GetSampleSize, SamplerVector_AllocateSampleBuffer, SamplerVector_DisposeSampleBuffer,
+     SamplerVector_GetRecordSampleProc, nullptr, SamplerVector_Render, SamplerVector_RenderSelection,
+     SamplerVector_CoreRender, SamplerVector_isHit, nullptr, 1, ApproximateDerivative_Genus, CurrentFormatOnly},
+    // 6 pictures
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1,
+     ApproximateDerivative_Genus, CurrentFormatOnly},
+    // 7 meshes of custom-transformed pictures
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4,
+     ApproximateDerivative_Genus, CurrentFormatOnly},
+    // 8 text
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, Text_Genus,
+     CurrentFormatOnly},
 };
 
 const VectorServerRow* VectorServer_Row(int32_t geometryClass) {
-  return geometryClass >= 0 && geometryClass < kVectorServerRows ? &gVectorServers[geometryClass] : nullptr;
+  if (geometryClass < 0 || geometryClass >= kVectorServerRows) return nullptr;
+  const VectorServerRow* row = &gVectorServers[geometryClass];
+  return row->getSampleSize ? row : nullptr;
+}
+
+int IsVectorizable(GObj gobj, int forIteration) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  const int32_t type = GObjKind_Row(rec->kind).geometryClass;
+  if (type < 0 || type >= kVectorServerRows) return 0;
+  if (type == kVectorType_Text) return forIteration == 1 && rec->relation == PeggedText_C ? 1 : 0;
+  return 1;
+}
+
+int32_t DefaultSampleCount(int32_t vectorType, int32_t genus) {
+  if (vectorType == kVectorType_Point) return genus == FunctionPlot_Genus ? gPrefs.plotSamples : gPrefs.locusSamples;
+  if (vectorType < 0 || vectorType >= kVectorServerRows) return kMinimumDefaultSamples;
+  const VectorServerRow& row = gVectorServers[vectorType];
+  int32_t count = row.defaultDensity * gPrefs.locusSamples / 16;
+  if (Genus_IsA(genus, row.reducedDensityGenus)) count /= 4;
+  return count < kMinimumDefaultSamples ? kMinimumDefaultSamples : count;
 }
 
 MemRef getFlatUninitializedSampleBuffer(GObj, int32_t size, int32_t count) {
@@ -67,61 +126,105 @@ int VectorOwner_AllocateSamples(GObj owner, GObj traced, int32_t form, int32_t c
   const MemRef buffer = row.allocateSampleBuffer(traced, stride, count);
   if (!buffer) return 0;
   VectorOwner_DisposeSamples(owner);
-  gOwners[owner] = VectorOwnerSamples{buffer, count, stride, form, traced, 0, 0};
+  if (IsSampler(owner)) {
+    SamplerData* s = Sampler_Data(owner);
+    s->samples = buffer;
+    s->sampleCount = count;
+    s->sampleSize = static_cast<uint16_t>(stride);
+    s->sampleObject = traced;
+    s->sampledKind = GObj_Deref(traced)->kind;
+    s->vectorServer = &row;
+    return 1;
+  }
+  gOwners[owner] = OwnerEntry{VectorOwnerSamples{buffer, count, stride, form, traced, 0, 0}, {}};
   return 1;
 }
 
 void VectorOwner_RecordSample(GObj owner, int32_t i, const double* argument) {
-  VectorOwnerSamples* s = VectorOwner_Samples(owner);
-  Porvane_Assert(s && i >= 0 && i < s->count, 2, "VectorOwner_RecordSample() called beyond the owner's samples.");
+  const VectorOwnerSamples s = VectorOwner_Samples(owner);
+  Porvane_Assert(s.buffer && i >= 0 && i < s.count, 2, "VectorOwner_RecordSample() called beyond the owner's samples.");
+  if (!s.buffer || i < 0 || i >= s.count) return;
   VectorRecordExtra extra = {};
-  const VectorRecordProc record = RowOf(s->traced).getRecordSampleProc(s->traced, s->form, &extra);
+  const VectorRecordProc record = RowOf(s.traced).getRecordSampleProc(s.traced, s.form, &extra);
+  if (uint8_t* header = VectorOwner_Header(owner)) std::memcpy(header, &extra, sizeof extra);
   if (!record) return;
-  unsigned char* sample = GMem_Ptr<unsigned char>(s->buffer) + static_cast<size_t>(i) * static_cast<size_t>(s->stride);
-  record(GObj_Deref(s->traced), argument, sample, &extra);
+  unsigned char* sample = GMem_Ptr<unsigned char>(s.buffer) + static_cast<size_t>(i) * static_cast<size_t>(s.stride);
+  record(GObj_Deref(s.traced), argument, sample, &extra);
 }
 
-VectorOwnerSamples* VectorOwner_Samples(GObj owner) {
+VectorOwnerSamples VectorOwner_Samples(GObj owner) {
+  if (IsSampler(owner)) {
+    const SamplerData* s = Sampler_Data(owner);
+    if (!s->samples) return VectorOwnerSamples{};
+    return VectorOwnerSamples{s->samples,     s->sampleCount, s->sampleSize, kVectorForm_Locus, s->sampleObject,
+                              s->discrete, s->perSampleColour};
+  }
   const auto found = gOwners.find(owner);
-  return found == gOwners.end() ? nullptr : &found->second;
+  return found == gOwners.end() ? VectorOwnerSamples{} : found->second.samples;
+}
+
+uint8_t* VectorOwner_Header(GObj owner) {
+  if (IsSampler(owner)) return Sampler_Data(owner)->vectorHeader;
+  const auto found = gOwners.find(owner);
+  return found == gOwners.end() ? nullptr : found->second.header;
 }
 
 void VectorOwner_DisposeSamples(GObj owner) {
+  if (IsSampler(owner)) {
+    SamplerKind_preDispose(owner);
+    return;
+  }
   const auto found = gOwners.find(owner);
   if (found == gOwners.end()) return;
-  const VectorOwnerSamples s = found->second;
+  const VectorOwnerSamples s = found->second.samples;
   gOwners.erase(found);
   RowOf(s.traced).disposeSampleBuffer(s.buffer, s.stride, s.count);
 }
 
 int32_t VectorOwner_EnumerateSamples(uint32_t owner, OS_SampleProc proc, void* context) {
-  const VectorOwnerSamples* s = VectorOwner_Samples(static_cast<GObj>(owner));
-  if (!s || !s->buffer) return 0;
-  unsigned char* sample = GMem_Ptr<unsigned char>(s->buffer);
-  for (int32_t i = 0; i < s->count; ++i, sample += s->stride)
+  const GObj gobj = static_cast<GObj>(owner);
+  const VectorOwnerSamples s = VectorOwner_Samples(gobj);
+  if (!s.buffer) return 0;
+  unsigned char* sample = GMem_Ptr<unsigned char>(s.buffer);
+  for (int32_t i = 0; i < s.count; ++i, sample += s.stride)
     if (!proc(context, sample)) return 1;
+  // A closed locus comes back to its first sample.
+  if (IsSampler(gobj) && Sampler_Data(gobj)->domainCurvature == 0 && s.count > 0)
+    return proc(context, GMem_Ptr<unsigned char>(s.buffer)) ? 0 : 1;
   return 0;
 }
 
+namespace {
+// The owner's buffer becomes the given one (count and size unchanged).
+void SetBuffer(GObj owner, MemRef buffer) {
+  if (IsSampler(owner)) {
+    Sampler_Data(owner)->samples = buffer;
+    return;
+  }
+  const auto found = gOwners.find(owner);
+  if (found != gOwners.end()) found->second.samples.buffer = buffer;
+}
+}  // namespace
+
 int InstallTempDuplicateOfVectorSamples(GObj owner, MemRef* saved) {
   Porvane_Assert(IsOwner(owner), 2, "InstallTempDuplicateOfVectorSamples() doesn't recognize this VectorOwner.");
-  VectorOwnerSamples* s = VectorOwner_Samples(owner);
-  if (!s || !s->buffer) return 0;
-  const size_t bytes = static_cast<size_t>(s->count) * static_cast<size_t>(s->stride);
+  const VectorOwnerSamples s = VectorOwner_Samples(owner);
+  if (!s.buffer) return 0;
+  const size_t bytes = static_cast<size_t>(s.count) * static_cast<size_t>(s.stride);
   const MemRef copy = GMem_NewHandle(static_cast<uint32_t>(bytes), 0, "InstallTempDuplicateOfVectorSamples", 0);
   if (!copy) return 0;
-  std::memcpy(GMem_Deref(copy), GMem_Deref(s->buffer), bytes);
-  *saved = s->buffer;
-  s->buffer = copy;
+  std::memcpy(GMem_Deref(copy), GMem_Deref(s.buffer), bytes);
+  *saved = s.buffer;
+  SetBuffer(owner, copy);
   return 1;
 }
 
 void RemoveTempDuplicateOfVectorSamples(GObj owner, MemRef saved) {
   Porvane_Assert(IsOwner(owner), 2, "RemoveTempDuplicateOfVectorSamples() doesn't recognize this VectorOwner.");
-  VectorOwnerSamples* s = VectorOwner_Samples(owner);
-  if (!s) return;
-  GMem_DisposeHandle(s->buffer);
-  s->buffer = saved;
+  const VectorOwnerSamples s = VectorOwner_Samples(owner);
+  if (!s.buffer) return;
+  GMem_DisposeHandle(s.buffer);
+  SetBuffer(owner, saved);
 }
 
 namespace {
@@ -137,6 +240,10 @@ struct MetaRenderContext {
 int32_t MetaRenderSampleProc(void* context, void* sample) {
   const auto* c = static_cast<const MetaRenderContext*>(context);
   if (!c->install(c->prototype, sample, c->installData)) return 1;
+  if (!RectsIntersect_UTIL(&GObj_Deref(c->prototype)->bounds, &gSketch->currentRenderRect)) {
+    if (c->window) OS_Draw_ThrottleTick(c->window);  // the platform keeps its pacing
+    return 1;
+  }
   switch (c->purpose) {
     case kMetaRender_Platform:
       if (c->row->render) c->row->render(c->window, c->prototype);

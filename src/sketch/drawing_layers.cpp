@@ -15,6 +15,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "paths/sampler_samples.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
@@ -167,7 +168,11 @@ int32_t GObjDrawingLayer_UTIL(GObj gobj) {
   const GObjRecord* rec = GObj_Deref(gobj);
   int32_t layer = GObjKind_Row(rec->kind).drawingLayer;
   if (layer != kObjectDeterminedDrawingLayer) return layer;
-  if (rec->kind == SamplerKind) return kSamplerLayer;
+  if (rec->kind == SamplerKind) {
+    // Each sampler's own, from what it samples.
+    const int32_t own = Sampler_Data(gobj)->drawingLayer;
+    return own >= 0 && own < kSketchLayerCount ? own : kSamplerLayer;
+  }
   Porvane_Assert(rec->kind == IterateImageKind, 2,
                  "GObjDrawingLayer_UTIL doesn't know the drawing layer of this SPECIAL_DRAWING_LAYER GObjKind.");
   GObj parent = GObj_GetParent(gobj, 0);

@@ -23,6 +23,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
+#include "paths/sampler_samples.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/modal_states.h"
@@ -154,9 +155,13 @@ int32_t AffectedStatus(GObj gobj, GObj singlePointRoot) {
   // A value root stays one: its value is what the motion moves, whatever its parents do.
   if (status == kMotionStatus_ValueRoot || status == kMotionStatus_BothRoot) return status;
   // A locus driven by the one dragged point over a fixed path keeps its samples: dragging
-  // the point moves it along the locus it already traces. The domain's closed or finite
-  // form is read with the sampler record; until samplers exist every locus is recomputed.
-  (void)singlePointRoot;
+  // the point moves it along the locus it already traces, over the same finite domain.
+  if (singlePointRoot && (rec->relation == GeomLocus_C || rec->relation == CustomTransformedPath_C) &&
+      rec->kind == SamplerKind && count > 2 && static_cast<GObj>(parents[2]) == singlePointRoot &&
+      GObj_Deref(static_cast<GObj>(parents[1]))->motionState == kMotionStatus_None) {
+    const int32_t curvature = Sampler_Data(gobj)->domainCurvature;
+    if (curvature == 0 || curvature == 1) return kMotionStatus_None;
+  }
   if (allParentsMove && (row.flags & kConstraintFlag_SemiFree)) allParentsMove = false;
   if (row.flags & kConstraintFlag_Function) return kMotionStatus_Function;
   return allParentsMove ? kMotionStatus_AllParentsMove : kMotionStatus_SomeParentsMove;

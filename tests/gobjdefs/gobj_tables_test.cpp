@@ -171,7 +171,7 @@ TEST(KindTable, ConstantColumnsAndTheIntersectableEntry) {
 
   EXPECT_EQ(GObjKind_IsIntersectable(StraightKind, 0), 1);
   EXPECT_EQ(GObjKind_IsIntersectable(PointKind, 0), 0);
-  EXPECT_EQ(GObjKind_IsIntersectable(SamplerKind, 0), 0);  // its own procedure is not there yet
+  EXPECT_EQ(GObjKind_IsIntersectable(SamplerKind, 0), 0);  // only a sampler of points is
 }
 
 TEST(ConstraintTable, AffectEdgeCodesByModeAndPosition) {

@@ -49,7 +49,7 @@ class VectorSamplesTest : public KindsTest {
     return owner;
   }
   static PointLocusSample* LocusSample(GObj owner, int32_t i) {
-    return GMem_Ptr<PointLocusSample>(VectorOwner_Samples(owner)->buffer) + i;
+    return GMem_Ptr<PointLocusSample>(VectorOwner_Samples(owner).buffer) + i;
   }
   template <typename Row>
   static int Hit(Row row, GObj owner, int16_t x, int16_t y) {
@@ -84,8 +84,8 @@ TEST_F(VectorSamplesTest, PointSamplesRecordTheirLocationOnlyWithinTheScreensRan
   GObj_Deref(point)->defined = 1;
   const GObj image = Owner(point, 1, IterateImageKind, kVectorForm_Iteration);
   VectorOwner_RecordSample(image, 0, nullptr);
-  EXPECT_EQ(VectorOwner_Samples(image)->stride, 24);
-  EXPECT_EQ(GMem_Ptr<PointSample>(VectorOwner_Samples(image)->buffer)->status, 1);
+  EXPECT_EQ(VectorOwner_Samples(image).stride, 24);
+  EXPECT_EQ(GMem_Ptr<PointSample>(VectorOwner_Samples(image).buffer)->status, 1);
   int16_t value = -1, size = 0;
   EXPECT_EQ(gVectorServers[0].getSampleSize(point, kVectorForm_Locus, &value, &size), 32);
   EXPECT_EQ(value, 0);
@@ -140,7 +140,7 @@ TEST_F(VectorSamplesTest, DiscreteSamplesAreHitInTheirStylesSquare) {
   EXPECT_EQ(RectHit(image, {95, 95, 105, 105}), 1) << "discrete samples are points of their own";
   // A locus asked to draw separate points is tested the same way.
   const GObj locus = Trace({{100, 100, kSample_Start}});
-  VectorOwner_Samples(locus)->discrete = 1;
+  Sampler_Data(locus)->discrete = 1;
   EXPECT_EQ(RectHit(locus, {95, 95, 105, 105}), 1);
 }
 
@@ -149,7 +149,7 @@ TEST_F(VectorSamplesTest, StraightCircleAndPolygonSamples) {
   const GObj segment = Build(Segment_C, {a, b});
   const GObj segments = Owner(segment, 1);
   VectorOwner_RecordSample(segments, 0, nullptr);
-  const auto* s = GMem_Ptr<StraightSample>(VectorOwner_Samples(segments)->buffer);
+  const auto* s = GMem_Ptr<StraightSample>(VectorOwner_Samples(segments).buffer);
   EXPECT_EQ(s->line[2], 100.0);
   EXPECT_EQ(Hit(gVectorServers[1], segments, 50, 1), 1);
   EXPECT_EQ(Hit(gVectorServers[1], segments, 150, 0), 0);
@@ -170,7 +170,7 @@ TEST_F(VectorSamplesTest, StraightCircleAndPolygonSamples) {
 
   const GObj triangle = Build(Polygon_C, {a, b, c});
   const GObj triangles = Owner(triangle, 1);
-  EXPECT_EQ(VectorOwner_Samples(triangles)->stride, 4 + 4 * 3);
+  EXPECT_EQ(VectorOwner_Samples(triangles).stride, 4 + 4 * 3);
   VectorOwner_RecordSample(triangles, 0, nullptr);
   EXPECT_EQ(Hit(gVectorServers[3], triangles, 20, 20), 1);
   EXPECT_EQ(Hit(gVectorServers[3], triangles, 80, 80), 0);
@@ -200,17 +200,17 @@ TEST_F(VectorSamplesTest, PrintingMapsACopyOfTheSamplesAndPutsThemBack) {
   EXPECT_EQ(line.visibleEnd2.x, 30000) << "ends are held to the page's coordinates";
 
   const GObj locus = Trace({{150, 80, kSample_Start}, {160, 90, kSample_Continuous}});
-  const MemRef before = VectorOwner_Samples(locus)->buffer;
+  const MemRef before = VectorOwner_Samples(locus).buffer;
   std::vector<std::string> drawn;
   const Port_SampleRenderSink previous =
       Port_SetSampleRenderSink([&drawn](const char* renderer, OS_DrawingWindow*, uint32_t owner) {
         drawn.push_back(renderer);
-        EXPECT_NE(VectorOwner_Samples(owner)->buffer, kNullMemRef);
+        EXPECT_NE(VectorOwner_Samples(owner).buffer, kNullMemRef);
       });
   EXPECT_EQ(gVectorServers[0].print(nullptr, locus, 0, VectorOwner_EnumerateSamples, nullptr), 1);
   Port_SetSampleRenderSink(previous);
   EXPECT_EQ(drawn, std::vector<std::string>{"pointSamples"});
-  EXPECT_EQ(VectorOwner_Samples(locus)->buffer, before) << "the owner has its own samples back";
+  EXPECT_EQ(VectorOwner_Samples(locus).buffer, before) << "the owner has its own samples back";
   EXPECT_EQ(LocusSample(locus, 1)->x, 160);
   EXPECT_EXIT(InstallTempDuplicateOfVectorSamples(PointAt(1, 1), nullptr), ::testing::ExitedWithCode(1),
               "doesn't recognize this VectorOwner");
@@ -230,9 +230,13 @@ TEST_F(VectorSamplesTest, CircleSamplesAreDrawnThroughTheCircleAndItComesBackUnc
   GObj_Deref(circle)->defined = 1;
   GObj_Deref(circles)->color = 0x123456;
   RenderRecorder recorder;
+  gSketch->currentRenderRect = INT_Rect{0, 0, 100, 100};
   EXPECT_EQ(gVectorServers[2].renderSamples(nullptr, circles, 0, VectorOwner_EnumerateSamples, nullptr), 1);
   const std::vector<RenderedCall> calls = recorder.Take();
   ASSERT_EQ(calls.size(), 2u) << "the sample that does not exist is skipped";
+  gSketch->currentRenderRect = INT_Rect{0, 0, 12, 12};
+  gVectorServers[2].renderSamples(nullptr, circles, 0, VectorOwner_EnumerateSamples, nullptr);
+  EXPECT_EQ(recorder.Take().size(), 1u) << "a sample outside the rectangle being drawn is not drawn";
   EXPECT_EQ(calls[0].gobj, circle);
   EXPECT_EQ(calls[0].geometry[0], 10);
   EXPECT_EQ(calls[1].geometry[2], 6);

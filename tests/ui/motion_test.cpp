@@ -13,6 +13,7 @@
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
+#include "paths/drive_chain.h"
 #include "porvane/modal_states.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
@@ -362,3 +363,21 @@ TEST_F(MotionDeathTest, MisuseIsFatal) {
 }
 
 }  // namespace
+
+TEST_F(MotionTest, ALocusOfTheOneMovingPointOverAFixedPathKeepsItsSamples) {
+  const GObj circle = CircleAt(200, 150, 40);
+  const GObj driver = Build(OnPath_C, {circle}, {1, 0});
+  const GObj end = PointAt(300, 200);
+  const GObj traced = Build(Midpoint_C, {Build(Segment_C, {driver, end})});
+  uint16_t predefined = 0;
+  const GObj locus = ConstructLocusFromVitals(0, traced, driver, circle, &predefined);
+  ASSERT_NE(locus, kNullMemRef);
+  Start(driver, 100);
+  Motion_RebuildAffectListIfStale();
+  EXPECT_EQ(Status(traced), kMotionStatus_AllParentsMove);
+  EXPECT_EQ(Status(locus), kMotionStatus_None) << "the point moves along the locus it traces";
+  // A second moving point changes the locus itself.
+  Start(end, 100);
+  Motion_RebuildAffectListIfStale();
+  EXPECT_NE(Status(locus), kMotionStatus_None);
+}

@@ -1,0 +1,440 @@
+// Samplers: default sample counts by vector type, creation of loci and plots with their
+// domains and buffers, resolution limits and stepping, the walk over the samples, the
+// archive of the creation data, loci of loci drawn through their traced sampler, and the
+// locus a single dragged point leaves alone.
+#include "paths/sampler_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "books/archive_request.h"
+#include "books/file_util.h"
+#include "books/gobj_archive_info.h"
+#include "books/prefs.h"
+#include "calc/value_kinds.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "graphing/coord_sys.h"
+#include "paths/drive_chain.h"
+#include "paths/sampler_vector.h"
+#include "paths/vector_server.h"
+#include "porvane/byte_order.h"
+#include "porvane/debug/debug_locks.h"
+#include "porvane/geometry/geom_primitives.h"
+#include "sketch/sketch.h"
+#include "support/kinds_fixture.h"
+#include "support/test_reports.h"
+
+namespace {
+
+class SamplerTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    gSketch->header.windowFrame = INT_Rect{0, 0, 400, 300};
+    saved_ = gPrefs;
+    ParametricLocus_Debug_ResetDefaultDomains();
+  }
+  void TearDown() override {
+    gPrefs.locusSamples = saved_.locusSamples;
+    gPrefs.plotSamples = saved_.plotSamples;
+    gPrefs.maxSamples = saved_.maxSamples;
+    KindsTest::TearDown();
+  }
+  static GObj Locus(GObj traced, GObj driver, GObj path) {
+    uint16_t predefined = 0;
+    return ConstructLocusFromVitals(0, traced, driver, path, &predefined);
+  }
+  // A point on a segment or circle that drives the midpoint of its way to a fixed point.
+  struct Drive {
+    GObj path, driver, traced;
+  };
+  Drive Driven(GObj path, std::initializer_list<double> place) {
+    const GObj driver = Build(OnPath_C, {path}, place);
+    const GObj traced = Build(Midpoint_C, {Build(Segment_C, {driver, PointAt(300, 200)})});
+    return Drive{path, driver, traced};
+  }
+  Prefs saved_{};
+};
+
+TEST_F(SamplerTest, DefaultCountsFollowTheVectorTypesWeightAndQuarteredGenus) {
+  struct Case {
+    int32_t loci;
+    int32_t type;
+    int32_t genus;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {480, 0, Point_Genus, 480},        {480, 1, Segment_Genus, 240},    {480, 2, Circle_Genus, 240},
+      {480, 2, CircleInt_Genus, 60},     {480, 3, Polygon_Genus, 120},    {480, 4, ArcInterior_Genus, 60},
+      {480, 5, PointLocus_Genus, 30},    {480, 6, ImportedPicture_Genus, 30}, {64, 5, PointLocus_Genus, 5},
+      {480, 0, FunctionPlot_Genus, 750},
+  };
+  gPrefs.plotSamples = 750;
+  for (const Case& c : cases) {
+    gPrefs.locusSamples = c.loci;
+    EXPECT_EQ(DefaultSampleCount(c.type, c.genus), c.expected) << c.type << " " << c.genus;
+  }
+}
+
+TEST_F(SamplerTest, OnlyVectorisableObjectsAreOffered) {
+  EXPECT_TRUE(IsVectorizable(PointAt(1, 1), 0));
+  EXPECT_TRUE(IsVectorizable(CircleAt(5, 5, 2, CircleInteriorKind), 0));
+  EXPECT_FALSE(IsVectorizable(FreeObject(MeasureKind, DistanceMeasure_Genus), 0));
+  const GObj text = FreeObject(TextKind, Text_Genus);
+  EXPECT_FALSE(IsVectorizable(text, 0));
+  EXPECT_FALSE(IsVectorizable(text, 1)) << "only pegged text is, and only for iterations";
+  GObj_Deref(text)->relation = PeggedText_C;
+  EXPECT_FALSE(IsVectorizable(text, 0));
+  EXPECT_TRUE(IsVectorizable(text, 1));
+}
+
+TEST_F(SamplerTest, ALocusTakesItsDomainCountAndBufferFromWhatItTraces) {
+  gPrefs.locusSamples = 480;
+  const Drive onSegment = Driven(Build(Segment_C, {PointAt(0, 0), PointAt(100, 0)}), {0.5});
+  const GObj open = Locus(onSegment.traced, onSegment.driver, onSegment.path);
+  ASSERT_NE(open, kNullMemRef);
+  const SamplerData* s = Sampler_Data(open);
+  EXPECT_EQ(s->sampleCount, 480);
+  EXPECT_EQ(s->domainCurvature, 1);
+  EXPECT_EQ(s->domainLow, 0);
+  EXPECT_EQ(s->domainHigh, 1);
+  EXPECT_EQ(s->sampleSize, 32);
+  EXPECT_EQ(s->sampledKind, PointKind);
+  EXPECT_NE(s->samples, kNullMemRef);
+  EXPECT_EQ(s->domainArrowheads, 1);
+  EXPECT_EQ(s->drawingLayer, 5) << "a continuous point locus is drawn with the lines";
+  EXPECT_EQ(Sampler_GetSampleCount(open), 480);
+  EXPECT_EQ(SamplerKind_SamplesPoints(open), 1);
+  EXPECT_EQ(SamplerKind_DefaultColorSlot(open), 5);
+
+  // A locus of segments: half the count, closed on a circle, no arrowheads.
+  const GObj circle = CircleAt(200, 150, 40);
+  const GObj driver = Build(OnPath_C, {circle}, {1, 0});
+  const GObj seg = Build(Segment_C, {driver, PointAt(10, 10)});
+  const GObj ofSegments = Locus(seg, driver, circle);
+  ASSERT_NE(ofSegments, kNullMemRef);
+  EXPECT_EQ(Sampler_Data(ofSegments)->sampleCount, 240);
+  EXPECT_EQ(Sampler_Data(ofSegments)->domainCurvature, 0);
+  EXPECT_EQ(Sampler_Data(ofSegments)->domainArrowheads, 0);
+  EXPECT_EQ(SamplerKind_DefaultColorSlot(ofSegments), 15);
+  EXPECT_EQ(SamplerKind_SamplesPoints(ofSegments), 0);
+}
+
+TEST_F(SamplerTest, ResolutionIsSteppedWithinItsLimits) {
+  gPrefs.maxSamples = 1000;
+  const Drive d = Driven(Build(Segment_C, {PointAt(0, 0), PointAt(100, 0)}), {0.5});
+  const GObj locus = Locus(d.traced, d.driver, d.path);
+  ASSERT_NE(locus, kNullMemRef);
+  struct Case {
+    int32_t from;
+    int more;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{20, 0, 20}, Case{100, 1, 133}, Case{900, 1, 1000}, Case{1000, 0, 750}}) {
+    ASSERT_EQ(Sampler_SetClampedResolution(locus, c.from), 1);
+    EXPECT_EQ(Sampler_StepResolution(locus, c.more), 1);
+    EXPECT_EQ(Sampler_Data(locus)->sampleCount, c.expected) << c.from << (c.more ? " up" : " down");
+    EXPECT_NE(Sampler_Data(locus)->samples, kNullMemRef);
+  }
+  // The same count changes nothing: neither the buffer nor the object.
+  const MemRef buffer = Sampler_Data(locus)->samples;
+  const int32_t changes = GObj_Deref(locus)->changeCount;
+  EXPECT_EQ(Sampler_SetResolution(locus, 750), 1);
+  EXPECT_EQ(Sampler_Data(locus)->samples, buffer);
+  EXPECT_EQ(GObj_Deref(locus)->changeCount, changes);
+  EXPECT_EQ(Sampler_GetMinimumResolution(GObj_Deref(locus)), 20);
+  EXPECT_EQ(Sampler_GetMinimumResolution(GObj_Deref(d.driver)), 0);
+}
+
+TEST_F(SamplerTest, AClosedWalkComesBackToItsFirstSample) {
+  const GObj circle = CircleAt(200, 150, 40);
+  const Drive closed = Driven(circle, {1, 0});
+  const Drive open = Driven(Build(Segment_C, {PointAt(0, 0), PointAt(100, 0)}), {0.5});
+  for (const Drive& d : {closed, open}) {
+    const GObj locus = Locus(d.traced, d.driver, d.path);
+    ASSERT_NE(locus, kNullMemRef);
+    ASSERT_EQ(Sampler_SetClampedResolution(locus, 25), 1);
+    std::vector<int32_t> visits;
+    const SamplerData* s = Sampler_Data(locus);
+    const auto visit = [](void* data, void* sample, int32_t index) -> int32_t {
+      auto* v = static_cast<std::vector<int32_t>*>(data);
+      v->push_back(index);
+      return sample != nullptr;
+    };
+    EXPECT_EQ(Locus_VectorSampleWalk(s, visit, &visits), 1);
+    const bool isClosed = d.path == circle;
+    ASSERT_EQ(visits.size(), isClosed ? 26u : 25u);
+    EXPECT_EQ(visits.back(), isClosed ? 0 : 24);
+    // A visit that answers 0 ends the walk with 0.
+    visits.clear();
+    EXPECT_EQ(Locus_VectorSampleWalk(s, [](void*, void*, int32_t index) -> int32_t { return index < 3; }, &visits),
+              0);
+  }
+}
+
+TEST_F(SamplerTest, AFunctionPlotWithoutAViewGetsItsFallbackDomain) {
+  const GObj x = FreeObject(AxisKind, Axis_Genus), y = FreeObject(AxisKind, Axis_Genus);
+  const GObj system = Build(CoordSys_C, {x, y});
+  const GObj f = FreeObject(ExpressionKind, Function_Genus);
+  gPrefs.plotSamples = 750;
+  const GObj plot = Build(FunctionPlot_C, {f, system});
+  TestReports_TakeAssertions();  // the parent rules of these least-form objects
+  ASSERT_NE(plot, kNullMemRef);
+  const SamplerData* s = Sampler_Data(plot);
+  EXPECT_EQ(s->domainLow, 10);
+  EXPECT_EQ(s->domainHigh, -10);
+  EXPECT_EQ(s->domainCurvature, 3);
+  EXPECT_EQ(s->sampleCount, 750);
+  EXPECT_EQ(SamplerKind_DefaultColorSlot(plot), 4);
+  EXPECT_EQ(SamplerKind_GetFormattingAbilities_UTIL(plot), 15);
+  // With a view the window decides, in the system's units.
+  int document = 0;
+  gSketch->frontEndDocument = &document;
+  GObj_Deref(system)->defined = 1;
+  *CoordSys_Data(system) = CoordSysData{};
+  CoordSys_Data(system)->origin = DPoint{200, 150};
+  CoordSys_Data(system)->scaleX = 20;
+  CoordSys_Data(system)->scaleY = 10;
+  struct Case {
+    int32_t form;
+    double low, high;
+  };
+  for (const Case& c : {Case{0, -10, 10}, Case{1, 15, -15}, Case{2, 0, 6.2831853071796}, Case{3, 0, 10}}) {
+    FunctionPlot_UpdateProjection(plot, c.form);
+    EXPECT_DOUBLE_EQ(Sampler_Data(plot)->domainLow, c.low) << c.form;
+    EXPECT_DOUBLE_EQ(Sampler_Data(plot)->domainHigh, c.high) << c.form;
+    EXPECT_EQ(Sampler_Data(plot)->projection, c.form);
+  }
+  CoordSys_Data(system)->origin = DPoint{500, 150};  // the window lies left of the origin
+  FunctionPlot_UpdateProjection(plot, 3);
+  EXPECT_DOUBLE_EQ(Sampler_Data(plot)->domainHigh, 10) << "half the window's width";
+  gSketch->frontEndDocument = nullptr;
+}
+
+TEST_F(SamplerTest, ParametricLociRememberTheirDomainsByKindOfParameter) {
+  double domain[2];
+  ParametricLocus_GetDefaultDomain(1, domain);
+  EXPECT_EQ(domain[1], 6.2831853071796);
+  Sketch_SetDistanceUnit(kDistanceUnit_Pixels);
+  ParametricLocus_GetDefaultDomain(2, domain);
+  EXPECT_EQ(domain[0], 0);
+  EXPECT_EQ(domain[1], 100) << "distances in pixels";
+  // A locus whose domain is the default distance domain is remembered as that default.
+  const GObj locus = FreeObject(SamplerKind, PointLocus_Genus);
+  GObj_Deref(locus)->relation = ParametricLocus_C;
+  Sampler_Data(locus)->isDistanceParameter = 1;
+  Sampler_Data(locus)->domainLow = 0;
+  Sampler_Data(locus)->domainHigh = 100;
+  ParametricLocus_UpdateDefaultDomainForNextLocus(locus);
+  ParametricLocus_GetDefaultDomain(2, domain);
+  EXPECT_EQ(domain[1], 100);
+  Sampler_Data(locus)->domainHigh = 40;
+  ParametricLocus_UpdateDefaultDomainForNextLocus(locus);
+  ParametricLocus_GetDefaultDomain(2, domain);
+  EXPECT_EQ(domain[1], 40);
+}
+
+// The 40-byte record as a document holds it.
+std::vector<uint8_t> Record(double low, double high, int32_t count, int16_t projection, int16_t curvature,
+                            int16_t discrete, int16_t arrows, int16_t type) {
+  std::vector<uint8_t> r(40, 0);
+  Archive_ConvertDoubles(r.data(), &low, 1, 0);
+  Archive_ConvertDoubles(r.data() + 8, &high, 1, 0);
+  LE_Put32(r.data() + 16, static_cast<uint32_t>(count));
+  LE_Put16(r.data() + 20, static_cast<uint16_t>(projection));
+  LE_Put16(r.data() + 22, static_cast<uint16_t>(curvature));
+  LE_Put16(r.data() + 24, static_cast<uint16_t>(discrete));
+  LE_Put16(r.data() + 32, static_cast<uint16_t>(arrows));
+  LE_Put16(r.data() + 34, static_cast<uint16_t>(type));
+  return r;
+}
+
+ArchiveRequest Convert(ArchiveSpec source, ArchiveSpec destination) {
+  ArchiveRequest r;
+  DEBUG_InitializeNewArchiveRequest(&r);
+  r.advancePtrs = 0;
+  r.iRequest = kArchiveOp_Convert;
+  r.iSource = source;
+  r.oDest = destination;
+  return r;
+}
+
+ArchiveSpec Bytes(int32_t type, std::vector<uint8_t>* bytes, int32_t version = 4) {
+  ArchiveSpec s{};
+  s.archiveType = type;
+  s.size = static_cast<int32_t>(bytes->size());
+  s.data.address = bytes->data();
+  s.info.version = ArchiveVersionInfo{1, 9, version, 5};
+  return s;
+}
+
+TEST_F(SamplerTest, TheArchiveReadsFullShortAndDamagedRecords) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> external;
+    int32_t version;
+    int32_t result;
+    int32_t arrows, angle, projection;
+  };
+  std::vector<uint8_t> shortRecord = Record(0, 1, 300, 4, 1, 0, 0, 2);
+  shortRecord.resize(32);
+  std::vector<uint8_t> of36 = shortRecord;
+  of36.resize(36);
+  std::vector<uint8_t> longer = Record(0, 1, 300, 4, 1, 0, 0, 1);
+  longer.resize(44);
+  std::vector<uint8_t> tiny = shortRecord;
+  tiny.resize(20);
+  const Case cases[] = {
+      {"a whole record", Record(-2, 3, 300, 0, 3, 1, 0, 1), 4, 0, 0, 1, 0},
+      {"32 bytes: arrowheads and a plain parameter", shortRecord, 4, 0, 1, 0, 4},
+      {"36 bytes", of36, 4, kFileErr_Malformed, 0, 0, 0},
+      {"under 32 bytes", tiny, 4, kFileErr_Malformed, 0, 0, 0},
+      {"longer than 40", longer, 4, kFileErr_NewerData, 0, 1, 4},
+      {"an unknown projection", Record(0, 1, 300, 7, 1, 0, 0, 0), 4, kFileErr_UnknownObject, 0, 0, 0},
+      {"an unknown projection of the oldest form", Record(0, 1, 300, 7, 1, 0, 0, 0), 1, 0, 0, 0, 4},
+      {"a negative projection", Record(0, 1, 300, -1, 1, 0, 0, 0), 4, kFileErr_UnknownObject, 0, 0, 0},
+      {"an unknown domain form", Record(0, 1, 300, 4, 4, 0, 0, 0), 4, kFileErr_UnknownObject, 0, 0, 0},
+      {"a negative domain form", Record(0, 1, 300, 4, -2, 0, 0, 0), 4, kFileErr_UnknownObject, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> external = c.external;
+    std::vector<uint8_t> internal(40, 0xEE);
+    ArchiveRequest in = Convert(Bytes(kArchive_External, &external, c.version), Bytes(kArchive_Internal, &internal));
+    const int32_t result = SamplerKind_NGArchive(&in, kNullMemRef);
+    EXPECT_EQ(result, c.result) << c.name;
+    if (result == kFileErr_Malformed || result == kFileErr_UnknownObject) continue;
+    // Internal to the creation data of a new sampler.
+    const MemRef block = GMem_NewHandle(sizeof(SamplerInit), kGMemFlag_Clear, "test", 0);
+    ArchiveSpec live{};
+    live.archiveType = kArchive_Intrinsic;
+    live.size = sizeof(SamplerInit);
+    live.data.intrinsicType = kIntrinsic_NGArchive;
+    live.info.reference = block;
+    ArchiveRequest out = Convert(Bytes(kArchive_Internal, &internal), live);
+    EXPECT_EQ(SamplerKind_NGArchive(&out, kNullMemRef), 0) << c.name;
+    const SamplerInit* init = GMem_Ptr<SamplerInit>(block);
+    EXPECT_EQ(init->sampleCount, 300) << c.name;
+    EXPECT_EQ(init->domainArrowheads, c.arrows) << c.name;
+    EXPECT_EQ(init->isAngleParameter, c.angle) << c.name;
+    EXPECT_EQ(init->projection, c.projection) << c.name;
+    EXPECT_EQ(init->isDistanceParameter, 0) << c.name;
+    GMem_DisposeHandle(block);
+  }
+
+  // The oldest form cannot hold a plot form it does not know.
+  std::vector<uint8_t> internal = Record(0, 1, 300, 6, 1, 0, 0, 0);
+  std::vector<uint8_t> external(40, 0xEE);
+  ArchiveRequest out = Convert(Bytes(kArchive_Internal, &internal), Bytes(kArchive_External, &external, 1));
+  EXPECT_EQ(SamplerKind_NGArchive(&out, kNullMemRef), kFileErr_NotStorable);
+}
+
+TEST_F(SamplerTest, AStoredCountIsClampedBeforeItsBufferIsSized) {
+  gPrefs.maxSamples = 2000;
+  for (const int32_t stored : {2000000000, -5, 7}) {
+    const Drive d = Driven(Build(Segment_C, {PointAt(0, 0), PointAt(100, 0)}), {0.5});
+    SamplerInit init{};
+    init.domainHigh = 1;
+    init.sampleCount = stored;
+    init.domainCurvature = 1;
+    init.projection = 4;
+    int failure = 0;
+    Assert_Lock(0, "test");
+    const WebThread parents = GetNewLocusParentThread(d.traced, d.driver, d.path, &failure, GeomLocus_C);
+    Assert_Unlock(0);
+    ASSERT_NE(parents, kEmptyThread);
+    uint16_t flags = 0;
+    const GObj locus = GObj_CreateFromRelation(GeomLocus_C, &init, parents, kEmptyThread, 1, 0, &flags);
+    ASSERT_NE(locus, kNullMemRef);
+    EXPECT_EQ(Sampler_Data(locus)->sampleCount, stored > 2000 ? 2000 : 20) << stored;
+    EXPECT_NE(Sampler_Data(locus)->samples, kNullMemRef);
+  }
+}
+
+TEST_F(SamplerTest, ALocusOfPicturesCannotBeSavedInThePreviousFormat) {
+  const VectorServerRow* points = VectorServer_Row(0);
+  const VectorServerRow& pictures = gVectorServers[6];
+  GObjArchiveInfo current{5, 0}, previous{4, 0};
+  EXPECT_TRUE(points->canSaveInFormat(&previous));
+  EXPECT_TRUE(pictures.canSaveInFormat(&current));
+  EXPECT_FALSE(pictures.canSaveInFormat(&previous));
+  EXPECT_EQ(VectorServer_Row(6), nullptr) << "the picture row has no procedures yet";
+}
+
+TEST_F(SamplerTest, ALocusOfALocusDrawsItsSnapshotsThroughTheTracedLocus) {
+  gPrefs.locusSamples = 480;
+  const GObj circle = CircleAt(200, 150, 40);
+  const GObj driver = Build(OnPath_C, {circle}, {1, 0});
+  // The inner locus traces a midpoint as a point moves along a segment; the segment's end
+  // is the driver of the outer locus.
+  const GObj segment = Build(Segment_C, {driver, PointAt(300, 250)});
+  const Drive inner = Driven(segment, {0.25});
+  const GObj innerLocus = Locus(inner.traced, inner.driver, segment);
+  ASSERT_NE(innerLocus, kNullMemRef);
+  const GObj outer = Locus(innerLocus, driver, circle);
+  ASSERT_NE(outer, kNullMemRef);
+  const SamplerData* s = Sampler_Data(outer);
+  EXPECT_EQ(s->sampleSize, sizeof(SamplerSnapshot));
+  EXPECT_EQ(s->sampleCount, 30);
+  EXPECT_EQ(s->drawingLayer, Sampler_Data(innerLocus)->drawingLayer);
+
+  // Two snapshots of the inner locus as it is now.
+  ASSERT_EQ(Sampler_SetClampedResolution(outer, 5), 1);
+  GObj_Deref(innerLocus)->defined = 1;
+  GObj_Deref(innerLocus)->bounds = INT_Rect{10, 10, 20, 20};
+  VectorOwner_RecordSample(outer, 0, nullptr);
+  GObj_Deref(innerLocus)->bounds = INT_Rect{30, 30, 40, 40};
+  VectorOwner_RecordSample(outer, 1, nullptr);
+  const auto* snapshots = GMem_Ptr<SamplerSnapshot>(Sampler_Data(outer)->samples);
+  EXPECT_EQ(snapshots[0].defined, 1);
+  EXPECT_EQ(snapshots[0].size, 480 * 32);
+  EXPECT_EQ(snapshots[1].bounds.left, 30);
+  EXPECT_EQ(snapshots[2].defined, 0) << "never recorded";
+  const MemRef copy = snapshots[0].copy;
+  VectorOwner_RecordSample(outer, 0, nullptr);
+  EXPECT_EQ(GMem_Ptr<SamplerSnapshot>(Sampler_Data(outer)->samples)[0].copy, copy) << "a copy of the same size is reused";
+
+  // A walk over the snapshots lends each to the inner locus and gives everything back.
+  const MemRef own = Sampler_Data(innerLocus)->samples;
+  const int32_t ownCount = Sampler_Data(innerLocus)->sampleCount;
+  GObj_Deref(outer)->color = 0x123456;
+  const OS_Color innerColor = GObj_Deref(innerLocus)->color;
+  gSketch->updateRegion = INT_Rect{0, 0, 400, 300};
+  SamplerKind_Render(nullptr, outer);
+  EXPECT_EQ(Sampler_Data(innerLocus)->samples, own);
+  EXPECT_EQ(Sampler_Data(innerLocus)->sampleCount, ownCount);
+  EXPECT_EQ(GObj_Deref(innerLocus)->color, innerColor);
+  EXPECT_EQ(GObj_Deref(innerLocus)->bounds.left, 30);
+  EXPECT_EQ(SamplerVector_NestingDepth(), 0);
+  EXPECT_EQ(GMem_Ptr<SamplerSnapshot>(Sampler_Data(outer)->samples)[0].copy, copy);
+}
+
+TEST_F(SamplerTest, OpacityAndFormattingFollowTheTracedObject) {
+  const GObj circle = CircleAt(200, 150, 40);
+  const GObj driver = Build(OnPath_C, {circle}, {1, 0});
+  const GObj a = PointAt(10, 10), b = PointAt(30, 10);
+  const GObj polygon = Build(Polygon_C, {driver, a, b, driver});
+  TestReports_TakeAssertions();
+  const GObj ofPolygon = Locus(polygon, driver, circle);
+  ASSERT_NE(ofPolygon, kNullMemRef);
+  const int32_t own = GObjKind_Row(PolygonKind).GetFormattingAbilities(polygon);
+  EXPECT_EQ(SamplerKind_GetFormattingAbilities_UTIL(ofPolygon), own & ~0x28);
+  EXPECT_FLOAT_EQ(SamplerKind_getDefaultOpacity(ofPolygon), GObjKind_Row(PolygonKind).GetDefaultOpacity(polygon));
+
+  // A discrete point locus offers the point style and no line styles.
+  const Drive d = Driven(circle, {0, 1});
+  const GObj points = Locus(d.traced, d.driver, circle);
+  ASSERT_NE(points, kNullMemRef);
+  const int32_t continuous = SamplerKind_GetFormattingAbilities_UTIL(points);
+  EXPECT_EQ(continuous & 0xc, 0xc);
+  Sampler_Data(points)->discrete = 1;
+  const int32_t discrete = SamplerKind_GetFormattingAbilities_UTIL(points);
+  EXPECT_EQ(discrete & 0x1c, 0x10);
+}
+
+}  // namespace
