@@ -9,6 +9,10 @@
 // that 10,000 circles pass through, and then move the root 100 times; and the pool of the
 // chain's last image. What a whole user drag frame costs is bench/drag_frame.cpp's.
 //
+// A measurement's drag frame: a point that 10,000 segments end at, each with its length
+// shown, is moved; every segment and length is recomputed and each length's text has only
+// its value cells rewritten (the notation is built once, before the frames).
+//
 // An animation tick is a frame too: 10,000 points looping on one circle, each under its own
 // motion, take one step per Motion_advance, which then recomputes them.
 #include <benchmark/benchmark.h>
@@ -69,6 +73,21 @@ class Construction {
       GObj_constrain(last, nullptr, 0);
     }
     return last;
+  }
+  // n segments from the point to free points of their own, each with its length measured.
+  void SegmentsWithLengths(GObj point, int n) {
+    for (int i = 0; i < n; ++i) {
+      const GObj end = Free();
+      Point_DriveGeometryTo(end, 400 + i % 100 * 5, 300 + i / 100 * 5, 1, nullptr, 0);
+      WebThread ends = kEmptyThread;
+      for (GObj p : {point, end}) Web_AddCellToThread(&ends, p);
+      uint16_t flags = 0;
+      const GObj segment = GObj_CreateFromRelation(Segment_C, nullptr, ends, kEmptyThread, 1, 0, &flags);
+      GObj_constrain(segment, nullptr, 0);
+      WebThread measured = kEmptyThread;
+      Web_AddCellToThread(&measured, segment);
+      GObj_constrain(GObj_CreateFromRelation(LengthM_C, nullptr, measured, kEmptyThread, 1, 0, &flags), nullptr, 0);
+    }
   }
   // A circle about a free centre through a free point.
   GObj Circle(double x, double y, double radius) {
@@ -181,6 +200,33 @@ void BM_DragPoolOfLastImageOfChainOf10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DragPoolOfLastImageOfChainOf10000)->Unit(benchmark::kMillisecond);
+
+// One frame of the drag of a point ending 10,000 segments with their lengths shown: the
+// time per iteration is the time per frame. The memory manager must hold as many blocks
+// after the frames as before: a frame allocates nothing.
+void BM_DragPointEnding10000SegmentsWithLengths(benchmark::State& state) {
+  Construction sketch;
+  const GObj root = sketch.Free();
+  sketch.SegmentsWithLengths(root, 10000);
+  MemRef control = kNullMemRef, returned = kNullMemRef;
+  if (!BuildAffectPool(root, kBAP_SingleRoot, kDragMode_Translate, &control, &returned)) {
+    state.SkipWithError("the pool could not be built");
+    return;
+  }
+  const int32_t blocks = GMem_GetBlockCount();
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    Point_DriveGeometryTo(root, frame % 200, frame % 150, 1, nullptr, 0);
+    INT_Rect area = kEmptyRect;
+    GObj_RecomputeAffectedList(returned, &area, 0);
+  }
+  if (GMem_GetBlockCount() != blocks) state.SkipWithError("a frame allocated");
+  GMem_DisposeHandle(control);
+  GMem_DisposeHandle(returned);
+  state.SetItemsProcessed(state.iterations() * 20001);
+}
+BENCHMARK(BM_DragPointEnding10000SegmentsWithLengths)->Unit(benchmark::kMillisecond);
 
 // One tick of 10,000 looping points: each motion's step along the circle, then the
 // recomputation of the points it moved. The memory manager must hold as many blocks after

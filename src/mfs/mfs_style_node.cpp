@@ -134,6 +134,18 @@ MemRef StyleNode_ReintegrateSubtreeMethod(MemRef node, const MFS_Style* enclosin
   return node;
 }
 
+namespace {
+
+// Whether a stored colour part is one the platform can draw in; 0 (inherited) always is.
+// Markup comes from documents, and a colour that cannot be drawn is dropped when it is read
+// rather than met at every layout.
+bool StoredValueIsUsable(int32_t index, int32_t value) {
+  if (index < kMFSStyle_Red || index > kMFSStyle_Blue) return true;
+  return value >= 0 && value <= 256;
+}
+
+}  // namespace
+
 int32_t StyleNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_StreamCursor* c) {
   MFS_Style style = {};
   int32_t warning = kMFSStream_OK;
@@ -141,13 +153,19 @@ int32_t StyleNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_Stream
     const int32_t index = MFS_Style_TokenIndex(ch);
     MFS_CONSUME_STREAM_CHAR(c);
     auto value = static_cast<int16_t>(MFS_StreamReadHex(c) & 0xFFFF);
-    if (index >= kMFSStyleAttributeCount) {
+    if (index >= kMFSStyleAttributeCount || !StoredValueIsUsable(index, value)) {
       warning = kMFSStream_Warning;
       continue;
     }
     if (index == kMFSStyle_Font && c->inOptions->typefaceMapper)
       value = c->inOptions->typefaceMapper(value, c->inOptions);
     style.attr[index] = value;
+  }
+  // The colour is one attribute of three parts: all of them, or none.
+  int16_t* rgb = &style.attr[kMFSStyle_Red];
+  if ((rgb[0] || rgb[1] || rgb[2]) && !(rgb[0] && rgb[1] && rgb[2])) {
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    warning = kMFSStream_Warning;
   }
   const int32_t result = MFSGenericNode_StreamIn(kind, node, parent, c);
   if (result > kMFSStream_Warning) return result;

@@ -21,6 +21,27 @@ MFS_Style StyleOf(std::initializer_list<std::pair<int32_t, int16_t>> attributes)
   return s;
 }
 
+TEST_F(MFSStyleTest, StoredColoursThatCannotBeDrawnAreDroppedWhenRead) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"<SR5W1<T'x'>>", "<SW1<T'x'>>"},           // part of a colour
+      {"<SRFFFFGFFFFLFFFF<T'x'>>", "<S<T'x'>>"},  // parts out of range
+      {"<SW2R5G5L101<T'x'>>", "<SW2<T'x'>>"},
+  };
+  for (const auto& c : cases) {
+    int32_t result = -1;
+    const MemRef tree = Read(c.in, &result);
+    ASSERT_NE(tree, kNullMemRef) << c.in;
+    EXPECT_EQ(result, kMFSStream_Warning) << c.in;
+    EXPECT_EQ(Write(tree), c.out) << c.in;
+  }
+  int32_t result = -1;
+  EXPECT_EQ(Write(Read("<SW2R1G64L100<T'x'>>", &result)), "<SW2R1G64L100<T'x'>>");
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(MFSStyleTest, CascadeInheritsZerosAndAddsScriptLevels) {
   const MFS_Style running = StyleOf({{kMFSStyle_Weight, 2}, {kMFSStyle_Size, 14}, {kMFSStyle_ScriptLevel, 2}});
   const MFS_Style own = StyleOf({{kMFSStyle_Slant, 2}, {kMFSStyle_Size, 20}, {kMFSStyle_ScriptLevel, 1}});
