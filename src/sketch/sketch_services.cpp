@@ -1,6 +1,8 @@
 // What the framework borrows from the sketch layer. The framework is built before any sketch
 // exists, so it reaches sketches only through these installed procedures.
 #include "calc/calc_objects.h"
+#include "calc/value_kinds.h"
+#include "gobjcons/measure_constraints.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/modal_states.h"
 #include "porvane/os_services.h"
@@ -30,10 +32,17 @@ int GetStampCounter(int32_t* counter) {
 void SetStampCounter(int32_t counter) { gSketch->stampCounter = static_cast<uint32_t>(counter); }
 int32_t GetObjectStamp(MemRef object) { return static_cast<int32_t>(GObj_Deref(object)->stamp); }
 void SetObjectStamp(MemRef object, int32_t stamp) { GObj_Deref(object)->stamp = static_cast<uint32_t>(stamp); }
-// No kind holds a value yet: measurements, calculations, parameters and functions answer
-// through these once their kinds exist.
-void GetUnitPowers(MemRef, CalcUnitPowers* units) { *units = CalcUnitPowers{0, 0, 1}; }
-int GetValue(MemRef, double*) { return 0; }
+// The units and value of a measurement, calculation or parameter; any other object has
+// unknown units and no value.
+void GetUnitPowers(MemRef object, CalcUnitPowers* units) {
+  *units = CalcUnitPowers{0, 0, 1};
+  if (!object || !Value_IsValueKind(object)) return;
+  int32_t distancePower = 0, anglePower = 0, unknown = 0;
+  Measure_GetUnitPowers(object, &distancePower, &anglePower, &unknown);
+  *units = CalcUnitPowers{anglePower, distancePower, unknown};
+}
+int GetValue(MemRef object, double* value) { return object ? Value_GetValue(object, value) : 0; }
+// Functions answer through these once their kind exists.
 int GetFunctionExpression(MemRef, CompiledExpr**, const MemRef**, int32_t*) { return -1; }
 int EvaluateFunctionAt(MemRef, double, double*) { return -1; }
 

@@ -3,6 +3,8 @@
 // threads, the text rebuilt when undo brings a measurement back, and the text part's map.
 #include <gtest/gtest.h>
 
+#include "calc/calc_compile.h"
+#include "calc/calc_evaluate.h"
 #include "calc/value_kinds.h"
 #include "gobjcons/measure_constraints.h"
 #include "gobjdefs/genus_table.h"
@@ -133,6 +135,38 @@ TEST_F(MeasureKindTest, AFreeMeasurementThatIsNoCalculationStaysUndefined) {
   ASSERT_NE(stray, kNullMemRef);
   EXPECT_EQ(Value_Data(stray)->valueDefined, 0);
   EXPECT_TRUE(TestReports_TakeAssertions().empty());
+}
+
+TEST_F(MeasureKindTest, CalculationsReadAMeasurementsValueAndUnits) {
+  Sketch_SetDistanceUnit(1);  // cm
+  const GObj length = Length(nullptr);
+  double shown = 0;
+  ASSERT_EQ(Value_GetValue(length, &shown), 1);
+  // length * 2, compiled over the measurement as parent 0.
+  const CalcToken typed[] = {parentValue_Token, times_Token, 2};
+  CalcInfixExpr infix{UniMeasure_ExprType, 3, GMem_NewHandle(sizeof typed, 0, "test infix", 0)};
+  std::copy(std::begin(typed), std::end(typed), GMem_Ptr<CalcToken>(infix.infixTokens));
+  CompiledExpr expr{};
+  WebThread parents = kEmptyThread;
+  int32_t errorAt = 0;
+  WebThread typedParents = TestThread({length});
+  ASSERT_EQ(CalcExpr_CompileInfixTokens(&infix, typedParents, kNullMemRef, &expr, &parents, &errorAt), 0);
+  Web_DisposeThread(&typedParents);
+  EXPECT_EQ(expr.distancePower, 1);
+  EXPECT_EQ(expr.anglePower, 0);
+  EXPECT_EQ(expr.unitsUnknown, 0);
+  WebShortType n = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(parents, &n);
+  const std::vector<MemRef> objects(cells, cells + n);
+  double value = 0;
+  ASSERT_EQ(evaluateUtil(&expr, objects.data(), n, nullptr, &value), 1);
+  EXPECT_DOUBLE_EQ(value, 2 * shown);
+  // An undefined measurement has no value to read.
+  GObj_Deref(length)->defined = 0;
+  EXPECT_EQ(evaluateUtil(&expr, objects.data(), n, nullptr, &value), 0);
+  Calc_DisposeCompiledExpr(&expr);
+  Web_DisposeThread(&parents);
+  GMem_DisposeHandle(infix.infixTokens);
 }
 
 }  // namespace
