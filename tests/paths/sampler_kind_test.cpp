@@ -382,6 +382,12 @@ TEST_F(SamplerTest, ALocusOfALocusDrawsItsSnapshotsThroughTheTracedLocus) {
   EXPECT_EQ(s->sampleSize, sizeof(SamplerSnapshot));
   EXPECT_EQ(s->sampleCount, 30);
   EXPECT_EQ(s->drawingLayer, Sampler_Data(innerLocus)->drawingLayer);
+  // Snapshots of a sampler cannot go into the previous major format; the inner locus can.
+  GObjArchiveInfo current{5, 0}, previous{4, 0};
+  EXPECT_EQ(SamplerKind_StreamOutFilter(outer, 0, &previous, 0, nullptr), kFileErr_NotStorable);
+  EXPECT_EQ(SamplerKind_StreamOutFilter(outer, 0, &current, 0, nullptr), 0);
+  EXPECT_EQ(SamplerKind_StreamOutFilter(outer, 0, &previous, 1, nullptr), 0) << "only before the write";
+  EXPECT_EQ(SamplerKind_StreamOutFilter(innerLocus, 0, &previous, 0, nullptr), 0);
 
   // Two snapshots of the inner locus as it is now.
   ASSERT_EQ(Sampler_SetClampedResolution(outer, 5), 1);
