@@ -1,6 +1,7 @@
 #include "gobjutil/picture_blob.h"
 
 #include "porvane/memory/gmem.h"
+#include "porvane/os/os_pictures.h"
 
 int PictureBlob_Equal(const void* stored, const void* candidate) {
   const auto* a = static_cast<const PictureBlob*>(stored);
@@ -13,4 +14,7 @@ uint32_t PictureBlob_Hash(const void* blob) {
   return static_cast<uint32_t>(p->width) * 256u + static_cast<uint32_t>(p->height);
 }
 
-void PictureGObj_DisposePlatformPicture(void* blob) { Porv_free(blob); }
+void PictureGObj_DisposePlatformPicture(void* blob) {
+  OS_Picture_Dispose(static_cast<PictureBlob*>(blob));
+  Porv_free(blob);
+}

@@ -1,0 +1,10 @@
+// The platform side of picture blobs: a blob's platform picture is a QImage.
+#pragma once
+
+#include <QImage>
+
+struct PictureBlob;
+
+// A new blob (Porv_malloc) holding a copy of the image; null when memory is refused. Freed
+// with PictureGObj_DisposePlatformPicture.
+PictureBlob* PortPicture_NewBlob(const QImage& image);
