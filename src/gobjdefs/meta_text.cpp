@@ -14,6 +14,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_methods.h"
+#include "mfs/merge_text.h"
 #include "mfs/mfs_node.h"
 #include "porvane/debug/porv_assert.h"
 #include "sketch/drawing_layers.h"
@@ -23,31 +24,11 @@ namespace {
 
 constexpr int32_t kFreeUniMeasureMapCells = 8;
 constexpr int32_t kFreeFunctionMapCells = 1;
-constexpr int32_t kCellsPerSwitchNode = 4;
 constexpr int32_t kMapCellLimit = 0x7FFF;
 
 bool LoadingOrRecordingTool() {
   return gSketch && (gSketch->newGObjSource == kGObjSource_LoadingScript ||
                      gSketch->newGObjSource == kGObjSource_RecordingTool);
-}
-
-// The switch nodes of a tree, each one counted once; a walk of its own so that the deepest
-// tree costs no stack.
-int32_t CountSwitchNodes(MemRef root) {
-  int32_t count = 0;
-  MemRef node = root;
-  while (node) {
-    const MFSNode* n = MFS_Node(node);
-    if (n->kind == kMFSKind_Switch) ++count;
-    if (n->firstChild) {
-      node = n->firstChild;
-      continue;
-    }
-    while (node && node != root && !MFS_Node(node)->nextSibling) node = MFS_Node(node)->parent;
-    if (!node || node == root) break;
-    node = MFS_Node(node)->nextSibling;
-  }
-  return count;
 }
 
 }  // namespace
@@ -70,6 +51,8 @@ int AllocateMFSMap(GObj gobj) {
   text->map = kEmptyThread;
   if (LoadingOrRecordingTool()) return 1;
   const GObjRecord* rec = GObj_Deref(gobj);
+  // A merged caption's map has one cell of four words per reference of its tree.
+  if (rec->kind == TextKind && IsCompositeTextRelation(rec->relation)) return MergeText_AllocateMap(gobj);
   int32_t cells = Constraint_Row(rec->relation).textMapSize;
   Porvane_AssertFormatted(cells != kNO_MFS_MAP, 2, rec->relation,
                           "AllocateMFSMap() passed a GObj (rel %i) that defines kNO_MFS_MAP.");
@@ -85,8 +68,6 @@ int AllocateMFSMap(GObj gobj) {
                        "AllocateMFSMap() doesn't recognize this obj; assuming no MFSMap.");
         cells = 0;
       }
-    } else if (rec->relation == CompositeText_C) {
-      cells = kCellsPerSwitchNode * (text->root ? CountSwitchNodes(text->root) : 0);
     } else {
       Porvane_AssertFormatted(0, 2, rec->relation, "AllocateMFSMap() called with an unknown relation (rel %i).");
       cells = 0;
@@ -105,8 +86,12 @@ void MetaTextGObj_ClearMFSMap(GObj gobj) {
   MetaTextData* text = MetaText_Data(gobj);
   if (!text || !text->map) return;
   const GObjRecord* rec = GObj_Deref(gobj);
-  // A merged caption's cells bind its references to their providers; they stay.
-  if (rec->kind == TextKind && Genus_IsA(rec->genus, CompositeText_Genus)) return;
+  // A merged caption's cells bind its references to their providers; they stay, and only
+  // the appearances that must be rebuilt go.
+  if (rec->kind == TextKind && IsCompositeTextRelation(rec->relation)) {
+    MergeText_MarkMetaTextDependendentsStale_UTIL(gobj);
+    return;
+  }
   WebShortType length = 0;
   WebCell* cells = Web_GetThreadCellsAndLength(text->map, &length);
   for (WebShortType i = 0; i < length; ++i) cells[i] = 0;

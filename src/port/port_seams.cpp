@@ -1,6 +1,7 @@
 #include "port/port_seams.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QStandardPaths>
 
 #include "port/port_state.h"
@@ -46,6 +47,15 @@ void Port_SetHelpFolder(const std::string& folder) { Port_State().helpFolder = f
 
 Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handler) {
   return std::exchange(Port_State().contextMenu, std::move(handler));
+}
+
+Port_MenuExecHandler Port_SetMenuExecHandler(Port_MenuExecHandler handler) {
+  return std::exchange(Port_State().menuExec, std::move(handler));
+}
+
+QAction* Port_ExecMenu(QMenu* menu, const QPoint& at) {
+  if (Port_State().menuExec) return Port_State().menuExec(menu, at);
+  return menu->exec(at);
 }
 
 Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler) {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+class QAction;
+class QMenu;
+class QPoint;
 class QPrinter;
 
 struct Port_MessageBoxRequest {
@@ -52,6 +55,10 @@ using Port_LinkHandler = std::function<int32_t(const std::u16string& url)>;
 // to call with each colour tried (null for none) and its data; 1 when the user confirmed.
 using Port_ColorChooserHandler = std::function<int(uint32_t* color, void (*preview)(uint32_t, void*), void* data)>;
 
+// Answers QMenu::exec of a menu tracked at the mouse (a merged text's variant menu): the
+// menu as built and its place on the screen; the action chosen, or null for none.
+using Port_MenuExecHandler = std::function<QAction*(QMenu* menu, const QPoint& at)>;
+
 // Answers the print set-up chooser over the application's printer.
 using Port_PageSetupHandler = std::function<void(QPrinter* printer)>;
 // Told each time the platform is asked to draw an owner's point, straight or polygon
@@ -74,6 +81,9 @@ Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink)
 Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
 Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler);
 Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler);
+Port_MenuExecHandler Port_SetMenuExecHandler(Port_MenuExecHandler handler);
+// QMenu::exec through the handler when one is set.
+QAction* Port_ExecMenu(QMenu* menu, const QPoint& at);
 // The folder of the help pages; empty uses the one beside the program.
 void Port_SetHelpFolder(const std::string& folder);
 

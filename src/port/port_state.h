@@ -18,6 +18,7 @@ struct PortState {
   Port_LinkHandler link;
   std::string helpFolder;
   Port_ColorChooserHandler colorChooser;
+  Port_MenuExecHandler menuExec;
   std::string documentsFolder;
   int32_t idleSuspendCount = 0;
 };

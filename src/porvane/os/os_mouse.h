@@ -13,6 +13,10 @@ struct OS_DrawingWindow;
 // Shows the object's context menu at the point (x low, y high 16 bits), or the sketch's
 // menu when object is none; noObject is reserved (none).
 void OS_ContextMenuClick(uint32_t point, MemRef noObject, MemRef object);
+// Shows a pop-up menu of the provider's count appearances at the point, current (from 1;
+// 0 none) checked, each item drawn as the notation MergeText_BuildVariantMenuItem makes;
+// the item chosen (from 1), or 0.
+int32_t OS_MergeText_TrackTextVariantsPopupMenu(INT_Point point, int32_t count, int32_t current, MemRef provider);
 // Scrolls the frontmost sketch's view so that its top-left shows the sketch point.
 void OS_SetSketchScrollPosition(const INT_Point* origin);
 // Whether the selection marquee is drawn as a drawing effect.
