@@ -35,6 +35,28 @@ extern int32_t gRendererChoice;
 // Set while a long operation shows the wait cursor; the views show it instead of the core's.
 extern int32_t gUserDelayWaitCursor;
 
+// While set, the idle pump does not run the core's scheduler: around message boxes, error
+// dialogs and assertion reports, and for the whole of a command-line report run.
+extern int32_t gIdleSuspended;
+// Suspends idle for its lifetime unless the caller allows idle; either way it leaves
+// gIdleSuspended as it found it, so suspensions nest.
+class IdleSuspender {
+ public:
+  explicit IdleSuspender(int32_t allowIdle);
+  ~IdleSuspender();
+  IdleSuspender(const IdleSuspender&) = delete;
+  IdleSuspender& operator=(const IdleSuspender&) = delete;
+
+ private:
+  int32_t m_allowIdle;
+  int32_t m_previous;
+};
+
+// The main window, which owns the program's dialogs and message boxes; none before the
+// shell makes it and in core tests.
+QWidget* Win_GetMainWindow();
+void Win_SetMainWindow(QWidget* window);
+
 // Set once the main window is shown in a normal or report start, cleared first at exit.
 void App_SetRunning(int32_t running);
 int32_t App_IsRunning();

@@ -121,27 +121,6 @@ int OS_DoubleIsNaN(const double* value) { return std::isnan(*value) ? 1 : 0; }
 
 int OS_IsFinite(double value) { return std::isfinite(value) ? 1 : 0; }
 
-int OS_MessageBox(const char16_t* title, const char16_t* message, int32_t buttons, int32_t, int32_t keepIdle) {
-  Port_MessageBoxRequest request{title ? title : u"", message ? message : u"", buttons};
-  if (const Port_MessageBoxHandler& handler = Port_State().messageBox) return handler(request);
-  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (!app || QThread::currentThread() != app->thread()) return 0;
-  std::unique_ptr<Port_IdleSuspender> suspend;
-  if (!keepIdle) suspend = std::make_unique<Port_IdleSuspender>();
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(request.title.data(), static_cast<qsizetype>(request.title.size())),
-                  QString::fromUtf16(request.message.data(), static_cast<qsizetype>(request.message.size())),
-                  QMessageBox::NoButton, QApplication::activeWindow());
-  QMessageBox::StandardButtons standard;
-  if (buttons & 1) standard |= QMessageBox::Ok;
-  if (buttons & 2) standard |= QMessageBox::Cancel;
-  if (buttons & 4) standard |= QMessageBox::Yes;
-  if (buttons & 8) standard |= QMessageBox::No;
-  if (!standard) standard = QMessageBox::Ok;
-  box.setStandardButtons(standard);
-  const int answer = box.exec();
-  return (answer == QMessageBox::Ok || answer == QMessageBox::Yes) ? 1 : 0;
-}
-
 int32_t OS_AbortRetryIgnoreBox(const char16_t* title, const char16_t* message) {
   constexpr int32_t kButtons = kOSButton_Abort | kOSButton_Retry | kOSButton_Ignore;
   Port_MessageBoxRequest request{title ? title : u"", message ? message : u"", kButtons};
@@ -150,10 +129,10 @@ int32_t OS_AbortRetryIgnoreBox(const char16_t* title, const char16_t* message) {
     answer = handler(request);
   } else if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
              app && QThread::currentThread() == app->thread()) {
-    Port_IdleSuspender suspend;
+    IdleSuspender suspend(0);
     QMessageBox box(QMessageBox::Critical, QString::fromStdU16String(request.title),
                     QString::fromStdU16String(request.message), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-                    QApplication::activeWindow());
+                    Win_GetMainWindow());
     const int chosen = box.exec();
     answer = chosen == QMessageBox::Abort ? kOSButton_Abort : chosen == QMessageBox::Retry ? kOSButton_Retry : kOSButton_Ignore;
   }

@@ -46,7 +46,7 @@ int OS_RunIdle(int32_t gated) {
   int more = 0;
   const Win_FrontEndApp* app = Win_GetFrontEndApp();
   if (app && app->DefaultMenuBuilt()) {
-    if (Port_IdleSuspendCount() == 0) more = Drafton_Idle();
+    if (!gIdleSuspended) more = Drafton_Idle();
     if (gFrontmostSketch) {
       OS_Draw_UpdateDirtyRect(1);
       const Win_FrontEndDocument* document = Win_DocumentOf(gFrontmostSketch);

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 
@@ -14,13 +16,30 @@
 
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
+#include "porvane/text/utf16char.h"
+#include "port/core_dialogs.h"
+#include "port/front_end_app.h"
 #include "port/port_state.h"
 
 namespace {
 std::mutex gAssertionReportMutex;
+bool gInAssertionBox = false;
 
 bool OnUserInterfaceThread() {
-  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+         QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// The main window's status bar, or a test's sink; false when neither is there.
+bool ShowOnStatusLine(const std::u16string& line) {
+  if (const Port_StatusLineSink& sink = Port_State().statusLine) {
+    sink(line);
+    return true;
+  }
+  auto* frame = qobject_cast<QMainWindow*>(Win_GetMainWindow());
+  if (!frame || !OnUserInterfaceThread()) return false;
+  frame->statusBar()->showMessage(QString::fromStdU16String(line));
+  return true;
 }
 
 // Catches the first key press of a local event loop.
@@ -45,26 +64,57 @@ class KeyCatcher : public QObject {
 };
 }  // namespace
 
+int OS_AssertionMessageBox(int mayContinue, const char* message) {
+  if (gInAssertionBox) return 1;
+  gInAssertionBox = true;
+  const QString report = Win_AssertionBoxText(mayContinue != 0, message);
+  // The report goes to the clipboard at once, so that it survives whatever happens next.
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()); app && OnUserInterfaceThread())
+    QApplication::clipboard()->setText(report);
+  QString text = report + QStringLiteral(
+                              "\n\nAn internal error occurred. The message above has been added to the clipboard; please "
+                              "report it, with what you were doing when it appeared, to the makers of the program.");
+  int result = 0;
+  if (mayContinue) {
+    text += QStringLiteral("\n\nDo you want to attempt to continue?");
+    const std::u16string units = text.toStdU16String();
+    result = OS_MessageBoxForWindow(u"Drafton", units.c_str(), 4 | 8, 0, 1, nullptr);
+  } else {
+    const std::u16string units = text.toStdU16String();
+    OS_MessageBoxForWindow(u"Drafton", units.c_str(), 1, 0, 1, nullptr);
+  }
+  std::fprintf(stdout, "%s\n%s", message ? message : "",
+               result ? "(Attempting to resume...)\n" : "(This run of Drafton has been terminated.)\n");
+  std::fflush(stdout);
+  gInAssertionBox = false;
+  return result;
+}
+
 int OS_ReportAssertion(int mayContinue, const char* message) {
   std::unique_lock<std::mutex> lock(gAssertionReportMutex, std::try_to_lock);
-  if (!lock.owns_lock()) return 1;  // another report is being shown
-  const QString text = QString::fromLatin1(kPorvaneBuildId) +
-                       (mayContinue ? QStringLiteral(" Bad Assertion Warning:\n") : QStringLiteral(" Fatal Assertion Error:\n")) +
-                       QString::fromUtf8(message ? message : "");
-  std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-  Port_IdleSuspender suspend;
-  if (const Port_AssertionHandler& handler = Port_State().assertion) return handler(mayContinue, message ? message : "");
-  if (!OnUserInterfaceThread() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return mayContinue ? 1 : 0;
-  QApplication::clipboard()->setText(text);
-  QMessageBox box(mayContinue ? QMessageBox::Warning : QMessageBox::Critical, QStringLiteral("Drafton"), text);
-  if (mayContinue) {
-    box.setInformativeText(QStringLiteral("Do you want to attempt to continue?"));
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? 1 : 0;
+  if (!lock.owns_lock()) return 1;  // another report is on screen or being made
+  // Whatever shows it, the report is written out too (a terminal, a death test, a crash log).
+  std::fprintf(stderr, "%s\n", Win_AssertionBoxText(mayContinue != 0, message).toUtf8().constData());
+  if (const Port_AssertionHandler& handler = Port_State().assertion) {
+    IdleSuspender suspend(0);
+    return handler(mayContinue, message ? message : "");
   }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-  return 0;
+  // Widgets belong to the user-interface thread: elsewhere the report is only written out
+  // (the log line is already there), a warning goes on and a fatal error ends the run.
+  if (!OnUserInterfaceThread()) return mayContinue ? 1 : 0;
+  IdleSuspender suspend(0);
+  if (!App_IsRunning()) return OS_AssertionMessageBox(mayContinue, message);
+  CAssertDlg dialog(mayContinue != 0, message, Win_GetMainWindow());
+  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+void OS_FormatAssertionReport(char16_t* buffer, int32_t capacity, int isWarning) {
+  if (!buffer || capacity <= 0) return;
+  const QString heading = QStringLiteral("Version: ") + QString::fromLatin1(kPorvaneBuildId) +
+                          (isWarning ? QStringLiteral("\t Error Type: Warning\n") : QStringLiteral("\t Error Type: Fatal\n")) +
+                          QStringLiteral("Error Description:\n");
+  const std::u16string units = heading.toStdU16String();
+  UTF16char_strlcpy(buffer, units.c_str(), capacity);
 }
 
 const char* OS_GetLogFileName() { return "FGX_LOG.TXT"; }
@@ -86,11 +136,7 @@ void OS_Debug_ShowMessage(const char* message, const char* detail) {
   QString text = QString::fromUtf8(message ? message : "") + QString::fromUtf8(detail ? detail : "");
   text.truncate(255);
   const std::u16string line(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
-  if (const Port_StatusLineSink& sink = Port_State().statusLine) {
-    sink(line);
-    return;
-  }
-  std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+  if (!ShowOnStatusLine(line)) std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
 int OS_Debug_WaitForKey() {
@@ -103,6 +149,6 @@ int OS_Debug_WaitForKey() {
   QTimer::singleShot(60000, &loop, &QEventLoop::quit);
   loop.exec();
   QCoreApplication::instance()->removeEventFilter(&catcher);
-  if (const Port_StatusLineSink& sink = Port_State().statusLine) sink(std::u16string());
+  ShowOnStatusLine(std::u16string());
   return catcher.key;
 }

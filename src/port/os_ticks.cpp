@@ -10,7 +10,6 @@ namespace {
 constexpr int64_t kTicksPerSecond = 1000000;
 }
 
-int32_t gUserDelayWaitCursor = 0;
 
 void OS_Ticks_Now(OS_Tick* tick) {
   if (const Port_TickSource& source = Port_State().ticks) {

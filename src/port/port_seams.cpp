@@ -84,9 +84,3 @@ std::string Port_GetDocumentsFolder() {
   return {};
 }
 
-int32_t Port_IdleSuspendCount() { return Port_State().idleSuspendCount; }
-
-Port_IdleSuspender::Port_IdleSuspender() { ++Port_State().idleSuspendCount; }
-Port_IdleSuspender::~Port_IdleSuspender() { --Port_State().idleSuspendCount; }
-
-void Port_SuspendIdleForGood() { ++Port_State().idleSuspendCount; }

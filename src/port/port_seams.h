@@ -94,14 +94,3 @@ std::string Port_GetDocumentsFolder();
 // The processor count the worker pool is made for (0 uses the machine's).
 void Port_SetProcessorCount(int32_t count);
 
-// While positive, the shell's idle pump does nothing (message boxes, assertion reports).
-int32_t Port_IdleSuspendCount();
-class Port_IdleSuspender {
- public:
-  Port_IdleSuspender();
-  ~Port_IdleSuspender();
-  Port_IdleSuspender(const Port_IdleSuspender&) = delete;
-  Port_IdleSuspender& operator=(const Port_IdleSuspender&) = delete;
-};
-// Suspends idle for the rest of the run (a command-line report).
-void Port_SuspendIdleForGood();

@@ -20,7 +20,6 @@ struct PortState {
   Port_ColorChooserHandler colorChooser;
   Port_MenuExecHandler menuExec;
   std::string documentsFolder;
-  int32_t idleSuspendCount = 0;
 };
 
 PortState& Port_State();

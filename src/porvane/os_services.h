@@ -6,6 +6,7 @@
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_commands.h"
 #include "porvane/os/os_debug.h"
+#include "porvane/os/os_delay.h"
 #include "porvane/os/os_dialogs.h"
 #include "porvane/os/os_draw.h"
 #include "porvane/os/os_files.h"

@@ -34,6 +34,7 @@
 #include "porvane/os_services.h"
 #include "porvane/porv_init.h"
 #include "port/font_table.h"
+#include "port/front_end_app.h"
 #include "port/gdiplus_session.h"
 #include "port/geometry_renderers.h"
 #include "port/port_seams.h"
@@ -95,6 +96,7 @@ CFGXApp::CFGXApp(QObject* parent) : QObject(parent) {
 
 CFGXApp::~CFGXApp() {
   if (m_filterInstalled && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  Win_SetMainWindow(nullptr);
   m_pMainFrame.reset();
   TerminateSubsystems();
   if (Win_GetFrontEndApp() == this) Win_SetFrontEndApp(nullptr);
@@ -197,6 +199,7 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
 
   // 17-18.
   m_pMainFrame = std::make_unique<CMainFrame>();
+  Win_SetMainWindow(m_pMainFrame.get());
   RegisterShellTypes();
 
   // 19-20. Registration writes nothing on this system; the command ends the run.
@@ -249,7 +252,7 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
 
   // 24-25.
   if (reportRun) {
-    Port_SuspendIdleForGood();
+    gIdleSuspended = 1;  // never lifted: the report runs to the end without idle work
     gReportRun = DEBUG_Report_RunFromCommandLine(argc, argv) ? 1 : 0;
   }
   DisposeStringArray(argv, argc);
@@ -294,6 +297,7 @@ int CFGXApp::ExitInstance() {
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     disconnect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFGXApp::OnAboutToBlock);
   m_idleTimer.SetWindow(nullptr);
+  Win_SetMainWindow(nullptr);
   m_pMainFrame.reset();
   m_instanceServer.reset();
   gMainWindowClassRegistered = 0;

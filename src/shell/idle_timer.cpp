@@ -4,6 +4,7 @@
 
 #include "porvane/jobs.h"
 #include "porvane/os_services.h"
+#include "port/front_end_app.h"
 #include "port/port_seams.h"
 #include "shell/cfgx_app.h"
 #include "sketch/sketch.h"
@@ -57,7 +58,7 @@ void IdleTimerHolder::IdleTimerProc() {
     return;
   }
   bool more = true;
-  if (Port_IdleSuspendCount() == 0 && gFrontmostSketch) more = OS_RunIdle(0) != 0;
+  if (!gIdleSuspended && gFrontmostSketch) more = OS_RunIdle(0) != 0;
   OS_Tick end = 0;
   OS_Ticks_Now(&end);
   if (end - stamp > kAnimationMs * (OS_Ticks_PerSecond() / 1000)) m_skipAnimationTick = true;

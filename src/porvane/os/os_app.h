@@ -31,9 +31,14 @@ void OS_PictureRes_ReleaseCachedResources();
 int32_t OS_EffCon_NumDistinctProcessingResources();
 int OS_DoubleIsNaN(const double* value);
 int OS_IsFinite(double value);
-// Button flags 1 OK, 2 Cancel, 4 Yes, 8 No. Returns 1 for OK or Yes, else 0. With
-// keepIdle 0 idle processing is suspended while the box is shown.
-int OS_MessageBox(const char16_t* title, const char16_t* message, int32_t buttons, int32_t code, int32_t keepIdle);
+// A question over the main window. Flags: bit 0 set gives OK, with Cancel when bit 1 is set;
+// bit 0 clear with bits 2 and 3 set gives Yes and No, with Cancel when bit 1 is set; anything
+// else gives OK alone. Returns 1 for OK or Yes, 0 for No or Cancel. With allowIdle 0 idle
+// processing is suspended while the box is shown. The fourth argument is not used.
+int OS_MessageBox(const char16_t* title, const char16_t* message, int32_t flags, int32_t unused, int32_t allowIdle);
+// The same with the caption taken from an OS string table (at most 256 units).
+int OS_MessageBoxFromStringTable(int32_t table, uint16_t entry, const char16_t* message, int32_t flags,
+                                 int32_t allowIdle);
 // A report box with Abort, Retry and Ignore; the choice as kOSButton_Abort, _Retry or
 // _Ignore (Ignore when no answer can be had).
 constexpr int32_t kOSButton_Abort = 16;

@@ -1,0 +1,122 @@
+// The dialogs that the platform services run for the core: the progress dialog of long
+// operations, the error dialog, the assertion report, the name and access-key prompts and the
+// memory failure control, plus the registry through which the shell's dialog classes reach
+// OS_InvokeDialog and OS_Calculator.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "porvane/memory/gmem.h"
+#include "porvane/os/os_dialogs.h"
+#include "port/dialog_template.h"
+
+class QProgressBar;
+class QPushButton;
+
+// What a registered maker is given to build the dialog of an OS_InvokeDialog type; the
+// contents-changed procedure and flag are only passed where that type takes them.
+struct Win_DialogRequest {
+  int32_t type;
+  void* dialogData;
+  OS_DialogContentsChangedProc contentsChanged;
+  int32_t helpTopic;
+  int32_t flag;
+  QWidget* parent;
+};
+using Win_DialogMaker = std::function<std::unique_ptr<QDialog>(const Win_DialogRequest&)>;
+// Registers the maker of a dialog type; an empty maker takes it back. Types that nobody
+// registered are unknown. Returns the maker it replaces.
+Win_DialogMaker Win_RegisterDialogMaker(int32_t type, Win_DialogMaker maker);
+Win_DialogMaker Win_FindDialogMaker(int32_t type);
+// Property sheets (types 4, 5 and 22) get no help topic: their pages carry their own.
+bool Win_DialogTypeIsSheet(int32_t type);
+// The help topic of a dialog, set before it runs.
+constexpr const char* kWinHelpTopicProperty = "helpTopic";
+
+// The calculator dialog's maker (mode and help context).
+using Win_CalculatorMaker = std::function<std::unique_ptr<QDialog>(int32_t mode, int32_t helpContext, QWidget* parent)>;
+Win_CalculatorMaker Win_RegisterCalculatorMaker(Win_CalculatorMaker maker);
+Win_CalculatorMaker Win_FindCalculatorMaker();
+
+// Cleared by the progress dialog's Cancel; set again by each tracking start.
+extern int32_t gUserDelayKeepGoing;
+
+// The modeless progress dialog (template 210): its caption is the operation's text; no bar
+// for a maximum of 0 or less, no Cancel button (and no close box) when it cannot cancel.
+class DelayDialog : public Win_TemplateDialog {
+ public:
+  DelayDialog(const QString& text, int32_t progressMaximum, bool cancellable, QWidget* parent);
+  void SetProgress(int32_t position);
+  QProgressBar* ProgressBar() const;
+  QPushButton* CancelButton() const;
+
+ protected:
+  // Only asks the operation to stop; the tracker closes the dialog.
+  void OnCancel() override;
+
+ private:
+  bool m_cancellable;
+};
+
+// The progress dialog's services under the delay tracker: open shows it application-modal
+// (none when it cannot be made), set-progress moves its bar and handles waiting input, close
+// destroys it.
+void OS_OpenDelayDialog(DelayDialog** dialog, const char16_t* text, int32_t progressMaximum, int32_t cancellable);
+void OS_DelayDialog_SetProgress(DelayDialog* dialog, int32_t position);
+void OS_CloseDelayDialog(DelayDialog* dialog);
+struct StatusManufacturer;
+// The status text while a delay is tracked: entry (parameter & 0xFFFF) of table 19.
+void ManufactureDelayStatusString(MemRef* text, const StatusManufacturer* record);
+
+// The error dialog (template 171): the message with OK. The button kind and help state are
+// kept for the help pages, which this program does not have.
+class ErrorDialog : public Win_TemplateDialog {
+ public:
+  ErrorDialog(QWidget* owner, const QString& caption, const QString& message, int32_t buttonKind, int32_t helpState);
+};
+
+// The assertion report (dialog 290): Copy Error, Quit and Continue, the report in 291.
+class CAssertDlg : public Win_TemplateDialog {
+ public:
+  CAssertDlg(bool isWarning, const char* message, QWidget* parent);
+  // The report text: version, error type, description heading and the message.
+  QString ReportText() const;
+
+ protected:
+  void OnCommand(int32_t id) override;
+
+ private:
+  bool m_isWarning;
+  QString m_message;
+};
+
+// A one-line text prompt with OK and Cancel: the new tool's name (template 152), the custom
+// transformation's name (288) and a collection's access key (314 or 301).
+class Win_TextPromptDialog : public Win_TemplateDialog {
+ public:
+  Win_TextPromptDialog(const Win_DialogTemplate& dialogTemplate, const QString& text, int32_t capacity,
+                       QWidget* parent);
+  QString Text() const;
+};
+std::unique_ptr<Win_TextPromptDialog> Win_MakeNewToolNameDialog(const QString& name, int32_t capacity, QWidget* parent);
+std::unique_ptr<Win_TextPromptDialog> Win_MakeCustomTransformNameDialog(const QString& name, QWidget* parent);
+std::unique_ptr<Win_TextPromptDialog> Win_MakeAccessKeyDialog(int32_t collectionKind, const QString& key,
+                                                              int32_t capacity, QWidget* parent);
+
+// The memory manager's failure control (template 193), in its least form: it shows the
+// modes but changes none of them.
+class CMemFailDialog : public Win_TemplateDialog {
+ public:
+  explicit CMemFailDialog(QWidget* parent);
+};
+
+// OS_MessageBox with an explicit owner (none: no owner).
+int OS_MessageBoxForWindow(const char16_t* title, const char16_t* message, int32_t flags, int32_t unused,
+                           int32_t allowIdle, QWidget* owner);
+
+// The report of an assertion as the message-box form writes it.
+QString Win_AssertionBoxText(bool isWarning, const char* message);
