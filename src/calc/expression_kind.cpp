@@ -18,9 +18,7 @@ void Calculation_GetUnitPowers_UTIL(GObj calculation, int32_t* distancePower, in
   *unitsUnknown = expr.unitsUnknown;
 }
 
-void ExpressionKind_ReplaceArchivedExpression(MemRef, MemRef) {
-  Porvane_Assert(0, 2, "ExpressionKind_ReplaceArchivedExpression() is not available yet.");
-}
+int ExpressionKind_ReplaceArchivedExpression(MemRef, CalcInfixExpr*) { return 0; }
 
 void ExpressionKind_preDispose(GObj gobj) {
   MetaText_preDispose(gobj);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "calc/calc_tokens.h"
 #include "gobjdefs/gobj.h"
 
 // The value of a calculation (the measure row of CalculationM_C and of free calculations).
@@ -18,9 +19,10 @@ int ExpressionKind_NGDataMatchesExistingExpression(GObj existing, void* requeste
 // Frees what the expression object owns (its compiled expression) before it is disposed;
 // a copy for evaluation on a worker thread owns nothing.
 void ExpressionKind_preDispose(GObj gobj);
-// Puts the expression into the kind data block of an expression object, freeing the one it
-// held. Least form: no kind keeps such a block yet, so this is never reached (fatal).
-void ExpressionKind_ReplaceArchivedExpression(MemRef kindData, MemRef expression);
+// Puts the infix expression into the kind data block of an expression object, freeing the
+// one it held, and takes its tokens; 1 when it did. Least form: no kind keeps such a block
+// yet, so nothing is replaced (0) and the caller keeps the tokens.
+int ExpressionKind_ReplaceArchivedExpression(MemRef kindData, CalcInfixExpr* infix);
 // The expression's text with its terminator into the buffer (capacity units; null only
 // measures); returns its length with the terminator. Least form: expressions have no text
 // yet, so the empty text.

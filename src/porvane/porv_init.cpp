@@ -3,6 +3,8 @@
 // stages before it made. Porv_terminate ends with the memory manager, which must be last.
 #include "porvane/porv_init.h"
 
+#include "algebra/cas_rules.h"
+
 #include <cmath>
 
 #include "app/status.h"
@@ -99,6 +101,7 @@ int Porv_initialize() {
   Genus_CheckTable();
   Constraints_CheckTable();
   UIC_CheckCommandTable();
+  CAS_CheckRuleLists();
   FlavoredStrings_Initialize();
   namesStage = true;
   Sketch_InstallServices();

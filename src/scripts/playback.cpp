@@ -240,12 +240,17 @@ int32_t Rederive(MemRef kindData, StepParents* parents, bool* derived) {
     Porvane_Assert(0, 0, "Toolplay() finds the derivative of a non-function!");
     return kScriptErr_Broken;
   }
-  MemRef expression = kNullMemRef;
+  CalcInfixExpr infix{};
   WebThread derivedParents = kEmptyThread;
-  if (SymbolicAlgebra_DifferentiateToInfix(&expression, &derivedParents, function, 0, nullptr) != 0) return 0;
+  if (SymbolicAlgebra_DifferentiateToInfix(&infix, &derivedParents, function, 0, kNullMemRef) != 0) return 0;
+  if (!ExpressionKind_ReplaceArchivedExpression(kindData, &infix)) {
+    // The recorded expression stays.
+    if (infix.infixTokens) GMem_DisposeHandle(infix.infixTokens);
+    Web_DisposeThread(&derivedParents);
+    return 0;
+  }
   Web_DisposeThread(&parents->thread);
   parents->thread = derivedParents;
-  ExpressionKind_ReplaceArchivedExpression(kindData, expression);
   *derived = true;
   return 0;
 }
