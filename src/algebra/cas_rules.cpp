@@ -4,6 +4,7 @@
 #include "algebra/cas_rules.h"
 
 #include <array>
+#include <iterator>
 
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -42,7 +43,7 @@ constexpr CAS_RuleItem LN = function_Token + kCalcFunc_Ln, LOG = function_Token 
 constexpr CAS_RuleItem SGN = function_Token + kCalcFunc_Sgn, ROUND = function_Token + kCalcFunc_Round;
 constexpr CAS_RuleItem TRUNC = function_Token + kCalcFunc_Trunc;
 
-constexpr std::array kSums = {
+constexpr CAS_RuleItem kSums[] = {
     CAS_RuleItem{0xB}, C1, OPT_PLUS, C2, P, SUM_C, OP, X,
     CAS_RuleItem{0xB}, E1, K0, P, R1, X,
     CAS_RuleItem{0xB}, K0, P, X,
@@ -58,7 +59,7 @@ constexpr std::array kSums = {
     CAS_RuleItem{0}, X,
 };
 
-constexpr std::array kProducts = {
+constexpr CAS_RuleItem kProducts[] = {
     CAS_RuleItem{0xB}, C1, OPT_TIMES, C2, P, PRODUCT_C, OP, X,
     CAS_RuleItem{0xF}, K0, ANY, P, K0, X,
     CAS_RuleItem{0xF}, ANY, K0, P, K0, X,
@@ -77,7 +78,7 @@ constexpr std::array kProducts = {
 };
 
 // (ab)^c and (a^b)^c are split only for an integer c: sqrt(x^2) is |x|, not x.
-constexpr std::array kPowers = {
+constexpr CAS_RuleItem kPowers[] = {
     CAS_RuleItem{0xD}, N1, E1, P, K1, R1, MINUS_C1, POW, DIV, X,
     CAS_RuleItem{0xB}, C1, C2, P, POWER_C, X,
     CAS_RuleItem{0xB}, K1, E1, P, R1, X,
@@ -90,7 +91,7 @@ constexpr std::array kPowers = {
     CAS_RuleItem{0}, X,
 };
 
-constexpr std::array kDerivatives = {
+constexpr CAS_RuleItem kDerivatives[] = {
     CAS_RuleItem{0xB}, ADD, E1, E2, P, R2, DX, R1, DX, ADD, X,
     CAS_RuleItem{0xB}, MUL, E1, E2, P, R1, R2, DX, MUL, R2, R1, DX, MUL, ADD, X,
     CAS_RuleItem{0xB}, POW, C1, VAR, P, C1, VAR, C1, K1, SUB, POW, MUL, X,
@@ -120,7 +121,7 @@ constexpr std::array kDerivatives = {
     CAS_RuleItem{0}, X,
 };
 
-constexpr std::array kQuotients = {
+constexpr CAS_RuleItem kQuotients[] = {
     CAS_RuleItem{0xA}, C1, C2, P, QUOTIENT_C, X,
     CAS_RuleItem{0xB}, K1, E1, P, R1, X,
     CAS_RuleItem{0xB}, NOT_ZERO, E1, K0, P, K0, X,
@@ -136,7 +137,7 @@ constexpr std::array kQuotients = {
     CAS_RuleItem{0}, X,
 };
 
-constexpr std::array kDifferences = {
+constexpr CAS_RuleItem kDifferences[] = {
     CAS_RuleItem{0xB}, C1, C2, P, DIFFERENCE_C, X,
     CAS_RuleItem{0xB}, K0, E1, P, R1, X,
     CAS_RuleItem{0xF}, E1, R1, P, K0, X,
@@ -145,7 +146,7 @@ constexpr std::array kDifferences = {
     CAS_RuleItem{0}, X,
 };
 
-constexpr std::array kNegations = {
+constexpr CAS_RuleItem kNegations[] = {
     CAS_RuleItem{0xB}, NEG, E1, P, R1, X,
     CAS_RuleItem{0xB}, C1, P, MINUS_C1, X,
     CAS_RuleItem{0xB}, ADD, E1, P, NEG, R1, NEG, ADD, X,
@@ -153,12 +154,12 @@ constexpr std::array kNegations = {
     CAS_RuleItem{0}, X,
 };
 
-constexpr std::array kGroups = {
+constexpr CAS_RuleItem kGroups[] = {
     CAS_RuleItem{0x7}, E1, P, R1, X,
     CAS_RuleItem{0}, X,
 };
 
-constexpr std::array kDefault = {
+constexpr CAS_RuleItem kDefault[] = {
     CAS_RuleItem{0xB}, FA, P, kCAS_Expand, X,
     CAS_RuleItem{0xB}, LN, POW, E1, E2, P, R2, LN, R1, MUL, X,
     CAS_RuleItem{0xB}, LOG, K10, P, K1, X,
@@ -175,10 +176,10 @@ struct ListEntry {
   const CAS_RuleItem* list;
 };
 constexpr std::array kLists = {
-    ListEntry{plus_Token, kSums.data()},         ListEntry{times_Token, kProducts.data()},
-    ListEntry{power_Token, kPowers.data()},      ListEntry{derivative_Token, kDerivatives.data()},
-    ListEntry{divide_Token, kQuotients.data()},  ListEntry{infixMinus_Token, kDifferences.data()},
-    ListEntry{postfixUnaryNegation_Token, kNegations.data()}, ListEntry{grouping_Token, kGroups.data()},
+    ListEntry{plus_Token, kSums},         ListEntry{times_Token, kProducts},
+    ListEntry{power_Token, kPowers},      ListEntry{derivative_Token, kDerivatives},
+    ListEntry{divide_Token, kQuotients},  ListEntry{infixMinus_Token, kDifferences},
+    ListEntry{postfixUnaryNegation_Token, kNegations}, ListEntry{grouping_Token, kGroups},
 };
 constexpr int32_t kDefaultRules = 8;
 
@@ -231,7 +232,7 @@ const CAS_RuleItem* CAS_GetRuleList(CalcToken rootToken, int32_t* isKeyed) {
       return entry.list;
     }
   *isKeyed = 0;
-  return kDefault.data();
+  return kDefault;
 }
 
 int32_t CAS_CountRules(const CAS_RuleItem* list) {
@@ -251,11 +252,11 @@ int CAS_CheckRuleLists() {
     int32_t rules;
   };
   const std::array all = {
-      Sized{kSums.data(), kSums.size(), 12},           Sized{kProducts.data(), kProducts.size(), 14},
-      Sized{kPowers.data(), kPowers.size(), 9},        Sized{kDerivatives.data(), kDerivatives.size(), 26},
-      Sized{kQuotients.data(), kQuotients.size(), 12}, Sized{kDifferences.data(), kDifferences.size(), 5},
-      Sized{kNegations.data(), kNegations.size(), 4},  Sized{kGroups.data(), kGroups.size(), 1},
-      Sized{kDefault.data(), kDefault.size(), kDefaultRules},
+      Sized{kSums, std::size(kSums), 12},           Sized{kProducts, std::size(kProducts), 14},
+      Sized{kPowers, std::size(kPowers), 9},        Sized{kDerivatives, std::size(kDerivatives), 26},
+      Sized{kQuotients, std::size(kQuotients), 12}, Sized{kDifferences, std::size(kDifferences), 5},
+      Sized{kNegations, std::size(kNegations), 4},  Sized{kGroups, std::size(kGroups), 1},
+      Sized{kDefault, std::size(kDefault), kDefaultRules},
   };
   int ok = 1;
   for (const Sized& s : all)
