@@ -142,16 +142,16 @@ PointWalk PointWalkFor(GObj owner, bool discrete) {
   PointWalk w = {};
   w.form = SamplesOf(owner).form;
   if (discrete) {
-    w.tolerance = CeilInt(PointSizeMetrics_Row(rec->pointStyle).sampleHalfSize) + 1;
+    w.tolerance = CeilInt(PointStyleMetrics_Row(rec->pointStyle).dotRadius) + 1;
   } else {
-    const LineWidthMetricsRow& line = LineWidthMetrics_Row(rec->width);
-    w.tolerance = CeilInt(line.sampleWidth) + 1;
+    const LineWeightMetrics& line = LineWeightMetrics_Row(rec->width);
+    w.tolerance = CeilInt(line.endpointRadius) + 1;
     w.width = CeilInt(line.penWidth);
   }
   return w;
 }
 
-int32_t PenWidthOf(GObj owner) { return CeilInt(LineWidthMetrics_Row(GObj_Deref(owner)->width).penWidth); }
+int32_t PenWidthOf(GObj owner) { return CeilInt(LineWeightMetrics_Row(GObj_Deref(owner)->width).penWidth); }
 
 // (v + offset) * scale, held to +-30000 and rounded.
 INT_Coord MapCoord(double v, double offset, double scale) { return RoundToCoord_UTIL((v + offset) * scale); }

@@ -93,7 +93,7 @@ void CircleInteriorKind_PrintProc(OS_DrawingWindow* window, GObj interior, Outpu
 
 int CircleKind_isHit(INT_Point where, GObj circle) {
   const CircleData* data = Circle_Data(circle);
-  const double pen = LineWidthMetrics_Row(GObj_Deref(circle)->width).penWidth;
+  const double pen = LineWeightMetrics_Row(GObj_Deref(circle)->width).penWidth;
   return Circle_IsPointNearCircumference_UTIL(where, data->intCenter, data->intRadius,
                                               static_cast<int32_t>(std::ceil(pen)));
 }

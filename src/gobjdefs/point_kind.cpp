@@ -118,15 +118,15 @@ void PointKind_PrintProc(OS_DrawingWindow* window, GObj point, OutputContext*) {
 
 int PointKind_isHit(INT_Point where, GObj point) {
   const GObjRecord* rec = GObj_Deref(point);
-  const PointSizeMetricsRow& style = PointSizeMetrics_Row(rec->pointStyle);
+  const PointStyleMetrics& style = PointStyleMetrics_Row(rec->pointStyle);
   const DPoint& at = Point_Data(point)->location;
-  const double reach = style.radius + style.borderWidth / 2 + Sketch_GetSelectionMagnetism() + 1;
+  const double reach = style.radius + style.outlineWidth / 2 + Sketch_GetSelectionMagnetism() + 1;
   const double ex = at.x - where.x, ey = at.y - where.y;
   return ex * ex + ey * ey <= reach * reach;
 }
 
 int PointKind_isRectHit(const INT_Rect* rect, GObj point) {
-  const double r = PointSizeMetrics_Row(GObj_Deref(point)->pointStyle).radius;
+  const double r = PointStyleMetrics_Row(GObj_Deref(point)->pointStyle).radius;
   const DPoint& at = Point_Data(point)->location;
   const INT_Rect square{SaturatedCoord(std::floor(at.x - r)), SaturatedCoord(std::floor(at.y - r)),
                         SaturatedCoord(std::ceil(at.x + r)), SaturatedCoord(std::ceil(at.y + r))};

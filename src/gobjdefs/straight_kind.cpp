@@ -52,7 +52,7 @@ void StraightKind_PrintProc(OS_DrawingWindow* window, GObj straight, OutputConte
 
 int StraightKind_isHit(INT_Point where, GObj straight) {
   const GObjRecord* rec = GObj_Deref(straight);
-  const double pen = LineWidthMetrics_Row(rec->width).penWidth;
+  const double pen = LineWeightMetrics_Row(rec->width).penWidth;
   const int32_t grow = static_cast<int32_t>(std::trunc(Sketch_GetSelectionMagnetism() + static_cast<int32_t>(pen) / 2));
   INT_Rect zone = rec->bounds;
   InsetRectClamped_UTIL(&zone, -grow, -grow);

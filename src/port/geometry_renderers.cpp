@@ -98,21 +98,21 @@ void Win_RenderPoint(OS_DrawingWindow* window, GObj point) {
   const bool targeted = OS_Render_IsTargeted(point);
   const float opacity = targeted ? 1.0f : OS_Render_GObjOpacity(point);
   const OS_Color color = targeted ? window->targetingColor : rec->color;
-  const PointSizeMetricsRow& style = context.PointStyleRow();
+  const PointStyleMetrics& style = context.PointStyleRow();
   const DPoint at = Point_Data(point)->location;
   const double r = style.radius;
   context.Session().FillEllipse(at.x - r, at.y - r, at.x + r, at.y + r,
                                 context.SolidBrush(MakeARGBFromCOLORREF(color, opacity)));
-  if (!(rec->appearance & kGObjAppearance_Traced) && style.borderWidth > 0)
+  if (!(rec->appearance & kGObjAppearance_Traced) && style.outlineWidth > 0)
     context.DrawCircle(at, r, context.SolidPen(MakeARGBFromCOLORREF(window->contrastColor, opacity),
-                                               static_cast<float>(style.borderWidth)));
+                                               static_cast<float>(style.outlineWidth)));
 }
 
 void Win_RenderPointSelection(OS_DrawingWindow* window, GObj point) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
   GObjRenderContext context(window, point);
-  const PointSizeMetricsRow& style = context.PointStyleRow();
-  const double w = style.selectionRingWidth;
+  const PointStyleMetrics& style = context.PointStyleRow();
+  const double w = style.thirdSize;
   context.DrawCircle(Point_Data(point)->location, style.radius + kPointSelectionGap + w / 2,
                      context.SolidPen(MakeARGBFromCOLORREF(window->selectionColor, 1), static_cast<float>(w)));
 }
@@ -125,7 +125,7 @@ void Win_RenderStraight(OS_DrawingWindow* window, GObj straight) {
   if (Print_IsPrinting() && gPrefs.exportArrowheads) {
     // On paper and in pictures a line's arrowheads say that it goes on; a segment has none.
     const int32_t shape = ShapeOf(straight);
-    const double size = context.LineWeightRow().arrowheadSize;
+    const double size = context.LineWeightRow().arrowheadRadius;
     if (shape == Segment_Genus) {
       context.Session().DrawLineWithArrowheads(a, false, b, false, size, context.GObjPen());
     } else if (shape == Ray_Genus) {

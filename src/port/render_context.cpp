@@ -144,7 +144,7 @@ void OS_Render_SetFadeLevel(int32_t level) { gFadeLevel = std::clamp(level, 0, k
 int32_t OS_Render_GetFadeLevel() { return gFadeLevel; }
 
 float OS_Render_GObjPenWidth(const OS_DrawingWindow*, GObj gobj) {
-  const float width = static_cast<float>(LineWidthMetrics_Row(GObj_Deref(gobj)->width).penWidth);
+  const float width = static_cast<float>(LineWeightMetrics_Row(GObj_Deref(gobj)->width).penWidth);
   return OS_Render_IsTargeted(gobj) ? width + 2 : width;
 }
 
@@ -163,7 +163,7 @@ uint32_t OS_Render_GObjPenARGB(const OS_DrawingWindow* window, GObj gobj) {
 }
 
 float OS_Render_SelectionOffset(GObj gobj) {
-  const float offset = static_cast<float>(LineWidthMetrics_Row(GObj_Deref(gobj)->width).selectionOffset);
+  const float offset = static_cast<float>(LineWeightMetrics_Row(GObj_Deref(gobj)->width).wholePenWidth);
   return OS_Render_IsTargeted(gobj) ? offset + 1 : offset;
 }
 
@@ -217,12 +217,12 @@ GObjRenderContext::~GObjRenderContext() {
   painter->setBrush(ReleasedBrush());
 }
 
-const LineWidthMetricsRow& GObjRenderContext::LineWeightRow() const { return LineWidthMetrics_Row(GObj_Deref(gobj_)->width); }
+const LineWeightMetrics& GObjRenderContext::LineWeightRow() const { return LineWeightMetrics_Row(GObj_Deref(gobj_)->width); }
 
-const PointSizeMetricsRow& GObjRenderContext::PointStyleRow() const {
+const PointStyleMetrics& GObjRenderContext::PointStyleRow() const {
   const GObjRecord* rec = GObj_Deref(gobj_);
-  const PointSizeMetricsRow& row = PointSizeMetrics_Row(rec->pointStyle);
-  return (rec->appearance & kGObjAppearance_Targeted) ? PointSizeMetrics_Row(row.targetedRow) : row;
+  const PointStyleMetrics& row = PointStyleMetrics_Row(rec->pointStyle);
+  return (rec->appearance & kGObjAppearance_Targeted) ? PointStyleMetrics_Row(row.highlightStyle) : row;
 }
 
 const QPen& GObjRenderContext::GObjPen() {

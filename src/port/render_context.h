@@ -57,9 +57,9 @@ class GObjRenderContext {
   GObjRenderContext& operator=(const GObjRenderContext&) = delete;
 
   GdiplusSession& Session() { return session_; }
-  const LineWidthMetricsRow& LineWeightRow() const;
+  const LineWeightMetrics& LineWeightRow() const;
   // The point-style row; while targeted, the row its targeted column names.
-  const PointSizeMetricsRow& PointStyleRow() const;
+  const PointStyleMetrics& PointStyleRow() const;
   // The object's own pen.
   const QPen& GObjPen();
   // The selection colour at full opacity, 1 pixel wide, solid.

@@ -213,7 +213,7 @@ bool findPotentialIntersections(INT_Point point, const INT_Rect& hitRect, GObj g
 
 }  // namespace
 
-int32_t GObjHit_Tolerance() { return static_cast<int32_t>(gLineStyleMargin + Sketch_GetSelectionMagnetism()); }
+int32_t GObjHit_Tolerance() { return static_cast<int32_t>(gMaxStyleExtent + Sketch_GetSelectionMagnetism()); }
 
 uint8_t GObjectHit_DetermineOnGObjSubregions(GObj gobj, INT_Point point, const INT_Rect* hitRect,
                                              GObjIntersectionFilterProc filter, int32_t userData) {

@@ -46,7 +46,7 @@ bool TabOrder_IsEligible(GObj gobj, void* row) {
   const GObjRecord* rec = GObj_Deref(gobj);
   if (!rec->defined || rec->hidden != 0 || rec->nextSelected != kGObjUnlinked) return false;
   INT_Rect grown = rec->bounds;
-  InsetRect_UTIL(&grown, -gLineStyleMargin, -gLineStyleMargin);
+  InsetRect_UTIL(&grown, -gMaxStyleExtent, -gMaxStyleExtent);
   const INT_Rect frame = gSketch->header.windowFrame;
   if (!RectsIntersect_UTIL(&grown, &frame)) return false;
   const GObjIntersectsRectProc meets = GObjKind_Row(rec->kind).intersectsRect;

@@ -393,7 +393,7 @@ void CFGXView::UpdateOffscreenNow(int32_t immediate) {
   Sketch* sketch = GetSketch();
   if (sketch && !EmptyRect_UTIL(&sketch->updateRegion)) {
     INT_Rect u = sketch->updateRegion;
-    Win_Draw_GrowDirtyRect(&u, gLineStyleMargin);
+    Win_Draw_GrowDirtyRect(&u, gMaxStyleExtent);
     const INT_Rect client = ClientSketchRect();
     if (SectRect_UTIL(&client, &u)) {
       InvalidateSketchRect(&u, false, false);

@@ -225,10 +225,10 @@ const INT_Rect& DrawnBounds(const GObjRecord* rec) {
 void SelectMarqueeObjects() {
   INT_Rect grown = gMouse.marquee;
   if (!EmptyRect_UTIL(&grown)) {
-    grown.left = static_cast<INT_Coord>(grown.left - gLineStyleMargin);
-    grown.top = static_cast<INT_Coord>(grown.top - gLineStyleMargin);
-    grown.right = static_cast<INT_Coord>(grown.right + gLineStyleMargin);
-    grown.bottom = static_cast<INT_Coord>(grown.bottom + gLineStyleMargin);
+    grown.left = static_cast<INT_Coord>(grown.left - gMaxStyleExtent);
+    grown.top = static_cast<INT_Coord>(grown.top - gMaxStyleExtent);
+    grown.right = static_cast<INT_Coord>(grown.right + gMaxStyleExtent);
+    grown.bottom = static_cast<INT_Coord>(grown.bottom + gMaxStyleExtent);
   }
   DeselectAll();
   WebShortType count = 0;

@@ -24,7 +24,6 @@
 #include "sketch/sketch_update.h"
 #include "ui/drawing_effects.h"
 
-int32_t gLineStyleMargin = 5;
 int32_t gAlternateRenderMode = 0;
 
 namespace {
@@ -67,7 +66,7 @@ INT_Rect SessionRect(const Sketch* sketch) {
 // Draws the object into its layer's trace buffer and adds what was drawn to the trace extent.
 void RenderTrace(OS_DrawingWindow* window, GObj gobj, int32_t layer) {
   INT_Rect r = GObj_Deref(gobj)->bounds;
-  Sketch_GrowRectByMargin(&r, gLineStyleMargin);
+  Sketch_GrowRectByMargin(&r, gMaxStyleExtent);
   OS_Draw_RenderGObjIntoLayer(window, gobj, layer, &r);
   Sketch* sketch = gSketch;
   const bool wasEmpty = EmptyRect_UTIL(&sketch->traceExtent);
@@ -201,7 +200,7 @@ void Sketch_RenderRect(OS_DrawingWindow* window, const INT_Rect* rectIn, int32_t
   Porvane_Assert(!empty, 0,
                  "Sketch_RenderRect() being called when nothing needs to be rendered. Possible code inefficiency?");
   const bool walk = !(empty && (mode == kRenderMode_Screen || mode == kRenderMode_Output));
-  Sketch_GrowRectByMargin(&rect, gLineStyleMargin);
+  Sketch_GrowRectByMargin(&rect, gMaxStyleExtent);
   sketch->currentRenderRect = rect;
 
   if (walk) {

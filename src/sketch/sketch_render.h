@@ -13,9 +13,7 @@ struct OS_DrawingWindow;
 struct OutputContext;
 struct Sketch;
 
-// The largest extent in pixels of any line style or arrow, set whenever the axis metrics are
-// scaled. Rendering grows rectangles by it; hit testing adds it to its tolerance.
-extern int32_t gLineStyleMargin;
+#include "graphing/axis_metrics.h"  // gMaxStyleExtent: rendering grows rectangles by it
 // 0 normally; 1 while a report renders "traced" pictures (only traceable objects, as traces).
 extern int32_t gAlternateRenderMode;
 

@@ -97,7 +97,7 @@ TEST_F(VectorSamplesTest, PointSamplesRecordTheirLocationOnlyWithinTheScreensRan
 
 TEST_F(VectorSamplesTest, AContinuousTraceIsHitAlongItsRunsAndALoneSampleOnlyByAClick) {
   const VectorServerRow& row = gVectorServers[0];
-  const int32_t tolerance = static_cast<int32_t>(std::ceil(LineWidthMetrics_Row(1).sampleWidth)) + 1;
+  const int32_t tolerance = static_cast<int32_t>(std::ceil(LineWeightMetrics_Row(1).endpointRadius)) + 1;
   const GObj lone = Trace({{100, 100, kSample_Start}});
   EXPECT_EQ(Hit(row, lone, static_cast<int16_t>(100 + tolerance), 100), 1);
   EXPECT_EQ(Hit(row, lone, static_cast<int16_t>(101 + tolerance), 100), 0);
@@ -133,7 +133,7 @@ TEST_F(VectorSamplesTest, DiscreteSamplesAreHitInTheirStylesSquare) {
   const GObj point = PointAt(100, 100);
   const GObj image = Owner(point, 1, IterateImageKind, kVectorForm_Iteration);
   VectorOwner_RecordSample(image, 0, nullptr);
-  const int32_t half = static_cast<int32_t>(std::ceil(PointSizeMetrics_Row(GObj_Deref(image)->pointStyle).sampleHalfSize)) + 1;
+  const int32_t half = static_cast<int32_t>(std::ceil(PointStyleMetrics_Row(GObj_Deref(image)->pointStyle).dotRadius)) + 1;
   const VectorServerRow& row = gVectorServers[0];
   EXPECT_EQ(Hit(row, image, static_cast<int16_t>(100 + half), static_cast<int16_t>(100 - half)), 1);
   EXPECT_EQ(Hit(row, image, static_cast<int16_t>(101 + half), 100), 0);

@@ -14,6 +14,7 @@
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/straight_kind.h"
+#include "graphing/axis_metrics.h"
 #include "graphing/style_metrics.h"
 #include "image_window.h"
 #include "port/geometry_renderers.h"
@@ -134,10 +135,10 @@ TEST_F(GeometryRenderersTest, ColoursBecomeARGBWithTheOpacityAndThinPensFade) {
   rec->opacity = 0.5f;
   EXPECT_EQ(OS_Render_GObjPenARGB(&window, s) >> 24, 63u) << "a thin pen at half opacity: 255 x 0.25";
   EXPECT_EQ(OS_Render_GObjARGB(s), 0x7FFF0000u) << "the object's own colour keeps its opacity";
-  StyleMetrics_Rescale(1.5);  // the thinnest weight becomes 0.75
+  Axis_ScaleTickMetrics(1.5f);  // the thinnest weight becomes 0.75
   rec->opacity = 1.0f;
   EXPECT_EQ(OS_Render_GObjPenARGB(&window, s) >> 24, 63u) << "drawn at 1 - width, not width";
-  StyleMetrics_Rescale(1.0);
+  Axis_ScaleTickMetrics(1.0f);
   rec->width = 1;
   EXPECT_EQ(OS_Render_GObjPenARGB(&window, s), 0xFFFF0000u) << "a pen of 1 keeps the opacity";
   EXPECT_EQ(OS_Render_GObjColor(&window, s), kRed);

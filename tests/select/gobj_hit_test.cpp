@@ -23,7 +23,7 @@ class GObjHitTest : public KindsTest {
     KindsTest::SetUp();
     gPrefs.selectionMagnetism = 2;
     sketch->magnetismScale = 1.0;
-    gLineStyleMargin = 3;
+    gMaxStyleExtent = 3;
   }
   GObj Hit(int16_t x, int16_t y, GObj* selected = nullptr, uint8_t* subregion = nullptr,
            const GObjHitFilter* filter = nullptr) {

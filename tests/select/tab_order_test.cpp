@@ -19,12 +19,12 @@ class TabOrderTest : public KindsTest {
  protected:
   void SetUp() override {
     KindsTest::SetUp();
-    margin_ = gLineStyleMargin;
-    gLineStyleMargin = 0;
+    margin_ = gMaxStyleExtent;
+    gMaxStyleExtent = 0;
     gSketch->header.windowFrame = INT_Rect{0, 0, 400, 300};
   }
   void TearDown() override {
-    gLineStyleMargin = margin_;
+    gMaxStyleExtent = margin_;
     KindsTest::TearDown();
   }
   // A free object of the kind and genus with the bounds.
@@ -112,7 +112,7 @@ TEST_F(TabOrderTest, TheMarginLetsTheKindDecideAndEachGenusHasOneGroup) {
   gRectTests = 0;
   EXPECT_FALSE(TabOrder_IsEligible(justLeft, Row(1))) << "without a margin the bounds miss the window";
   EXPECT_EQ(gRectTests, 0);
-  gLineStyleMargin = 3;
+  gMaxStyleExtent = 3;
   EXPECT_TRUE(TabOrder_IsEligible(justLeft, Row(1)));
   EXPECT_EQ(gRectTests, 1);
 

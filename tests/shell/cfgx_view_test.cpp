@@ -68,7 +68,7 @@ class ViewTest : public KindsTest {
   void SetUp() override {
     KindsTest::SetUp();
     Sketch_RegisterFrontmost();
-    gLineStyleMargin = 3;
+    gMaxStyleExtent = 3;
     document = std::make_unique<ViewDocument>(sketch);
     view = std::make_unique<CFGXView>(document.get());
   }

@@ -77,7 +77,7 @@ class SketchMouseTest : public KindsTest {
     Sketch_RegisterFrontmost();
     gPrefs.selectionMagnetism = 2;
     sketch->magnetismScale = 1.0;
-    gLineStyleMargin = 3;
+    gMaxStyleExtent = 3;
     gCurrentToolKind = kTool_ArrowTranslate;
     Tool_SetArrowDragMode(0);
     gDrag = UserDrag{};

@@ -117,7 +117,7 @@ TEST_F(SketchRenderTest, ATwiceDeferredLayerDrawsTheThirdAtOnceAndTheOthersLastF
 }
 
 TEST_F(SketchRenderTest, OnlyObjectsMeetingTheGrownRectangleAreDrawnButAllCountInTheContentBounds) {
-  gLineStyleMargin = 3;
+  gMaxStyleExtent = 3;
   const GObj near = PointAt(10, 10), far = PointAt(500, 400);
   const GObj hiddenPoint = PointAt(-300, -300);
   GObj_alterVisibility(hiddenPoint, 1, 0);
@@ -137,7 +137,7 @@ TEST_F(SketchRenderTest, OnlyObjectsMeetingTheGrownRectangleAreDrawnButAllCountI
 }
 
 TEST_F(SketchRenderTest, AMovingTracedObjectLeavesATraceAndTheFirstTraceMarksTheTraceCommands) {
-  gLineStyleMargin = 3;
+  gMaxStyleExtent = 3;
   gFrontmostSketch = sketch;
   gSketchIsFrontmost = 1;
   UIC_UpdateStaleCommands();
@@ -164,7 +164,7 @@ TEST_F(SketchRenderTest, AMovingTracedObjectLeavesATraceAndTheFirstTraceMarksThe
 }
 
 TEST_F(SketchRenderTest, TheAlternateModeDrawsTraceableObjectsAsTracesAndNothingElse) {
-  gLineStyleMargin = 0;
+  gMaxStyleExtent = 0;
   overrides.Kind(CircleKind).GetFormattingAbilities = nullptr;  // circles become untraceable
   const GObj p = PointAt(5, 5);
   CircleAt(100, 100, 10);
