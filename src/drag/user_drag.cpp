@@ -23,6 +23,7 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/text_baselines.h"
+#include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -274,12 +275,12 @@ void Motion_updateDragMouse(const uint32_t* mouse, int32_t constrain) {
   DPoint at = PressPoint(*mouse);
   if (const GObj axis = gDrag.axis; axis && GObj_Deref(axis)->defined) {
     AxisKind_InvalidateTickLabelCache(axis);
-    // The pressed tick label follows the mouse along the axis: the coordinate along it
-    // becomes the new scale that puts that label's value under the mouse.
+    // The pressed tick label follows the mouse along the axis: the unit point moves by the
+    // mouse's travel over the label's value, so that label's value stays under the mouse.
     const AxisData* a = Axis_Data(axis);
-    const double scale = a->unitDistance;
-    if (gDrag.axisTickValue != 0 && scale != 0 && std::isfinite(scale)) {
-      if (a->orientation == 0)
+    const double scale = a->tickCache.factor;  // 1, or pi with trigonometric units
+    if (gDrag.axisTickValue != 0 && scale > 0 && std::isfinite(scale)) {
+      if (a->horizontal)
         at.x = gDrag.origin.x + ((at.x - (a->origin.x + gDrag.axisTickOffset)) / gDrag.axisTickValue) / scale;
       else
         at.y = gDrag.origin.y + (((a->origin.y + gDrag.axisTickOffset) - at.y) / gDrag.axisTickValue) / scale;

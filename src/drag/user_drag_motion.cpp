@@ -123,11 +123,14 @@ void MapAxisPoint(const UserDragMotionState* s, DPoint* at) {
   if (!s->axis || !GObj_Deref(s->axis)->defined || s->axisTickValue == 0) return;
   AxisKind_InvalidateTickLabelCache(s->axis);
   const AxisData* a = Axis_Data(s->axis);
-  if (a->unitDistance == 0) return;
-  if (a->orientation == 0)
-    at->x = s->origin.x + ((at->x - (a->origin.x + s->axisTickOffset)) / s->axisTickValue) / a->unitDistance;
+  // The grabbed label stays under the pointer: the unit point moves by the pointer's travel
+  // divided by the label's value (in multiples of pi on a trig axis) and the tick factor.
+  const double factor = a->tickCache.factor;
+  if (!(factor > 0)) return;
+  if (a->horizontal)
+    at->x = s->origin.x + ((at->x - (a->origin.x + s->axisTickOffset)) / s->axisTickValue) / factor;
   else
-    at->y = s->origin.y + (((a->origin.y + s->axisTickOffset) - at->y) / s->axisTickValue) / a->unitDistance;
+    at->y = s->origin.y + (((a->origin.y + s->axisTickOffset) - at->y) / s->axisTickValue) / factor;
 }
 
 }  // namespace

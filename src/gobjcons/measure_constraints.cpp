@@ -95,8 +95,8 @@ bool GridOffset(GObj measurement, const GObj* parents, double* x, double* y) {
     return false;
   }
   const CoordSysData* c = CoordSys_Data(parents[1]);
-  *x = (At(parents[0]).x - c->origin.x) / c->scaleX;
-  *y = -(At(parents[0]).y - c->origin.y) / c->scaleY;
+  *x = (At(parents[0]).x - c->origin.x) / c->horizontalUnit;
+  *y = -(At(parents[0]).y - c->origin.y) / c->verticalUnit;
   return true;
 }
 
@@ -215,8 +215,8 @@ void coordinateDistanceConstraint(GObj measurement, const GObj* parents) {
     return;
   }
   const CoordSysData* c = CoordSys_Data(parents[2]);
-  const double a = (At(parents[0]).x - At(parents[1]).x) / c->scaleX;
-  const double b = (At(parents[0]).y - At(parents[1]).y) / c->scaleY;
+  const double a = (At(parents[0]).x - At(parents[1]).x) / c->horizontalUnit;
+  const double b = (At(parents[0]).y - At(parents[1]).y) / c->verticalUnit;
   Set(measurement, std::sqrt(a * a + b * b));
 }
 
@@ -389,7 +389,7 @@ void analyticSlopeConstraint(GObj measurement, const GObj* parents) {
     return;
   }
   const CoordSysData* c = CoordSys_Data(parents[1]);
-  Set(measurement, -g.slope * c->scaleX / c->scaleY);
+  Set(measurement, -g.slope * c->horizontalUnit / c->verticalUnit);
 }
 
 void radiusConstraint(GObj measurement, const GObj* parents) {

@@ -224,8 +224,8 @@ void InternalUnitPointConstraints(GObj point, const GObj*) {
     }
     const AxisData* axis = Axis_Data(first);
     origin = axis->origin;
-    horizontal = axis->orientation == 0;
-    if (square) d = axis->unitDistance;
+    horizontal = axis->horizontal != 0;
+    if (square) d = axis->unitLength;
   }
   if (!square) {
     const WebCell* data = PathData_CellsOf(point, 2);
@@ -272,9 +272,9 @@ void plottedPointConstraint(GObj point, const GObj*) {
   const CoordSysData* cs = CoordSys_Data(system);
   if (polar) {
     const double rho = coordinate[0], theta = coordinate[1];
-    PlaceAt(point, DPoint{cs->origin.x + std::cos(theta) * rho * cs->scaleX, cs->origin.y - std::sin(theta) * rho * cs->scaleY});
+    PlaceAt(point, DPoint{cs->origin.x + std::cos(theta) * rho * cs->horizontalUnit, cs->origin.y - std::sin(theta) * rho * cs->verticalUnit});
   } else {
-    PlaceAt(point, DPoint{cs->origin.x + coordinate[0] * cs->scaleX, cs->origin.y - coordinate[1] * cs->scaleY});
+    PlaceAt(point, DPoint{cs->origin.x + coordinate[0] * cs->horizontalUnit, cs->origin.y - coordinate[1] * cs->verticalUnit});
   }
 }
 

@@ -18,6 +18,7 @@
 #include "gobjcons/straight_constraints.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "graphing/axis_kind.h"
 #include "paths/drive_chain.h"
 #include "paths/path_api.h"
 #include "porvane/debug/porv_assert.h"
@@ -144,10 +145,10 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 55, "InternalRectangleUnitPoint_C",                  1, 35,  1,     0,  2, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 63
     { 56, "ExternalSquareUnitPoint_C",                     1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(0,4,4,4,4)},  // 64
     { 57, "ExternalRectangleUnitPoint_C",                  1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 65
-    { 58, "InternalDistAxis_C",                            9, 33,  0,     0,  2, 27, 22,  63, 0, kNone, kNone,   0x20021, -1, -1,  1, 0x30, 4, AE(0,0,0,0,0)},  // 66
-    { 59, "ExternalDistAxis_C",                            9, 33,  0,     0,  3, 27, 22,  63, 0, kNone, kNone,      0x61, -1, -1,  9, 0x10, 4, AE3({0,4,0,0,0}, {0,0,0,0,0}, {0,0,0,0,0})},  // 67
-    { 60, "UnitCircleAxis_C",                              9, 33,  0,     0,  6, 27, 22,  64, 0, kNone, kNone,      0x21, -1, -1, 10,  0x0, 4, AE(0,0,0,0,0)},  // 68
-    { 61, "CoordSys_C",                                    8, 34,  1,     0, 34, 27, 22,  65, 0, kNone, kNone,    0x8020, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 69
+    { 58, "InternalDistAxis_C",                            9, 33,  0,     0,  2, 27, 22,  63, 0, internalDistAxisConstraint, kNone,   0x20021, -1, -1,  1, 0x30, 4, AE(0,0,0,0,0)},  // 66
+    { 59, "ExternalDistAxis_C",                            9, 33,  0,     0,  3, 27, 22,  63, 0, externalAxisConstraint, kNone,      0x61, -1, -1,  9, 0x10, 4, AE3({0,4,0,0,0}, {0,0,0,0,0}, {0,0,0,0,0})},  // 67
+    { 60, "UnitCircleAxis_C",                              9, 33,  0,     0,  6, 27, 22,  64, 0, unitCircleAxisConstraint, kNone,      0x21, -1, -1, 10,  0x0, 4, AE(0,0,0,0,0)},  // 68
+    { 61, "CoordSys_C",                                    8, 34,  1,     0, 34, 27, 22,  65, 0, coordSysConstraint, kNone,    0x8020, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 69
     { 62, "ActionButton_C",                               10, 20,  0,   255, 62, 27, 22, 155, 0, actionButtonConstraint, kNone,       0x0, -1, -1,  0,  0x0, 4, AE(7,7,7,7,7)},  // 70
     { 63, "Line_C",                                        2, 12,  4,   255,  2, 27, 22,   4, 0, straightConstraint, kNone,  0x404011, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 71
     { 64, "Ray_C",                                         2, 13,  1,   255,  2, 27, 22,   3, 0, straightConstraint, kNone,  0x404001, -1, -1,  6, 0x30, 1, AE(0,0,0,0,0)},  // 72

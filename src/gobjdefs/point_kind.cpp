@@ -77,7 +77,7 @@ bool UnitPointAxis(GObj point, GObj first, DPoint* origin, bool* horizontal) {
       return PointLocation(GObj_GetParent(first, 0), origin);
     case ExternalRectangleUnitPoint_C:
       if (GObj_Deref(first)->kind != AxisKind) return false;
-      *horizontal = Axis_Data(first)->orientation == 0;
+      *horizontal = Axis_Data(first)->horizontal != 0;
       *origin = Axis_Data(first)->origin;
       return true;
     default:

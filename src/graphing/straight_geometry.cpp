@@ -31,11 +31,11 @@ INT_Point ExitOfSquare(const DPoint& from, const DPoint& through, double slope) 
   return exit;
 }
 
-void ShiftBox(INT_Rect* box, const int16_t offsets[4]) {
-  box->left = AddCoordClamped_UTIL(box->left, offsets[0]);
-  box->top = AddCoordClamped_UTIL(box->top, offsets[1]);
-  box->right = AddCoordClamped_UTIL(box->right, offsets[2]);
-  box->bottom = AddCoordClamped_UTIL(box->bottom, offsets[3]);
+void ShiftBox(INT_Rect* box, const INT_Rect& margin) {
+  box->left = AddCoordClamped_UTIL(box->left, margin.left);
+  box->top = AddCoordClamped_UTIL(box->top, margin.top);
+  box->right = AddCoordClamped_UTIL(box->right, margin.right);
+  box->bottom = AddCoordClamped_UTIL(box->bottom, margin.bottom);
 }
 
 }  // namespace
@@ -77,8 +77,9 @@ void updateSecondaryStraightRecordGeometry(GObjRecord* rec) {
   rec->bounds = BoxOf(data->visibleEnd1, data->visibleEnd2);
   rec->secondBounds = genus == Segment_Genus ? rec->bounds : BoxOf(RoundPoint(g.p1), RoundPoint(g.p2));
   if (genus == Axis_Genus && rec->kind == AxisKind) {
-    const int16_t* offsets = GObj_RecordData<AxisData>(rec)->boundsOffsets;
-    ShiftBox(&rec->bounds, offsets);
-    ShiftBox(&rec->secondBounds, offsets);
+    // Ticks and labels lie around the line.
+    const INT_Rect& margin = GObj_RecordData<AxisData>(rec)->labelMargin;
+    ShiftBox(&rec->bounds, margin);
+    ShiftBox(&rec->secondBounds, margin);
   }
 }

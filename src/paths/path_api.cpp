@@ -14,6 +14,7 @@
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/polygon_path.h"
 #include "gobjdefs/straight_path.h"
+#include "graphing/axis_kind.h"
 #include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
@@ -55,9 +56,13 @@ const PathKindProcs gPathKindProcs[kPathClassCount] = {
      RayPath_getPointFromUserValue, RayPath_getIntersectionProcs},
     // 2 line
     kLineRow,
-    // 3 axis: the line's procedures; its user values (slots 14 to 16) are the line's until
-    // the axis kind gives its own.
-    kLineRow,
+    // 3 axis: the line's procedures, with its coordinate values for user values
+    {2, StraightPath_getPointByParameter, GenericPath_constrainPoint, StraightPath_setRandomPosition,
+     StraightPath_getNearestPoint_Proc, LinePath_getVisibleDomain, RayPath_getFiniteDomain,
+     StraightPath_WalkLocusMovePath, DataThreadArchiveUtil_Reals, LinePath_getDomainType,
+     StraightPath_EstimatePathLength, GenericPath_getCharacteristicFromParameter, GenericPath_getShortestPathInterval,
+     AxisPath_ParameterToValue, GenericPath_GetUserValueFromCharacteristic, AxisPath_PointToValue,
+     AxisPath_ValueToPoint, LinePath_getIntersectionProcs},
     // 4 polygon
     {4, PolygonPath_getPointByParameter, PolygonPath_constrainPoint, PolygonPath_setRandomPosition,
      PolygonPath_getNearestPoint, PolygonPath_getVisibleDomain, GenericPath_getFiniteDomain,

@@ -613,7 +613,7 @@ void FunctionPlot_UpdateProjection(GObj plot, int32_t form) {
     if (system && GObj_Deref(system)->defined && gSketch->frontEndDocument) {
       const CoordSysData* c = CoordSys_Data(system);
       const INT_Rect& w = gSketch->header.windowFrame;
-      const double ux = c->scaleX, uy = c->scaleY;
+      const double ux = c->horizontalUnit, uy = c->verticalUnit;
       if (ux != 0 && uy != 0) {
         switch (form) {
           case 1:

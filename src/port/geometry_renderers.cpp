@@ -15,6 +15,7 @@
 #include "gobjdefs/straight_kind.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/kind_renderers.h"
+#include "port/graph_renderers.h"
 #include "port/render_context.h"
 #include "port/text_renderers.h"
 
@@ -241,5 +242,9 @@ void OS_InstallGeometryRenderers() {
   renderers.polygonSelection = Win_RenderPolygonSelection;
   renderers.measure = Win_MeasureRender;
   renderers.measureSelection = Win_RenderTextSelection;
+  renderers.axis = Win_RenderAxis;
+  renderers.axisSelection = Win_RenderStraightSelection;
+  renderers.coordSys = Win_RenderCoordSys;
+  renderers.coordSysSelection = Win_RenderCoordSysSelection;
   OS_InstallKindRenderers(&renderers);
 }

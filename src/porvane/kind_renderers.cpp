@@ -36,3 +36,9 @@ void Measure_Render(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.m
 void OS_Render_TextSelection(OS_DrawingWindow* window, uint32_t gobj) {
   Call(gInstalled.measureSelection, window, gobj);
 }
+void OS_Render_Axis(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.axis, window, gobj); }
+void OS_Render_AxisSelection(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.axisSelection, window, gobj); }
+void OS_Render_CoordSys(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.coordSys, window, gobj); }
+void OS_Render_CoordSysSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.coordSysSelection, window, gobj);
+}

@@ -24,6 +24,10 @@ struct OS_KindRenderers {
   OS_RenderObjectProc polygonSelection;
   OS_RenderObjectProc measure;  // captions, measurements and expressions
   OS_RenderObjectProc measureSelection;
+  OS_RenderObjectProc axis;
+  OS_RenderObjectProc axisSelection;
+  OS_RenderObjectProc coordSys;
+  OS_RenderObjectProc coordSysSelection;
 };
 
 // Installs the platform's renderers (a copy is kept); null empties every slot.
@@ -44,3 +48,8 @@ void OS_Render_PolygonSelection(OS_DrawingWindow* window, uint32_t gobj);
 // The text objects: their notation and targeting frame, and their selection marks.
 void Measure_Render(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_TextSelection(OS_DrawingWindow* window, uint32_t gobj);
+// Axes (line, ticks, labels) and coordinate systems (the grid), and their selection marks.
+void OS_Render_Axis(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_AxisSelection(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_CoordSys(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_CoordSysSelection(OS_DrawingWindow* window, uint32_t gobj);

@@ -17,6 +17,7 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/polygon_kind.h"
+#include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
 #include "labels/label.h"
 #include "labels/label_placement.h"

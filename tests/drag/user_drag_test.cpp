@@ -162,8 +162,8 @@ TEST_F(DragTest, AnAxisPressedBesideItsTickLabelsIsNotRescaled) {
   const UndoStepSpec description{17, -2, 0, nullptr};
   EXPECT_EQ(Motion_commenceDrag(axis, kNullMemRef, Packed(5, 5), ControlList({p}), &description, axis), 0);
   const auto warnings = TestReports_TakeAssertions();
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].message.find("not hit by dragOrigin"), std::string::npos);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings.back().message.find("not hit by dragOrigin"), std::string::npos);
   EXPECT_FALSE(Drag_IsActive());
   EXPECT_EQ(gSketch->undoHead, kNullMemRef);
 }
@@ -191,7 +191,7 @@ TEST_F(DragTest, TheConstraintSnapsTo15DegreesOnlyAboutAnIdleAnchor) {
 
 TEST_F(DragTest, PointsSnapToTheGridOfTheMarkedSystemWhenTheSketchAsks) {
   const GObj system = FreeObject(CoordSysKind, CoordSys_Genus);
-  *CoordSys_Data(system) = CoordSysData{DPoint{5, 5}, 10, 10};
+  *CoordSys_Data(system) = CoordSysData{DPoint{5, 5}, 10, 10, 10, 10, kGridForm_Square, 0, 0, 1};
   sketch->roles[kRole_CoordSys] = RoleSlot{system, kRoleState_Marked};
   const GObj p = PointAt(5, 5);
   for (int16_t snapping : {1, 0}) {

@@ -36,7 +36,7 @@ class MeasureConstraintsTest : public KindsTest {
   static bool Defined(GObj m) { return Value_Data(m)->valueDefined && GObj_Deref(m)->defined; }
   GObj System(DPoint origin, double scaleX, double scaleY) {
     const GObj cs = FreeObject(CoordSysKind, CoordSys_Genus);
-    *CoordSys_Data(cs) = CoordSysData{origin, scaleX, scaleY};
+    *CoordSys_Data(cs) = CoordSysData{origin, scaleX, scaleY, scaleX, scaleY, kGridForm_Rectangular, 0, 0, 1};
     GObj_Deref(cs)->relation = CoordSys_C;  // names its axes (it has none) in measurements
     return cs;
   }

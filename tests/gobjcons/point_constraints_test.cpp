@@ -31,7 +31,7 @@ class PointConstraintsTest : public KindsTest {
   }
   GObj System(DPoint origin, double scale) {
     const GObj cs = FreeObject(CoordSysKind, CoordSys_Genus);
-    *CoordSys_Data(cs) = CoordSysData{origin, scale, scale};
+    *CoordSys_Data(cs) = CoordSysData{origin, scale, scale, scale, scale, kGridForm_Square, 0, 0, 1};
     return cs;
   }
   static bool Defined(GObj g) { return GObj_Deref(g)->defined != 0; }
@@ -119,9 +119,9 @@ TEST_F(PointConstraintsTest, UnitPointsBesideTheirOriginAndOnTheOtherAxis) {
 
   const GObj axis = FreeObject(AxisKind, Axis_Genus);
   AxisData* a = Axis_Data(axis);
-  a->orientation = 1;  // vertical
+  a->horizontal = 0;
   a->origin = DPoint{10, 20};
-  a->unitDistance = 30;
+  a->unitLength = 30;
   ExpectAt(Build(ExternalSquareUnitPoint_C, {axis}), 10, -10);
   ExpectAt(Build(ExternalRectangleUnitPoint_C, {axis}, {5}), 10, 15);
 

@@ -116,7 +116,7 @@ TEST_F(PointKindTest, PointOnAPathIsProjectedOrTakesAParameterAndFollowsThePaths
 
 TEST_F(PointKindTest, SnappingMovesAFreePointOnlyWithinTheTolerance) {
   const GObj system = FreeObject(CoordSysKind, CoordSys_Genus);
-  *CoordSys_Data(system) = CoordSysData{DPoint{0, 0}, 50, 50};
+  *CoordSys_Data(system) = CoordSysData{DPoint{0, 0}, 50, 50, 50, 50, kGridForm_Square, 0, 0, 1};
   gSketch->header.snapToGrid = 1;
   const GObj near = PointAt(103, 47), off = PointAt(105, 47);
 

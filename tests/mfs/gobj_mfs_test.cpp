@@ -51,7 +51,8 @@ class ObjectNotationTest : public KindsTest {
     WebThread thread = kEmptyThread;
     for (GObj p : parents) Web_AddCellToThread(&thread, p);
     uint16_t flags = 0;
-    const GObj g = GObj_CreateFromRelation(relation, nullptr, thread, kEmptyThread, 1, 0, &flags);
+    const GObj g = GObj_CreateFromRelation(relation, TestDefaultInitData(Constraint_Row(relation).kind), thread,
+                                           kEmptyThread, 1, 0, &flags);
     EXPECT_NE(g, kNullMemRef);
     return g;
   }

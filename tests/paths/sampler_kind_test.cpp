@@ -199,8 +199,8 @@ TEST_F(SamplerTest, AFunctionPlotWithoutAViewGetsItsFallbackDomain) {
   GObj_Deref(system)->defined = 1;
   *CoordSys_Data(system) = CoordSysData{};
   CoordSys_Data(system)->origin = DPoint{200, 150};
-  CoordSys_Data(system)->scaleX = 20;
-  CoordSys_Data(system)->scaleY = 10;
+  CoordSys_Data(system)->horizontalUnit = 20;
+  CoordSys_Data(system)->verticalUnit = 10;
   struct Case {
     int32_t form;
     double low, high;

@@ -177,7 +177,7 @@ TEST_F(ScriptPlaybackTest, StopEarlyLeavesTheCoordinateSystemAlone) {
   tool.Given(Point_Genus);
   Sketch* script = tool.Finish();
   // The sketch's one coordinate system, not marked yet: the match marks it.
-  const GObj system = FreeObject(CoordSysKind, CoordSys_Genus);
+  const GObj system = CoordSysAt(DPoint{0, 0}, 30, 30, kGridForm_Square).system;
   for (int stopEarly : {1, 0}) {
     ASSERT_EQ(Playback_InitializeScriptPlay(&state, script, 0, 0), 1);
     int32_t missing = -1;

@@ -195,7 +195,7 @@ TEST_F(ToolPlayTest, AClickWithinSixUnitsOfTheLastDoesNothing) {
 
 TEST_F(ToolPlayTest, AGridPointWithinFourteenUnitsCatchesThePoint) {
   const GObj system = FreeObject(CoordSysKind, CoordSys_Genus);
-  *CoordSys_Data(system) = CoordSysData{DPoint{0, 0}, 100, 100};
+  *CoordSys_Data(system) = CoordSysData{DPoint{0, 0}, 100, 100, 100, 100, kGridForm_Square, 0, 0, 1};
   ASSERT_EQ(Role_MarkObject(kRole_CoordSys, system, kNullMemRef, 0), 1);
   sketch->header.snapToGrid = 1;
   for (int dx : {14, 15}) {

@@ -196,9 +196,9 @@ TEST_F(RolesTest, SlotsFollowTheirHoldersOutOfTheSketchAndBack) {
 }
 
 TEST_F(RolesTest, AnotherCoordinateSystemStandsInWhileTheMarkedOneIsOutForUndo) {
-  const GObj hidden = FreeObject(CoordSysKind, CoordSys_Genus);
-  const GObj shown = FreeObject(CoordSysKind, CoordSys_Genus);
-  const GObj marked = FreeObject(CoordSysKind, CoordSys_Genus);
+  const GObj hidden = CoordSysAt(DPoint{0, 0}, 30, 30, kGridForm_Square).system;
+  const GObj shown = CoordSysAt(DPoint{10, 0}, 30, 30, kGridForm_Square).system;
+  const GObj marked = CoordSysAt(DPoint{20, 0}, 30, 30, kGridForm_Square).system;
   GObj_alterVisibility(hidden, 1, 0);
   int created = 7;
   ASSERT_EQ(Role_MarkObject(kRole_CoordSys, marked, kNullMemRef, 0), 1);

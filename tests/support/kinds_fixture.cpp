@@ -1,5 +1,7 @@
 #include "support/kinds_fixture.h"
 
+#include "graphing/coord_sys.h"
+
 #include <cstring>
 
 #include "gobjdefs/gobj_constrain.h"
@@ -25,9 +27,24 @@ GObj KindsTest::PointAt(double x, double y) {
   return p;
 }
 
+void* TestDefaultInitData(int32_t kind) {
+  // Kinds that are made from init data get the plain form: a square grid of lines, a
+  // horizontal axis without trigonometric units.
+  static CoordSysInitData system;
+  static AxisInitData axis;
+  system = CoordSysInitData{kGridForm_Square, kGridStyle_Lines};
+  axis = AxisInitData{1, 0};
+  return kind == CoordSysKind ? static_cast<void*>(&system) : kind == AxisKind ? static_cast<void*>(&axis) : nullptr;
+}
+
 GObj KindsTest::Build(int32_t relation, std::initializer_list<GObj> parents, std::initializer_list<double> data) {
+  return BuildWith(relation, TestDefaultInitData(Constraint_Row(relation).kind), parents, data);
+}
+
+GObj KindsTest::BuildWith(int32_t relation, void* init, std::initializer_list<GObj> parents,
+                          std::initializer_list<double> data) {
   uint16_t flags = 0;
-  const GObj g = GObj_CreateFromRelation(relation, nullptr, TestThread(parents), TestDataThread(data), 1, 0, &flags);
+  const GObj g = GObj_CreateFromRelation(relation, init, TestThread(parents), TestDataThread(data), 1, 0, &flags);
   EXPECT_NE(g, kNullMemRef);
   if (g) GObj_constrain(g, nullptr, 0);
   return g;
@@ -44,7 +61,7 @@ GObj TestFreeObject(int32_t kind, int32_t genus) {
   spec.stroke = 2;
   spec.pointStyle = 1;
   uint16_t flags = 0;
-  const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+  const GObj g = GObj_CreateWithStyle(&spec, TestDefaultInitData(kind), kEmptyThread, kEmptyThread, nullptr, &flags, 0);
   EXPECT_NE(g, kNullMemRef);
   if (g) GObj_Deref(g)->defined = 1;
   return g;
@@ -93,4 +110,21 @@ ArchiveRequest GeomRequest(GObj gobj, bool toImage, std::vector<uint8_t>* image,
   request.iSource = toImage ? live : bytes;
   request.oDest = toImage ? bytes : live;
   return request;
+}
+
+TestCoordSys KindsTest::CoordSysAt(DPoint origin, double xUnit, double yUnit, int32_t form, int32_t style,
+                                   int32_t trig) {
+  TestCoordSys t{};
+  t.origin = PointAt(origin.x, origin.y);
+  t.xUnit = Build(HorizontalUnitPoint_C, {t.origin}, {xUnit});
+  if (form == kGridForm_Rectangular)
+    t.yUnit = Build(InternalRectangleUnitPoint_C, {t.xUnit}, {yUnit});
+  else
+    t.yUnit = Build(InternalSquareUnitPoint_C, {t.xUnit});
+  AxisInitData horizontal{1, trig}, vertical{0, trig};
+  t.xAxis = BuildWith(InternalDistAxis_C, &horizontal, {t.origin, t.xUnit});
+  t.yAxis = BuildWith(InternalDistAxis_C, &vertical, {t.origin, t.yUnit});
+  CoordSysInitData init{form, style};
+  t.system = BuildWith(CoordSys_C, &init, {t.xAxis, t.yAxis});
+  return t;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "books/archive_request.h"
+#include "graphing/coord_sys.h"
 #include "porvane/geometry/geom_types.h"
 #include "support/sketch_fixture.h"
 
@@ -15,6 +16,15 @@
 WebThread TestDataThread(std::initializer_list<double> values);
 // A defined free object of the kind and genus in the current sketch, with plain style.
 GObj TestFreeObject(int32_t kind, int32_t genus);
+// The init data a test gives a new object of the kind: a square grid of lines for a
+// coordinate system, a plain horizontal axis; none for other kinds.
+void* TestDefaultInitData(int32_t kind);
+
+// A coordinate system built from its relations: an origin point, a horizontal unit point,
+// a vertical one (at the same distance, or at yUnit for a rectangular system), two axes.
+struct TestCoordSys {
+  GObj origin, xUnit, yUnit, xAxis, yAxis, system;
+};
 
 class KindsTest : public SketchTest {
  protected:
@@ -22,6 +32,11 @@ class KindsTest : public SketchTest {
   GObj PointAt(double x, double y);
   // An object of the relation over the parents with the doubles as its data, computed.
   GObj Build(int32_t relation, std::initializer_list<GObj> parents, std::initializer_list<double> data = {});
+  // The same with the kind's init data.
+  GObj BuildWith(int32_t relation, void* init, std::initializer_list<GObj> parents,
+                 std::initializer_list<double> data = {});
+  TestCoordSys CoordSysAt(DPoint origin, double xUnit, double yUnit, int32_t form, int32_t style = 0,
+                          int32_t trig = 0);
   // A free object of the kind and genus (for kinds that have no constructing relation yet).
   GObj FreeObject(int32_t kind, int32_t genus);
   // A free circle (or another kind whose data begins with a CircleGeom) of that centre and

@@ -35,6 +35,10 @@ constexpr char kPolygon[] = "polygon";
 constexpr char kPolygonSelection[] = "polygonSelection";
 constexpr char kMeasure[] = "measure";
 constexpr char kMeasureSelection[] = "measureSelection";
+constexpr char kAxis[] = "axis";
+constexpr char kAxisSelection[] = "axisSelection";
+constexpr char kCoordSys[] = "coordSys";
+constexpr char kCoordSysSelection[] = "coordSysSelection";
 
 }  // namespace
 
@@ -45,7 +49,9 @@ RenderRecorder::RenderRecorder() : previous_(OS_GetKindRenderers()) {
                                    Record<kCircle>,          Record<kCircleSelection>,
                                    Record<kCircleInterior>,  Record<kCircleInteriorSelection>,
                                    Record<kPolygon>,         Record<kPolygonSelection>,
-                                   Record<kMeasure>,         Record<kMeasureSelection>};
+                                   Record<kMeasure>,         Record<kMeasureSelection>,
+                                   Record<kAxis>,            Record<kAxisSelection>,
+                                   Record<kCoordSys>,        Record<kCoordSysSelection>};
   OS_InstallKindRenderers(&renderers);
 }
 
