@@ -2,11 +2,19 @@
 // pointer. Both walk the drawing layers of the whole sketch: the cost per object of the walk
 // itself (no renderer is installed, so nothing is drawn) in a sketch of 10,000 points and
 // 1,000 segments, for a small dirty rectangle and for a click that misses everything.
+// Then a whole 1000 x 1000 frame of a coordinate system with its axes and labels, square and
+// polar, as drawing a view's window after a scroll or a rescale draws it.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "books/prefs.h"
+#include "graphing/coord_sys.h"
+#include "port/geometry_renderers.h"
+#include "porvane/kind_renderers.h"
+#include "porvane/porv_init.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -16,6 +24,7 @@
 #include "select/gobj_hit.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_render.h"
+#include "support/gui_main.h"
 
 namespace {
 
@@ -70,6 +79,59 @@ void BM_HitTestMiss(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTestMiss)->Unit(benchmark::kMicrosecond);
 
+// A coordinate system of the form on its relations: origin, unit points, two axes.
+GObj MakeCoordSys(DPoint origin, double unit, int32_t form) {
+  uint16_t flags = 0;
+  const auto make = [&](int32_t relation, void* init, std::initializer_list<GObj> parents, const double* data) {
+    WebThread thread = kEmptyThread;
+    for (GObj p : parents) Web_AddCellToThread(&thread, p);
+    WebThread cells = kEmptyThread;
+    if (data) {
+      WebCell pair[2];
+      std::memcpy(pair, data, sizeof pair);
+      Web_AddCellToThread(&cells, pair[0]);
+      Web_AddCellToThread(&cells, pair[1]);
+    }
+    const GObj g = GObj_CreateFromRelation(relation, init, thread, cells, 1, 0, &flags);
+    GObj_constrain(g, nullptr, 0);
+    return g;
+  };
+  const GObj o = GObj_CreateFromRelation(Free_C, nullptr, kEmptyThread, kEmptyThread, 1, 0, &flags);
+  Point_DriveGeometryTo(o, origin.x, origin.y, 1, nullptr, 0);
+  const GObj u = make(HorizontalUnitPoint_C, nullptr, {o}, &unit);
+  const GObj v = make(InternalSquareUnitPoint_C, nullptr, {u}, nullptr);
+  AxisInitData horizontal{1, 0}, vertical{0, 0};
+  const GObj x = make(InternalDistAxis_C, &horizontal, {o, u}, nullptr);
+  const GObj y = make(InternalDistAxis_C, &vertical, {o, v}, nullptr);
+  CoordSysInitData init{form, kGridStyle_Lines};
+  return make(CoordSys_C, &init, {x, y}, nullptr);
+}
+
+void BM_CoordSysFrame(benchmark::State& state) {
+  const int32_t form = static_cast<int32_t>(state.range(0));
+  Porv_initialize();
+  const OS_KindRenderers previous = OS_GetKindRenderers();
+  OS_InstallGeometryRenderers();
+  {
+    Sketch* sketch = Sketch_New(0, nullptr);
+    Sketch_activate(sketch, nullptr);
+    Sketch_RegisterFrontmost();
+    MakeCoordSys(DPoint{480, 520}, 50, form);
+    OS_DrawingWindow window;
+    OS_ComputeViewColors(sketch, &window);
+    Win_Draw_RebuildOffscreenBuffers(&window, 1000, 1000);
+    const INT_Rect whole{0, 0, 999, 999};
+    Win_Draw_RenderRect(&window, sketch, whole);  // labels are measured once, as the ticks change
+    for (auto _ : state) Win_Draw_RenderRect(&window, sketch, whole);
+    Sketch_Dispose(sketch);
+    Sketch_activate(nullptr, nullptr);
+    gFrontmostSketch = nullptr;
+  }
+  OS_InstallKindRenderers(&previous);
+  Porv_terminate();
+}
+BENCHMARK(BM_CoordSysFrame)->Arg(kGridForm_Square)->Arg(kGridForm_Polar)->ArgName("form")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return Bench_RunWithGuiApplication(argc, argv); }

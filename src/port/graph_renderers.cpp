@@ -3,6 +3,7 @@
 #include "port/graph_renderers.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "graphing/axis_labels.h"
 #include "graphing/coord_sys.h"
@@ -50,6 +51,7 @@ void Win_RenderAxis(OS_DrawingWindow* window, GObj axis) {
 }
 
 void Win_RenderCoordSys(OS_DrawingWindow* window, GObj coordSys) {
+
   if (!OS_Render_CanDraw(window)) return;
   RenderGrid(window, coordSys, OS_Render_GObjColor(window, coordSys), OS_Render_IsTargeted(coordSys) ? 1 : 0);
 }

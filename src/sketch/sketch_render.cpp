@@ -223,8 +223,11 @@ void Sketch_RenderRect(OS_DrawingWindow* window, const INT_Rect* rectIn, int32_t
           g = next;
           continue;
         }
-        INT_Rect drawn = DrawingRect(rec);
-        if (mode == kRenderMode_Screen) Unite(&newContent, drawn);
+        // Content is measured by the second bounds of kinds that keep them (a line's defining
+        // points, none for a grid), but what is drawn reaches as far as the bounds: a line or
+        // a grid crosses rectangles far from its defining points.
+        if (mode == kRenderMode_Screen) Unite(&newContent, DrawingRect(rec));
+        INT_Rect drawn = rec->bounds;
         INT_Rect label;
         if (Label_GetRect(g, &label)) {
           Unite(&newContent, label);
