@@ -7,6 +7,7 @@
 #include "calc/value_kinds.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/measure_appearance.h"
 #include "mfs/gobj_mfs.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
@@ -96,6 +97,7 @@ const EmbeddedTextService* ExpressionKind_GetEmbeddedTextProcs(GObj gobj) {
   const GObjRecord* rec = GObj_Deref(gobj);
   if (rec->kind != ExpressionKind) return nullptr;
   const int32_t type = GObj_RecordData<ExpressionKindData>(rec)->exprType;
+  if (type == UniMeasure_ExprType) return MeasureKind_GetEmbeddedTextProcs(gobj);  // a calculation is a value
   return type >= YofX_FunctionExprType && type <= TofR_FunctionExprType ? &FunctionEmbeddedText : nullptr;
 }
 

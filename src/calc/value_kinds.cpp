@@ -19,11 +19,6 @@ int Value_GetValue(GObj gobj, double* value) {
 
 int32_t Measure_GetDisplayForm(GObj) { return 0; }
 
-int Calculation_CreateNewZeroConstantExpressionGObjNGArchive(MemRef* archive, int32_t) {
-  *archive = kNullMemRef;
-  return 1;
-}
-
 int32_t nameOrigin(GObj measurement) { return Value_Data(measurement)->nameOrigin; }
 
 int Function_IsDataFunction(GObj function) {

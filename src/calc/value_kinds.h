@@ -45,12 +45,48 @@ struct MeasureAllocData {
   MemRef customName;
 };
 
+// The settings of a parameter (its animation and keyboard steps), kept by every calculation
+// and function: the animation flags (bits 0-1 the direction, bit 2 discrete), the range, the
+// rate per interval and the keyboard increment.
+struct ParamSettings {
+  uint16_t animationFlags;
+  uint16_t reserved;
+  double lowerParamBound;
+  double upperParamBound;
+  double rate;
+  double timeInterval;
+  double keyboardIncrement;
+};
+
 // The data of ExpressionKind objects: the value, then the expression.
 struct ExpressionKindData {
   ValueKindData value;
-  int32_t exprType;          // 0-3 the function forms (y = f(x), x = f(y), r = f(theta), theta = f(r)), 4 a calculation
-  int32_t functionNotation;  // functions: written f(x) = ... rather than y = ...
-  CompiledExpr compiledExpr; // empty for a data function
+  int32_t exprType;           // 0-3 the function forms (y = f(x), x = f(y), r = f(theta), theta = f(r)), 4 a calculation
+  int32_t numInfixTokens;     // 0 for a data function
+  MemRef infixTokens;         // the expression as typed; none in a clone
+  MemRef cachedBulkExpr;      // a function's bulk evaluator, kept between requests
+  int32_t cachedBulkExprStamp;
+  int32_t cachedBulkExprUndefined;
+  int32_t functionNotation;   // functions: written f(x) = ... rather than y = ...
+  CompiledExpr compiledExpr;  // empty for a data function
+  ParamSettings params;
+  int32_t contenteditable;    // a parameter's value is edited in place
+};
+
+// Bits of the stored flags of an expression's creation record and archive.
+constexpr uint16_t kExprFlag_NotFunctionNotation = 0x1;
+constexpr uint16_t kExprFlag_ContentEditable = 0x2;
+
+// The creation record of an expression object: the measurement's, then the expression (its
+// token handle owned by the record until the object takes it), the parameter settings and
+// the stored flags.
+struct ExpressionAllocData {
+  MeasureAllocData measure;
+  int32_t exprType;
+  int32_t numInfixTokens;
+  MemRef infixTokens;
+  ParamSettings params;
+  uint16_t storedFlags;
 };
 
 constexpr uint32_t kExpressionKindRecordBytes = kGObjHeaderBytes + sizeof(ExpressionKindData);
@@ -72,7 +108,7 @@ int Value_GetValue(GObj gobj, double* value);
 // The display form of a measurement (0: the value without a text form): every
 // single-value measurement shows its value, so 0.
 int32_t Measure_GetDisplayForm(GObj measurement);
-// The kind data of a calculation whose expression is the constant 0, of the value type, in
-// *archive. Non-zero on success. Least form: the expression kind keeps no kind data yet, so
-// it succeeds with none.
-int Calculation_CreateNewZeroConstantExpressionGObjNGArchive(MemRef* archive, int32_t valueType);
+// A new creation record (an ExpressionAllocData block in *archive, the caller's) for an
+// expression object of the type whose expression is the digit 0, named from its label.
+// Non-zero on success; nothing is left allocated on failure.
+int Calculation_CreateNewZeroConstantExpressionGObjNGArchive(MemRef* archive, int32_t exprType);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "calc/expression_kind.h"
 #include "gobjcons/circle_constraints.h"
 #include "gobjcons/measure_constraints.h"
 #include "gobjcons/point_constraints.h"
@@ -79,7 +80,7 @@ void actionButtonConstraint(GObj, const GObj*) {}
 // data archiver, flags, direction parent, notation map size, existence id, incidence mask,
 // short-object class, affect-edge codes.
 const ConstraintRecord gConstraintTable[kConstraintCount] = {
-    {  0, "Free_C",                                        1,  4,  0,     0,  0, 27, 23, 156, 0, kNone, kNone,  0x400002, -1, -2,  0,  0x0, 4, AE(0,0,0,0,0)},  // 0
+    {  0, "Free_C",                                        1,  4,  0,     0,  0, 27, 23, 156, 0, freeConstraint, kNone,  0x400002, -1, -2,  0,  0x0, 4, AE(0,0,0,0,0)},  // 0
     {  1, "Midpoint_C",                                    1, 11,  1,     0,  1, 27, 22,   1, 0, midpointConstraint, kNone,  0x400009, -1, -1,  1,  0x1, 4, AE(0,0,0,0,0)},  // 1
     {  2, "Segment_C",                                     2, 14,  4,   255,  2, 27, 22,   2, 0, straightConstraint, kNone,  0x404011, -1, -1,  6, 0x30, 0, AE(0,0,0,0,0)},  // 2
     {  3, "Circle_C",                                      3, 22,  1,   255,  2, 27, 22,   5, 0, circleConstraint, kNone,  0x404001, -1, -1,  6, 0x20, 4, AE(0,0,0,0,0)},  // 3
@@ -135,7 +136,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 45, "GeometricSlopeM_C",                             7, 46, 13,     0, 29, 27,  9,  54, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 53
     { 46, "RadiusM_C",                                     7, 43, 13,     0, 46, 27, 10,  55, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 54
     { 47, "RatioM_C",                                      7, 46, 13,     0, 35, 27, 11, 152, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 55
-    { 48, "CalculationM_C",                               11, 28, 14,     0, 30, 27, 12, 157, 0, kNone, kNone,  0x400041, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 56
+    { 48, "CalculationM_C",                               11, 28, 14,     0, 30, 27, 12, 157, 0, measureConstraint, kNone,  0x400041, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 56
     { 49, "RectCoordinateM_C",                             0, 29,  0,     0, 31, 27, 22,  59, 2, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 57
     { 50, "LinearEquationM_C",                             0, 31,  0,     0, 32, 27, 22,  60, 2, kNone, kNone,       0x1, -1, 13,  1,  0x0, 4, AE(5,5,5,5,5)},  // 58
     { 51, "QuadraticEquationM_C",                          0, 32,  0,     0, 33, 27, 22,  60, 2, kNone, kNone,       0x1, -1, 37,  1,  0x0, 4, AE(5,5,5,5,5)},  // 59
@@ -164,12 +165,12 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     {111, "PlotFixedRhoMarkedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  75, 2, plottedPointConstraint, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 82
     {112, "PlotMarkedRhoFixedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  76, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 83
     { 70, "PlotMarkedRhoMarkedTheta_C",                    1, 53,  1,     0, 40, 27, 22,  77, 3, plottedPointConstraint, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 84
-    { 71, "Function_C",                                   11, 54, 14,     0, 30, 27, 17,  78, 0, kNone, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 85
+    { 71, "Function_C",                                   11, 54, 14,     0, 30, 27, 17,  78, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 85
     { 72, "FunctionPlot_C",                                6, 55,  1,     0, 41, 27, 22, 158, 2, kNone, kNone,       0x1, -1, -1,  1,  0x0, 4, AE(4,0,0,0,0)},  // 86
     { 73, "CompositeText_C",                               0, 56,  0,     0, 42, 27, 22,  80, 0, kNone, kNone,      0x80, -1, -2,  1,  0x0, 4, AE(5,5,5,5,5)},  // 87
     { 74, "PolarCoordinateM_C",                            0, 29,  0,     0, 31, 27, 22,  82, 0, kNone, kNone,       0x1, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 88
     { 75, "Colorization_C",                               22, 93,  1,     0, 43, 26, 22, 160, 0, kNone, kNone,  0x400101,  0, -1,  4,  0x0, 4, AE(0,6,6,6,6)},  // 89
-    { 78, "Derivative_C",                                 11, 59, 12,     0, 44, 27, 17, 112, 0, kNone, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 90
+    { 78, "Derivative_C",                                 11, 59, 12,     0, 44, 27, 17, 112, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 90
     { 79, "ArcOnCircle_C",                                12, 24,  1,   0x6, 45, 27, 22, 104, 0, kNone, kNone,    0x6001, -1, -1, 10, 0x60, 3, AE(0,0,0,0,0)},  // 91
     { 80, "ArcAroundPoint_C",                             12, 24,  1,   0xe,  2, 27, 22, 105, 0, kNone, kNone,    0x6001, -1, -1,  1, 0x60, 3, AE(0,0,0,0,0)},  // 92
     { 81, "Arc3Points_C",                                 12, 24,  1,   0xe,  2, 27, 22, 106, 0, kNone, kNone,    0x4001, -1, -1, 12, 0x70, 2, AE(0,0,0,0,0)},  // 93

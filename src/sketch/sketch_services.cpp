@@ -1,8 +1,11 @@
 // What the framework borrows from the sketch layer. The framework is built before any sketch
 // exists, so it reaches sketches only through these installed procedures.
 #include "calc/calc_objects.h"
+#include "calc/expression_kind.h"
 #include "calc/value_kinds.h"
 #include "gobjcons/measure_constraints.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/modal_states.h"
 #include "porvane/os_services.h"
@@ -42,9 +45,22 @@ void GetUnitPowers(MemRef object, CalcUnitPowers* units) {
   *units = CalcUnitPowers{anglePower, distancePower, unknown};
 }
 int GetValue(MemRef object, double* value) { return object ? Value_GetValue(object, value) : 0; }
-// Functions answer through these once their kind exists.
-int GetFunctionExpression(MemRef, CompiledExpr**, const MemRef**, int32_t*) { return -1; }
-int EvaluateFunctionAt(MemRef, double, double*) { return -1; }
+bool IsFunction(MemRef object) {
+  return object && GObj_Deref(object)->kind == ExpressionKind && Genus_IsA(GObj_Deref(object)->genus, Function_Genus);
+}
+int GetFunctionExpression(MemRef object, CompiledExpr** expr, const MemRef** parents, int32_t* numParents) {
+  if (!IsFunction(object)) return -1;
+  if (Function_IsDataFunction(object)) return 0;
+  *expr = &Expression_Data(object)->compiledExpr;
+  WebShortType count = 0;
+  *parents = Web_GetThreadCellsAndLength(GObj_Deref(object)->parents, &count);
+  *numParents = count;
+  return 1;
+}
+int EvaluateFunctionAt(MemRef object, double x, double* y) {
+  if (!IsFunction(object)) return -1;
+  return Function_EvaluateAt(object, x, y);
+}
 
 const ModalSketchHooks kModalHooks = {ActivateFrontmost, RestoreCurrent, FrontmostIsCurrent, DrawDirtyRegion,
                                       TerminateEditSession};

@@ -10,6 +10,7 @@
 #include "calc/value_kinds.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/measure_appearance.h"
 #include "labels/label.h"
 #include "labels/label_placement.h"
 #include "mfs/mfs_node.h"
@@ -82,11 +83,11 @@ TEST_F(EmbeddedTextTest, ANewParentalNameShowsTheParentsLabelsWhenAsked) {
   }
 }
 
-TEST_F(EmbeddedTextTest, MapsCannotBeReferencedAndCalculationsWaitForTheirOwnService) {
+TEST_F(EmbeddedTextTest, MapsCannotBeReferencedAndCalculationsOfferTheirValues) {
   EXPECT_EQ(GObj_GetEmbeddedTextService(FreeObject(MapKind, IterateMap_Genus)), nullptr);
   const GObj calculation = FreeObject(ExpressionKind, UniMeasure_Genus);
   Expression_Data(calculation)->exprType = UniMeasure_ExprType;
-  EXPECT_EQ(GObj_GetEmbeddedTextService(calculation), nullptr);
+  EXPECT_EQ(GObj_GetEmbeddedTextService(calculation), MeasureKind_GetEmbeddedTextProcs(calculation));
 }
 
 TEST_F(EmbeddedTextTest, AFunctionOffersFiveAppearancesAndSimplifiesStoredOnes) {
