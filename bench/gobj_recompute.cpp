@@ -13,17 +13,25 @@
 // shown, is moved; every segment and length is recomputed and each length's text has only
 // its value cells rewritten (the notation is built once, before the frames).
 //
+// A chain of 10,000 calculations, each its predecessor + 1, is recomputed after its root
+// changes: one evaluation and one rewrite of the shown value per calculation.
+//
 // An animation tick is a frame too: 10,000 points looping on one circle, each under its own
 // motion, take one step per Motion_advance, which then recomputes them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "calc/calc_tokens.h"
+#include "calc/value_kinds.h"
 #include "drag/affect_pool.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
 #include "paths/path_api.h"
 #include "porvane/memory/gmem.h"
@@ -88,6 +96,38 @@ class Construction {
       Web_AddCellToThread(&measured, segment);
       GObj_constrain(GObj_CreateFromRelation(LengthM_C, nullptr, measured, kEmptyThread, 1, 0, &flags), nullptr, 0);
     }
+  }
+  // A free calculation of 0, then n calculations each adding 1 to the one before; the last.
+  GObj CalculationChain(int n, GObj* root) {
+    MemRef record = kNullMemRef;
+    Calculation_CreateNewZeroConstantExpressionGObjNGArchive(&record, UniMeasure_ExprType);
+    ExpressionAllocData data = *GMem_Ptr<ExpressionAllocData>(record);
+    GMem_DisposeHandle(record);
+    GObjAllocSpec spec{};
+    spec.relation = Free_C;
+    spec.kind = ExpressionKind;
+    spec.genus = UniMeasure_Genus;
+    spec.layerOrder = kLayerOrderUnassigned;
+    spec.opacity = 1.0f;
+    uint16_t flags = 0;
+    GObj last = *root = GObj_CreateWithStyle(&spec, &data, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+    GObj_constrain(last, nullptr, 0);
+    for (int i = 0; i < n; ++i) {
+      MemRef next = kNullMemRef;
+      Calculation_CreateNewZeroConstantExpressionGObjNGArchive(&next, UniMeasure_ExprType);
+      ExpressionAllocData step = *GMem_Ptr<ExpressionAllocData>(next);
+      GMem_DisposeHandle(next);
+      GMem_DisposeHandle(step.infixTokens);
+      const CalcToken plusOne[] = {parentValue_Token, plus_Token, 1};
+      step.numInfixTokens = 3;
+      step.infixTokens = GMem_NewHandle(sizeof plusOne, 0, "bench infix", 0);
+      std::copy(std::begin(plusOne), std::end(plusOne), GMem_Ptr<CalcToken>(step.infixTokens));
+      WebThread parents = kEmptyThread;
+      Web_AddCellToThread(&parents, last);
+      last = GObj_CreateFromRelation(CalculationM_C, &step, parents, kEmptyThread, 1, 0, &flags);
+      GObj_constrain(last, nullptr, 0);
+    }
+    return last;
   }
   // A circle about a free centre through a free point.
   GObj Circle(double x, double y, double radius) {
@@ -227,6 +267,27 @@ void BM_DragPointEnding10000SegmentsWithLengths(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 20001);
 }
 BENCHMARK(BM_DragPointEnding10000SegmentsWithLengths)->Unit(benchmark::kMillisecond);
+
+// One pass over a chain of 10,000 calculations after its root changed; the memory manager
+// must hold as many blocks after the passes as before.
+void BM_RecomputeChainOf10000Calculations(benchmark::State& state) {
+  Construction sketch;
+  Sketch_InstallServices();  // the compiler reads parents through the sketch layer
+  GObj root = kNullMemRef;
+  const GObj last = sketch.CalculationChain(10000, &root);
+  double value = 0;
+  if (!Value_GetValue(last, &value) || value != 10000) {
+    state.SkipWithError("the chain does not add up");
+    Sketch_RemoveServices();
+    return;
+  }
+  const int32_t blocks = GMem_GetBlockCount();
+  for (auto _ : state) GObj_reconstrainAndRedrawGObjAndDescendents(root);
+  if (GMem_GetBlockCount() != blocks) state.SkipWithError("a pass allocated");
+  state.SetItemsProcessed(state.iterations() * 10001);
+  Sketch_RemoveServices();
+}
+BENCHMARK(BM_RecomputeChainOf10000Calculations)->Unit(benchmark::kMillisecond);
 
 // One tick of 10,000 looping points: each motion's step along the circle, then the
 // recomputation of the points it moved. The memory manager must hold as many blocks after

@@ -46,19 +46,41 @@ bool IsParentToken(CalcToken token) {
   return Calc_TokenFamily(token) == parentValue_Token || Calc_TokenFamily(token) == parentFunction_Token;
 }
 
-// Whether the stored tokens may be compiled against the parents: every parent token names a
+// Whether the stored tokens may be compiled against the parents: a known expression type,
+// every parent token names a
 // parent of its family, every parent is named (a derivative's parent 0, its function, stays
 // without), and the handle holds the tokens it says it holds.
-bool StoredInfixIsUsable(const GObjRecord* rec, const ExpressionKindData* e) {
-  if (e->numInfixTokens < 0) return false;
+bool InfixTokenIsValid(CalcToken t) {
+  switch (Calc_TokenFamily(t)) {
+    case userInput_Token:
+      return CalcInfix_IsValidUserInputToken(t) != 0;
+    case operator_Token:
+      return t <= grouping_Token;
+    case function_Token:
+      return Calc_TokenMember(t) <= kCalcLastFunction;
+    default:
+      return true;
+  }
+}
+
+bool StoredInfixIsUsable(const GObjRecord* rec, ExpressionKindData* e) {
+  if (e->numInfixTokens < 0 || e->exprType < YofX_FunctionExprType || e->exprType > UniMeasure_ExprType) return false;
   if (e->numInfixTokens == 0) return true;
   if (!e->infixTokens || GMem_GetHandleSize(e->infixTokens) < 2u * static_cast<uint32_t>(e->numInfixTokens))
     return false;
   WebShortType count = 0;
   const WebCell* parents = Web_GetThreadCellsAndLength(rec->parents, &count);
   std::vector<bool> named(count, false);
-  const CalcToken* tokens = GMem_Ptr<CalcToken>(e->infixTokens);
+  CalcToken* tokens = GMem_Ptr<CalcToken>(e->infixTokens);
   for (int32_t i = 0; i < e->numInfixTokens; ++i) {
+    // Older documents wrote the evaluator's negation where typed input holds a minus.
+    if (tokens[i] == postfixUnaryNegation_Token) tokens[i] = infixMinus_Token;
+    if (!InfixTokenIsValid(tokens[i])) {
+      Porvane_AssertFormatted(0, 0, tokens[i],
+                              "Infix is corrupt with a value of %i.  What were you just doing?  How were you "
+                              "manipulating the expression: keyboard, mouse, animation, etc?");
+      return false;
+    }
     if (!IsParentToken(tokens[i])) continue;
     const int32_t member = Calc_TokenMember(tokens[i]);
     if (member >= count) return false;
@@ -489,12 +511,8 @@ void CalcInfix_CheckTokens(const CalcInfixExpr* infix) {
   const CalcToken* tokens = GMem_Ptr<CalcToken>(infix->infixTokens);
   for (int32_t i = 0; i < count; ++i) {
     const CalcToken t = tokens[i];
-    const bool valid = Calc_TokenFamily(t) == userInput_Token ? CalcInfix_IsValidUserInputToken(t) != 0
-                       : Calc_TokenFamily(t) == operator_Token ? t <= grouping_Token
-                       : Calc_TokenFamily(t) == function_Token ? Calc_TokenMember(t) <= kCalcLastFunction
-                                                               : true;
     // Stored expressions reach here from documents: logged, never in the user's way.
-    Porvane_AssertFormatted(valid, 0, t,
+    Porvane_AssertFormatted(InfixTokenIsValid(t), 0, t,
                             "Infix is corrupt with a value of %i.  What were you just doing?  How were you manipulating "
                             "the expression: keyboard, mouse, animation, etc?");
   }

@@ -10,6 +10,7 @@
 
 #include "books/embedded_text.h"
 #include "books/export_done.h"
+#include "calc/expression_archive.h"
 #include "calc/expression_kind.h"
 #include "calc/function_embedded_text.h"
 #include "calc/value_kinds.h"
@@ -117,7 +118,7 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {8,  "CoordSysKind",       kCoordSysRec, 10, CoordSysKind_DEBUG_Describe, OS_Render_CoordSys, OS_Render_CoordSysSelection, CoordSysKind_PrintRender, kNone, CoordSysKind_isHit, kNone, CoordSysKind_postAllocInit, kNone, kNone, kNone, kNone, kNone, kNone, 8, CoordSys_NGArchive, kNoLabels, kOpaque, 3, CoordSysKind_GetFormattingAbilities_UTIL, 0, 1, 0, kNone, 3, kNamed, kNone, CoordSysKind_DefaultColorSlot, kNone, kBalloonLRC, 1},
     {9,  "AxisKind",           kAxisRec, 10, StraightKind_DEBUG_Describe, OS_Render_Axis, OS_Render_AxisSelection, AxisKind_PrintRender, kExportDone, StraightKind_isHit, StraightKind_isRectHit, AxisKind_postAllocInit, AxisKind_preDispose, kNone, kNone, kNone, kNone, kNone, 2, AxisKind_NGArchive, kLabels, kOpaque, 4, kLineFormat, 0, 1, 5, kAlways, 3, kNamed, kNone, AxisKind_DefaultColorSlot, kNone, kPathBalloon, 5},
     {10, "ActionKind",         kActionRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNamed, kNone, kNone,      kNone, kBalloonLRC,  4},
-    {11, "ExpressionKind",     kExprRec,  10, MeasureKind_DebugPrint, Measure_Render, OS_Render_TextSelection, kNone, kNone, kBoundsHit, kBoundsOverlap, ExpressionKind_postAllocInit, kExprFree, kBoundsArchive, kNone, ExpressionKind_CloneForThread, ExpressionKind_copyIteratedPreImageGeometry, kBoxMap, 11, kNone, kNoLabels, kOpaque, 8, kNone, 1, 0, 2, kNone, 0, kExprText, &gMetaTextMethods, kNone, ExpressionKind_NeedsGestureTracking, kBalloonLRC, 4},
+    {11, "ExpressionKind",     kExprRec,  10, MeasureKind_DebugPrint, Measure_Render, OS_Render_TextSelection, kNone, kNone, kBoundsHit, kBoundsOverlap, ExpressionKind_postAllocInit, kExprFree, kBoundsArchive, kNone, ExpressionKind_CloneForThread, ExpressionKind_copyIteratedPreImageGeometry, kBoxMap, 11, ExpressionKind_NGArchive, kNoLabels, kOpaque, 8, kNone, 1, 0, 2, kNone, 0, kExprText, &gMetaTextMethods, kNone, ExpressionKind_NeedsGestureTracking, kBalloonLRC, 4},
     {12, "ArcKind",            kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   12, kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNamed, kNone, kClass2,    kNone, kNone,        4},
     {13, "ArcInteriorKind",    kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNamed, kNone, kClass3,    kNone, kNone,        4},
     {14, "MapKind",            kMapRec, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},

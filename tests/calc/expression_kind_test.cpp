@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "books/archive_request.h"
 #include "calc/calc_tokens.h"
+#include "calc/expression_archive.h"
 #include "calc/expression_kind.h"
 #include "calc/value_kinds.h"
 #include "gobjcons/measure_constraints.h"
+#include "gobjdefs/measure_archive.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
@@ -19,6 +22,7 @@
 #include "gobjdefs/text_styles.h"
 #include "labels/label.h"
 #include "mfs/mfs_node.h"
+#include "porvane/byte_order.h"
 #include "port/drawing_window.h"
 #include "port/geometry_renderers.h"
 #include "porvane/kind_renderers.h"
@@ -132,9 +136,12 @@ TEST_F(ExpressionKindTest, ACalculationFollowsItsParentsAndTakesTheGenusOfItsUni
     EXPECT_EQ(GObj_Deref(g)->genus, c.genus);
   }
   // There is no area parameter: a parameter of such units is an area measurement.
-  const GObj parameter = Make(CalculationM_C, {length}, Record(UniMeasure_ExprType, {P(0), times_Token, P(0)}),
-                              ScalarParameter_Genus);
-  EXPECT_EQ(GObj_Deref(parameter)->genus, AreaMeasure_Genus);
+  const CalcToken cm = distanceUnit_Token + 1;
+  const GObj area = Make(Free_C, {}, Record(UniMeasure_ExprType, {3, cm, times_Token, 2, cm}), ScalarParameter_Genus);
+  ASSERT_NE(area, kNullMemRef);
+  EXPECT_EQ(GObj_Deref(area)->genus, AreaMeasure_Genus);
+  const GObj distance = Make(Free_C, {}, Record(UniMeasure_ExprType, {3, cm}), ScalarParameter_Genus);
+  EXPECT_EQ(GObj_Deref(distance)->genus, DistanceParameter_Genus);
 }
 
 TEST_F(ExpressionKindTest, AParentListedTwiceIsKeptOnceWithBothTokensPointingAtIt) {
@@ -165,6 +172,7 @@ TEST_F(ExpressionKindTest, StoredExpressionsThatDoNotFitTheirParentsAreRefused) 
       {"a token past the parents", {length}, {P(3)}, -1},
       {"fewer bytes than tokens", {length}, {P(0), times_Token, 2}, 4},
       {"no expression at all", {length}, {times_Token}, -1},
+      {"a token typed input never holds", {length}, {P(0), times_Token, 61}, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,6 +189,11 @@ TEST_F(ExpressionKindTest, StoredExpressionsThatDoNotFitTheirParentsAreRefused) 
     EXPECT_EQ(GObj_CreateWithStyle(&spec, &data, parents, kEmptyThread, nullptr, &flags, 0), kNullMemRef);
     EXPECT_EQ(GMem_GetBlockCount(), blocks);
   }
+  EXPECT_TRUE(TestReports_TakeAssertions().empty());
+  // An older document's negation is read as the minus typed input holds.
+  const GObj less = Calculation({length}, {P(0), postfixUnaryNegation_Token, 2});
+  ASSERT_NE(less, kNullMemRef);
+  EXPECT_DOUBLE_EQ(ValueOf(less), ValueOf(length) - 2);
   EXPECT_TRUE(TestReports_TakeAssertions().empty());
 }
 
@@ -296,6 +309,151 @@ TEST_F(ExpressionKindTest, RecordsNameTheirParametersDefaultsAndTheirMatches) {
   EXPECT_EQ(ExpressionKind_NGDataMatchesExistingExpression(twice, &other), 0);
   ExpressionKind_postAllocInit(kNullMemRef, &same);
   ExpressionKind_postAllocInit(kNullMemRef, &other);
+}
+
+// Archive requests between a live object, byte images and creation records.
+ArchiveSpec Side(int32_t form, std::vector<uint8_t>* bytes, int32_t version) {
+  ArchiveSpec side{};
+  side.archiveType = form;
+  side.size = static_cast<int32_t>(bytes->size());
+  side.data.address = bytes->data();
+  side.info.version = ArchiveVersionInfo{1, 9, version, 5};
+  return side;
+}
+ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
+  ArchiveRequest r;
+  DEBUG_InitializeNewArchiveRequest(&r);
+  r.advancePtrs = 0;
+  r.iRequest = op;
+  r.iSource = source;
+  r.oDest = destination;
+  return r;
+}
+std::vector<uint8_t> Convert(const ArchiveSpec& source, int32_t form, int32_t version, int32_t* result) {
+  std::vector<uint8_t> image;
+  ArchiveSpec sized = Side(form, &image, version);
+  sized.size = -1;
+  ArchiveRequest size = Request(kArchiveOp_SizeDest, source, sized);
+  *result = ExpressionKind_NGArchive(&size, kNullMemRef);
+  if (File_ErrorIsFatal(*result)) return image;
+  image.assign(static_cast<size_t>(size.oDest.size), 0xCD);
+  ArchiveRequest convert = Request(kArchiveOp_Convert, source, Side(form, &image, version));
+  *result = ExpressionKind_NGArchive(&convert, kNullMemRef);
+  return image;
+}
+ArchiveSpec LiveSide(GObj gobj) {
+  ArchiveSpec side{};
+  side.archiveType = kArchive_Intrinsic;
+  side.size = -1;
+  side.data.intrinsicType = kIntrinsic_GObj;
+  side.info.reference = gobj;
+  return side;
+}
+int32_t ReadRecord(std::vector<uint8_t>* internal, int32_t version, ExpressionAllocData* data) {
+  ArchiveSpec into{};
+  into.archiveType = kArchive_Intrinsic;
+  into.size = sizeof(ExpressionAllocData);
+  into.data.intrinsicType = kIntrinsic_Address;
+  into.info.reference = reinterpret_cast<uintptr_t>(data);
+  ArchiveRequest convert = Request(kArchiveOp_Convert, Side(kArchive_Internal, internal, version), into);
+  return ExpressionKind_NGArchive(&convert, kNullMemRef);
+}
+// Where the expression part of an image begins.
+int32_t PartStart(std::vector<uint8_t>* image, int32_t version, int32_t form = kArchive_Internal) {
+  ArchiveSpec side = Side(form, image, version);
+  int32_t end = 0;
+  EXPECT_EQ(MeasureKind_AdvancePastNGExternalInternalArchive(&side, &end), 0);
+  return end;
+}
+
+TEST_F(ExpressionKindTest, ArchivesCarryTheExpressionPartAfterTheMeasurement) {
+  const GObj twice = Calculation({length}, {P(0), times_Token, 2});
+  Expression_Data(twice)->params.rate = 2.5;
+  int32_t result = 0;
+  std::vector<uint8_t> internal = Convert(LiveSide(twice), kArchive_Internal, 9, &result);
+  ASSERT_EQ(result, 0);
+  const int32_t at = PartStart(&internal, 9);
+  EXPECT_EQ(static_cast<int32_t>(internal.size()) - at, 60 + 2 * 3);
+  EXPECT_EQ(LE_Get32(&internal[at]), 2311u);
+  EXPECT_EQ(LE_Get32(&internal[at + 8]), 48u);
+  EXPECT_EQ(LE_Get16(&internal[at + 12]), 3);
+  EXPECT_EQ(LE_Get16(&internal[at + 18]) & kExprFlag_NotFunctionNotation, kExprFlag_NotFunctionNotation);
+
+  // Through the oldest form and back: the tokens and the type survive, the settings do not.
+  std::vector<uint8_t> old = Convert(Side(kArchive_Internal, &internal, 9), kArchive_External, 1, &result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(static_cast<int32_t>(old.size()) - PartStart(&old, 1, kArchive_External), 4 + 2 * 3);
+  std::vector<uint8_t> back = Convert(Side(kArchive_External, &old, 1), kArchive_Internal, 1, &result);
+  ASSERT_EQ(result, 0);
+  ExpressionAllocData data{};
+  ASSERT_EQ(ReadRecord(&back, 1, &data), 0);
+  EXPECT_EQ(data.exprType, UniMeasure_ExprType);
+  ASSERT_EQ(data.numInfixTokens, 3);
+  EXPECT_EQ(GMem_Ptr<CalcToken>(data.infixTokens)[0], P(0));
+  EXPECT_EQ(data.params.rate, 0);
+  const GObj copy = Make(CalculationM_C, {length}, data);
+  ASSERT_NE(copy, kNullMemRef);
+  EXPECT_DOUBLE_EQ(ValueOf(copy), ValueOf(twice));
+
+  // The current form keeps the settings.
+  ExpressionAllocData current{};
+  ASSERT_EQ(ReadRecord(&internal, 9, &current), 0);
+  EXPECT_EQ(current.params.rate, 2.5);
+  ExpressionKind_postAllocInit(kNullMemRef, &current);
+}
+
+TEST_F(ExpressionKindTest, ReadingAnExpressionPartMendsOldNegationsAndNamesNewerOrUnknownData) {
+  const GObj twice = Calculation({length}, {P(0), times_Token, 2});
+  int32_t result = 0;
+  std::vector<uint8_t> internal = Convert(LiveSide(twice), kArchive_Internal, 9, &result);
+  const int32_t at = PartStart(&internal, 9);
+  // An external part of a newer version: its fixed part is 12 bytes longer, its type 4, and
+  // its first token the evaluator's negation.
+  std::vector<uint8_t> newer(internal.begin(), internal.begin() + at + 60);
+  newer.insert(newer.end(), 12, 0);
+  newer.insert(newer.end(), internal.begin() + at + 60, internal.end());
+  LE_Put32(&newer[at + 4], 12 + 60 + 6);
+  LE_Put32(&newer[at + 8], 60);
+  LE_Put16(&newer[at + 72], postfixUnaryNegation_Token);
+  std::vector<uint8_t> read = Convert(Side(kArchive_External, &newer, 9), kArchive_Internal, 9, &result);
+  EXPECT_EQ(result, kFileErr_NewerData);
+  EXPECT_EQ(LE_Get32(&read[at + 8]), 48u);
+  EXPECT_EQ(LE_Get16(&read[at + 60]), infixMinus_Token);
+
+  const struct {
+    const char* what;
+    size_t field;
+    uint32_t value;
+    int32_t expected;
+  } cases[] = {
+      {"an unknown expression type", 14, 5, kFileErr_UnknownObject},
+      {"another tag", 0, 2300, kFileErr_Malformed},
+      {"a fixed part under 4 bytes", 8, 2, kFileErr_Malformed},
+      {"a total past the archive", 4, 400, kFileErr_Malformed},
+      {"more tokens than bytes", 12, 40, kFileErr_Malformed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> damaged = internal;
+    if (c.field == 14 || c.field == 12)
+      LE_Put16(&damaged[at + c.field], static_cast<uint16_t>(c.value));
+    else
+      LE_Put32(&damaged[at + c.field], c.value);
+    Convert(Side(kArchive_External, &damaged, 9), kArchive_Internal, 9, &result);
+    EXPECT_EQ(result, c.expected);
+  }
+  // A parameter read without settings gets its genus's.
+  const GObj saved = Make(Free_C, {}, Record(UniMeasure_ExprType, {4}), ScalarParameter_Genus);
+  Expression_Data(saved)->params = ParamSettings{};
+  std::vector<uint8_t> bare = Convert(LiveSide(saved), kArchive_Internal, 9, &result);
+  ASSERT_EQ(result, 0);
+  ExpressionAllocData data{};
+  ASSERT_EQ(ReadRecord(&bare, 9, &data), 0);
+  EXPECT_EQ(data.params.keyboardIncrement, 0);
+  const GObj parameter = Make(Free_C, {}, data, ScalarParameter_Genus);
+  ASSERT_NE(parameter, kNullMemRef);
+  EXPECT_EQ(ValueOf(parameter), 4);
+  EXPECT_EQ(Expression_Data(parameter)->params.keyboardIncrement, 1);
 }
 
 }  // namespace
