@@ -65,7 +65,14 @@ bool InfixTokenIsValid(CalcToken t) {
 
 bool StoredInfixIsUsable(const GObjRecord* rec, ExpressionKindData* e) {
   if (e->numInfixTokens < 0 || e->exprType < YofX_FunctionExprType || e->exprType > UniMeasure_ExprType) return false;
-  if (e->numInfixTokens == 0) return true;
+  // A calculation's type is 4, a function's one of the four forms; only data functions are
+  // without tokens.
+  const bool calculation = e->exprType == UniMeasure_ExprType;
+  if ((rec->relation == CalculationM_C && !calculation) ||
+      ((rec->relation == Function_C || rec->relation == Derivative_C) && calculation))
+    return false;
+  if (e->numInfixTokens == 0)
+    return rec->relation == PictureFunction_C || (rec->relation == Free_C && Genus_IsA(rec->genus, DataFunction_Genus));
   if (!e->infixTokens || GMem_GetHandleSize(e->infixTokens) < 2u * static_cast<uint32_t>(e->numInfixTokens))
     return false;
   WebShortType count = 0;
@@ -188,14 +195,15 @@ int InitExpression(GObj gobj, ExpressionAllocData* data) {
   e->cachedBulkExprStamp = 0;
   e->cachedBulkExprUndefined = 0;
   e->compiledExpr = CompiledExpr{};
-  if (e->numInfixTokens == 0) return 1;  // a data function: its samples are its own
-  e->contenteditable =
-      e->exprType == UniMeasure_ExprType && (data->storedFlags & kExprFlag_ContentEditable) ? 1 : 0;
-  e->params = data->params;
   if (!StoredInfixIsUsable(GObj_Deref(gobj), e)) {
     Porvane_Assert(0, 0, "ExpressionKind_postAllocInit() refuses a stored expression that does not fit its parents.");
     return 0;
   }
+  e = Expression_Data(gobj);
+  if (e->numInfixTokens == 0) return 1;  // a data function: its samples are its own
+  e->contenteditable =
+      e->exprType == UniMeasure_ExprType && (data->storedFlags & kExprFlag_ContentEditable) ? 1 : 0;
+  e->params = data->params;
   if (!CompileExpression(gobj)) return 0;
   if (Expression_Data(gobj)->exprType == UniMeasure_ExprType) {
     const int32_t recorded = GObj_Deref(gobj)->genus;

@@ -64,8 +64,10 @@ class ExpressionKindTest : public KindsTest {
     data.exprType = exprType;
     data.numInfixTokens = static_cast<int32_t>(tokens.size());
     const uint32_t size = bytes >= 0 ? static_cast<uint32_t>(bytes) : static_cast<uint32_t>(2 * tokens.size());
-    data.infixTokens = GMem_NewHandle(size, kGMemFlag_Clear, "test infix", 0);
-    std::memcpy(GMem_Ptr<CalcToken>(data.infixTokens), tokens.data(), std::min<size_t>(size, 2 * tokens.size()));
+    if (size > 0) {
+      data.infixTokens = GMem_NewHandle(size, kGMemFlag_Clear, "test infix", 0);
+      std::memcpy(GMem_Ptr<CalcToken>(data.infixTokens), tokens.data(), std::min<size_t>(size, 2 * tokens.size()));
+    }
     data.storedFlags = flags;
     return data;
   }
@@ -173,6 +175,7 @@ TEST_F(ExpressionKindTest, StoredExpressionsThatDoNotFitTheirParentsAreRefused) 
       {"fewer bytes than tokens", {length}, {P(0), times_Token, 2}, 4},
       {"no expression at all", {length}, {times_Token}, -1},
       {"a token typed input never holds", {length}, {P(0), times_Token, 61}, -1},
+      {"a calculation without tokens", {length}, {}, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
