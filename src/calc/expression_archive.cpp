@@ -56,7 +56,9 @@ int32_t ReadPart(const ArchiveSpec& side, int32_t start, ExpressionPart* part) {
   }
   if (room < kHeaderBytes) return kArchiveErr_Malformed;
   const uint32_t tag = LE_Get32(p), total = LE_Get32(p + 4), fixed = LE_Get32(p + 8);
-  if (tag != kExpressionArchiveTag || fixed < 4 || total < fixed + kHeaderBytes || total > static_cast<uint32_t>(room))
+  // Compared without sums, so that no stored size can wrap around.
+  if (tag != kExpressionArchiveTag || fixed < 4 || total > static_cast<uint32_t>(room) || total < kHeaderBytes ||
+      fixed > total - kHeaderBytes)
     return kArchiveErr_Malformed;
   part->count = LE_Get16(p + 12);
   part->exprType = LE_Get16(p + 14);

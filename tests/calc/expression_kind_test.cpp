@@ -432,6 +432,7 @@ TEST_F(ExpressionKindTest, ReadingAnExpressionPartMendsOldNegationsAndNamesNewer
       {"an unknown expression type", 14, 5, kFileErr_UnknownObject},
       {"another tag", 0, 2300, kFileErr_Malformed},
       {"a fixed part under 4 bytes", 8, 2, kFileErr_Malformed},
+      {"a fixed part whose size wraps", 8, 0xFFFFFFFF, kFileErr_Malformed},
       {"a total past the archive", 4, 400, kFileErr_Malformed},
       {"more tokens than bytes", 12, 40, kFileErr_Malformed},
   };
