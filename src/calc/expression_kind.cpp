@@ -545,10 +545,6 @@ int ExpressionKind_ReplaceArchivedExpression(MemRef kindData, CalcInfixExpr* inf
   return 1;
 }
 
-int32_t Expression_DetermineExpressionString(GObj, int32_t capacity, char16_t* buffer, int32_t) {
-  if (buffer && capacity > 0) buffer[0] = 0;
-  return 1;
-}
 
 int Calculation_CreateNewZeroConstantExpressionGObjNGArchive(MemRef* archive, int32_t exprType) {
   *archive = GMem_NewHandle(sizeof(ExpressionAllocData), kGMemFlag_Clear,

@@ -62,6 +62,8 @@ void Expression_CheckInfix(GObj gobj);
 // Puts the infix expression into the creation record block of an expression object, freeing
 // the one it held, and takes its tokens; 1 when it did (0 for a block too small to be one).
 int ExpressionKind_ReplaceArchivedExpression(MemRef kindData, CalcInfixExpr* infix);
-// The expression's text with its terminator into the buffer (capacity units; null only
-// measures); returns its length with the terminator. Least form: the empty text.
-int32_t Expression_DetermineExpressionString(GObj gobj, int32_t capacity, char16_t* buffer, int32_t flags);
+// The plain text of the expression into the emptied buffer (capacity units, cut there; null
+// only counts): a function's name and argument and "=" first unless tokensOnly (for a
+// derivative, "= d/dx " and its function's name instead of its tokens), then the tokens.
+// Returns the full text's length plus 1. In calc/expression_texts.cpp.
+int32_t Expression_DetermineExpressionString(GObj gobj, int32_t capacity, char16_t* buffer, int32_t tokensOnly);

@@ -11,6 +11,7 @@
 #include "calc/calc_tokens.h"
 #include "calc/expression_archive.h"
 #include "calc/expression_kind.h"
+#include "calc/expression_texts.h"
 #include "calc/value_kinds.h"
 #include "gobjcons/measure_constraints.h"
 #include "gobjdefs/measure_archive.h"
@@ -23,6 +24,7 @@
 #include "labels/label.h"
 #include "mfs/mfs_node.h"
 #include "porvane/byte_order.h"
+#include "porvane/os/os_app.h"
 #include "port/drawing_window.h"
 #include "port/geometry_renderers.h"
 #include "porvane/kind_renderers.h"
@@ -458,6 +460,71 @@ TEST_F(ExpressionKindTest, ReadingAnExpressionPartMendsOldNegationsAndNamesNewer
   ASSERT_NE(parameter, kNullMemRef);
   EXPECT_EQ(ValueOf(parameter), 4);
   EXPECT_EQ(Expression_Data(parameter)->params.keyboardIncrement, 1);
+}
+
+std::u16string ExpressionString(GObj g, int32_t tokensOnly) {
+  const int32_t counted = Expression_DetermineExpressionString(g, 0, nullptr, tokensOnly);
+  std::u16string text(256, u'\0');
+  EXPECT_EQ(Expression_DetermineExpressionString(g, 256, text.data(), tokensOnly), counted);
+  text.resize(std::char_traits<char16_t>::length(text.data()));
+  EXPECT_EQ(static_cast<int32_t>(text.size()) + 1, counted);
+  return text;
+}
+
+TEST_F(ExpressionKindTest, TextsNameFunctionsDerivativesParentsAndTheWebForm) {
+  const GObj f = Function({length}, {2, decimalPoint_Token, 5, times_Token, X, plus_Token, P(0)}, u"f");
+  ASSERT_NE(f, kNullMemRef);
+  const char old = gDecimalSeparator;
+  gDecimalSeparator = ',';
+  // The length's label has a blank, so it stands in parentheses; the web form names it by
+  // its index and writes a full stop whatever the user's separator.
+  Label_SetUserLabelString(length, u"m AB", 0);
+  const std::u16string plain = ExpressionString(f, 0);
+  EXPECT_EQ(plain.rfind(u"f(x)=2,5", 0), 0u);
+  EXPECT_NE(plain.find(u"(m AB)"), std::u16string::npos);
+  char16_t web[64] = {};
+  Expression_WebFGXExpressionText(f, web, 64);
+  const std::u16string webText = web;
+  EXPECT_EQ(webText.rfind(u"2.5", 0), 0u);
+  EXPECT_EQ(webText.substr(webText.size() - 2), u"@0");
+  gDecimalSeparator = old;
+
+  // A derivative's text is its head and its function's, never its own tokens.
+  const GObj derivative = Make(Derivative_C, {f}, Record(YofX_FunctionExprType, {2, decimalPoint_Token, 5}),
+                               ApproximateDerivative_Genus);
+  ASSERT_NE(derivative, kNullMemRef);
+  Label_SetUserLabelString(derivative, u"g", 0);
+  EXPECT_EQ(ExpressionString(derivative, 0), u"g(x)= d/dx f(x)");
+  EXPECT_EQ(ExpressionString(derivative, 1).substr(0, 1), u"2");
+  // A calculation's text is its tokens only.
+  const GObj twice = Calculation({length}, {P(0), times_Token, 2});
+  const std::u16string calculation = ExpressionString(twice, 0);
+  EXPECT_EQ(calculation.rfind(u"(m AB)", 0), 0u);
+  EXPECT_EQ(calculation.back(), u'2');
+  // A buffer too small is cut, the count stays the full length.
+  char16_t small[4] = {};
+  EXPECT_EQ(Expression_DetermineExpressionString(twice, 4, small, 0), static_cast<int32_t>(calculation.size()) + 1);
+  EXPECT_EQ(std::u16string(small), calculation.substr(0, 3));
+}
+
+TEST_F(ExpressionKindTest, BlankExpressionsAndTheGridsOfFunctionTypes) {
+  const struct {
+    std::vector<CalcToken> tokens;
+    bool blank;
+  } cases[] = {
+      {{infixMinus_Token, 0}, true},
+      {{infixMinus_Token, infixMinus_Token, 0}, true},
+      {{infixMinus_Token, 0, 1}, false},
+      {{0}, false},
+  };
+  for (const auto& c : cases) {
+    const GObj g = Calculation({}, c.tokens);
+    ASSERT_NE(g, kNullMemRef);
+    EXPECT_EQ(Expression_IsBlank(g), c.blank ? 1 : 0);
+  }
+  // Polar grids go with polar functions; square and rectangular grids with y = f(x).
+  for (int32_t shape : {0, 1, 2})
+    EXPECT_EQ(Function_DefaultCoordSysFromExprType(Function_DefaultExprTypeFromCoordSysShape(shape)), shape == 0 ? 0 : 1);
 }
 
 }  // namespace
