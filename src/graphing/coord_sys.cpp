@@ -419,24 +419,3 @@ GObj CoordSys_GetXAxis(GObj coordSys) {
 
 GObj Axis_GetOriginObject(GObj axis) { return GObj_GetParent(axis, 0); }
 
-int CoordSysVisible(GObj coordSys) {
-  if (GObj_Deref(coordSys)->hidden) return 0;
-  WebShortType count = 0;
-  const WebCell* axes = Web_GetThreadCellsAndLength(GObj_Deref(coordSys)->parents, &count);
-  for (WebShortType i = 0; i < count; ++i)
-    if (GObj_Deref(static_cast<GObj>(axes[i]))->hidden) return 0;
-  return 1;
-}
-
-void ShowCoordSys(GObj coordSys, int32_t) {
-  GObj_alterVisibilityIfChanged(coordSys, 0, 0);
-  // Showing recomputes, which may move the web: the thread is read again for each axis.
-  WebShortType count = 0;
-  Web_GetThreadLength(GObj_Deref(coordSys)->parents, &count);
-  for (WebShortType i = 0; i < count; ++i)
-    GObj_alterVisibilityIfChanged(static_cast<GObj>(Web_GetCellFromThread(GObj_Deref(coordSys)->parents, i)), 0, 0);
-}
-
-GObj CreateNewCoordinateSystem(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const double*, const double*) {
-  return kNullMemRef;
-}

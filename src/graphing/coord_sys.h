@@ -168,10 +168,19 @@ GObj CoordSys_GetXAxis(GObj coordSys);
 // What an axis is measured from: its origin point, or the unit circle of a unit-circle axis
 // (its first parent), or none.
 GObj Axis_GetOriginObject(GObj axis);
-// Whether the system and all its axes are shown.
+// 1 when the grid is shown, or hidden with both axes shown.
 int CoordSysVisible(GObj coordSys);
-// Shows the system and its axes (without an undo step until the graphing commands have one).
-void ShowCoordSys(GObj coordSys, int32_t asOneStep);
-// A new coordinate system of the forms; none until the graphing commands build them.
-GObj CreateNewCoordinateSystem(int32_t unused1, int32_t formX, int32_t formY, int32_t unused2, int32_t addToSketch,
-                               int32_t systemForm, const double* hint1, const double* hint2);
+// 1 unless both axes are hidden.
+int CoordSysHasVisibleAxis(GObj coordSys);
+// 1 when every child of the point is an axis, a hidden object or a unit point.
+int GraphUI_PointServesOnlyGrid(GObj point);
+// Shows (show non-zero) or hides the system with its axes, origin and unit point as one
+// undo step; an origin or unit point that serves more than the grid stays shown.
+void ShowCoordSys(GObj coordSys, int32_t show);
+// Builds origin, unit points, two axes and the system as one construction (flags: 0x01
+// selected origin, 0x02 selected distance, 0x04 selected second distance, 0x08 selected unit
+// circle, 0x10 selected unit point), marks it in role 24 and returns it; none when any
+// construction failed or a flag names an object the selection lacks. The hints, used only
+// without flags, are the extreme coordinates a new plot wants to show.
+GObj CreateNewCoordinateSystem(int32_t flags, int32_t xTrig, int32_t yTrig, int32_t selectAfter, int32_t withUndo,
+                               int32_t form, const double* hint1, const double* hint2);

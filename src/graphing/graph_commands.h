@@ -1,7 +1,7 @@
 // The graph commands: coordinate systems and grids, snapping, plotting points, values,
-// tables and parametric curves, derivatives, new parameters and table data. Not built yet:
-// the grid-form and snap items show disabled and each command only reports that it is not
-// available.
+// tables and parametric curves, derivatives, new parameters and table data. The coordinate-
+// system, grid and snap commands are built; the plotting, derivative, parameter and table
+// commands only report that they are not available yet.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,9 @@ void UIC_RemoveTableData_actionProc(int32_t argument);
 void UIC_PlotTableData_actionProc(int32_t argument);
 void UIC_ChangeGridStyle_actionProc(int32_t argument);
 void UIC_PlotParametricCurve_actionProc(int32_t argument);
+// Performs a grid-style change (both directions): exchanges the record {system, style,
+// hidden state} with the system's.
+void ChangeGridStyle_OwnerAction(void* payload, int32_t undo);
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
 UIC_AppearanceFn CoordSysForm_appProc;
 UIC_AppearanceFn UIC_SnapToGrid_appProc;

@@ -3,11 +3,6 @@
 
 #include "porvane/debug/porv_assert.h"
 
-int32_t UndoGridFormChange(int32_t, const uint8_t*) {
-  Porvane_Assert(0, 0, "UndoGridFormChange() is not available yet.");
-  return 0;
-}
-
 int32_t UndoRedoPlotPointEditAtom(const uint8_t*) {
   Porvane_Assert(0, 0, "UndoRedoPlotPointEditAtom() is not available yet.");
   return 0;

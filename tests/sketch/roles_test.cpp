@@ -199,7 +199,7 @@ TEST_F(RolesTest, AnotherCoordinateSystemStandsInWhileTheMarkedOneIsOutForUndo) 
   const GObj hidden = CoordSysAt(DPoint{0, 0}, 30, 30, kGridForm_Square).system;
   const GObj shown = CoordSysAt(DPoint{10, 0}, 30, 30, kGridForm_Square).system;
   const GObj marked = CoordSysAt(DPoint{20, 0}, 30, 30, kGridForm_Square).system;
-  GObj_alterVisibility(hidden, 1, 0);
+  ShowCoordSys(hidden, 0);  // the grid and its axes
   int created = 7;
   ASSERT_EQ(Role_MarkObject(kRole_CoordSys, marked, kNullMemRef, 0), 1);
   EXPECT_EQ(GetMarkedCoordSys(0, 1, &created, nullptr, nullptr), marked);
@@ -214,8 +214,8 @@ TEST_F(RolesTest, AnotherCoordinateSystemStandsInWhileTheMarkedOneIsOutForUndo) 
 
   // Without a marked one, the best match is marked; a hidden one is shown first.
   Role_UnmarkAll(kRole_CoordSys);
-  GObj_alterVisibility(shown, 1, 0);
-  GObj_alterVisibility(marked, 1, 0);
+  ShowCoordSys(shown, 0);
+  ShowCoordSys(marked, 0);
   EXPECT_EQ(Role_GetCount(kRole_CoordSys), 0);
   EXPECT_EQ(GetMarkedCoordSysOfForm(0, 0, 0, 0, &created, nullptr, nullptr), hidden);
   EXPECT_EQ(Role_GetCount(kRole_CoordSys), 0) << "found without create, not marked";
