@@ -38,6 +38,24 @@ void Action_StopAllSoundButtons() {}
 // A button has no face to press until buttons are laid out.
 int ActionButton_PointInButton(GObj, INT_Point) { return 0; }
 
+namespace {
+int32_t gPresses = 0;
+GObj gLastPressed = kNullMemRef;
+}  // namespace
+
+void ActionButton_PressWithFeedback(GObj button, int32_t) {
+  ++gPresses;
+  gLastPressed = button;
+}
+
+int32_t ActionButton_Debug_TakePresses(GObj* last) {
+  const int32_t presses = gPresses;
+  if (last) *last = gLastPressed;
+  gPresses = 0;
+  gLastPressed = kNullMemRef;
+  return presses;
+}
+
 void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity, int32_t*) {
   if (capacity <= 0) return;
   GetFlavoredGenusUnicode(GObj_Deref(button)->genus, 0, 0, text, capacity);

@@ -80,6 +80,11 @@ void Action_ClearCommandKey(GObj button);
 char16_t Action_GetCommandKey(GObj button);
 // Whether the point lies inside the button.
 int ActionButton_PointInButton(GObj button, INT_Point point);
+// Presses the button as a click on it would, with the pressed look shown when asked. Until
+// buttons act, the press is only counted.
+void ActionButton_PressWithFeedback(GObj button, int32_t feedback);
+// Tests only: the presses so far and the last button pressed; taking them forgets them.
+int32_t ActionButton_Debug_TakePresses(GObj* last);
 // One more action of the button runs (a motion it started); it redraws when the count
 // leaves 0.
 void ActionButton_SpawnedActionStarted(GObj button);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "calc/expression_kind.h"
+#include "gobjcons/caption_constraints.h"
 #include "gobjcons/circle_constraints.h"
 #include "gobjcons/measure_constraints.h"
 #include "gobjcons/point_constraints.h"
@@ -167,7 +168,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 70, "PlotMarkedRhoMarkedTheta_C",                    1, 53,  1,     0, 40, 27, 22,  77, 3, plottedPointConstraint, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 84
     { 71, "Function_C",                                   11, 54, 14,     0, 30, 27, 17,  78, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 85
     { 72, "FunctionPlot_C",                                6, 55,  1,     0, 41, 27, 22, 158, 2, kNone, kNone,       0x1, -1, -1,  1,  0x0, 4, AE(4,0,0,0,0)},  // 86
-    { 73, "CompositeText_C",                               0, 56,  0,     0, 42, 27, 22,  80, 0, kNone, kNone,      0x80, -1, -2,  1,  0x0, 4, AE(5,5,5,5,5)},  // 87
+    { 73, "CompositeText_C",                               0, 56,  0,     0, 42, 27, 22,  80, 0, compositeTextConstraint, kNone,      0x80, -1, -2,  1,  0x0, 4, AE(5,5,5,5,5)},  // 87
     { 74, "PolarCoordinateM_C",                            0, 29,  0,     0, 31, 27, 22,  82, 0, kNone, kNone,       0x1, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 88
     { 75, "Colorization_C",                               22, 93,  1,     0, 43, 26, 22, 160, 0, kNone, kNone,  0x400101,  0, -1,  4,  0x0, 4, AE(0,6,6,6,6)},  // 89
     { 78, "Derivative_C",                                 11, 59, 12,     0, 44, 27, 17, 112, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 90
@@ -184,7 +185,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     {122, "PictureFunction_C",                            11, 60,  0,     0, 60, 27, 17, 125, 2, kNone, kNone,  0x400201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 101
     { 86, "CoordinateDistanceM_C",                         7, 46, 13,     0, 50, 27, 18, 129, 3, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 102
     { 87, "AnalyticSlopeM_C",                              7, 46, 13,     0, 51, 27, 19, 130, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 103
-    { 90, "PeggedText_C",                                  0, 56,  0,     0, 52, 27, 22,  81, 0, kNone, kNone,  0x800081, -1,  4,  1, 0x10, 4, AE(0,2,5,5,5)},  // 104
+    { 90, "PeggedText_C",                                  0, 56,  0,     0, 52, 27, 22,  81, 0, peggedTextConstraint, kNone,  0x800081, -1,  4,  1, 0x10, 4, AE(0,2,5,5,5)},  // 104
     { 91, "UserTabulation_C",                             17, 68,  1,     0, 26, 27, 22, 131, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 105
     { 92, "IteratedValuesTable_C",                        17, 69,  1,     0, 26, 27, 22, 132, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 106
     { 93, "InterRayPolgon_C",                              1, 40,  1,   255, 53, 27, 22, 133, 0, interRayPolygonConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 107

@@ -15,12 +15,15 @@
 #include "calc/function_embedded_text.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/action_kind.h"
+#include "gobjdefs/caption_editing.h"
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/generic_kind_methods.h"
 #include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/measure_archive.h"
 #include "gobjdefs/measure_kind.h"
 #include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_archive.h"
+#include "gobjdefs/text_kind.h"
 #include "gobjdefs/text_methods.h"
 #include "gobjdefs/picture_kind.h"
 #include "gobjdefs/point_kind.h"
@@ -82,8 +85,8 @@ constexpr auto kExprFree = ExpressionKind_preDispose;
 constexpr auto kTextFree = MetaText_preDispose;
 constexpr uint32_t kTextRec = kTextRecordBytes;
 constexpr auto kPathBalloon = PathSketchRectIntersection_BalloonPlacer;
-// Embedded text: the shared default service; text, pictures and angle
-// markers will have their own, and maps cannot be referenced.
+// Embedded text: the shared default service; pictures and angle markers will have their
+// own, and maps cannot be referenced.
 constexpr auto kNamed = GObjKind_DefaultEmbeddedTextService;
 constexpr auto kExprText = ExpressionKind_GetEmbeddedTextProcs;
 
@@ -107,7 +110,7 @@ const uint8_t* sKindMap = gUniversalToLocalGObjKindMap;
 // methods, default colour class, hover tracker, balloon placer, style bits.
 // A kind whose own data is not defined yet has the header alone as its record.
 const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
-    {0,  "TextKind",           kTextRec, 8, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kTextFree, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 0,  kNone, kNoLabels, kOpaque,   8,  kNone,           1, 0, 1, kNone,   0, kNone, kNone, kNone,      kNone, kBalloonLRC,  4},
+    {0,  "TextKind",           kTextRec, 8, TextKind_DebugPrint, Measure_Render, OS_Render_TextSelection, kNone, kNone, TextKind_isHit, kBoundsOverlap, TextKind_postAllocInit, kTextFree, kBoundsArchive, TextKind_StreamOutFilter, TextKind_CloneForThread, kNone, kBoxMap, 0, TextKind_NGArchive, kNoLabels, kOpaque, 8, MetaTextKind_GetFormattingAbility_UTIL, 1, 0, 1, kNone, 0, TextKind_GetEmbeddedTextProcs, &gMetaTextMethods, MetaTextKind_GetDefaultColorIndex, Text_NeedsGestureTracking, kBalloonLRC, 4},
     {1,  "PointKind",          kPointRec, 0,  PointKind_DEBUG_Describe, OS_Render_Point, OS_Render_PointSelection, PointKind_PrintProc, kExportDone, PointKind_isHit, PointKind_isRectHit, PointKind_postAllocInit, kNone, PointKind_geomArchive, kNone, kClone, PointKind_copyIteratedPreImageGeometry, PointKind_transformer, 1, kNone, kLabels, kOpaque, 11, PointKind_GetFormattingAbilities_UTIL, 0, 0, 0, kNone, 3, kNamed, kNone, PointKind_DefaultColorSlot, kNone, kBalloon, 4},
     {2,  "StraightKind",       kStraightRec, 1, StraightKind_DEBUG_Describe, OS_Render_Straight, OS_Render_StraightSelection, StraightKind_PrintProc, kExportDone, StraightKind_isHit, StraightKind_isRectHit, kNone, kNone, StraightKind_geomArchive, kNone, kClone, kNone, StraightKind_transformer, 2, kNone, kLabels, kOpaque, 5, kLineFormat, 0, 1, 0, kAlways, 3, kNamed, kNone, StraightKind_DefaultColorSlot, kNone, kPathBalloon, 4},
     {3,  "CircleKind",         kCircleRec, 2, CircleKind_DEBUG_Describe, OS_Render_Circle, OS_Render_CircleSelection, CircleKind_PrintProc, kExportDone, CircleKind_isHit, CircleKind_isRectHit, kNone, kNone, CircleKind_geomArchive, kNone, kClone, kNone, CircleKind_transformer, 3, kNone, kLabels, kOpaque, 5, kLineFormat, 0, 0, 0, kAlways, 3, kNamed, kNone, kClass2, kNone, kPathBalloon, 4},

@@ -15,7 +15,11 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_methods.h"
 #include "mfs/merge_text.h"
+#include "mfs/gobj_mfs.h"
+#include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
+#include "mfs/mfs_switch_node.h"
+#include "porvane/os/os_render.h"
 #include "porvane/debug/porv_assert.h"
 #include "sketch/drawing_layers.h"
 #include "sketch/sketch.h"
@@ -219,6 +223,58 @@ void MetaTextKind_RebuildOnStateChange(GObj gobj) {
 
 const MetaTextMethods gMetaTextMethods = {MetaTextKind_MustRebuildTextOnStateChange, MetaTextKind_RebuildOnStateChange};
 
-int MetaTextGObj_MouseInInlineEditFrame(GObj, INT_Point, int32_t*) { return 0; }
+MemRef findCaseWithinExpressionOrItsVisibleSwitchNodes(MemRef e, MemRef target, INT_Rect* rect) {
+  Porvane_Assert(MFS_Node(target)->parent == kNullMemRef, 2,
+                 "findCaseWithinExpressionOrItsVisibleSwitchNodes() should be passed a rooted expression to find");
+  if (!e || MFS_Node(e)->metricsState != kMFSMetricsClean) return kNullMemRef;
+  if (e == target) return e;
+  if (MFS_Node(e)->kind == kMFSKind_Switch) {
+    const MemRef shown = SwitchNode_GetVisibleCase(e, nullptr);
+    INT_Rect ignored{};
+    if (shown && findCaseWithinExpressionOrItsVisibleSwitchNodes(shown, target, &ignored)) return e;
+  }
+  for (MemRef child = MFS_Node(e)->firstChild; child; child = MFS_Node(child)->nextSibling) {
+    const MemRef found = findCaseWithinExpressionOrItsVisibleSwitchNodes(child, target, rect);
+    if (found) {
+      OffsetRect_UTIL(rect, MFS_Node(child)->offsetX, MFS_Node(child)->offsetY);
+      return found;
+    }
+  }
+  return kNullMemRef;
+}
 
-void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow*, GObj) {}
+int MetaTextGObj_GetComponentRect(GObj gobj, int32_t mapIndex, INT_Rect* rect) {
+  const MetaTextData* text = MetaText_Data(gobj);
+  if (!text || !GObj_Deref(gobj)->defined || !text->root) return 0;
+  const MemRef node = MetaText_GetMapCell(gobj, mapIndex);
+  if (mapIndex >= MetaText_MapCellCount(gobj) || !node || !MFS_GetNodeRectInRoot(node, rect)) return 0;
+  MemRef tree = node;
+  while (MFS_Node(tree)->parent) tree = MFS_Node(tree)->parent;
+  if (!findCaseWithinExpressionOrItsVisibleSwitchNodes(text->root, tree, rect)) return 0;
+  int16_t inset[2] = {0, 0};
+  MetaTextGObj_GetComponentBounds(gobj, inset);
+  const INT_Rect b = GObj_Deref(gobj)->bounds;
+  OffsetRect_UTIL(rect, b.left + inset[0], b.top + inset[1] + MFS_Node(MetaText_Data(gobj)->root)->metrics.ascent);
+  return 1;
+}
+
+int MetaTextGObj_MouseInInlineEditFrame(GObj gobj, INT_Point, int32_t*) {
+  const int32_t kind = GObj_Deref(gobj)->kind;
+  Porvane_Assert(kind == TextKind || kind == MeasureKind || kind == ExpressionKind, 2,
+                 "MetaTextGObj_MouseInInlineEditFrame() called on non-MetaTextKind.");
+  // Captions and measurements have no edit frame; a parameter's needs its in-place
+  // editing, which parameters do not offer yet.
+  return 0;
+}
+
+void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow* window, GObj gobj) {
+  const MetaTextData* text = MetaText_Data(gobj);
+  if (!text) return;
+  WebShortType n = 0;
+  Web_GetThreadLength(text->targeted, &n);
+  for (WebShortType i = 0; i < n; ++i) {
+    const auto component = static_cast<int32_t>(Web_GetCellFromThread(MetaText_Data(gobj)->targeted, i));
+    INT_Rect rect{};
+    if (MetaTextGObj_GetComponentRect(gobj, component, &rect)) OS_Render_Rect(window, gobj, &rect, 0, 0);
+  }
+}

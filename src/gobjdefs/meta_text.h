@@ -82,8 +82,16 @@ void MetaTextKind_RebuildOnStateChange(GObj gobj);
 // The text operations of the three text kinds (kind-table slot 30).
 extern const MetaTextMethods gMetaTextMethods;
 
-// Draws the frames of the targeted components (none is targeted until captions track
-// their components).
+// The sketch rectangle of the component in map cell mapIndex of a defined text (a reference
+// of a merged caption, a template cell); 0 when the cell is empty, not measured or not
+// shown inside the text's tree.
+int MetaTextGObj_GetComponentRect(GObj gobj, int32_t mapIndex, INT_Rect* rect);
+// Where target (a tree without parent) is shown inside e: e itself, a switch node of e whose
+// visible case holds it, or a node below; *rect is offset by the child offsets on the way.
+// Null when e is not measured or does not show it.
+MemRef findCaseWithinExpressionOrItsVisibleSwitchNodes(MemRef e, MemRef target, INT_Rect* rect);
+// Draws the frames of the targeted components.
 void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow* window, GObj gobj);
 // Whether the point lies inside the calculation's inline edit frame; *outPart names the part.
+// Captions and measurements have none; fatal for other kinds.
 int MetaTextGObj_MouseInInlineEditFrame(GObj calculation, INT_Point point, int32_t* outPart);

@@ -1,5 +1,6 @@
-// The commands of captions and action buttons: merging a text to a point and redefining an
-// action button. Not built yet: each command only reports that it is not available.
+// The commands of captions and action buttons: merging a text to a point (the point and the
+// text are the two most recently selected objects) and redefining an action button (not
+// built yet: it only reports that it is not available).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
-// The text methods of text-bearing kinds (slot 30 of the kind table), in the least form undo
-// needs until text kinds exist: whether an object's text must be rebuilt when the object
-// comes back into its sketch, and the rebuild. No kind has text methods yet.
+// The text methods of text-bearing kinds (slot 30 of the kind table): whether an object's
+// text must be rebuilt when the object comes back into its sketch, and the rebuild.
 #pragma once
 
 #include <cstdint>

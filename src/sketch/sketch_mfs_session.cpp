@@ -6,6 +6,8 @@
 #include "porvane/debug/porv_assert.h"
 #include "sketch/sketch.h"
 
+int32_t Sketch_MFS_StartGObjSession(uint32_t, int32_t, int32_t, int32_t) { return 0; }
+
 void SketchMFS_IdleTick(MemRef) {}
 
 void MFS_Edit_UndoRedo(MemRef, int32_t) {}

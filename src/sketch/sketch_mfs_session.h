@@ -11,6 +11,10 @@
 
 struct INT_Rect;
 
+// Opens an edit session of the object's text (the mode, the caret's place and the session
+// flags of the caller). No session can be opened yet: the object stays as it is and 0 is
+// answered.
+int32_t Sketch_MFS_StartGObjSession(uint32_t gobj, int32_t mode, int32_t caret, int32_t flags);
 // One idle tick of an open session (its caret blinks).
 void SketchMFS_IdleTick(MemRef session);
 // Undoes (undo 1) or redoes (undo 0) the session's last edit.

@@ -320,7 +320,7 @@ int32_t ProcessAtom(int32_t undo, int32_t type, uint32_t size, uint8_t* data) {
     case UndoLastGridFormAtom:
       return UndoGridFormChange(undo, data);
     case UndoCaptionTextAtom:
-      return CaptionUndo_SwapTextAtom(data);
+      return CaptionTextAtom_Perform(data);
     case UndoExpressionEditAtom:
       return Expression_UndoRedoExpressionEdit(data, undo ? 0 : 1);
     case UndoPlotPointEditAtom:
@@ -330,7 +330,7 @@ int32_t ProcessAtom(int32_t undo, int32_t type, uint32_t size, uint8_t* data) {
     case UndoPictureReplacementAtom:
       return PictureUndo_SwapReplacement(size, data);
     case UndoCaptionResizeAtom:
-      return CaptionUndo_SwapSizeAtom(size, data);
+      return CaptionResizeAtom_Perform(size, data);
     case UndoButtonRetargetAtom:
       return ButtonUndo_SwapTarget(size, data);
     case UndoOldDragRootsAtom:
@@ -422,7 +422,7 @@ void DisposeAtom(uint8_t* atom, int inRedoList) {
       if (!inRedoList) SplitMerge_DisposeAtomThreads(data, size);
       break;
     case UndoCaptionTextAtom:
-      CaptionUndo_DisposeTextAtom(data);
+      CaptionTextAtom_Dispose(data);
       break;
     case UndoExpressionEditAtom:
       Expression_DisposeEditUndoData(data);

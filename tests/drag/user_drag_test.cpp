@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/meta_text.h"
 #include "gobjdefs/point_kind.h"
 #include "graphing/coord_sys.h"
+#include "mfs/mfs_layout.h"
 #include "porvane/debug/debug_locks.h"
 #include "scripts/arrow_tool.h"
 #include "select/selection.h"
@@ -77,7 +79,9 @@ class DragTest : public KindsTest {
   }
   void MarkCentre(GObj centre) { sketch->roles[0] = RoleSlot{centre, kRoleState_Marked}; }
   GObj Caption(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-    const GObj t = FreeObject(TextKind, Text_Genus);
+    const GObj t = FreeObject(TextKind, Caption_Genus);
+    const MFSDrawContext context = MFS_MakeDrawContext(nullptr, &MetaText_Data(t)->style);
+    MFS_EnsureMeasured(MetaText_Data(t)->root, &context);  // snapping reads its baseline
     GObj_Deref(t)->bounds = INT_Rect{left, top, right, bottom};
     return t;
   }

@@ -108,6 +108,7 @@ TEST_F(MergeTextTest, ReferencesToNoProviderAreLeftAlone) {
   EXPECT_EQ(Cells(caption)[0].provider, 1);
   MergeText_RefreshMappedAppearances(caption, 0);
   EXPECT_EQ(TestShownReferences(caption), (std::vector<std::string>{"", "", Shown(p)}));
+  EXPECT_FALSE(TestReports_TakeAssertions().empty());  // measured again, the map is bound again
 }
 
 TEST_F(MergeTextTest, OnlyChangedRefreshRebuildsOnlyWhatChanged) {
@@ -329,6 +330,7 @@ TEST_F(MergeTextTest, ReferenceUnderThePointIsTrackableUnlessItsProviderIsACapti
   MetaTextData* text = MetaText_Data(caption);
   GObj provider = kNullMemRef;
   int32_t component = -1;
+  MFS_MarkSubtreeMetricsDirty(text->root);
   EXPECT_EQ(isInTrackableMergedTextComponent(caption, INT_Point{0, 0}, &provider, &component), 0);
   EXPECT_EQ(TestReports_TakeAssertions().size(), 1u) << "a tree not measured";
 

@@ -86,7 +86,7 @@ TEST_F(SamplerTest, OnlyVectorisableObjectsAreOffered) {
   EXPECT_TRUE(IsVectorizable(PointAt(1, 1), 0));
   EXPECT_TRUE(IsVectorizable(CircleAt(5, 5, 2, CircleInteriorKind), 0));
   EXPECT_FALSE(IsVectorizable(FreeObject(MeasureKind, DistanceMeasure_Genus), 0));
-  const GObj text = FreeObject(TextKind, Text_Genus);
+  const GObj text = FreeObject(TextKind, Caption_Genus);
   EXPECT_FALSE(IsVectorizable(text, 0));
   EXPECT_FALSE(IsVectorizable(text, 1)) << "only pegged text is, and only for iterations";
   GObj_Deref(text)->relation = PeggedText_C;

@@ -122,7 +122,7 @@ TEST_F(SelectionListsTest, ARelativeSizeBecomesTheDefaultOnlyWhenEveryCaptionEnd
     MFS_Style defaults;
     TextType_GetStyle(&defaults, kTextType_Caption, sketch);
     const int16_t defaultSize = defaults.attr[kMFSStyle_Size];
-    const GObj a = FreeObject(TextKind, Object_Genus), b = FreeObject(TextKind, Object_Genus);
+    const GObj a = FreeObject(TextKind, Caption_Genus), b = FreeObject(TextKind, Caption_Genus);
     GObj_Deref(a)->textStyle.attr[kMFSStyle_Size] = c.first;
     GObj_Deref(b)->textStyle.attr[kMFSStyle_Size] = c.second;
     Select(a);
