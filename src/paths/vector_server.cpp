@@ -14,6 +14,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/text_samples.h"
 #include "paths/sampler_kind.h"
 #include "paths/sampler_samples.h"
 #include "paths/sampler_vector.h"
@@ -82,8 +83,9 @@ const VectorServerRow gVectorServers[kVectorServerRows] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4,
      ApproximateDerivative_Genus, CurrentFormatOnly},
     // 8 text
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, Text_Genus,
-     CurrentFormatOnly},
+    {TextVector_GetSampleSize, TextVector_AllocateSampleBuffer, TextVector_DisposeSampleBuffer,
+     TextVector_GetRecordSampleProc, nullptr, OS_Render_TextSamples, OS_Render_TextSamplesSelection,
+     OS_Render_TextSamplesPrint, TextVector_isHit, TextVector_isRectHit, 1, Text_Genus, CurrentFormatOnly},
 };
 
 const VectorServerRow* VectorServer_Row(int32_t geometryClass) {

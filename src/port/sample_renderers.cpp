@@ -1,9 +1,10 @@
 // The platform's sample renderers. Circle samples are drawn one by one through the
-// circle's own renderer. Point, straight and polygon samples have no drawing of their own
+// circle's own renderer, text samples through the text's. Point, straight and polygon samples have no drawing of their own
 // yet; a sink installed through the seam is told what would be drawn.
 #include <utility>
 
 #include "gobjdefs/basic_samples.h"
+#include "gobjdefs/text_samples.h"
 #include "paths/vector_server.h"
 #include "port/port_seams.h"
 #include "porvane/os/os_samples.h"
@@ -56,4 +57,17 @@ int32_t OS_Render_CircleSamplesSelection(OS_DrawingWindow* window, uint32_t owne
 }
 int32_t OS_Render_CircleSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
   return Circles(window, owner, kMetaRender_Core);
+}
+int32_t OS_Render_TextSamples(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  MetaTextGObj_MetaRenderDelegate(static_cast<GObj>(owner), window, kMetaRender_Platform);
+  return 1;
+}
+int32_t OS_Render_TextSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator,
+                                       void*) {
+  MetaTextGObj_MetaRenderDelegate(static_cast<GObj>(owner), window, kMetaRender_Selection);
+  return 1;
+}
+int32_t OS_Render_TextSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  MetaTextGObj_MetaRenderDelegate(static_cast<GObj>(owner), window, kMetaRender_Core);
+  return 1;
 }

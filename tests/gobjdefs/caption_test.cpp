@@ -18,6 +18,7 @@
 #include "gobjdefs/text_baselines.h"
 #include "gobjdefs/text_button_commands.h"
 #include "gobjdefs/text_kind.h"
+#include "gobjdefs/text_samples.h"
 #include "gobjdefs/text_styles.h"
 #include "mfs/merge_text.h"
 #include "mfs/mfs_layout.h"
@@ -25,6 +26,8 @@
 #include "support/mfs_describe.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_stream.h"
+#include "paths/vector_server.h"
+#include "porvane/memory/gmem.h"
 #include "porvane/ui_metrics.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
@@ -317,6 +320,38 @@ TEST_F(CaptionTest, APeggedTextCentresOnItsPointClampedToThePixelRange) {
   EXPECT_EQ(centre().x, -30000);
   EXPECT_EQ(centre().y, 60);
   EXPECT_EQ(Bounds(pegged).right - Bounds(pegged).left, width);
+}
+
+TEST_F(CaptionTest, TextSamplesKeepTheirOwnCopiesAndAreHitInTheirBounds) {
+  const GObj caption = Caption("<T'abc'>", 10, 10);
+  const int32_t blocks = GMem_GetBlockCount();
+  const GObj owner = FreeObject(IterateImageKind, IterateImage_Genus);
+  ASSERT_TRUE(VectorOwner_AllocateSamples(owner, caption, kVectorForm_Iteration, 3));
+  const INT_Rect at[3] = {{10, 10, 40, 30}, {100, 10, 130, 30}, {200, 10, 230, 30}};
+  for (int32_t i = 0; i < 3; ++i) {
+    GObj_Deref(caption)->bounds = at[i];
+    GObj_Deref(caption)->defined = i < 2;
+    VectorOwner_RecordSample(owner, i, nullptr);
+  }
+  GObj_Deref(caption)->bounds = at[0];
+  GObj_Deref(caption)->defined = 1;
+  VectorOwner_RecordSample(owner, 0, nullptr);  // the copy it held is freed first
+  const auto* samples = GMem_Ptr<TextSample>(VectorOwner_Samples(owner).buffer);
+  EXPECT_NE(samples[0].mfs, Root(caption));
+  EXPECT_EQ(MFS_PlainText(samples[1].mfs), "abc");
+  const VectorServerRow& row = gVectorServers[kVectorType_Text];
+  struct Case {
+    INT_Point point;
+    int hit;
+  };
+  for (const Case& c : {Case{{20, 20}, 1}, Case{{120, 29}, 1}, Case{{60, 20}, 0}, Case{{210, 20}, 0}})
+    EXPECT_EQ(row.isHit(c.point, owner, 0, VectorOwner_EnumerateSamples, nullptr), c.hit) << c.point.x;
+  const INT_Rect between{50, 0, 90, 50}, across{50, 0, 110, 50};
+  EXPECT_EQ(row.isRectHit(&between, owner, 0, VectorOwner_EnumerateSamples, nullptr), 0);
+  EXPECT_EQ(row.isRectHit(&across, owner, 0, VectorOwner_EnumerateSamples, nullptr), 1);
+  VectorOwner_DisposeSamples(owner);
+  GObj_dispose(owner, 1, 1);
+  EXPECT_EQ(GMem_GetBlockCount(), blocks);
 }
 
 }  // namespace

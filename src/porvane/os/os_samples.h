@@ -1,7 +1,8 @@
 // Platform services that draw the samples of a vector owner (a locus or an iterated
 // image): each renderer gets the owner, an extra value and the enumerator that visits the
 // owner's samples. The circle renderers draw every sample through the circle's own
-// renderer (CircleVector_MetaRenderDelegate).
+// renderer (CircleVector_MetaRenderDelegate), text samples through the text's
+// (MetaTextGObj_MetaRenderDelegate).
 #pragma once
 
 #include <cstdint>
@@ -35,3 +36,10 @@ int32_t OS_Render_CircleSamplesSelection(OS_DrawingWindow* window, uint32_t owne
                                          OS_SampleEnumerator enumerate, void* clientData);
 int32_t OS_Render_CircleSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
                                      OS_SampleEnumerator enumerate, void* clientData);
+// The same for text samples, drawn through the text's own renderer.
+int32_t OS_Render_TextSamples(OS_DrawingWindow* window, uint32_t owner, int32_t extra, OS_SampleEnumerator enumerate,
+                              void* clientData);
+int32_t OS_Render_TextSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                       OS_SampleEnumerator enumerate, void* clientData);
+int32_t OS_Render_TextSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                   OS_SampleEnumerator enumerate, void* clientData);
