@@ -36,6 +36,7 @@ constexpr int32_t kFamilyGraph = 11, kFamilyDisplay = 12;
 constexpr int32_t kQuestionVisibleSystem = 129, kQuestionHiddenSystem = 130, kQuestionRadians = 143;
 constexpr int32_t kChangeGridStyleText = 33;
 constexpr int16_t kChecked = 10;
+constexpr uint16_t kShowGridText = 135, kHideGridText = 136, kShowCoordSysText = 137, kHideCoordSysText = 157;
 
 // The marked coordinate system: the role-24 holder while the role is marked and the object
 // defined.
@@ -193,4 +194,19 @@ int32_t UIC_SnapToGrid_appProc(uint16_t slot, int16_t, uint16_t* textID, uint16_
   *actionIndex = 28;
   *actionArgument = 0;
   return gSketch && MarkedSystem() ? 1 : 0;
+}
+
+// Show/Hide Grid; with the Shift context the whole coordinate system. The argument's bit 0
+// asks the action to hide, so it is set when the grid is shown: the item does what it says.
+int32_t UIC_ShowGrid_appProc(uint16_t, int16_t, uint16_t* textID, uint16_t* embellishment, uint16_t* actionIndex,
+                             int32_t* actionArgument) {
+  const GObj marked = MarkedSystem();
+  const bool hidden = !marked || GObj_Deref(marked)->hidden != 0;
+  const bool whole = UIC_GetMenuContext() != 0;
+  static constexpr uint16_t kTexts[2][2] = {{kShowGridText, kHideGridText}, {kShowCoordSysText, kHideCoordSysText}};
+  *textID = kTexts[whole ? 1 : 0][hidden ? 0 : 1];
+  *embellishment = 0;
+  *actionIndex = 27;
+  *actionArgument = (hidden ? 0 : 1) | (whole ? 2 : 0);
+  return gSketch ? 1 : 0;
 }

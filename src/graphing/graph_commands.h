@@ -28,3 +28,4 @@ void ChangeGridStyle_OwnerAction(void* payload, int32_t undo);
 // Appearance procedures: (slot, param) -> text, embellishment, action and argument; enabled.
 UIC_AppearanceFn CoordSysForm_appProc;
 UIC_AppearanceFn UIC_SnapToGrid_appProc;
+UIC_AppearanceFn UIC_ShowGrid_appProc;

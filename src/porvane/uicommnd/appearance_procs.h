@@ -25,7 +25,6 @@ void ObjSelection_appProc_initialize();
 UIC_AppearanceFn UIC_ObjSelection_appProc;
 UIC_AppearanceFn UIC_SplitMerge_appProc;
 UIC_AppearanceFn UIC_Toolbox_appProc;
-UIC_AppearanceFn UIC_ShowGrid_appProc;
 UIC_AppearanceFn UIC_ShowAllHidden_appProc;
 UIC_AppearanceFn UIC_EraseTraces_appProc;
 UIC_AppearanceFn UIC_TextPalette_appProc;
