@@ -14,6 +14,7 @@
 #include "gobjcons/measure_constraints.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/measure_appearance.h"
@@ -26,6 +27,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_strings.h"
 #include "sketch/sketch.h"
+#include "undo/undo.h"
 
 namespace {
 
@@ -545,6 +547,46 @@ int ExpressionKind_ReplaceArchivedExpression(MemRef kindData, CalcInfixExpr* inf
   return 1;
 }
 
+
+namespace {
+
+constexpr int32_t kNotationToggleStep = 34;
+constexpr int32_t kDerivativeDepthLimit = 64;
+
+// Flips the notation of the function and of every derivative taken of it, rebuilding each
+// text shown in the sketch.
+void FlipNotation(GObj function, int32_t depth) {
+  if (depth > kDerivativeDepthLimit) return;
+  ExpressionKindData* e = Expression_Data(function);
+  e->functionNotation = e->functionNotation ? 0 : 1;
+  if (GObj_Deref(function)->SObjIndex == kNotAScriptObject) {
+    MetaTextGObj_ClearMFSMap(function);
+    GObj_reconstrainAndRedraw(function);
+  }
+  WebShortType count = 0;
+  const WebCell* children = Web_GetThreadCellsAndLength(GObj_Deref(function)->children, &count);
+  std::vector<GObj> derivatives;
+  for (WebShortType i = 0; i < count; ++i) {
+    const GObj child = static_cast<GObj>(children[i]);
+    if (GObj_Deref(child)->relation == Derivative_C && GObj_GetParent(child, 0) == function &&
+        std::find(derivatives.begin(), derivatives.end(), child) == derivatives.end())
+      derivatives.push_back(child);
+  }
+  for (GObj d : derivatives) FlipNotation(d, depth + 1);
+}
+
+}  // namespace
+
+void Function_NotationToggleUndoProc(void* payload, int32_t) {
+  GObj function = kNullMemRef;
+  std::memcpy(&function, payload, sizeof function);
+  FlipNotation(function, 0);
+}
+
+int Function_RegisterNotationToggleUndo(GObj function) {
+  return Undo_LetUndo_OwnerLightweightAction(&function, sizeof function, Function_NotationToggleUndoProc,
+                                             kNotationToggleStep, 1) != 0;
+}
 
 int Calculation_CreateNewZeroConstantExpressionGObjNGArchive(MemRef* archive, int32_t exprType) {
   *archive = GMem_NewHandle(sizeof(ExpressionAllocData), kGMemFlag_Clear,

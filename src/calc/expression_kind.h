@@ -43,6 +43,11 @@ int Function_EvaluateAt(GObj function, double x, double* result);
 // Rebuilds a function's notation ("f(x) = ...", "f'(x) ≈ ..." for a derivative) when its
 // map has been cleared.
 void Function_RemanufactureAppearance(GObj function);
+// Switches the function between f(x) = ... and y = ... (its derivatives follow) as one
+// undoable step, performed at once; 1, or 0 when memory is refused.
+int Function_RegisterNotationToggleUndo(GObj function);
+// The step's procedure: the same flip does, undoes and redoes.
+void Function_NotationToggleUndoProc(void* payload, int32_t undo);
 // Whether the function is affine in its variable (so that its plot is a line).
 int Function_isDefinitelyLinearFunction_UTIL(GObj function);
 

@@ -34,6 +34,7 @@
 #include "support/mfs_describe.h"
 #include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
+#include "undo/undo_atoms.h"
 
 namespace {
 
@@ -525,6 +526,25 @@ TEST_F(ExpressionKindTest, BlankExpressionsAndTheGridsOfFunctionTypes) {
   // Polar grids go with polar functions; square and rectangular grids with y = f(x).
   for (int32_t shape : {0, 1, 2})
     EXPECT_EQ(Function_DefaultCoordSysFromExprType(Function_DefaultExprTypeFromCoordSysShape(shape)), shape == 0 ? 0 : 1);
+}
+
+TEST_F(ExpressionKindTest, ChangingAFunctionsNotationFlipsItsDerivativesAndUndoesAsOneStep) {
+  const GObj f = Function({}, {2, times_Token, X}, u"f");
+  const GObj derivative = Make(Derivative_C, {f}, Record(YofX_FunctionExprType, {2}), ApproximateDerivative_Genus);
+  ASSERT_NE(derivative, kNullMemRef);
+  Label_SetUserLabelString(derivative, u"g", 0);
+  const int32_t before = Expression_Data(f)->functionNotation;
+  ASSERT_EQ(Expression_Data(derivative)->functionNotation, before);
+  ASSERT_EQ(Function_RegisterNotationToggleUndo(f), 1);
+  EXPECT_NE(Expression_Data(f)->functionNotation, before);
+  EXPECT_NE(Expression_Data(derivative)->functionNotation, before);
+  const std::string shown = MFS_PlainText(Value_Data(f)->text.root);
+  EXPECT_EQ(shown.rfind(before ? "y = " : "f(x) = ", 0), 0u) << shown;
+  ASSERT_EQ(UndoRedoStep(1), 0);
+  EXPECT_EQ(Expression_Data(f)->functionNotation, before);
+  EXPECT_EQ(Expression_Data(derivative)->functionNotation, before);
+  ASSERT_EQ(UndoRedoStep(0), 0);
+  EXPECT_NE(Expression_Data(derivative)->functionNotation, before);
 }
 
 }  // namespace
