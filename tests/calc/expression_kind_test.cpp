@@ -13,6 +13,7 @@
 #include "calc/expression_kind.h"
 #include "calc/expression_texts.h"
 #include "calc/value_kinds.h"
+#include "dialogs/calculator_undo.h"
 #include "gobjcons/measure_constraints.h"
 #include "gobjdefs/measure_archive.h"
 #include "gobjdefs/genus_table.h"
@@ -545,6 +546,33 @@ TEST_F(ExpressionKindTest, ChangingAFunctionsNotationFlipsItsDerivativesAndUndoe
   EXPECT_EQ(Expression_Data(derivative)->functionNotation, before);
   ASSERT_EQ(UndoRedoStep(0), 0);
   EXPECT_NE(Expression_Data(derivative)->functionNotation, before);
+}
+
+TEST_F(ExpressionKindTest, AnEditedExpressionIsOneStepThatUndoesAndRedoes) {
+  const GObj other = Build(LengthM_C, {Build(Segment_C, {a, PointAt(0, 50)})});
+  const GObj calc = Calculation({length}, {P(0), times_Token, 2});
+  ASSERT_NE(calc, kNullMemRef);
+  const double before = ValueOf(calc);
+  // The edit: other * other, an area.
+  const CalcToken typed[] = {P(0), times_Token, P(0)};
+  CalcInfixExpr infix{UniMeasure_ExprType, 3, GMem_NewHandle(sizeof typed, 0, "test infix", 0)};
+  std::copy(std::begin(typed), std::end(typed), GMem_Ptr<CalcToken>(infix.infixTokens));
+  CompiledExpr compiled{};
+  WebThread parents = kEmptyThread;
+  int32_t at = 0;
+  WebThread typedParents = TestThread({other});
+  ASSERT_EQ(CalcExpr_CompileInfixTokens(&infix, typedParents, kNullMemRef, &compiled, &parents, &at), 0);
+  Web_DisposeThread(&typedParents);
+  ASSERT_EQ(CalcOrFunction_EditExpressionAllowingUndo(calc, parents, &infix, &compiled, 0), 0);
+  EXPECT_DOUBLE_EQ(ValueOf(calc), ValueOf(other) * ValueOf(other));
+  EXPECT_EQ(GObj_GetParent(calc, 0), other);
+  EXPECT_EQ(GObj_Deref(calc)->genus, AreaMeasure_Genus);
+  ASSERT_EQ(UndoRedoStep(1), 0);
+  EXPECT_DOUBLE_EQ(ValueOf(calc), before);
+  EXPECT_EQ(GObj_GetParent(calc, 0), length);
+  EXPECT_EQ(GObj_Deref(calc)->genus, DistanceMeasure_Genus);
+  ASSERT_EQ(UndoRedoStep(0), 0);
+  EXPECT_DOUBLE_EQ(ValueOf(calc), ValueOf(other) * ValueOf(other));
 }
 
 }  // namespace
