@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "calc/bulk_expr.h"
 #include "calc/calc_compile.h"
 #include "calc/calc_evaluate.h"
 #include "calc/parameter.h"
@@ -193,10 +194,11 @@ int InitExpression(GObj gobj, ExpressionAllocData* data) {
   e->infixTokens = data->infixTokens;
   data->infixTokens = kNullMemRef;  // the object's now
   e->functionNotation = e->exprType != UniMeasure_ExprType && !(data->storedFlags & kExprFlag_NotFunctionNotation);
-  e->cachedBulkExpr = kNullMemRef;
+  e->cachedBulkExpr = nullptr;
   e->cachedBulkExprStamp = 0;
   e->cachedBulkExprUndefined = 0;
   e->compiledExpr = CompiledExpr{};
+  DataFunction_InitRecord(&e->dataFunction);
   if (!StoredInfixIsUsable(GObj_Deref(gobj), e)) {
     Porvane_Assert(0, 0, "ExpressionKind_postAllocInit() refuses a stored expression that does not fit its parents.");
     return 0;
@@ -353,8 +355,13 @@ void ExpressionKind_preDispose(GObj gobj) {
   if (e->infixTokens) GMem_DisposeHandle(e->infixTokens);
   e = Expression_Data(gobj);
   e->infixTokens = kNullMemRef;
-  if (!GObj_Deref(gobj)->isClone) Calc_DisposeCompiledExpr(&e->compiledExpr);
+  if (!GObj_Deref(gobj)->isClone) {
+    DataFunction_DisposeSamples(&e->dataFunction);
+    Calc_DisposeCompiledExpr(&e->compiledExpr);
+  }
   e->compiledExpr = CompiledExpr{};
+  if (e->cachedBulkExpr) BulkExpr_Release(e->cachedBulkExpr);
+  e->cachedBulkExpr = nullptr;
 }
 
 GObj ExpressionKind_CloneForThread(GObj gobj) {
@@ -363,7 +370,7 @@ GObj ExpressionKind_CloneForThread(GObj gobj) {
   if (!clone) return kNullMemRef;
   ExpressionKindData* e = Expression_Data(clone);
   e->infixTokens = kNullMemRef;
-  e->cachedBulkExpr = kNullMemRef;
+  e->cachedBulkExpr = nullptr;
   return clone;
 }
 
@@ -434,8 +441,8 @@ void functionEvaluationConstraint(GObj function, const GObj*) {
 }
 
 int Function_EvaluateAt(GObj function, double x, double* result) {
-  if (Function_IsDataFunction(function)) return 0;  // its samples are read by the data function's kind
   const ExpressionKindData* e = Expression_Data(function);
+  if (Function_IsDataFunction(function)) return DataFunction_Evaluate(&e->dataFunction, x, result) ? 1 : 0;
   WebShortType count = 0;
   const WebCell* cells = Web_GetThreadCellsAndLength(GObj_Deref(function)->parents, &count);
   std::vector<MemRef> parents(cells, cells + count);

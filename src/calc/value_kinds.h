@@ -8,8 +8,11 @@
 #include <cstdint>
 
 #include "calc/calc_compile.h"
+#include "calc/data_function.h"
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/meta_text.h"
+
+struct BulkExpr;
 
 // Name origins: where the visible name of a measurement comes from.
 constexpr int32_t kNameOrigin_Template = 0;  // its relation's name template
@@ -64,11 +67,12 @@ struct ExpressionKindData {
   int32_t exprType;           // 0-3 the function forms (y = f(x), x = f(y), r = f(theta), theta = f(r)), 4 a calculation
   int32_t numInfixTokens;     // 0 for a data function
   MemRef infixTokens;         // the expression as typed; none in a clone
-  MemRef cachedBulkExpr;      // a function's bulk evaluator, kept between requests
+  BulkExpr* cachedBulkExpr;   // a function's bulk evaluator, kept between requests
   int32_t cachedBulkExprStamp;
   int32_t cachedBulkExprUndefined;
   int32_t functionNotation;   // functions: written f(x) = ... rather than y = ...
   CompiledExpr compiledExpr;  // empty for a data function
+  DataFunctionRecord dataFunction;  // a data function's samples; empty for any other
   ParamSettings params;
   int32_t contenteditable;    // a parameter's value is edited in place
 };
