@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "calc/data_function_kind.h"
+#include "paths/function_plot.h"
 #include "calc/expression_kind.h"
 #include "gobjcons/caption_constraints.h"
 #include "gobjcons/circle_constraints.h"
@@ -168,7 +169,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     {112, "PlotMarkedRhoFixedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  76, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 83
     { 70, "PlotMarkedRhoMarkedTheta_C",                    1, 53,  1,     0, 40, 27, 22,  77, 3, plottedPointConstraint, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 84
     { 71, "Function_C",                                   11, 54, 14,     0, 30, 27, 17,  78, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 85
-    { 72, "FunctionPlot_C",                                6, 55,  1,     0, 41, 27, 22, 158, 2, kNone, kNone,       0x1, -1, -1,  1,  0x0, 4, AE(4,0,0,0,0)},  // 86
+    { 72, "FunctionPlot_C",                                6, 55,  1,     0, 41, 27, 22, 158, 2, functionPlotConstraint, kNone,       0x1, -1, -1,  1,  0x0, 4, AE(4,0,0,0,0)},  // 86
     { 73, "CompositeText_C",                               0, 56,  0,     0, 42, 27, 22,  80, 0, compositeTextConstraint, kNone,      0x80, -1, -2,  1,  0x0, 4, AE(5,5,5,5,5)},  // 87
     { 74, "PolarCoordinateM_C",                            0, 29,  0,     0, 31, 27, 22,  82, 0, kNone, kNone,       0x1, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 88
     { 75, "Colorization_C",                               22, 93,  1,     0, 43, 26, 22, 160, 0, kNone, kNone,  0x400101,  0, -1,  4,  0x0, 4, AE(0,6,6,6,6)},  // 89
@@ -203,8 +204,8 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     {115, "AngleMarker_CCW_C",                            18, 74,  1, 0x60c,  2, 27, 22, 148, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 118
     {116, "AngleMarker_CW_C",                             18, 74,  1, 0x60c,  2, 27, 22, 149, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 119
     {121, "PathMarker_C",                                 19, 75, 15,     0,  9, 27, 22, 150, 0, kNone, kNone,  0x400001, -1, -1,  7,  0x0, 4, AE(0,0,0,0,0)},  // 120
-    {126, "ParametricCartesianCurvePlot_C",                6, 76,  1,     0, 61, 27, 22, 135, 3, kNone, kNone,  0x400001, -1, -1,  1,  0x0, 4, AE(4,4,0,0,0)},  // 121
-    {127, "ParametricPolarCurvePlot_C",                    6, 76,  1,     0, 61, 27, 22, 136, 3, kNone, kNone,  0x400001, -1, -1,  1,  0x0, 4, AE(4,4,0,0,0)},  // 122
+    {126, "ParametricCartesianCurvePlot_C",                6, 76,  1,     0, 61, 27, 22, 135, 3, functionPlotConstraint, kNone,  0x400001, -1, -1,  1,  0x0, 4, AE(4,4,0,0,0)},  // 121
+    {127, "ParametricPolarCurvePlot_C",                    6, 76,  1,     0, 61, 27, 22, 136, 3, functionPlotConstraint, kNone,  0x400001, -1, -1,  1,  0x0, 4, AE(4,4,0,0,0)},  // 122
 };
 
 const ParentGeneraTemplate gParentGeneraTemplateTable[kParentGeneraTemplateCount] = {

@@ -40,10 +40,10 @@ struct SamplerData {
   MemRef samples;  // sampleCount samples of sampleSize bytes; none inside a custom tool
   // The locus engine's state at the two ends of the domain (a custom-transformed picture
   // keeps its remembered sample count and image changes in the arrow directions).
-  int32_t startEndState;
+  int32_t startEndState;  // 0 plain end, 1 nothing, 2 arrowhead
   int32_t endEndState;
-  int32_t startArrowDirection;
-  int32_t endArrowDirection;
+  double startArrowDirection;  // radians from +x to the outward direction at an arrowhead
+  double endArrowDirection;
   int32_t drawingLayer;
   uint16_t sampleSize;  // the vector server's, plus 4 for a colour of each sample
   int32_t sampledKind;  // the kind of the sample object (1 point; 20 mesh cells of pictures)

@@ -187,8 +187,9 @@ TEST_F(SamplerTest, AFunctionPlotWithoutAViewGetsItsFallbackDomain) {
   TestReports_TakeAssertions();  // the parent rules of these least-form objects
   ASSERT_NE(plot, kNullMemRef);
   const SamplerData* s = Sampler_Data(plot);
-  EXPECT_EQ(s->domainLow, 10);
-  EXPECT_EQ(s->domainHigh, -10);
+  // The fallback domain is (10, -10); the plot's constraint put it in ascending order.
+  EXPECT_EQ(s->domainLow, -10);
+  EXPECT_EQ(s->domainHigh, 10);
   EXPECT_EQ(s->domainCurvature, 3);
   EXPECT_EQ(s->sampleCount, 750);
   EXPECT_EQ(SamplerKind_DefaultColorSlot(plot), 4);

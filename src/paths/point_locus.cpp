@@ -1,0 +1,412 @@
+// Joining and refining point samples. The joining runs on the worker pool, one chunk per
+// started 512 samples; each chunk decides only its own samples, and the samples at chunk
+// boundaries are decided afterwards on the calling thread. Refining a sample evaluates the
+// sampler again, which for a locus moves the sketch's real drive chain: every refinement
+// holds one mutex, so refinements of different chunks run one after another.
+#include "paths/point_locus.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "calc/expression_kind.h"
+#include "calc/function_bulk.h"
+#include "calc/value_kinds.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "graphing/coord_sys.h"
+#include "paths/path_api.h"
+#include "paths/sampler_samples.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/effcon.h"
+#include "porvane/geometry/geom_primitives.h"
+#include "sketch/sketch.h"
+
+namespace {
+
+constexpr double kRefineLimit = 30000;
+
+struct RefineShared {
+  GObj sampler;
+  int32_t sampleSize;
+  unsigned char* samples;
+  INT_Rect* bounds;
+  pthread_mutex_t* mutex;
+};
+
+struct RefineChunk {
+  RefineShared* shared;
+  int32_t first;
+  int32_t last;
+  int32_t lastDeltaX;
+  int32_t lastDeltaY;
+  int32_t hasLast;
+};
+
+PointLocusSample* At(unsigned char* samples, int32_t size, int32_t i) {
+  return reinterpret_cast<PointLocusSample*>(samples + static_cast<size_t>(i) * size);
+}
+
+// Rounded to a 16-bit pixel coordinate, as the joining decisions compare them.
+int32_t Pixel(double v) {
+  const double r = std::floor(v + 0.5);
+  return r < -32768 ? -32768 : r > 32767 ? 32767 : static_cast<int32_t>(r);
+}
+
+void GrowBounds(INT_Rect* bounds, double x, double y) {
+  const int32_t rx = Pixel(x), ry = Pixel(y);
+  bounds->left = static_cast<INT_Coord>(std::min<int32_t>(bounds->left, rx));
+  bounds->top = static_cast<INT_Coord>(std::min<int32_t>(bounds->top, ry));
+  if (rx >= bounds->right) bounds->right = static_cast<INT_Coord>(std::min(rx + 1, 32767));
+  if (ry >= bounds->bottom) bounds->bottom = static_cast<INT_Coord>(std::min(ry + 1, 32767));
+}
+
+bool Suspicious(int32_t d, int32_t last) {
+  if (std::abs(d) <= 25) return false;
+  return (d > 0 && last <= 0) || (d < 0 && last >= 0) || (last != 0 && 8 * std::abs(last) < std::abs(d));
+}
+
+bool SuspiciousStep(int32_t dX, int32_t dY, int32_t lastX, int32_t lastY) {
+  return Suspicious(dX, lastX) || Suspicious(dY, lastY);
+}
+
+// Refines the defined one of two adjacent samples toward the undefined one by bisection of
+// the driver value.
+void moveExistingSampleCloserToDiscontinuity(RefineChunk* chunk, PointLocusSample* a, PointLocusSample* b) {
+  PointLocusSample* e = a->status != 0 ? a : b;
+  const PointLocusSample* g = e == a ? b : a;
+  const int locked = pthread_mutex_lock(chunk->shared->mutex);
+  if (locked != 0) {
+    Porvane_AssertFormatted(0, 1, locked, "moveExistingSampleCloserToDiscontinuity():pthread_mutex_lock() returns %li");
+    return;
+  }
+  gConstrainingForNonDisplayPurposes++;
+  double good = PointSample_GetT(e), bad = PointSample_GetT(g);
+  double best[2] = {e->x, e->y};
+  for (int32_t k = 0; k < 40; k++) {
+    const double mid = (good + bad) / 2;
+    if (mid == good || mid == bad) break;
+    double point[2] = {0, 0};
+    int exists = 0;
+    pointByDriverParameter(chunk->shared->sampler, &mid, point, &exists);
+    if (exists && std::fabs(point[0]) <= kRefineLimit && std::fabs(point[1]) <= kRefineLimit) {
+      good = mid;
+      const double dx = point[0] - best[0], dy = point[1] - best[1];
+      const double d2 = dx * dx + dy * dy;
+      best[0] = point[0];
+      best[1] = point[1];
+      if (!(1e-8 < d2 && d2 < 10000)) break;
+    } else {
+      bad = mid;
+    }
+  }
+  gConstrainingForNonDisplayPurposes--;
+  e->x = best[0];
+  e->y = best[1];
+  PointSample_SetT(e, good);
+  GrowBounds(chunk->shared->bounds, e->x, e->y);
+  const int unlocked = pthread_mutex_unlock(chunk->shared->mutex);
+  Porvane_AssertFormatted(unlocked == 0, 1, unlocked,
+                          "moveExistingSampleCloserToDiscontinuity():pthread_mutex_unlock() returns %li");
+}
+
+void JoinChunk(void* state) {
+  auto* chunk = static_cast<RefineChunk*>(state);
+  unsigned char* base = chunk->shared->samples;
+  const int32_t size = chunk->shared->sampleSize;
+  int32_t stateBefore = At(base, size, chunk->first)->status;
+  int32_t hasLast = 0;
+  const PointLocusSample* last = nullptr;
+  int32_t curX = chunk->lastDeltaX, curY = chunk->lastDeltaY;
+  int32_t lastX = curX, lastY = curY;
+  PointLocusSample* p = nullptr;
+  int32_t previousState = 0;      // P's state as its own step left it
+  int32_t prevPrevState = 0;      // the state of the sample before P, likewise
+  for (int32_t i = chunk->first; i <= chunk->last; i++) {
+    PointLocusSample* q = At(base, size, i);
+    const int32_t original = q->status;
+    if (p && (original != 0) != (stateBefore != 0)) moveExistingSampleCloserToDiscontinuity(chunk, q, p);
+    if (q->status == 0) {
+      hasLast = 0;
+      curX = curY = 0;
+    } else if (hasLast) {
+      const int32_t dX = Pixel(q->x) - Pixel(last->x);
+      const int32_t dY = Pixel(q->y) - Pixel(last->y);
+      if (!(SuspiciousStep(dX, dY, lastX, lastY) && IsSharpTurnOrJump(lastX, lastY, dX, dY))) {
+        q->status = kSample_Continuous;
+        // A break that the next step shows to be smooth is joined again.
+        if (p->status == kSample_Start && !IsSharpTurnOrJump(dX, dY, lastX, lastY) && prevPrevState != 0)
+          p->status = kSample_Continuous;
+        if (dX == lastX && dY == lastY && p->status == kSample_Continuous) p->status = kSample_SkippablyLinearContinuous;
+      }
+      curX = dX;
+      curY = dY;
+    }
+    if (q->status != 0) {
+      last = q;
+      hasLast = 1;
+      lastX = curX;
+      lastY = curY;
+    }
+    prevPrevState = previousState;
+    previousState = q->status;
+    stateBefore = original;
+    p = q;
+  }
+  chunk->hasLast = hasLast;
+  chunk->lastDeltaX = curX;
+  chunk->lastDeltaY = curY;
+}
+
+void ValidateDomain(GObj sampler, const unsigned char* samples) {
+  const SamplerData* s = Sampler_Data(sampler);
+  for (int32_t i = 0; i < s->sampleCount; i++) {
+    if (i == 0 && s->domainCurvature == kPathDomain_ClosedLoop) continue;
+    const auto* sample = reinterpret_cast<const PointLocusSample*>(samples + static_cast<size_t>(i) * s->sampleSize);
+    const double t = PointSample_GetT(sample);
+    Porvane_Assert(!(t < s->domainLow || t > s->domainHigh), 1,
+                   "DEBUG_ValidatePointSampleParameterValuesAreInDomain() found sample out of range");
+  }
+}
+
+void InitialDeltas(RefineChunk* chunk, unsigned char* base, int32_t size, int32_t count, bool closed) {
+  chunk->lastDeltaX = chunk->lastDeltaY = 0;
+  chunk->hasLast = 0;
+  if (chunk->first == 0 && !closed) return;
+  const PointLocusSample* previous = At(base, size, chunk->first == 0 ? count - 1 : chunk->first - 1);
+  const PointLocusSample* first = At(base, size, chunk->first);
+  if (previous->status == 0) return;
+  chunk->lastDeltaX = Pixel(first->x) - Pixel(previous->x);
+  chunk->lastDeltaY = Pixel(first->y) - Pixel(previous->y);
+}
+
+void EvaluatePlot(GObj plot, double s, double point[2], int* exists);
+
+}  // namespace
+
+double PointSample_GetT(const PointLocusSample* sample) {
+  double t;
+  std::memcpy(&t, sample->drivingValue, sizeof t);
+  return t;
+}
+
+void PointSample_SetT(PointLocusSample* sample, double t) { std::memcpy(sample->drivingValue, &t, sizeof t); }
+
+int IsSharpTurnOrJump(int32_t a, int32_t b, int32_t c, int32_t d) {
+  if ((a != 0 && 10 * std::abs(a) < std::abs(c)) || (b != 0 && 10 * std::abs(b) < std::abs(d))) return 1;
+  if (a == 0 && b == 0) return 1;
+  const int64_t dot = int64_t{a} * c + int64_t{b} * d;
+  const int64_t cross = int64_t{a} * d - int64_t{b} * c;
+  return dot >= 0 && 3 * std::llabs(cross) <= 5 * dot ? 0 : 1;
+}
+
+void pointByDriverParameter(GObj sampler, const double* driverValue, double point[2], int* exists) {
+  const GObjRecord* rec = GObj_Deref(sampler);
+  Porvane_Assert(rec->kind == SamplerKind, 2, "pointByDriverParameter() called with non-locus!");
+  Porvane_Assert(Sampler_Data(sampler)->sampledKind == PointKind, 2, "pointByDriverParameter() called with non-PointLocus!");
+  *exists = 0;
+  switch (rec->relation) {
+    case FunctionPlot_C:
+    case ParametricCartesianCurvePlot_C:
+    case ParametricPolarCurvePlot_C:
+      EvaluatePlot(sampler, *driverValue, point, exists);
+      return;
+    default:
+      Porvane_Assert(0, 2, "pointByDriverParameter() can't retrieve parameter for this type of PointSampler");
+  }
+}
+
+GObj postProcessPointSamples(GObj sampler, unsigned char* samples, INT_Rect* bounds) {
+  ValidateDomain(sampler, samples);
+  pthread_mutex_t mutex;
+  if (pthread_mutex_init(&mutex, nullptr) != 0) return sampler;
+  const SamplerData* s = Sampler_Data(sampler);
+  const int32_t count = s->sampleCount;
+  const int32_t size = s->sampleSize;
+  const bool closed = s->domainCurvature == kPathDomain_ClosedLoop;
+  EffConTask task;
+  const int32_t k = count > 0 ? EffCon_PrepareTask((count >> 9) + 1, sizeof(RefineChunk), &task, "PostProcessPoints") : 0;
+  if (k == 0) {
+    pthread_mutex_destroy(&mutex);
+    return sampler;
+  }
+  RefineShared shared{sampler, size, samples, bounds, &mutex};
+  const int32_t m = count / k;
+  for (int32_t i = 0; i < k; i++) {
+    auto* chunk = static_cast<RefineChunk*>(EffCon_ChunkState(&task, i));
+    chunk->shared = &shared;
+    chunk->first = i * m;
+    chunk->last = i == k - 1 ? count - 1 : i * m + m - 1;
+    InitialDeltas(chunk, samples, size, count, closed);
+  }
+  EffCon_ExecuteTask(&task, JoinChunk);
+
+  // The chunk boundaries, on this thread.
+  const double span = s->domainHigh - s->domainLow;
+  for (int32_t i = closed ? 0 : 1; i < k; i++) {
+    auto* chunk = static_cast<RefineChunk*>(EffCon_ChunkState(&task, i));
+    const auto* previousChunk = static_cast<const RefineChunk*>(EffCon_ChunkState(&task, i == 0 ? k - 1 : i - 1));
+    PointLocusSample* f = At(samples, size, chunk->first);
+    PointLocusSample* p = At(samples, size, i == 0 ? count - 1 : chunk->first - 1);
+    if (f == p) continue;
+    if ((p->status == 0) != (f->status == 0)) {
+      Porvane_Assert(f->status != kSample_SkippablyLinearContinuous, 2,
+                     "We don't expect to see skippableSamples for rSample here; figure out why. If correct, add "
+                     "skippables to previous conditional test.");
+      // Across the end of a closed locus the bisection runs past the domain's high end.
+      if (i == 0) PointSample_SetT(f, PointSample_GetT(f) + span);
+      moveExistingSampleCloserToDiscontinuity(chunk, p, f);
+      if (i == 0) PointSample_SetT(f, PointSample_GetT(f) - span);
+    }
+    if (f->status != 0 && previousChunk->hasLast) {
+      const int32_t dX = Pixel(f->x) - Pixel(p->x), dY = Pixel(f->y) - Pixel(p->y);
+      const int32_t lastX = previousChunk->lastDeltaX, lastY = previousChunk->lastDeltaY;
+      if (!(SuspiciousStep(dX, dY, lastX, lastY) && IsSharpTurnOrJump(lastX, lastY, dX, dY)))
+        f->status = kSample_Continuous;
+    }
+  }
+  EffCon_DisposeTask(&task);
+  pthread_mutex_destroy(&mutex);
+
+  SamplerData* w = Sampler_Data(sampler);
+  const double step = (w->domainHigh - w->domainLow) / (2.0 * count);
+  const PointLocusSample* first = At(samples, size, 0);
+  const PointLocusSample* lastSample = At(samples, size, count - 1);
+  const auto plain = [](const PointLocusSample* e) { return e->status == 0 ? 1 : 0; };
+  switch (w->domainCurvature) {
+    case kPathDomain_ClosedLoop:
+      w->startEndState = w->endEndState = 1;
+      break;
+    case kPathDomain_UnitInterval:
+      w->startEndState = plain(first);
+      w->endEndState = plain(lastSample);
+      break;
+    case kPathDomain_HalfLine: {
+      double s1 = step;
+      if (w->domainLow != 0)
+        capturePotentialLocusArrowhead(sampler, 1, &s1, bounds);
+      else
+        Sampler_Data(sampler)->startEndState = plain(first);
+      double s2 = step;
+      capturePotentialLocusArrowhead(sampler, 0, &s2, bounds);
+      break;
+    }
+    case kPathDomain_WholeLine: {
+      double s1 = step, s2 = step;
+      capturePotentialLocusArrowhead(sampler, 1, &s1, bounds);
+      capturePotentialLocusArrowhead(sampler, 0, &s2, bounds);
+      break;
+    }
+    default:
+      Porvane_AssertFormatted(0, 2, w->domainCurvature, "postProcessPointSamples() found an unknown domain curvature (%li)");
+  }
+  ValidateDomain(sampler, samples);
+  return sampler;
+}
+
+int FindLocusEndNeighbours(GObj sampler, const PointLocusSample* end, double* step, double outAfter[2],
+                           double outBefore[2], int) {
+  gConstrainingForNonDisplayPurposes++;
+  const double t = PointSample_GetT(end);
+  int found = 0;
+  for (int32_t k = 0; k < 10 && !found; k++) {
+    int beforeExists = 0, afterExists = 0;
+    const double tb = t - *step, ta = t + *step;
+    pointByDriverParameter(sampler, &tb, outBefore, &beforeExists);
+    if (beforeExists) pointByDriverParameter(sampler, &ta, outAfter, &afterExists);
+    if (beforeExists && afterExists && std::fabs(outAfter[0] - outBefore[0]) < 10 &&
+        std::fabs(outAfter[1] - outBefore[1]) < 10)
+      found = 1;
+    else
+      *step /= 2;
+  }
+  gConstrainingForNonDisplayPurposes--;
+  return found;
+}
+
+void capturePotentialLocusArrowhead(GObj sampler, int atStart, double* step, INT_Rect* bounds) {
+  SamplerData* s = Sampler_Data(sampler);
+  Porvane_Assert(s->sampledKind == PointKind, 2, "capturePotentialLocusArrowhead() called with nonpointlocus.");
+  unsigned char* base = GMem_Ptr<unsigned char>(s->samples);
+  const PointLocusSample* e = At(base, s->sampleSize, atStart ? 0 : s->sampleCount - 1);
+  int32_t state = 1;
+  double direction = 0;
+  double after[2] = {0, 0}, before[2] = {0, 0};
+  if (e->status != 0 && FindLocusEndNeighbours(sampler, e, step, after, before, 0)) {
+    const DPoint inner = atStart ? DPoint{after[0], after[1]} : DPoint{before[0], before[1]};
+    const DPoint outer = atStart ? DPoint{before[0], before[1]} : DPoint{after[0], after[1]};
+    const DPoint right = {inner.x + 10, inner.y};
+    if (ThreePoint_UTIL(&right, &inner, &outer, &direction, nullptr, nullptr, nullptr, nullptr)) {
+      state = 2;
+      const int32_t cx = Pixel(e->x), cy = Pixel(e->y);
+      const int32_t r = kLocusArrowheadRadius;
+      GrowBounds(bounds, cx - r, cy - r);
+      GrowBounds(bounds, cx + r, cy + r);
+    }
+  }
+  s = Sampler_Data(sampler);
+  if (atStart) {
+    s->startEndState = state;
+    s->startArrowDirection = direction;
+  } else {
+    s->endEndState = state;
+    s->endArrowDirection = direction;
+  }
+}
+
+namespace {
+
+// The plotted point of the functions' values at the driver value s (Function_EvaluateAt).
+void EvaluatePlot(GObj plot, double s, double point[2], int* exists) {
+  const GObjRecord* rec = GObj_Deref(plot);
+  const int32_t relation = rec->relation;
+  const GObj coordSys = GObj_RecordParent(rec, relation == FunctionPlot_C ? 1 : 2);
+  if (!coordSys) return;
+  const CoordSysData cs = *CoordSys_Data(coordSys);
+  const auto polar = [&](double r, double theta) {
+    point[0] = cs.origin.x + r * cs.scaleX * std::cos(theta);
+    point[1] = cs.origin.y - r * cs.scaleY * std::sin(theta);
+  };
+  if (relation == FunctionPlot_C) {
+    const GObj function = GObj_RecordParent(rec, 0);
+    const int32_t form = Expression_Data(function)->exprType;
+    double x = s;
+    if (form == RofT_FunctionExprType) x = RadiansToAngle_UTIL(&s, 1);
+    double v = 0;
+    if (!Function_EvaluateAt(function, x, &v) || std::isinf(v)) return;
+    switch (form) {
+      case YofX_FunctionExprType:
+        point[0] = cs.origin.x + x * cs.scaleX;
+        point[1] = cs.origin.y - v * cs.scaleY;
+        break;
+      case XofY_FunctionExprType:
+        point[0] = cs.origin.x + v * cs.scaleX;
+        point[1] = cs.origin.y - x * cs.scaleY;
+        break;
+      case RofT_FunctionExprType:
+        polar(v, AngleToRadians_UTIL(&x, Sketch_GetAngleUnit()));
+        break;
+      default:
+        polar(x, AngleToRadians_UTIL(&v, Sketch_GetAngleUnit()));
+    }
+    *exists = 1;
+    return;
+  }
+  double a = 0, b = 0;
+  if (!Function_EvaluateAt(GObj_RecordParent(rec, 0), s, &a) || !Function_EvaluateAt(GObj_RecordParent(rec, 1), s, &b))
+    return;
+  if (std::isinf(a) || std::isinf(b)) return;
+  if (relation == ParametricCartesianCurvePlot_C) {
+    point[0] = cs.origin.x + a * cs.scaleX;
+    point[1] = cs.origin.y - b * cs.scaleY;
+  } else {
+    polar(a, b);
+  }
+  *exists = 1;
+}
+
+}  // namespace
