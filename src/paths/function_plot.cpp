@@ -12,7 +12,10 @@
 #include "gobjdefs/basic_samples.h"
 #include "gobjdefs/constraint_table.h"
 #include "graphing/coord_sys.h"
+#include "paths/locus_domain_undo.h"
 #include "paths/point_locus.h"
+#include "paths/sampler_kind.h"
+#include "undo/undo.h"
 #include "paths/sampler_samples.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/effcon.h"
@@ -251,4 +254,31 @@ GObj FunctionPlot_GetFunctionFromPlot(GObj plot) {
   Porvane_Assert(GObj_Deref(plot)->relation == FunctionPlot_C, 2,
                  "FunctionPlot_GetFunctionFromPlot() only knows about FunctionPlot_C plots.");
   return GObj_GetParent(plot, 0);
+}
+
+int32_t FunctionPlot_prepareFunctionChildrenForEditedFunction(GObj function, uint8_t** cursor, int32_t newType,
+                                                              uint32_t* atomBytes) {
+  Porvane_Assert(newType != Expression_Data(function)->exprType, 1,
+                 "FunctionPlot_prepareFunctionChildrenForEditedFunction() called for same exprType; creating unnecessary "
+                 "resize events.");
+  WebShortType n = 0;
+  Web_GetThreadLength(GObj_Deref(function)->children, &n);
+  int32_t plots = 0;
+  for (WebShortType i = 0; i < n; i++) {
+    const GObj child = static_cast<GObj>(Web_GetThreadCells(GObj_Deref(function)->children)[i]);
+    if (GObj_Deref(child)->relation != FunctionPlot_C) continue;
+    plots++;
+    if (atomBytes) *atomBytes += Undo_AdjustAtomDataSize(kPlotDomainAtomBytes);
+    if (!cursor) continue;
+    SamplerData* s = Sampler_Data(child);
+    const double low = s->domainLow, high = s->domainHigh;
+    const int32_t projection = s->projection;
+    FunctionPlot_UpdateProjection(child, newType);
+    WritePlotDomainAtom(child, cursor);
+    s = Sampler_Data(child);
+    s->domainLow = low;
+    s->domainHigh = high;
+    s->projection = projection;
+  }
+  return plots;
 }

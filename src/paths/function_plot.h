@@ -43,3 +43,9 @@ void SampleSingleFunctionPlot_EffConThreadProc(void* chunk);
 void SampleTwinFunctionsPlot_EffConThreadProc(void* chunk);
 // The plotted function of a FunctionPlot_C.
 GObj FunctionPlot_GetFunctionFromPlot(GObj plot);
+// The FunctionPlot_C children of a function whose form is being edited to newType: counted;
+// with atomBytes, the room of one domain atom each is added to it; with a cursor, an atom
+// of the domain the new form calls for is written for each (the plots themselves are left
+// as they are: performing the step installs the new domains).
+int32_t FunctionPlot_prepareFunctionChildrenForEditedFunction(GObj function, uint8_t** cursor, int32_t newType,
+                                                              uint32_t* atomBytes);

@@ -1,6 +1,8 @@
 // Function plots sampled on the worker pool, and the joining of point samples into runs.
 #include "paths/function_plot.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,12 +19,18 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_styles.h"
 #include "graphing/coord_sys.h"
+#include "labels/label.h"
+#include "paths/function_plot_name.h"
+#include "paths/locus_domain_undo.h"
 #include "paths/point_locus.h"
 #include "paths/sampler_samples.h"
 #include "porvane/effcon.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
+#include "support/undo_steps.h"
+#include "undo/undo.h"
+#include "undo/undo_atoms.h"
 
 namespace {
 
@@ -236,6 +244,86 @@ TEST_F(FunctionPlotTest, AReversingJumpStartsARunThatTheNextMatchingStepJoinsAga
   } turns[] = {{10, 0, 101, 0, 1}, {10, 0, 100, 0, 0}, {0, 0, 1, 1, 1}, {10, 0, -1, 0, 1},
                {3, 0, 3, 5, 0},    {3, 0, 3, 6, 1},    {0, 4, 0, 41, 1}};
   for (const Turn& t : turns) EXPECT_EQ(IsSharpTurnOrJump(t.a, t.b, t.c, t.d), t.sharp) << t.a << t.b << t.c << t.d;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FunctionPlotTest, DomainChangesAreUndoneByOneAtomPerPlot) {
+  const GObj f = Function({X});
+  const GObj plot = Plot(FunctionPlot_C, {f, System(300, 200, 20, 10)}, 50, -2, 2);
+  LocusDomain_RegisterUndo(plot);
+  Sampler_Data(plot)->domainLow = 1;
+  Sampler_Data(plot)->domainHigh = 3;
+  GObj_constrain(plot, nullptr, 0);
+  ASSERT_EQ(UndoRedoStep(1), 0);
+  EXPECT_EQ(Sampler_Data(plot)->domainLow, -2);
+  EXPECT_EQ(Sampler_Data(plot)->domainHigh, 2);
+  EXPECT_EQ(PointSample_GetT(Sample(plot, 0)), -2) << "the plot was sampled again";
+  ASSERT_EQ(UndoRedoStep(0), 0);
+  EXPECT_EQ(Sampler_Data(plot)->domainLow, 1);
+
+  // Editing the function to r = f(theta): one atom per plot of the function, holding the
+  // domain of the new form; performing installs it and undoing restores the old one.
+  const GObj second = Plot(FunctionPlot_C, {f, System(100, 100, 5, 5)}, 50, -7, 7);
+  uint32_t bytes = 0;
+  ASSERT_EQ(FunctionPlot_prepareFunctionChildrenForEditedFunction(f, nullptr, RofT_FunctionExprType, &bytes), 2);
+  EXPECT_EQ(bytes, 2 * kPlotDomainAtomBytes);
+  const UndoStepSpec spec{9, kUndoNoGenera, 0, nullptr};
+  uint8_t* cursor = nullptr;
+  const MemRef step = UndoAllocateStep(&spec, 2, bytes, &cursor);
+  ASSERT_NE(step, kNullMemRef);
+  EXPECT_EQ(FunctionPlot_prepareFunctionChildrenForEditedFunction(f, &cursor, RofT_FunctionExprType, nullptr), 2);
+  EXPECT_EQ(Sampler_Data(second)->domainLow, -7) << "the plots are left alone while the step is written";
+  const std::vector<TestAtom> atoms = StepAtoms(step);
+  ASSERT_EQ(atoms.size(), 2u);
+  EXPECT_EQ(atoms[0].type, UndoPlotDomainAtom);
+  EXPECT_EQ(atoms[1].type, UndoPlotDomainAtom);
+  UndoRegisterAllocatedStep(step, 1);
+  EXPECT_EQ(Sampler_Data(second)->domainLow, 0);
+  EXPECT_DOUBLE_EQ(Sampler_Data(second)->domainHigh, 6.2831853071796);
+  ASSERT_EQ(UndoRedoStep(1), 0);
+  EXPECT_EQ(Sampler_Data(second)->domainLow, -7);
+  EXPECT_EQ(Sampler_Data(second)->domainHigh, 7);
+  EXPECT_EQ(Sampler_Data(plot)->domainLow, 1);
+  EXPECT_EQ(Sampler_Data(plot)->domainHigh, 3);
+  TestReports_TakeAssertions();
+}
+
+TEST_F(FunctionPlotTest, TheDefaultNameReadsTheAxesAndTheFunction) {
+  const GObj f = Function({X});
+  Label_SetUserLabelString(f, u"f", 0);
+  const GObj cs = System(300, 200, 20, 10);
+  const GObj plot = Plot(FunctionPlot_C, {f, cs}, 20, -2, 2);
+  const auto name = [&](GObj p) {
+    char16_t buffer[64] = {0};
+    const int32_t n = FunctionPlot_ConcatDefaultNameToFixedString(buffer, 64, p);
+    EXPECT_EQ(n, static_cast<int32_t>(std::u16string(buffer).size()));
+    return std::u16string(buffer);
+  };
+  Label_SetUserLabelString(GObj_GetParent(cs, 0), u"x", 0);
+  Label_SetUserLabelString(GObj_GetParent(cs, 1), u"y", 0);
+  EXPECT_EQ(name(plot), u"y = f(x)");
+  Label_SetUserLabelString(GObj_GetParent(cs, 1), u"height", 0);
+  Label_SetUserLabelString(GObj_GetParent(cs, 0), u"time", 0);
+  EXPECT_EQ(name(plot), u"height = f(time)");
+  Sampler_Data(plot)->projection = 1;
+  EXPECT_EQ(name(plot), u"time = f(height)");
+  Sampler_Data(plot)->projection = 2;
+  EXPECT_EQ(name(plot), u"r = f(\u03B8)");
+  // The axes of a custom tool's system are not read.
+  Sampler_Data(plot)->projection = 1;
+  GObj_Deref(cs)->SObjIndex = 0;
+  EXPECT_EQ(name(plot), u"x = f(y)");
+  GObj_Deref(cs)->SObjIndex = kNotAScriptObject;
+  // A long axis label is cut, never overflowing the name.
+  Sampler_Data(plot)->projection = 0;
+  Label_SetUserLabelString(GObj_GetParent(cs, 0), std::u16string(256, u'a').c_str(), 0);
+  char16_t small[40] = {0};
+  FunctionPlot_ConcatDefaultNameToFixedString(small, 40, plot);
+  EXPECT_EQ(std::u16string(small).size(), 39u);
+  TestReports_TakeAssertions();
 }
 
 }  // namespace
