@@ -327,3 +327,31 @@ TEST_F(FunctionPlotTest, TheDefaultNameReadsTheAxesAndTheFunction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FunctionPlotTest, ThePoolAndTheCallingThreadSampleAlike) {
+  // 1/sin(x): gaps refined in three chunks at once, from two sampling chunks. Debug mode 2
+  // grants the same chunks but runs them on this thread.
+  allocateProcessorThreads();
+  if (gProcessingResourceCount < 3) GTEST_SKIP() << "the pool has fewer than three threads";
+  const GObj cs = System(300, 300, 20, 10);
+  std::vector<std::vector<double>> runs;
+  for (const int32_t mode : {2, 0}) {
+    EffCon_SetDebugMode(mode);
+    const GObj plot =
+        Plot(FunctionPlot_C, {Function({1, divide_Token, function_Token | kCalcFunc_Sin, X, rightParen_Token}), cs},
+             1500, -20, 20);
+    std::vector<double> flat;
+    for (int32_t i = 0; i < 1500; i++) {
+      const PointLocusSample* s = Sample(plot, i);
+      flat.insert(flat.end(), {s->x, s->y, PointSample_GetT(s), static_cast<double>(s->status)});
+    }
+    runs.push_back(flat);
+  }
+  EffCon_SetDebugMode(2);
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Sampling a function plot: a y = f(x) plot of a million samples (evaluation and joining) on
+// the worker pool and on one thread, and the joining of those samples into runs alone.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "books/prefs.h"
+#include "calc/calc_tokens.h"
+#include "calc/value_kinds.h"
+#include "gobjdefs/basic_samples.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/text_styles.h"
+#include "graphing/coord_sys.h"
+#include "paths/point_locus.h"
+#include "paths/sampler_samples.h"
+#include "porvane/effcon.h"
+#include "porvane/listening.h"
+#include "porvane/memory/gmem.h"
+#include "sketch/sketch.h"
+#include "support/construction.h"
+#include "support/gui_main.h"
+
+namespace {
+
+constexpr int32_t kSamples = 1000000;
+
+GObj FreeObject(int32_t kind, int32_t genus, void* data = nullptr) {
+  GObjAllocSpec spec{};
+  spec.relation = Free_C;
+  spec.kind = kind;
+  spec.genus = genus;
+  spec.layerOrder = kLayerOrderUnassigned;
+  spec.opacity = 1.0f;
+  spec.width = 1;
+  uint16_t flags = 0;
+  const GObj g = GObj_CreateWithStyle(&spec, data, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+  if (g) GObj_Deref(g)->defined = 1;
+  return g;
+}
+
+// A sketch with a coordinate system and the plot of
+// sin(x) * x + sqrt(abs(x)) - round(x / 3) over [-200, 200] in a million samples.
+class PlotScene {
+ public:
+  PlotScene() {
+    GMem_Init(NoMemHandler);
+    sketch_ = Sketch_New(0, nullptr);
+    Sketch_activate(sketch_, nullptr);
+    gPrefs.maxSamples = kSamples;
+    gPrefs.plotSamples = kSamples;
+    const CalcToken X = independent_Token, close = rightParen_Token;
+    const CalcToken tokens[] = {function_Token | kCalcFunc_Sin, X, close, times_Token, X, plus_Token,
+                                function_Token | kCalcFunc_Sqrt, function_Token | kCalcFunc_Abs, X, close, close,
+                                infixMinus_Token, function_Token | kCalcFunc_Round, X, divide_Token, 3, close};
+    ExpressionAllocData data{};
+    MFS_Style style{};
+    TextType_GetStyle(&style, 2, gSketch);
+    TextKind_InitEmptyIntrinsic(&data.measure.text, &style, 10, 10);
+    data.measure.nameOrigin = kNameOrigin_Label;
+    data.exprType = YofX_FunctionExprType;
+    data.numInfixTokens = static_cast<int32_t>(std::size(tokens));
+    data.infixTokens = GMem_NewHandle(sizeof tokens, 0, "bench infix", 0);
+    std::memcpy(GMem_Deref(data.infixTokens), tokens, sizeof tokens);
+    const GObj f = FreeObject(ExpressionKind, Function_Genus, &data);
+    GObj_constrain(f, nullptr, 0);
+    const GObj system = Bench_Make(CoordSys_C, {FreeObject(AxisKind, Axis_Genus), FreeObject(AxisKind, Axis_Genus)});
+    GObj_Deref(system)->defined = 1;
+    *CoordSys_Data(system) = CoordSysData{{500, 400}, 2, 2};
+    plot = Bench_Make(FunctionPlot_C, {f, system});
+    if (plot && Sampler_Data(plot)->sampleCount == kSamples) {
+      Sampler_Data(plot)->domainLow = -200;
+      Sampler_Data(plot)->domainHigh = 200;
+      GObj_constrain(plot, nullptr, 0);
+    } else {
+      plot = kNullMemRef;
+    }
+  }
+  ~PlotScene() {
+    EffCon_SetDebugMode(0);
+    Sketch_Dispose(sketch_);
+    deleteProcessorThreads(nullptr, nullptr, kListening_Goodbye);
+    Listening_StopAllListeners(&gApplicationShouter);
+    EffCon_Reopen();
+    GMem_Terminate();
+  }
+  PlotScene(const PlotScene&) = delete;
+  PlotScene& operator=(const PlotScene&) = delete;
+
+  PointLocusSample* Samples() const { return GMem_Ptr<PointLocusSample>(Sampler_Data(plot)->samples); }
+
+  GObj plot = kNullMemRef;
+
+ private:
+  Sketch* sketch_ = nullptr;
+};
+
+// Arg 0: the pool; 1: everything on the calling thread.
+void BM_PlotOfAMillionSamples(benchmark::State& state) {
+  PlotScene scene;
+  if (!scene.plot || !GObj_Deref(scene.plot)->defined) {
+    state.SkipWithError("no plot");
+    return;
+  }
+  EffCon_SetDebugMode(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) GObj_constrain(scene.plot, nullptr, 0);
+  state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_PlotOfAMillionSamples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JoinAMillionPlotSamples(benchmark::State& state) {
+  PlotScene scene;
+  if (!scene.plot || !GObj_Deref(scene.plot)->defined) {
+    state.SkipWithError("no plot");
+    return;
+  }
+  EffCon_SetDebugMode(static_cast<int32_t>(state.range(0)));
+  std::vector<int32_t> recorded(kSamples);
+  PointLocusSample* samples = scene.Samples();
+  for (int32_t i = 0; i < kSamples; i++) recorded[i] = samples[i].status == 0 ? 0 : 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int32_t i = 0; i < kSamples; i++) samples[i].status = recorded[i];
+    state.ResumeTiming();
+    INT_Rect bounds{32767, 32767, -32768, -32768};
+    postProcessPointSamples(scene.plot, reinterpret_cast<unsigned char*>(samples), &bounds);
+  }
+  state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_JoinAMillionPlotSamples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return Bench_RunWithGuiApplication(argc, argv); }
