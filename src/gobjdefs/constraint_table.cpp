@@ -13,6 +13,7 @@
 
 #include "calc/data_function_kind.h"
 #include "paths/function_plot.h"
+#include "paths/point_locus.h"
 #include "calc/expression_kind.h"
 #include "gobjcons/caption_constraints.h"
 #include "gobjcons/circle_constraints.h"
@@ -125,7 +126,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 32, "Dilate3R_C",                                   22, 93,  1,  0x38, 11, 22, 22,  39, 0, kNone, kNone,  0x400101,  0, -1, 15,  0x0, 4, AE(1,3,2,2,2)},  // 39
     { 33, "DilatemR_C",                                   22, 93,  1,     0, 23, 23, 22,  40, 0, kNone, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,3,4,0,0)},  // 40
     { 34, "Reflect_C",                                    22, 93,  9,     0, 24, 24, 22,  41, 0, kNone, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE(1,3,0,0,0)},  // 41
-    { 35, "GeomLocus_C",                                   6, 94,  1,     0, 25, 27, 22,  42, 0, kNone, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 42
+    { 35, "GeomLocus_C",                                   6, 94,  1,     0, 25, 27, 22,  42, 0, locusConstraint, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 42
     { 36, "LengthM_C",                                     7, 43, 13,     0,  1, 27,  0,  43, 0, measureConstraint, kNone,       0x0, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 43
     { 37, "DistanceM_C",                                   7, 43, 13,     0,  2, 27,  1,  44, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 44
     { 38, "gLineDistanceM_C",                              7, 43, 13,     0,  4, 27,  2,  83, 0, measureConstraint, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 45
@@ -191,14 +192,14 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 91, "UserTabulation_C",                             17, 68,  1,     0, 26, 27, 22, 131, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 105
     { 92, "IteratedValuesTable_C",                        17, 69,  1,     0, 26, 27, 22, 132, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 106
     { 93, "InterRayPolgon_C",                              1, 40,  1,   255, 53, 27, 22, 133, 0, interRayPolygonConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 107
-    { 97, "ParametricLocus_C",                             6, 94,  1,     0, 26, 27, 22, 134, 0, kNone, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 108
+    { 97, "ParametricLocus_C",                             6, 94,  1,     0, 26, 27, 22, 134, 0, locusConstraint, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 108
     { 94, "ValueOfPointOnPathM_C",                         7, 46, 13,     0, 54, 27, 20, 137, 0, measureConstraint, kNone,  0x480001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 109
     { 95, "PlotMarkedValueOnPath_C",                       1, 53,  1,     0, 55, 27, 22, 138, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x2, 4, AE(4,0,0,0,0)},  // 110
     {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
     { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, kNone, kNone,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112
     { 96, "CustomTransformedPicture_C",                    6, 72,  1,     0, 57, 27, 22, 140, 0, kNone, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 113
     {101, "CustomTransformedPoint_C",                      1, 70, 11,     0, 58, 27, 22, 140, 0, customTransformedPointConstraint, kNone, 0x1200000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 114
-    {102, "CustomTransformedPath_C",                       6, 71,  1,     0, 25, 27, 22, 140, 0, kNone, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 115
+    {102, "CustomTransformedPath_C",                       6, 71,  1,     0, 25, 27, 22, 140, 0, locusConstraint, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 115
     {113, "AngleMarker_Simple_C",                         18, 74,  1, 0x60c,  2, 27, 22, 146, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 116
     {114, "AngleMarker_Reflex_C",                         18, 74,  1, 0x60c,  2, 27, 22, 147, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 117
     {115, "AngleMarker_CCW_C",                            18, 74,  1, 0x60c,  2, 27, 22, 148, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 118

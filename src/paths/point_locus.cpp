@@ -19,7 +19,12 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "graphing/coord_sys.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/point_kind.h"
+#include "paths/drive_chain.h"
 #include "paths/path_api.h"
+#include "paths/vector_server.h"
+#include "porvane/listening.h"
 #include "paths/sampler_samples.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/effcon.h"
@@ -185,6 +190,7 @@ void InitialDeltas(RefineChunk* chunk, unsigned char* base, int32_t size, int32_
 }
 
 void EvaluatePlot(GObj plot, double s, double point[2], int* exists);
+void EvaluateLocus(GObj locus, double s, double point[2], int* exists);
 
 }  // namespace
 
@@ -214,6 +220,11 @@ void pointByDriverParameter(GObj sampler, const double* driverValue, double poin
     case ParametricCartesianCurvePlot_C:
     case ParametricPolarCurvePlot_C:
       EvaluatePlot(sampler, *driverValue, point, exists);
+      return;
+    case GeomLocus_C:
+    case CustomTransformedPath_C:
+    case ParametricLocus_C:
+      EvaluateLocus(sampler, *driverValue, point, exists);
       return;
     default:
       Porvane_Assert(0, 2, "pointByDriverParameter() can't retrieve parameter for this type of PointSampler");
@@ -410,3 +421,271 @@ void EvaluatePlot(GObj plot, double s, double point[2], int* exists) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kMaxCharacteristicCells = 4;
+constexpr int32_t kLocusDomainChanged = 6;
+
+bool IsDriveChainRelation(int32_t relation) {
+  return relation == GeomLocus_C || relation == CustomTransformedPath_C || relation == CustomTransformedPoint_C ||
+         relation == ParametricLocus_C || relation == CustomTransformedPicture_C;
+}
+
+GObj CellOf(WebThread thread, int32_t i) {
+  WebShortType n = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(thread, &n);
+  return i >= 0 && i < n ? static_cast<GObj>(cells[i]) : kNullMemRef;
+}
+
+// A parametric locus's parameter value for a domain value (the domain is kept in radians
+// or pixels; the parameter reads the sketch's units).
+double ParameterValue(const SamplerData* s, double v) {
+  if (s->isAngleParameter) return RadiansToAngle_UTIL(&v, 1);
+  if (s->isDistanceParameter) return PixelsToSketchDistance_UTIL(&v);
+  return v;
+}
+
+void SetParameter(GObj parameter, double value) {
+  Value_Data(parameter)->value = value;
+  Value_Data(parameter)->valueDefined = 1;
+  GObj_Deref(parameter)->defined = 1;
+}
+
+void GrowByObject(INT_Rect* bounds, INT_Rect* second, const GObjRecord* traced) {
+  if (!traced->defined) return;
+  const auto unite = [](INT_Rect* into, const INT_Rect& r) {
+    if (r.left > r.right || r.top > r.bottom) return;
+    into->left = std::min(into->left, r.left);
+    into->top = std::min(into->top, r.top);
+    into->right = std::max(into->right, r.right);
+    into->bottom = std::max(into->bottom, r.bottom);
+  };
+  unite(bounds, traced->bounds);
+  unite(second, GObjKind_Row(traced->kind).secondBounds ? traced->secondBounds : traced->bounds);
+}
+
+struct LocusWalkContext {
+  GObj locus;
+  GObj drivePoint;
+  GObj traced;
+  WebThread parents;
+  GObj conflictedPath;  // the drive point's own path when it is conflicted, else none
+  unsigned char* cursor;
+  int32_t sampleSize;
+  VectorRecordProc record;
+  VectorRecordExtra extra;
+  int32_t perSampleColour;
+  INT_Rect bounds;
+  INT_Rect secondBounds;
+};
+
+void updateConflictedDrivePointParameter(LocusWalkContext* c) {
+  Porvane_Assert(c->conflictedPath != kNullMemRef, 2,
+                 "updateConflictedDrivePointParameter() called when no conflict has been signalledl.");
+  Porvane_Assert(GObj_Deref(c->drivePoint)->relation == OnPath_C, 2,
+                 "updateConflictedDrivePointParameter() called with bad preconditions.");
+  const PathKindProcs* row = PathAPI_RowOf(c->conflictedPath);
+  if (!row || !row->getNearestPoint || !GObj_Deref(c->conflictedPath)->defined || !GObj_Deref(c->drivePoint)->defined)
+    return;
+  WebCell* cells = PathData_CellsOf(c->drivePoint, row->characteristicCells);
+  if (!cells) return;
+  DPoint nearest;
+  const DPoint at = Point_Data(c->drivePoint)->location;
+  row->getNearestPoint(c->conflictedPath, &at, &nearest, nullptr, cells);
+}
+
+void RecordSample(LocusWalkContext* c, double t) {
+  if (c->record) c->cursor = c->record(GObj_Deref(c->traced), &t, c->cursor, &c->extra);
+  if (c->perSampleColour) {
+    const uint32_t colour = GObj_Deref(c->traced)->color;
+    std::memcpy(c->cursor, &colour, sizeof colour);
+    c->cursor += sizeof colour;
+  }
+  GrowByObject(&c->bounds, &c->secondBounds, GObj_Deref(c->traced));
+}
+
+void recordGeometricLocusSample(void* client, double t, const DPoint* point, int exists) {
+  auto* c = static_cast<LocusWalkContext*>(client);
+  Point_Data(c->drivePoint)->location = *point;
+  GObj_Deref(c->drivePoint)->defined = exists ? 1 : 0;
+  if (c->conflictedPath) updateConflictedDrivePointParameter(c);
+  constrainLocusDriveChain(c->parents, c->traced, 3);
+  const SamplerData* s = Sampler_Data(c->locus);
+  Porvane_Assert(!(t < s->domainLow || t > s->domainHigh), 1,
+                 " recordGeometricLocusSample() finds *sampleParam out of range.");
+  RecordSample(c, t);
+}
+
+void EvaluateLocus(GObj locus, double s, double point[2], int* exists) {
+  const GObjRecord* rec = GObj_Deref(locus);
+  const WebThread parents = rec->parents;
+  const GObj traced = CellOf(parents, 0);
+  if (rec->relation == ParametricLocus_C) {
+    SetParameter(CellOf(parents, 1), ParameterValue(Sampler_Data(locus), s));
+    constrainLocusDriveChain(parents, traced, 2);
+    *exists = GObj_Deref(traced)->defined;
+    if (*exists) {
+      point[0] = Point_Data(traced)->location.x;
+      point[1] = Point_Data(traced)->location.y;
+    }
+    return;
+  }
+  const GObj path = CellOf(parents, 1), drive = CellOf(parents, 2);
+  const PathKindProcs* row = PathAPI_RowOf(path);
+  if (!row || !row->getPointByParameter) return;
+  GMem_LockScope lock(drive);
+  const bool safeRestore = Path_GetPathClass(path) == kPathKind_PointLocus && DriveChainSelfContaminatingWhenLeftDirty(locus);
+  const DPoint savedLocation = Point_Data(drive)->location;
+  const int32_t savedDefined = GObj_Deref(drive)->defined;
+  DPoint at{0, 0};
+  int there = 0;
+  row->getPointByParameter(path, s, &at, &there);
+  const bool conflicted = GObj_Deref(drive)->relation == OnPath_C && GObj_GetParent(drive, 0) == path;
+  Porvane_Assert(row->characteristicCells <= kMaxCharacteristicCells, 2,
+                 "not enough storage in pointByDriverParameter() for conflictedCharacteristic");
+  WebCell saved[kMaxCharacteristicCells] = {0, 0, 0, 0};
+  WebCell* cells = conflicted && row->getCharacteristicFromParameter ? PathData_CellsOf(drive, row->characteristicCells)
+                                                                      : nullptr;
+  if (cells) {
+    std::copy(cells, cells + row->characteristicCells, saved);
+    row->getCharacteristicFromParameter(path, s, cells);
+  }
+  if (there) {
+    Point_Data(drive)->location = at;
+    GObj_Deref(drive)->defined = 1;
+    constrainLocusDriveChain(parents, traced, 3);
+    *exists = GObj_Deref(traced)->defined;
+    if (*exists) {
+      point[0] = Point_Data(traced)->location.x;
+      point[1] = Point_Data(traced)->location.y;
+    }
+  }
+  if (cells) std::copy(saved, saved + row->characteristicCells, PathData_CellsOf(drive, row->characteristicCells));
+  if (safeRestore) {
+    Point_Data(drive)->location = savedLocation;
+    GObj_Deref(drive)->defined = savedDefined;
+    constrainLocusDriveChain(parents, traced, 3);
+  }
+}
+
+}  // namespace
+
+int DrivePointIsConflicted(GObj drivePoint, WebThread cells, GObj traced) {
+  if (GObj_Deref(drivePoint)->relation != OnPath_C) return 0;
+  WebShortType n = 0;
+  Web_GetThreadLength(cells, &n);
+  for (int32_t i = 1; i < n; i++) {
+    const GObj g = CellOf(cells, i);
+    if (g == traced) break;
+    if (!IsDriveChainRelation(GObj_Deref(g)->relation)) continue;
+    int32_t first = 0, last = 0, sampleCell = 0;
+    GetLocusDriveChainRange(g, &first, &last, &sampleCell);
+    const WebThread inner = GObj_Deref(g)->parents;
+    const GObj innerTraced = CellOf(inner, 0);
+    for (int32_t k = first; k <= last; k++) {
+      const GObj c = CellOf(inner, k);
+      if (c == drivePoint) return 1;
+      if (c == innerTraced) break;
+    }
+  }
+  return 0;
+}
+
+void locusConstraint(GObj locus, const GObj*) {
+  const int32_t relation = GObj_Deref(locus)->relation;
+  Porvane_Assert(relation == GeomLocus_C || relation == ParametricLocus_C || relation == CustomTransformedPath_C, 2,
+                 "locusConstraint() expecting GeomLocus_C or ParametricLocus_C");
+  const WebThread parents = GObj_Deref(locus)->parents;
+  const GObj traced = CellOf(parents, 0);
+  const bool geometric = relation != ParametricLocus_C;
+  const GObj path = geometric ? CellOf(parents, 1) : kNullMemRef;
+  const GObj drive = geometric ? CellOf(parents, 2) : kNullMemRef;
+  const GObj parameter = geometric ? kNullMemRef : CellOf(parents, 1);
+  const PathKindProcs* row = geometric ? PathAPI_RowOf(path) : nullptr;
+  if (!traced || (geometric && (!path || !drive || !GObj_Deref(path)->defined || !row || !row->WalkLocusMovePath)) ||
+      (!geometric && !parameter)) {
+    GObj_Deref(locus)->defined = 0;
+    return;
+  }
+  GMem_LockScope lockLocus(locus);
+  DPoint savedLocation{0, 0};
+  int32_t savedDefined = 0;
+  DriverParamState savedParameter{};
+  if (geometric) {
+    savedLocation = Point_Data(drive)->location;
+    savedDefined = GObj_Deref(drive)->defined;
+  } else {
+    DriverParam_SaveState(parameter, &savedParameter, 1);
+  }
+  SamplerData* s = Sampler_Data(locus);
+  // A drive point dragged along a line or ray past the domain widens it.
+  if (geometric && savedDefined && GObj_Deref(drive)->relation == OnPath_C && GObj_GetParent(drive, 0) == path &&
+      (s->domainCurvature == kPathDomain_HalfLine || s->domainCurvature == kPathDomain_WholeLine) && row->getNearestPoint) {
+    DPoint nearest;
+    double p = 0;
+    row->getNearestPoint(path, &savedLocation, &nearest, &p, nullptr);
+    s = Sampler_Data(locus);
+    bool widened = false;
+    if (p < s->domainLow) {
+      s->domainLow = p;
+      widened = true;
+    } else if (p > s->domainHigh) {
+      s->domainHigh = p;
+      widened = true;
+    }
+    if (widened) Listening_Shout(&GObj_Deref(locus)->listeners, GObj_ShoutData(locus), kLocusDomainChanged);
+  }
+  s = Sampler_Data(locus);
+  if (!s->samples || !s->vectorServer || !s->vectorServer->getRecordSampleProc) {
+    GObj_Deref(locus)->defined = 0;
+    return;
+  }
+  LocusWalkContext c{};
+  c.locus = locus;
+  c.drivePoint = drive;
+  c.traced = traced;
+  c.parents = parents;
+  c.conflictedPath = geometric && DrivePointIsConflicted(drive, parents, traced) ? GObj_GetParent(drive, 0) : kNullMemRef;
+  unsigned char* first = GMem_Ptr<unsigned char>(s->samples);
+  c.cursor = first;
+  c.sampleSize = s->sampleSize;
+  c.record = s->vectorServer->getRecordSampleProc(traced, kVectorForm_Locus, &c.extra);
+  std::memcpy(Sampler_Data(locus)->vectorHeader, &c.extra, sizeof c.extra);
+  c.perSampleColour = s->perSampleColour;
+  c.bounds = c.secondBounds = INT_Rect{32767, 32767, -32768, -32768};
+  gConstrainingForNonDisplayPurposes++;
+  if (geometric) {
+    const double domain[2] = {s->domainLow, s->domainHigh};
+    row->WalkLocusMovePath(path, s->sampleCount, domain, recordGeometricLocusSample, &c);
+  } else {
+    const int32_t n = s->sampleCount;
+    const double low = s->domainLow, high = s->domainHigh;
+    const double step = n > 1 ? (high - low) / (n - 1) : 0;
+    const double value0 = ParameterValue(s, low), last = ParameterValue(s, high);
+    const double convertedStep = n > 1 ? (last - value0) / (n - 1) : 0;
+    for (int32_t i = 1; i <= n; i++) {
+      const double t = i == n ? high : low + (i - 1) * step;
+      SetParameter(parameter, i == n ? last : value0 + (i - 1) * convertedStep);
+      constrainLocusDriveChain(parents, traced, 2);
+      RecordSample(&c, t);
+    }
+  }
+  s = Sampler_Data(locus);
+  if (s->sampledKind == PointKind) postProcessPointSamples(locus, first, &c.bounds);
+  if (!GObjKind_Row(GObj_Deref(traced)->kind).secondBounds) c.secondBounds = c.bounds;
+  if (geometric) {
+    Point_Data(drive)->location = savedLocation;
+    GObj_Deref(drive)->defined = savedDefined;
+    if (c.conflictedPath) updateConflictedDrivePointParameter(&c);
+    constrainLocusDriveChain(parents, traced, 3);
+  } else {
+    DriverParam_RestoreState(&savedParameter);
+    constrainLocusDriveChain(parents, traced, 2);
+  }
+  gConstrainingForNonDisplayPurposes--;
+  GObjRecord* rec = GObj_Deref(locus);
+  rec->bounds = c.bounds;
+  rec->secondBounds = c.secondBounds;
+  rec->defined = c.bounds.left <= c.bounds.right && c.bounds.top <= c.bounds.bottom ? 1 : 0;
+}

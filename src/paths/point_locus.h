@@ -39,3 +39,10 @@ void capturePotentialLocusArrowhead(GObj sampler, int atStart, double* step, INT
 
 // The arrowhead radius the bounds of an end allow for.
 constexpr int32_t kLocusArrowheadRadius = 12;
+
+// The constraint of GeomLocus_C (42), ParametricLocus_C (108) and CustomTransformedPath_C
+// (115): the driver walks the domain in sampleCount steps and each step records one sample
+// of the traced object; the driver is put back and the chain evaluated there afterwards.
+void locusConstraint(GObj locus, const GObj* parents);
+// Whether the drive point D is also moved by an inner drive chain of the locus's cells.
+int DrivePointIsConflicted(GObj drivePoint, WebThread cells, GObj traced);

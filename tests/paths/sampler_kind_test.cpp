@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "gobjdefs/point_kind.h"
 #include "graphing/coord_sys.h"
 #include "paths/drive_chain.h"
+#include "paths/point_locus.h"
+#include "paths/path_api.h"
 #include "paths/sampler_vector.h"
 #include "paths/vector_server.h"
 #include "porvane/byte_order.h"
@@ -401,7 +404,7 @@ TEST_F(SamplerTest, ALocusOfALocusDrawsItsSnapshotsThroughTheTracedLocus) {
   EXPECT_EQ(snapshots[0].defined, 1);
   EXPECT_EQ(snapshots[0].size, 480 * 32);
   EXPECT_EQ(snapshots[1].bounds.left, 30);
-  EXPECT_EQ(snapshots[2].defined, 0) << "never recorded";
+  EXPECT_EQ(snapshots[2].defined, 1) << "recorded when the outer locus was sampled";
   const MemRef copy = snapshots[0].copy;
   VectorOwner_RecordSample(outer, 0, nullptr);
   EXPECT_EQ(GMem_Ptr<SamplerSnapshot>(Sampler_Data(outer)->samples)[0].copy, copy) << "a copy of the same size is reused";
@@ -442,6 +445,39 @@ TEST_F(SamplerTest, OpacityAndFormattingFollowTheTracedObject) {
   Sampler_Data(points)->discrete = 1;
   const int32_t discrete = SamplerKind_GetFormattingAbilities_UTIL(points);
   EXPECT_EQ(discrete & 0x1c, 0x10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SamplerTest, ALocusOnACircleSamplesItsTracedPointAndPutsTheDriverBack) {
+  gPrefs.locusSamples = 100;
+  const GObj circle = CircleAt(200, 150, 40);
+  const Drive d = Driven(circle, {1, 0});
+  const DPoint before = Point_Data(d.driver)->location;
+  const GObj locus = Locus(d.traced, d.driver, circle);
+  ASSERT_NE(locus, kNullMemRef);
+  EXPECT_EQ(GObj_Deref(locus)->defined, 1);
+  EXPECT_EQ(Point_Data(d.driver)->location.x, before.x) << "the driver is back where it was";
+  EXPECT_EQ(Point_Data(d.driver)->location.y, before.y);
+  const SamplerData* s = Sampler_Data(locus);
+  ASSERT_EQ(s->domainCurvature, kPathDomain_ClosedLoop);
+  const auto* samples = GMem_Ptr<PointLocusSample>(s->samples);
+  int32_t starts = 0;
+  for (int32_t i = 0; i < s->sampleCount; i++) {
+    EXPECT_NE(samples[i].status, 0) << i;
+    // The traced midpoint runs on the circle of radius 20 about the middle of (200, 150)
+    // and (300, 200).
+    EXPECT_NEAR(std::hypot(samples[i].x - 250, samples[i].y - 175), 20, 1e-6) << i;
+    starts += samples[i].status == 1;
+  }
+  EXPECT_EQ(starts, 0) << "a closed locus joins its first sample to its last";
+  EXPECT_EQ(s->startEndState, 1);
+  EXPECT_EQ(s->endEndState, 1);
+  const INT_Rect& b = GObj_Deref(locus)->bounds;
+  EXPECT_LE(b.left, 231);
+  EXPECT_GE(b.right, 269);
 }
 
 }  // namespace
