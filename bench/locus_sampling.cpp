@@ -1,5 +1,6 @@
-// Sampling a function plot: a y = f(x) plot of a million samples (evaluation and joining) on
-// the worker pool and on one thread, and the joining of those samples into runs alone.
+// Sampling loci and plots: a point locus of 100,000 samples through a five-object chain and
+// a y = f(x) plot of a million samples, each on the worker pool and on one thread, and the
+// joining of their samples into runs alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +18,8 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_styles.h"
 #include "graphing/coord_sys.h"
+#include "gobjdefs/point_kind.h"
+#include "paths/drive_chain.h"
 #include "paths/point_locus.h"
 #include "paths/sampler_samples.h"
 #include "porvane/effcon.h"
@@ -133,6 +136,79 @@ void BM_JoinAMillionPlotSamples(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
 BENCHMARK(BM_JoinAMillionPlotSamples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A point on a circle drives the midpoint of a segment to a fixed point, whose segment to
+// a second fixed point has the traced midpoint: a locus of 100,000 samples.
+class LocusScene {
+ public:
+  LocusScene() {
+    GMem_Init(NoMemHandler);
+    sketch_ = Sketch_New(0, nullptr);
+    Sketch_activate(sketch_, nullptr);
+    gPrefs.maxSamples = kLocusSamples;
+    gPrefs.locusSamples = kLocusSamples;
+    const GObj circle = Bench_Make(Circle_C, {Bench_Point(500, 500), Bench_Point(700, 500)});
+    WebThread parents = kEmptyThread, data = kEmptyThread;
+    Web_AddCellToThread(&parents, circle);
+    Web_PreallocateThread(4, 4, &data);
+    const double unit[2] = {1, 0};
+    std::memcpy(Web_GetThreadCells(data), unit, sizeof unit);
+    uint16_t flags = 0;
+    const GObj driver = GObj_CreateFromRelation(OnPath_C, nullptr, parents, data, 1, 0, &flags);
+    GObj_constrain(driver, nullptr, 0);
+    const GObj m1 = Bench_Make(Midpoint_C, {Bench_Make(Segment_C, {driver, Bench_Point(900, 100)})});
+    const GObj m2 = Bench_Make(Midpoint_C, {Bench_Make(Segment_C, {m1, Bench_Point(100, 300)})});
+    locus = ConstructLocusFromVitals(0, m2, driver, circle, nullptr);
+    if (locus && Sampler_Data(locus)->sampleCount != kLocusSamples) locus = kNullMemRef;
+  }
+  ~LocusScene() {
+    EffCon_SetDebugMode(0);
+    Sketch_Dispose(sketch_);
+    deleteProcessorThreads(nullptr, nullptr, kListening_Goodbye);
+    Listening_StopAllListeners(&gApplicationShouter);
+    EffCon_Reopen();
+    GMem_Terminate();
+  }
+  LocusScene(const LocusScene&) = delete;
+  LocusScene& operator=(const LocusScene&) = delete;
+
+  static constexpr int32_t kLocusSamples = 100000;
+  GObj locus = kNullMemRef;
+
+ private:
+  Sketch* sketch_ = nullptr;
+};
+
+void BM_LocusOfAHundredThousandSamples(benchmark::State& state) {
+  LocusScene scene;
+  if (!scene.locus || !GObj_Deref(scene.locus)->defined) {
+    state.SkipWithError("no locus");
+    return;
+  }
+  EffCon_SetDebugMode(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) GObj_constrain(scene.locus, nullptr, 0);
+  state.SetItemsProcessed(state.iterations() * LocusScene::kLocusSamples);
+}
+BENCHMARK(BM_LocusOfAHundredThousandSamples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JoinAHundredThousandLocusSamples(benchmark::State& state) {
+  LocusScene scene;
+  if (!scene.locus || !GObj_Deref(scene.locus)->defined) {
+    state.SkipWithError("no locus");
+    return;
+  }
+  EffCon_SetDebugMode(static_cast<int32_t>(state.range(0)));
+  auto* samples = GMem_Ptr<PointLocusSample>(Sampler_Data(scene.locus)->samples);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int32_t i = 0; i < LocusScene::kLocusSamples; i++) samples[i].status = samples[i].status == 0 ? 0 : 1;
+    state.ResumeTiming();
+    INT_Rect bounds{32767, 32767, -32768, -32768};
+    postProcessPointSamples(scene.locus, reinterpret_cast<unsigned char*>(samples), &bounds);
+  }
+  state.SetItemsProcessed(state.iterations() * LocusScene::kLocusSamples);
+}
+BENCHMARK(BM_JoinAHundredThousandLocusSamples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
