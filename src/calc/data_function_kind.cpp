@@ -40,16 +40,16 @@ bool Sample(DataFunctionRecord* r, GObj picture, GObj coordSys, int32_t level) {
   if (!ok) return false;
   const CoordSysData* cs = CoordSys_Data(coordSys);
   // A system without a usable scale cannot place the samples at all.
-  if (!IsUsableScale(cs->scaleX) || !IsUsableScale(cs->scaleY)) {
+  if (!IsUsableScale(cs->horizontalUnit) || !IsUsableScale(cs->verticalUnit)) {
     r->numSamples = 0;
     return false;
   }
   const double ox = cs->origin.x, oy = cs->origin.y;
-  r->xStart = (r->xStart - ox) / cs->scaleX;
-  r->xLastSample = (r->xLastSample - ox) / cs->scaleX;
-  r->step = r->step / cs->scaleX;
+  r->xStart = (r->xStart - ox) / cs->horizontalUnit;
+  r->xLastSample = (r->xLastSample - ox) / cs->horizontalUnit;
+  r->step = r->step / cs->horizontalUnit;
   for (int32_t i = 0; i < r->numSamples; i++)
-    if (r->wellDefined[i]) r->samples[i] = -(r->samples[i] - oy) / cs->scaleY;
+    if (r->wellDefined[i]) r->samples[i] = -(r->samples[i] - oy) / cs->verticalUnit;
   if (level > 0) DataFunction_SmoothDataSet(r, level * r->numSamples / 56);
   return true;
 }

@@ -86,22 +86,22 @@ void SampleSingleFunctionPlot_EffConThreadProc(void* state) {
     if (ok) {
       switch (projection) {
         case 2:
-          x = cs.origin.x + cs.scaleX * ux * v;
-          y = cs.origin.y - cs.scaleY * uy * v;
+          x = cs.origin.x + cs.horizontalUnit * ux * v;
+          y = cs.origin.y - cs.verticalUnit * uy * v;
           break;
         case 3: {
           const double theta = AngleToRadians_UTIL(&v, angleUnit);
-          x = cs.origin.x + t * cs.scaleX * std::cos(theta);
-          y = cs.origin.y - t * cs.scaleY * std::sin(theta);
+          x = cs.origin.x + t * cs.horizontalUnit * std::cos(theta);
+          y = cs.origin.y - t * cs.verticalUnit * std::sin(theta);
           break;
         }
         case 1:
-          x = cs.origin.x + v * cs.scaleX;
-          y = cs.origin.y - t * cs.scaleY;
+          x = cs.origin.x + v * cs.horizontalUnit;
+          y = cs.origin.y - t * cs.verticalUnit;
           break;
         default:
-          x = cs.origin.x + t * cs.scaleX;
-          y = cs.origin.y - v * cs.scaleY;
+          x = cs.origin.x + t * cs.horizontalUnit;
+          y = cs.origin.y - v * cs.verticalUnit;
       }
     }
     Record(c, SampleAt(c, i), polar ? angle : t, ok, x, y);
@@ -145,11 +145,11 @@ void SampleTwinFunctionsPlot_EffConThreadProc(void* state) {
     double x = 0, y = 0;
     if (ok) {
       if (task->relation == ParametricCartesianCurvePlot_C) {
-        x = cs.origin.x + a * cs.scaleX;
-        y = cs.origin.y - b * cs.scaleY;
+        x = cs.origin.x + a * cs.horizontalUnit;
+        y = cs.origin.y - b * cs.verticalUnit;
       } else {
-        x = cs.origin.x + a * cs.scaleX * std::cos(b);
-        y = cs.origin.y - a * cs.scaleY * std::sin(b);
+        x = cs.origin.x + a * cs.horizontalUnit * std::cos(b);
+        y = cs.origin.y - a * cs.verticalUnit * std::sin(b);
       }
     }
     Record(c, SampleAt(c, i), t, ok, x, y);

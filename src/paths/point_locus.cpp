@@ -379,8 +379,8 @@ void EvaluatePlot(GObj plot, double s, double point[2], int* exists) {
   if (!coordSys) return;
   const CoordSysData cs = *CoordSys_Data(coordSys);
   const auto polar = [&](double r, double theta) {
-    point[0] = cs.origin.x + r * cs.scaleX * std::cos(theta);
-    point[1] = cs.origin.y - r * cs.scaleY * std::sin(theta);
+    point[0] = cs.origin.x + r * cs.horizontalUnit * std::cos(theta);
+    point[1] = cs.origin.y - r * cs.verticalUnit * std::sin(theta);
   };
   if (relation == FunctionPlot_C) {
     const GObj function = GObj_RecordParent(rec, 0);
@@ -391,12 +391,12 @@ void EvaluatePlot(GObj plot, double s, double point[2], int* exists) {
     if (!Function_EvaluateAt(function, x, &v) || std::isinf(v)) return;
     switch (form) {
       case YofX_FunctionExprType:
-        point[0] = cs.origin.x + x * cs.scaleX;
-        point[1] = cs.origin.y - v * cs.scaleY;
+        point[0] = cs.origin.x + x * cs.horizontalUnit;
+        point[1] = cs.origin.y - v * cs.verticalUnit;
         break;
       case XofY_FunctionExprType:
-        point[0] = cs.origin.x + v * cs.scaleX;
-        point[1] = cs.origin.y - x * cs.scaleY;
+        point[0] = cs.origin.x + v * cs.horizontalUnit;
+        point[1] = cs.origin.y - x * cs.verticalUnit;
         break;
       case RofT_FunctionExprType:
         polar(v, AngleToRadians_UTIL(&x, Sketch_GetAngleUnit()));
@@ -412,8 +412,8 @@ void EvaluatePlot(GObj plot, double s, double point[2], int* exists) {
     return;
   if (std::isinf(a) || std::isinf(b)) return;
   if (relation == ParametricCartesianCurvePlot_C) {
-    point[0] = cs.origin.x + a * cs.scaleX;
-    point[1] = cs.origin.y - b * cs.scaleY;
+    point[0] = cs.origin.x + a * cs.horizontalUnit;
+    point[1] = cs.origin.y - b * cs.verticalUnit;
   } else {
     polar(a, b);
   }

@@ -232,7 +232,7 @@ TEST_F(FunctionBulkTest, MovingThePictureOrTheSystemSamplesAgain) {
   EXPECT_EQ(GObj_Deref(d)->defined, 1);
 
   // A system whose scale cannot place the samples gives no samples at all.
-  CoordSys_Data(cs)->scaleY = 0;
+  CoordSys_Data(cs)->verticalUnit = 0;
   GObj_Deref(cs)->changeCount++;
   GObj_constrain(d, nullptr, 0);
   EXPECT_EQ(GObj_Deref(d)->defined, 0);
