@@ -74,7 +74,7 @@ bool ParseCompact(const uint8_t* p, int32_t available, TextLayout* out) {
   out->fixedSize = kFixedBytes;
   out->countOffset = kFixedBytes;
   out->count = LE_Get16(p + kFixedBytes);
-  if (out->count > available - kCompactHeadBytes) return false;
+  if (out->count > available - kCompactHeadBytes - 1) return false;  // the text and its NUL
   out->variableSize = out->count + 3;
   out->occupied = RoundUp4(out->count + 7);
   return true;

@@ -88,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t next = 0;
   const int32_t advanced = TextKind_AdvancePastNGExternalArchive(&external, &next);
   Check(advanced);
-  if (advanced == 0 && (next <= 0 || next > static_cast<int32_t>(bytes.size()))) __builtin_trap();
+  // Only the pad that rounds the last archive up to 4 bytes may lie past the end.
+  const auto rounded = static_cast<int32_t>((bytes.size() + 3) & ~size_t{3});
+  if (advanced == 0 && (next <= 0 || next > rounded)) __builtin_trap();
   std::vector<uint8_t> internal;
   if (Convert(external, &internal, form)) {
     TextIntrinsic record{};

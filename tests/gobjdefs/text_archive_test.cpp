@@ -122,4 +122,47 @@ TEST_F(TextArchiveTest, PlainTextOfOldDocumentsReadsOneTextNodePerLine) {
   MFS_DisposeSubexpression(joined);
 }
 
+TEST_F(TextArchiveTest, DamagedSizesAreReportedAndNeverReadPast) {
+  // A partitioned archive of "abc": tag, total, fixed size, left, top, count, text, NUL.
+  const auto Partitioned = [](uint32_t tag, uint32_t total, uint32_t fixed, uint16_t count) {
+    std::vector<uint8_t> b(12);
+    LE_Put32(b.data(), tag);
+    LE_Put32(b.data() + 4, total);
+    LE_Put32(b.data() + 8, fixed);
+    for (uint8_t v : std::initializer_list<uint8_t>{10, 0, 20, 0, static_cast<uint8_t>(count),
+                                                    static_cast<uint8_t>(count >> 8), 'a', 'b', 'c', 0})
+      b.push_back(v);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t version;
+    int32_t result;
+    int32_t next;
+  };
+  const Case cases[] = {
+      {"sound", Partitioned(2300, 22, 4, 3), 2, 0, 24},
+      {"another tag", Partitioned(2301, 22, 4, 3), 2, kArchiveErr_Malformed, 0},
+      {"total past the bytes", Partitioned(2300, 40, 4, 3), 2, kArchiveErr_Malformed, 0},
+      {"fixed part past the total", Partitioned(2300, 22, 30, 3), 2, kArchiveErr_Malformed, 0},
+      {"text past its partition", Partitioned(2300, 22, 4, 9), 2, kArchiveErr_Malformed, 0},
+      {"compact", {1, 0, 2, 0, 3, 0, 'a', 'b', 'c', 0}, 1, 0, 12},
+      {"compact without its NUL", {1, 0, 2, 0, 3, 0, 'a', 'b', 'c'}, 1, kArchiveErr_Malformed, 0},
+      {"compact cut short", {1, 0, 2}, 1, kArchiveErr_Malformed, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = c.bytes;
+    const ArchiveSpec side = Bytes(kArchive_External, &bytes, c.version, 9);
+    int32_t next = -1;
+    EXPECT_EQ(TextKind_AdvancePastNGExternalArchive(&side, &next), c.result) << c.what;
+    EXPECT_EQ(next, c.next) << c.what;
+    std::vector<uint8_t> internal;
+    ArchiveSpec sized = Bytes(kArchive_Internal, &internal, c.version, 9);
+    sized.size = -1;
+    ArchiveRequest size = Request(kArchiveOp_SizeDest, side, sized);
+    EXPECT_EQ(TextKind_NGArchive(&size, kNullMemRef), c.result) << c.what;
+  }
+}
+
 }  // namespace
