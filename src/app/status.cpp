@@ -3,6 +3,8 @@
 // the text is made again.
 #include "app/status.h"
 
+#include "porvane/os/os_bars.h"
+
 namespace {
 bool gStatusInitialized = false;
 bool gStatusNeedsUpdate = false;
@@ -20,6 +22,7 @@ void Status_Initialize() {
 }
 
 void Status_Terminate() {
+  OS_CancelStatusMessageNotice();
   if (gStatusText) GMem_DisposeHandle(gStatusText);
   gStatusText = kNullMemRef;
   gManufacturer = nullptr;
@@ -28,7 +31,7 @@ void Status_Terminate() {
 
 bool Status_IsInitialized() { return gStatusInitialized; }
 
-void Status_SetManufacturer(const StatusManufacturer* record, int32_t) {
+void Status_SetManufacturer(const StatusManufacturer* record, int32_t platformArgument) {
   ++gChangeCount;
   if (gManufacturer && record && record->manufacture == gInstalled.manufacture &&
       record->parameter == gInstalled.parameter)
@@ -36,14 +39,16 @@ void Status_SetManufacturer(const StatusManufacturer* record, int32_t) {
   gManufacturer = record;
   gInstalled = record ? *record : StatusManufacturer{nullptr, 0};
   gStatusNeedsUpdate = true;
+  OS_NotifyStatusMessageHasChanged(platformArgument);
 }
 
-void Status_NotifyChanged(int32_t) {
+void Status_NotifyChanged(int32_t platformArgument) {
   ++gChangeCount;
   if (!gManufacturer) return;
   gManufacturer = nullptr;
   gInstalled = {nullptr, 0};
   gStatusNeedsUpdate = true;
+  OS_NotifyStatusMessageHasChanged(platformArgument);
 }
 
 int Status_GetMessage(MemRef* text) {

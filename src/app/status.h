@@ -22,9 +22,10 @@ void Status_Initialize();
 void Status_Terminate();
 bool Status_IsInitialized();
 // Installs the record unless the same procedure with the same parameter is installed; the
-// text is made again at the next Status_GetMessage.
+// text is made again at the next Status_GetMessage, and the platform is told (at once when
+// the platform argument is set).
 void Status_SetManufacturer(const StatusManufacturer* record, int32_t platformArgument);
-// Drops the manufacturer; the status line becomes empty.
+// Drops the manufacturer and tells the platform; the status line becomes empty.
 void Status_NotifyChanged(int32_t platformArgument);
 // The current text (none without a manufacturer), made first when it changed; returns 1
 // when it was made again. The block stays the status line's.

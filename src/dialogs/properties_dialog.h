@@ -10,3 +10,9 @@
 // made. Nonzero when the dialog could not be shown; *cancelled (optional) receives whether
 // the user cancelled. Until the sheets exist the dialog is never shown: 1, cancelled.
 int32_t Dlg_InvokePropertiesDialog(GObj gobj, int32_t page, int32_t newObject, int32_t* cancelled);
+
+constexpr int32_t kPropertySheet_Object = 0;
+constexpr int32_t kPropertySheet_Label = 1;
+// Whether the dialog would show the page for the object. Least form until the sheets exist:
+// the Object page always, the Label page by the object's kind; other pages are never shown.
+bool DlgProp_SheetIsShown(GObj gobj, int32_t sheet);

@@ -419,3 +419,6 @@ GObj CoordSys_GetXAxis(GObj coordSys) {
 
 GObj Axis_GetOriginObject(GObj axis) { return GObj_GetParent(axis, 0); }
 
+bool CoordSys_IsRectangular(GObj coordSys) {
+  return GObj_Deref(coordSys)->kind == CoordSysKind && CoordSys_Data(coordSys)->gridForm != kGridForm_Polar;
+}

@@ -168,6 +168,8 @@ GObj CoordSys_GetXAxis(GObj coordSys);
 // What an axis is measured from: its origin point, or the unit circle of a unit-circle axis
 // (its first parent), or none.
 GObj Axis_GetOriginObject(GObj axis);
+// Whether the system's coordinates are rectangular (a square or rectangular grid, not polar).
+bool CoordSys_IsRectangular(GObj coordSys);
 // 1 when the grid is shown, or hidden with both axes shown.
 int CoordSysVisible(GObj coordSys);
 // 1 unless both axes are hidden.

@@ -11,3 +11,7 @@ void PathMarker_ReverseDirection(MemRef) {
 }
 
 void PathMarker_ResetDefaultMarkCount() {}
+
+PathMarkerStyle PathMarker_GetStyle(GObj) { return {0, 0}; }
+
+bool PathMarker_IsDirectional(int32_t cap) { return cap >= 1 && cap <= 3; }

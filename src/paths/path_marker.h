@@ -13,3 +13,14 @@ void PathMarker_ReverseDirection(MemRef kindData);
 // The mark count of new path markers becomes 1 again. Least form: there are no path markers
 // to make yet, so there is no count to reset.
 void PathMarker_ResetDefaultMarkCount();
+
+// A marker's look: its cap style (0 crossbar, 1 open, 2 hollow, 3 solid arrow) and the
+// direction of a directional cap (0 backward, 1 forward).
+struct PathMarkerStyle {
+  int32_t cap;
+  int32_t direction;
+};
+// The marker's style. Least form: markers keep no style yet, so a crossbar.
+PathMarkerStyle PathMarker_GetStyle(GObj marker);
+// Whether a cap style points along the path (the arrows).
+bool PathMarker_IsDirectional(int32_t cap);

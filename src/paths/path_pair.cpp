@@ -23,6 +23,8 @@ int PathPair_OrderAndCheckIntersectable(GObj*, GObj*) { return 0; }
 
 int Path_GetNearestStitchIntersection(GObj, GObj, const DPoint*, DPoint*) { return 0; }
 
+int32_t Path_GetNumCurrentStitchIntersections(GObj, GObj) { return 0; }
+
 int PathPair_BuildStitchIntersectionDataThread(GObj, GObj, const double*, WebThread* thread) {
   *thread = kEmptyThread;
   return Web_AddCellToThread(thread, 0);

@@ -38,6 +38,9 @@ int PathPair_AddStitchIntersection(PathPair* pair, const DPoint* point, double f
 int PathPair_OrderAndCheckIntersectable(GObj* first, GObj* second);
 // The stitched intersection of the pair nearest the point; 0 when there is none.
 int Path_GetNearestStitchIntersection(GObj first, GObj second, const DPoint* point, DPoint* out);
+// The number of stitched meetings the ordered pair has now; 0 until stitched intersections
+// exist.
+int32_t Path_GetNumCurrentStitchIntersections(GObj first, GObj second);
 // The one-cell data thread of a new stitched intersection point at the point: the index of
 // the cached meeting nearest it (0 when there is no cache, which is always so until stitched
 // intersections exist). 0 when the thread cannot be allocated.

@@ -32,6 +32,7 @@
 #include "porvane/string_tables.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/uicommnd/command_table.h"
+#include "porvane/uicommnd/selection_grammar.h"
 #include "porvane/user_errors.h"
 #include "sketch/sketch.h"
 
@@ -102,6 +103,7 @@ int Porv_initialize() {
   Constraints_CheckTable();
   UIC_CheckCommandTable();
   CAS_CheckRuleLists();
+  UIC_CheckGrammarTable();
   FlavoredStrings_Initialize();
   namesStage = true;
   Sketch_InstallServices();

@@ -24,3 +24,5 @@ Sketch* ScriptView_GetShownScript() { return gViewedScript; }
 void ScriptView_AboutToDisposeTool(const Sketch* script) {
   if (script && script == gViewedScript) ScriptView_ShowScript(nullptr, nullptr);
 }
+
+void ScriptView_FrontmostSketchSelectionChanged() {}

@@ -304,3 +304,23 @@ void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) {
   }
   *out = Clamped(frame.left + x, frame.top + y);
 }
+
+void GetDrawingLayerStatistics(int32_t layer, DrawingLayerStatistics* stats) {
+  *stats = DrawingLayerStatistics{0, 0, 0, 0, 0, 0};
+  const GObj head = gSketch && layer >= 0 && layer < kSketchLayerCount ? gSketch->layerHeads[layer] : kNullMemRef;
+  if (!head) return;
+  GObj g = head;
+  do {
+    const GObjRecord* rec = GObj_Deref(g);
+    if (rec->defined && rec->hidden == 0) {
+      const bool selected = rec->nextSelected != kGObjUnlinked;
+      int32_t& count = selected ? stats->selected : stats->unselected;
+      int32_t& low = selected ? stats->minSelected : stats->minUnselected;
+      int32_t& high = selected ? stats->maxSelected : stats->maxUnselected;
+      if (count++ == 0) low = high = rec->layerOrder;
+      low = rec->layerOrder < low ? rec->layerOrder : low;
+      high = rec->layerOrder > high ? rec->layerOrder : high;
+    }
+    g = rec->nextInLayer;
+  } while (g != head && g != kGObjUnlinked && g);
+}

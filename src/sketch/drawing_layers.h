@@ -30,6 +30,15 @@ void GObj_ReassignDrawingLayer(GObj gobj);
 // Debug check: every listed object is in the ring of its layer and the rings hold no other
 // objects. Prints what it finds to the log; 1 when all is well.
 int DEBUG_ValidateDrawingLayers();
+// The layer orders of the shown, defined objects of a layer of the current sketch, apart for
+// the selected and the unselected ones (the counts are 0 when there are none).
+struct DrawingLayerStatistics {
+  int32_t selected;
+  int32_t unselected;
+  int32_t minSelected, maxSelected;
+  int32_t minUnselected, maxUnselected;
+};
+void GetDrawingLayerStatistics(int32_t layer, DrawingLayerStatistics* stats);
 // Where a new object of the kind goes: below the last box of the same placement row that is
 // shown in the window, else at the row's start in the window, moving to the next column
 // when the window's bottom is reached. A kind without placement metrics is a warning.

@@ -22,6 +22,8 @@ int SketchMFS_GetSessionRect(MemRef, INT_Rect*) { return 0; }
 
 int Sketch_MFS_IsSessionActive() { return gFrontmostSketch && gFrontmostSketch->editSession ? 1 : 0; }
 
+int SketchMFS_SessionHasSelectedRange(MemRef) { return 0; }
+
 int Sketch_MFS_CommonStyle(MFS_Style* style) {
   if (!gFrontmostSketch || Sketch_MFS_IsSessionActive()) return 0;
   bool first = true;

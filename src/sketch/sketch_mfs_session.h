@@ -32,6 +32,8 @@ int SketchMFS_GetSessionRect(MemRef session, INT_Rect* rect);
 void SketchMFS_MidEdit_NotifyRemanufacturedMetaTextGObj(uint32_t gobj);
 // Whether the frontmost sketch has a notation edit session.
 int Sketch_MFS_IsSessionActive();
+// Whether the session's selected range holds something. Least form: no session opens yet.
+int SketchMFS_SessionHasSelectedRange(MemRef session);
 // 1 with the common style of the front sketch's session, or without one of its selected
 // objects' text; 0 when there is none (nothing with text selected).
 int Sketch_MFS_CommonStyle(MFS_Style* style);

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "port/port_seams.h"
+#include "porvane/uicommnd/command_table.h"
+#include "porvane/uicommnd/selection_grammar.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"
 
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TestReports_Install();
+  // The constant tables every program checks at start-up, checked once per test program
+  // too, whether or not its tests start the framework.
+  UIC_CheckCommandTable();
+  UIC_CheckGrammarTable();
   int result = RUN_ALL_TESTS();
   if (gTestReportsUnclaimed) result = 1;
   std::error_code ignored;

@@ -1,10 +1,8 @@
 // The appearance procedures of the command registry that do not belong to another module:
-// the static procedures, whose param packs the text and the action, and the selection-driven
-// ones (most menu commands share the selection grammar). Each is called as
+// the static procedures, whose param packs the text and the action, the selection grammar
+// that most menu commands share (its cache is in selection_cache.h), and the procedures of
+// the bars, the files, the layer order and the path-marker styles. Each is called as
 // (slot, param, out text id, out embellishment, out action index, out argument) -> enabled.
-//
-// Until the selection analysis and the procedures that read documents and windows exist,
-// those procedures show their command disabled with its first text.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +15,13 @@ UIC_AppearanceFn UIC_Static_appProc;
 // The same, enabled only with a current sketch.
 UIC_AppearanceFn UIC_StaticWithSketch_appProc;
 
-// Rebuilds the cache of facts about the frontmost selection that the grammar reads. Not
-// built yet: there is nothing to rebuild.
+// Rebuilds the cache of facts about the frontmost selection that the grammar reads; the
+// families that read it call it before their items are computed. Fatal when the current
+// sketch is not the frontmost one.
 void ObjSelection_appProc_initialize();
-
-// Not built yet: each shows its command disabled.
+// Runs the command's grammar program (at byte offset param of the grammar table).
 UIC_AppearanceFn UIC_ObjSelection_appProc;
+
 UIC_AppearanceFn UIC_SplitMerge_appProc;
 UIC_AppearanceFn UIC_Toolbox_appProc;
 UIC_AppearanceFn UIC_ShowAllHidden_appProc;
@@ -31,6 +30,9 @@ UIC_AppearanceFn UIC_TextPalette_appProc;
 UIC_AppearanceFn UIC_Save_appProc;
 UIC_AppearanceFn UIC_SaveAs_appProc;
 UIC_AppearanceFn UIC_Close_appProc;
+// Param 0 bring to front, 1 send to back.
 UIC_AppearanceFn UIC_LayerOrder_appProc;
+// Param 0..5: crossbar, open, hollow and solid arrow, forward, backward.
 UIC_AppearanceFn UIC_PathMarkerStyle_appProc;
+// The report-domain commands 163..167: checked for the current domain.
 UIC_AppearanceFn DEBUG_ReportGenerationDomain_appProc;

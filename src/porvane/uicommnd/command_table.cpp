@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "porvane/debug/porv_assert.h"
+#include "porvane/uicommnd/grammar_programs.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr uint16_t S(uint16_t text, uint16_t action) { return static_cast<uint16
 constexpr uint16_t M(uint16_t universal) { return kUICMenuToken_Main | universal; }
 constexpr uint16_t X(uint16_t index) { return kUICMenuToken_Extra | index; }
 constexpr uint16_t kNone = 0;
+// The param of a grammar command: the offset of its program in the grammar table.
+constexpr uint16_t G(int32_t command) { return grammar::ProgramOffset(command); }
 
 // Stored id -> command id; 181 for the commands that no longer exist.
 constexpr uint8_t gUniversalToLocalCommandMap[kUniversalCommandCount] = {
@@ -53,23 +56,22 @@ const UIC_CommandRow* sRows = UIC_CommandTable;
 }  // namespace
 
 // Param, family, appearance procedure, flags, menu token, first text; one row per command id.
-// The grammar rows (appearance 1) get their program offsets with the grammar table.
 const UIC_CommandRow UIC_CommandTable[kUICCommandCount] = {
-    {         0,  1,  1, 0x00, M(  0),  22},  //   0 &Point on Object
-    {         0,  1,  1, 0x00, M(  1),   4},  //   1 &Midpoint
-    {         0,  1,  1, 0x00, M(  2),  19},  //   2 &Intersection
-    {         0,  1,  1, 0x00, M(  3),  11},  //   3 &Segment
-    {         0,  1,  1, 0x00, M(  4),   2},  //   4 Parall&el Line
-    {         0,  1,  1, 0x00, M(  5),   0},  //   5 Perpen&dicular Line
-    {         0,  1,  1, 0x00, M(  6),  10},  //   6 Angle &Bisector
-    {         0,  1,  1, 0x00, M(  7),   6},  //   7 &Circle by Center+Point
-    {         0,  1,  1, 0x00, M(  8),   7},  //   8 Circle by Center+&Radius
-    {         0,  1,  1, 0x00, M(  9),  13},  //   9 I&nterior
-    {         0,  1,  1, 0x00, M( 10),  29},  //  10 &Translate…
-    {         0,  1,  1, 0x00, M( 11),  30},  //  11 &Rotate…
-    {         0,  1,  1, 0x00, M( 12),  31},  //  12 &Dilate…
-    {         0,  1,  1, 0x00, M( 13),  32},  //  13 Re&flect
-    {         0,  1,  1, 0x03, M( 14),  33},  //  14 &Mark
+    {   G(  0),  1,  1, 0x00, M(  0),  22},  //   0 &Point on Object
+    {   G(  1),  1,  1, 0x00, M(  1),   4},  //   1 &Midpoint
+    {   G(  2),  1,  1, 0x00, M(  2),  19},  //   2 &Intersection
+    {   G(  3),  1,  1, 0x00, M(  3),  11},  //   3 &Segment
+    {   G(  4),  1,  1, 0x00, M(  4),   2},  //   4 Parall&el Line
+    {   G(  5),  1,  1, 0x00, M(  5),   0},  //   5 Perpen&dicular Line
+    {   G(  6),  1,  1, 0x00, M(  6),  10},  //   6 Angle &Bisector
+    {   G(  7),  1,  1, 0x00, M(  7),   6},  //   7 &Circle by Center+Point
+    {   G(  8),  1,  1, 0x00, M(  8),   7},  //   8 Circle by Center+&Radius
+    {   G(  9),  1,  1, 0x00, M(  9),  13},  //   9 I&nterior
+    {   G( 10),  1,  1, 0x00, M( 10),  29},  //  10 &Translate…
+    {   G( 11),  1,  1, 0x00, M( 11),  30},  //  11 &Rotate…
+    {   G( 12),  1,  1, 0x00, M( 12),  31},  //  12 &Dilate…
+    {   G( 13),  1,  1, 0x00, M( 13),  32},  //  13 Re&flect
+    {   G( 14),  1,  1, 0x03, M( 14),  33},  //  14 &Mark
     {S( 46,  6),  0,  0, 0x01, M( 15),  46},  //  15 &Quit
     {S( 47,  7),  0,  0, 0x00, M( 16),  47},  //  16 &Open…
     {S( 48,  8),  0,  0, 0x00, M(139),  48},  //  17 Open from &Lesson Service…
@@ -77,132 +79,132 @@ const UIC_CommandRow UIC_CommandTable[kUICCommandCount] = {
     {         0,  4, 14, 0x05, M( 17),  51},  //  19 &Save
     {         0,  2, 15, 0x01, M( 18),  52},  //  20 Save &As…
     {S( 53, 82),  2, 13, 0x01, M(146),  53},  //  21 Export Web Sketch…
-    {         0,  1,  1, 0x00, M( 19),  54},  //  22 Loc&us
-    {         0,  1,  1, 0x02, M( 20),  64},  //  23 &Hide Objects
+    {   G( 22),  1,  1, 0x00, M( 19),  54},  //  22 Loc&us
+    {   G( 23),  1,  1, 0x02, M( 20),  64},  //  23 &Hide Objects
     {         0, 12,  9, 0x04, M( 21),  66},  //  24 &Show All Hidden
     {S( 67, 13),  0,  0, 0x00, M( 22),  67},  //  25 &New Sketch
     {         0,  6,  2, 0x25, M( 23),  68},  //  26 &Undo
     {         1,  6,  2, 0x25, M( 24),  70},  //  27 &Redo
     {         0,  7,  3, 0x02, M( 25),  72},  //  28 &Split/Merge
-    {         0,  7,  1, 0x08, M( 26),  79},  //  29 &Animate
-    {         0,  1,  1, 0x13, M( 27),  81},  //  30 T&race
-    {         0,  8,  1, 0x19, M( 28),  83},  //  31 &Increase Speed
-    {         0,  8,  1, 0x19, M( 29),  84},  //  32 &Decrease Speed
-    {         0,  1,  1, 0x02, M( 30),  85},  //  33 &Delete
+    {   G( 29),  7,  1, 0x08, M( 26),  79},  //  29 &Animate
+    {   G( 30),  1,  1, 0x13, M( 27),  81},  //  30 T&race
+    {   G( 31),  8,  1, 0x19, M( 28),  83},  //  31 &Increase Speed
+    {   G( 32),  8,  1, 0x19, M( 29),  84},  //  32 &Decrease Speed
+    {   G( 33),  1,  1, 0x02, M( 30),  85},  //  33 &Delete
     {S( 87, 22),  0,  0, 0x25, M( 31),  87},  //  34 &About Drafton…
-    {         0,  1,  1, 0x02, M( 32),  88},  //  35 &Length
-    {         0,  1,  1, 0x02, M( 33),  90},  //  36 &Distance
-    {         0,  1,  1, 0x02, M( 34),  92},  //  37 &Perimeter
-    {         0,  1,  1, 0x02, M( 35),  94},  //  38 &Circumference
-    {         0,  1,  1, 0x02, M( 36),  96},  //  39 &Angle
-    {         0,  1,  1, 0x02, M( 37),  98},  //  40 Ar&ea
-    {         0,  1,  1, 0x02, M( 38), 100},  //  41 Arc An&gle
-    {         0,  1,  1, 0x02, M( 39), 102},  //  42 Arc &Length
-    {         0,  1,  1, 0x02, M( 40), 104},  //  43 Geometric &Slope
-    {         0,  1,  1, 0x02, M( 41), 105},  //  44 &Radius
-    {         0,  1,  1, 0x00, M( 42), 107},  //  45 Rati&o
-    {         0,  1,  1, 0x08, M( 43), 108},  //  46 Calc&ulate…
-    {         0,  7,  1, 0x02, M( 44), 109},  //  47 Coordina&tes
-    {         0,  1,  1, 0x02, M( 45), 114},  //  48 E&quation
+    {   G( 35),  1,  1, 0x02, M( 32),  88},  //  35 &Length
+    {   G( 36),  1,  1, 0x02, M( 33),  90},  //  36 &Distance
+    {   G( 37),  1,  1, 0x02, M( 34),  92},  //  37 &Perimeter
+    {   G( 38),  1,  1, 0x02, M( 35),  94},  //  38 &Circumference
+    {   G( 39),  1,  1, 0x02, M( 36),  96},  //  39 &Angle
+    {   G( 40),  1,  1, 0x02, M( 37),  98},  //  40 Ar&ea
+    {   G( 41),  1,  1, 0x02, M( 38), 100},  //  41 Arc An&gle
+    {   G( 42),  1,  1, 0x02, M( 39), 102},  //  42 Arc &Length
+    {   G( 43),  1,  1, 0x02, M( 40), 104},  //  43 Geometric &Slope
+    {   G( 44),  1,  1, 0x02, M( 41), 105},  //  44 &Radius
+    {   G( 45),  1,  1, 0x00, M( 42), 107},  //  45 Rati&o
+    {   G( 46),  1,  1, 0x08, M( 43), 108},  //  46 Calc&ulate…
+    {   G( 47),  7,  1, 0x02, M( 44), 109},  //  47 Coordina&tes
+    {   G( 48),  1,  1, 0x02, M( 45), 114},  //  48 E&quation
     {        23, 10,  6, 0x25, M( 46), 116},  //  49 Select &All
-    {         0,  1,  1, 0x03, M( 47), 125},  //  50 Select Pare&nts
-    {         0,  1,  1, 0x03, M( 48), 126},  //  51 Select C&hildren
-    {         0,  7,  1, 0x00, M( 49), 127},  //  52 &Hide/Show
-    {         0,  1,  1, 0x00, M( 50), 129},  //  53 &Animation…
-    {         0,  1,  1, 0x00, M( 51), 130},  //  54 &Movement…
+    {   G( 50),  1,  1, 0x03, M( 47), 125},  //  50 Select Pare&nts
+    {   G( 51),  1,  1, 0x03, M( 48), 126},  //  51 Select C&hildren
+    {   G( 52),  7,  1, 0x00, M( 49), 127},  //  52 &Hide/Show
+    {   G( 53),  1,  1, 0x00, M( 50), 129},  //  53 &Animation…
+    {   G( 54),  1,  1, 0x00, M( 51), 130},  //  54 &Movement…
     {S(134, 25),  2, 13, 0x00, M( 52), 134},  //  55 &Link…
-    {         0,  1,  1, 0x00, M( 53), 196},  //  56 &Scroll…
-    {         0,  1,  1, 0x00, M(118), 131},  //  57 Sound
-    {         0,  1,  1, 0x00, M( 54), 132},  //  58 &Define Coordinate System
-    {         0,  1,  1, 0x03, M( 55), 133},  //  59 &Mark Coordinate System
+    {   G( 56),  1,  1, 0x00, M( 53), 196},  //  56 &Scroll…
+    {   G( 57),  1,  1, 0x00, M(118), 131},  //  57 Sound
+    {   G( 58),  1,  1, 0x00, M( 54), 132},  //  58 &Define Coordinate System
+    {   G( 59),  1,  1, 0x03, M( 55), 133},  //  59 &Mark Coordinate System
     {         0, 12,  8, 0x04, M( 56), 135},  //  60 Show &Grid
     {         0, 11, 11, 0x15, M( 57), 138},  //  61 &Snap Points
-    {         0,  1,  1, 0x08, M( 58), 139},  //  62 &Plot Points…
-    {         0,  1,  1, 0x02, M(142), 254},  //  63 Plot &Table Data…
-    {         0,  1,  1, 0x08, M(141), 261},  //  64 Plot &Value on ^A…
-    {         0,  1,  1, 0x08, M( 59), 143},  //  65 Plot New &Function…
+    {   G( 62),  1,  1, 0x08, M( 58), 139},  //  62 &Plot Points…
+    {   G( 63),  1,  1, 0x02, M(142), 254},  //  63 Plot &Table Data…
+    {   G( 64),  1,  1, 0x08, M(141), 261},  //  64 Plot &Value on ^A…
+    {   G( 65),  1,  1, 0x08, M( 59), 143},  //  65 Plot New &Function…
     {         0, 11,  7, 0x04, M( 60), 144},  //  66 &Polar Grid
     {         0, 11,  7, 0x04, M( 61), 145},  //  67 &Square Grid
     {         0, 11,  7, 0x04, M( 62), 146},  //  68 &Rectangular Grid
     {         0, 11,  7, 0x04, M(116), 147},  //  69 &Trigonometric Axis
-    {         0,  1,  1, 0x00, M( 63), 153},  //  70 &Line
-    {         0,  1,  1, 0x00, M( 64), 155},  //  71 Ra&y
+    {   G( 70),  1,  1, 0x00, M( 63), 153},  //  70 &Line
+    {   G( 71),  1,  1, 0x00, M( 64), 155},  //  71 Ra&y
     {         0, 13, 10, 0x15, M( 65), 177},  //  72 &Erase Traces
-    {         0,  7,  1, 0x19, M( 66), 158},  //  73 &Stop Animation
-    {         0,  1,  1, 0x12, M( 67), 164},  //  74 Show La&bels
-    {         0,  1,  1, 0x02, M( 68),  37},  //  75 Mark Ce&nter
-    {         0,  1,  1, 0x02, M( 69),  34},  //  76 Mark &Mirror
-    {         0,  1,  1, 0x02, M( 70),  38},  //  77 Mark &Angle
-    {         0,  1,  1, 0x02, M( 71),  41},  //  78 Mark Rati&o
-    {         0,  1,  1, 0x02, M( 72),  43},  //  79 Mark Di&stance
-    {         0,  1,  1, 0x02, M( 73),  40},  //  80 Mark &Vector
+    {   G( 73),  7,  1, 0x19, M( 66), 158},  //  73 &Stop Animation
+    {   G( 74),  1,  1, 0x12, M( 67), 164},  //  74 Show La&bels
+    {   G( 75),  1,  1, 0x02, M( 68),  37},  //  75 Mark Ce&nter
+    {   G( 76),  1,  1, 0x02, M( 69),  34},  //  76 Mark &Mirror
+    {   G( 77),  1,  1, 0x02, M( 70),  38},  //  77 Mark &Angle
+    {   G( 78),  1,  1, 0x02, M( 71),  41},  //  78 Mark Rati&o
+    {   G( 79),  1,  1, 0x02, M( 72),  43},  //  79 Mark Di&stance
+    {   G( 80),  1,  1, 0x02, M( 73),  40},  //  80 Mark &Vector
     {         0,  3, 17, 0x04, M( 74), 162},  //  81 Pre&ferences…
-    {         0,  1,  1, 0x02, M( 75), 176},  //  82 Pr&operties…
+    {   G( 82),  1,  1, 0x02, M( 75), 176},  //  82 Pr&operties…
     {         0,  9,  5, 0x35, M( 76), 178},  //  83 Show Toolb&ox
-    {         0,  1,  1, 0x02, M( 77), 168},  //  84 Abscissa (&x)
-    {         0,  1,  1, 0x02, M( 78), 170},  //  85 Ordinate (&y)
-    {         0,  1,  1, 0x02, M( 79), 179},  //  86 &Length/Distance
-    {         0,  1,  1, 0x02, M( 80),  92},  //  87 &Perimeter
-    {         0,  7,  1, 0x03, M(128), 180},  //  88 D&otted
-    {         0,  7,  1, 0x03, M( 81), 181},  //  89 &Dashed
-    {         0,  7,  1, 0x03, M(127), 182},  //  90 &Solid
-    {         0,  7,  1, 0x03, M(130), 183},  //  91 &Hairline
-    {         0,  7,  1, 0x03, M( 82), 184},  //  92 Thi&n
-    {         0,  7,  1, 0x03, M( 83), 185},  //  93 &Medium
-    {         0,  7,  1, 0x03, M(129), 186},  //  94 Thic&k
-    {         0,  7,  1, 0x03, M(131), 187},  //  95 &Dot
-    {         0,  7,  1, 0x03, M(132), 188},  //  96 &Small
-    {         0,  7,  1, 0x03, M(133), 189},  //  97 &Medium
-    {         0,  7,  1, 0x03, M(134), 190},  //  98 &Large
-    {         0, 14,  1, 0x22, M( 87), 191},  //  99 Te&xt Style…
+    {   G( 84),  1,  1, 0x02, M( 77), 168},  //  84 Abscissa (&x)
+    {   G( 85),  1,  1, 0x02, M( 78), 170},  //  85 Ordinate (&y)
+    {   G( 86),  1,  1, 0x02, M( 79), 179},  //  86 &Length/Distance
+    {   G( 87),  1,  1, 0x02, M( 80),  92},  //  87 &Perimeter
+    {   G( 88),  7,  1, 0x03, M(128), 180},  //  88 D&otted
+    {   G( 89),  7,  1, 0x03, M( 81), 181},  //  89 &Dashed
+    {   G( 90),  7,  1, 0x03, M(127), 182},  //  90 &Solid
+    {   G( 91),  7,  1, 0x03, M(130), 183},  //  91 &Hairline
+    {   G( 92),  7,  1, 0x03, M( 82), 184},  //  92 Thi&n
+    {   G( 93),  7,  1, 0x03, M( 83), 185},  //  93 &Medium
+    {   G( 94),  7,  1, 0x03, M(129), 186},  //  94 Thic&k
+    {   G( 95),  7,  1, 0x03, M(131), 187},  //  95 &Dot
+    {   G( 96),  7,  1, 0x03, M(132), 188},  //  96 &Small
+    {   G( 97),  7,  1, 0x03, M(133), 189},  //  97 &Medium
+    {   G( 98),  7,  1, 0x03, M(134), 190},  //  98 &Large
+    {   G( 99), 14,  1, 0x22, M( 87), 191},  //  99 Te&xt Style…
     {         0, 15, 12, 0x35, M(108), 200},  // 100 Show &Text Palette
-    {         0,  1,  1, 0x00, M( 88),  96},  // 101 &Angle
+    {   G(101),  1,  1, 0x00, M( 88),  96},  // 101 &Angle
     {         0,  4, 16, 0x05, M( 89), 214},  // 102 &Close
-    {         0,  1,  1, 0x00, M( 90), 202},  // 103 &Presentation…
-    {         0,  1,  1, 0x00, M( 91), 205},  // 104 &Parametric…
-    {         0,  7,  1, 0x22, M(106), 206},  // 105 &Other…
-    {         0,  8,  1, 0x05, M( 92), 203},  // 106 Show &Motion Controller
-    {         0,  1,  1, 0x08, M( 93), 209},  // 107 &New Function…
+    {   G(103),  1,  1, 0x00, M( 90), 202},  // 103 &Presentation…
+    {   G(104),  1,  1, 0x00, M( 91), 205},  // 104 &Parametric…
+    {   G(105),  7,  1, 0x22, M(106), 206},  // 105 &Other…
+    {   G(106),  8,  1, 0x05, M( 92), 203},  // 106 Show &Motion Controller
+    {   G(107),  1,  1, 0x08, M( 93), 209},  // 107 &New Function…
     {S(215, 42),  2, 13, 0x04, M( 94), 215},  // 108 &Document Options…
     {S(216, 59),  2, 13, 0x00, M( 95), 216},  // 109 Pa&ge Setup…
     {S(237, 58),  2, 13, 0x00, M( 96), 237},  // 110 Print Pre&view…
     {S(238, 57),  2, 13, 0x04, M( 97), 238},  // 111 &Print…
-    {         0, 14,  1, 0x20, M( 98), 217},  // 112 Cu&t
-    {         0, 14,  1, 0x20, M( 99), 218},  // 113 &Copy
+    {   G(112), 14,  1, 0x20, M( 98), 217},  // 112 Cu&t
+    {   G(113), 14,  1, 0x20, M( 99), 218},  // 113 &Copy
     {         0,  5, 18, 0x24, M(100), 219},  // 114 &Paste
-    {         0, 14,  1, 0x20, M(101), 231},  // 115 Cl&ear
-    {         0,  1,  1, 0x00, M(102), 220},  // 116 &Arc on Circle
-    {         0,  1,  1, 0x00, M(103), 221},  // 117 Arc through &3 Points
-    {         0,  1,  1, 0x02, M(104), 222},  // 118 Define Deri&vative Function
-    {         0,  7,  1, 0x00, M(105), 224},  // 119 &Iterate…
-    {         0,  1,  1, 0x02, M(107), 236},  // 120 &Edit Definition…
-    {         0,  1,  1, 0x02, M(109), 247},  // 121 Coord&inate Distance
-    {         0,  1,  1, 0x02, M(110), 248},  // 122 &Slope
+    {   G(115), 14,  1, 0x20, M(101), 231},  // 115 Cl&ear
+    {   G(116),  1,  1, 0x00, M(102), 220},  // 116 &Arc on Circle
+    {   G(117),  1,  1, 0x00, M(103), 221},  // 117 Arc through &3 Points
+    {   G(118),  1,  1, 0x02, M(104), 222},  // 118 Define Deri&vative Function
+    {   G(119),  7,  1, 0x00, M(105), 224},  // 119 &Iterate…
+    {   G(120),  1,  1, 0x02, M(107), 236},  // 120 &Edit Definition…
+    {   G(121),  1,  1, 0x02, M(109), 247},  // 121 Coord&inate Distance
+    {   G(122),  1,  1, 0x02, M(110), 248},  // 122 &Slope
     {S(246, 60),  2, 13, 0x04, M(111), 246},  // 123 Ne&w Parameter…
-    {         0,  7,  1, 0x02, M(115), 256},  // 124 &Label…
-    {         0,  1,  1, 0x00, M(112), 251},  // 125 &Tabulate
-    {         0,  1,  1, 0x02, M(113), 252},  // 126 &Add Table Data…
-    {         0,  1,  1, 0x02, M(114), 253},  // 127 R&emove Table Data…
-    {         0,  7,  1, 0x02, M(117), 258},  // 128 &Value of Point
+    {   G(124),  7,  1, 0x02, M(115), 256},  // 124 &Label…
+    {   G(125),  1,  1, 0x00, M(112), 251},  // 125 &Tabulate
+    {   G(126),  1,  1, 0x02, M(113), 252},  // 126 &Add Table Data…
+    {   G(127),  1,  1, 0x02, M(114), 253},  // 127 R&emove Table Data…
+    {   G(128),  7,  1, 0x02, M(117), 258},  // 128 &Value of Point
     {         0,  1, 19, 0x02, M(119), 250},  // 129 Bring to Front
     {         1,  1, 19, 0x02, M(120), 263},  // 130 Send to Back
-    {         0,  1,  1, 0x02, M(121), 265},  // 131 Increase Value
-    {         0,  1,  1, 0x02, M(122), 266},  // 132 Decrease Value
-    {         0,  1,  1, 0x02, M(123), 267},  // 133 Increase Resolution
-    {         0,  1,  1, 0x02, M(124), 268},  // 134 Decrease Resolution
-    {         0,  1,  1, 0x02, M(125), 228},  // 135 Increase Iterations
-    {         0,  1,  1, 0x02, M(126), 229},  // 136 Decrease Iterations
-    {         0,  1,  1, 0x04, M(135), 279},  // 137 Define &Custom Transform…
+    {   G(131),  1,  1, 0x02, M(121), 265},  // 131 Increase Value
+    {   G(132),  1,  1, 0x02, M(122), 266},  // 132 Decrease Value
+    {   G(133),  1,  1, 0x02, M(123), 267},  // 133 Increase Resolution
+    {   G(134),  1,  1, 0x02, M(124), 268},  // 134 Decrease Resolution
+    {   G(135),  1,  1, 0x02, M(125), 228},  // 135 Increase Iterations
+    {   G(136),  1,  1, 0x02, M(126), 229},  // 136 Decrease Iterations
+    {   G(137),  1,  1, 0x04, M(135), 279},  // 137 Define &Custom Transform…
     {         0, 16, 21, 0x04, M(136), 281},  // 138 &Edit Custom Transforms…
-    {         0,  1,  1, 0x00, M(137),   0},  // 139 Perpen&dicular Line
-    {         0,  1,  1, 0x02, M(138), 240},  // 140 Crop Picture to Polygon
+    {   G(139),  1,  1, 0x00, M(137),   0},  // 139 Perpen&dicular Line
+    {   G(140),  1,  1, 0x02, M(138), 240},  // 140 Crop Picture to Polygon
     {         0,  1, 20, 0x02, kNone , 269},  // 141 Crossbar
     {         1,  1, 20, 0x02, kNone , 270},  // 142 Open Arrow
     {         2,  1, 20, 0x02, kNone , 271},  // 143 Hollow Arrow
     {         3,  1, 20, 0x02, kNone , 272},  // 144 Solid Arrow
     {         4,  1, 20, 0x02, kNone , 273},  // 145 Forward Arrow
     {         5,  1, 20, 0x02, kNone , 274},  // 146 Backward Arrow
-    {         0,  1,  1, 0x02, M(140), 275},  // 147 Define Function from &Drawing
+    {   G(147),  1,  1, 0x02, M(140), 275},  // 147 Define Function from &Drawing
     {S(264, 79),  2, 13, 0x04, M(143), 264},  // 148 Plot Parametric &Curve…
     {         0, 11,  7, 0x04, M(144), 278},  // 149 D&otted Grid
     {         0,  1, 22, 0x01, X(  0), 285},  // 150 Select Affect List

@@ -1,0 +1,3 @@
+#include "graphing/tables.h"
+
+int Table_ContainsRemovableData(GObj) { return 0; }
