@@ -325,6 +325,74 @@ TEST_F(GrammarCheckDeathTest, TheStartUpCheckRefusesAWronglyEncodedProgram) {
   }
 }
 
+// --- The appearance procedures that do not run the grammar.
+
+TEST_F(SelectionGrammarTest, LayerOrderNeedsSelectedAndUnselectedInteriorsToReorder) {
+  const GObj a = Pt(0, 0), b = Pt(100, 0), c = Pt(0, 100);
+  const GObj lower = Built(Polygon_C, {a, b, c, a});
+  const GObj upper = Built(Polygon_C, {a, c, b, a});
+  ASSERT_LT(GObj_Deref(lower)->layerOrder, GObj_Deref(upper)->layerOrder);
+  struct Case {
+    std::vector<GObj> selection;
+    int32_t toFront, toBack;
+  };
+  for (const Case& c : {Case{{lower}, 1, 0}, Case{{upper}, 0, 1}, Case{{lower, upper}, 0, 0}, Case{{a}, 0, 0}}) {
+    DeselectAll();
+    for (GObj g : c.selection) Select(g);
+    const Look front = Of(129), back = Of(130);
+    EXPECT_EQ(front.enabled, c.toFront) << c.selection.size();
+    EXPECT_EQ(back.enabled, c.toBack) << c.selection.size();
+    EXPECT_EQ((std::array<int32_t, 4>{front.text, front.action, back.text, back.argument}),
+              (std::array<int32_t, 4>{250, 69, 263, 1}));
+  }
+}
+
+TEST_F(SelectionGrammarTest, FileCommandsFollowTheFrontBook) {
+  struct Case {
+    int32_t modified;
+    bool writable;
+    int32_t saveText, saveEnabled, closeText;
+  };
+  for (const Case& c : {Case{0, false, 51, 0, 214}, Case{1, false, 50, 1, 213}, Case{1, true, 51, 1, 213}}) {
+    book->modified = c.modified;
+    Port_SetFrontBookWritable(c.writable);
+    const Look save = Of(19), close = Of(102), saveAs = Of(20);
+    EXPECT_EQ((std::array<int32_t, 3>{save.text, save.enabled, close.text}),
+              (std::array<int32_t, 3>{c.saveText, c.saveEnabled, c.closeText}))
+        << c.modified << c.writable;
+    EXPECT_EQ((std::array<int32_t, 4>{close.enabled, saveAs.enabled, saveAs.argument, save.action}),
+              (std::array<int32_t, 4>{1, 1, 1, 9}));
+  }
+  Port_SetFrontBookWritable(false);
+  gFrontmostBook = nullptr;
+  EXPECT_EQ(Of(20).enabled + Of(102).enabled + Of(19).enabled, 0);
+}
+
+TEST_F(SelectionGrammarTest, BarItemsShowWhatTheyWouldDo) {
+  for (const bool shown : {false, true}) {
+    Port_SetBarVisible(Port_Bar::Toolbox, shown);
+    Port_SetBarVisible(Port_Bar::TextPalette, shown);
+    const Look toolbox = Of(83), palette = Of(100);
+    EXPECT_EQ((std::array<int32_t, 4>{toolbox.text, toolbox.argument, palette.text, palette.argument}),
+              (std::array<int32_t, 4>{shown ? 195 : 178, shown ? 0 : 1, shown ? 201 : 200, shown ? 0 : 1}));
+  }
+  Port_SetBarVisible(Port_Bar::Toolbox, true);
+  Port_SetBarVisible(Port_Bar::TextPalette, false);
+}
+
+TEST_F(SelectionGrammarTest, ShiftOffersMergingForAFreePointOrAPointAndText) {
+  const GObj p = Pt(0, 0);
+  SelectOnly({p});
+  EXPECT_EQ(Of(28).enabled, 0);  // splitting and merging are not offered yet
+  UIC_SetMenuContext(1);
+  Point_Data(p)->mergeDraggable = 1;
+  const Look look = Of(28);
+  EXPECT_EQ((std::array<int32_t, 4>{look.text, look.embellishment, look.action, look.enabled}),
+            (std::array<int32_t, 4>{283, 10, 81, 1}));
+  SelectOnly({p, Pt(5, 5)});
+  EXPECT_EQ(Of(28).enabled, 0);
+}
+
 // --- Context menus.
 
 TEST_F(SelectionGrammarTest, ContextMenusTakeEnabledItemsByFlagsOrArgument) {
