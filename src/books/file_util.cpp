@@ -143,3 +143,17 @@ const char16_t* File_MatchExtension(const char16_t* text, const char16_t* extens
 }
 
 void File_Debug_ResetUntitledCounter() { sUntitledCounter = 0; }
+
+int32_t File_SkipTriple(StreamID id, uint32_t* key) {
+  uint32_t position = 0, length = 0, size = 0, padded = 0, found = 0;
+  int32_t result = StreamGetPosition(id, &position);
+  if (!result) result = StreamGetLength(id, &length);
+  if (!result) result = StreamReadTripleHeader(id, &found, &size, &padded);
+  if (result) return result;
+  if (static_cast<uint64_t>(position) + 8u + padded > length) {
+    StreamSeekByte(id, position, 0);
+    return kFileErr_EndOfStream;
+  }
+  if (key) *key = found;
+  return padded ? StreamSeekByte(id, position + 8u + padded, 0) : 0;
+}

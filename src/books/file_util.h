@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "porvane/stream.h"
+
 // Codes of document reading and writing (their texts are in string table 9).
 constexpr int32_t kFileErr_Imported = 1;             // an older format, opened as a copy
 constexpr int32_t kFileErr_DataMissing = 3;          // a source shorter than its version needs
@@ -43,6 +45,12 @@ constexpr int32_t kFileErr_Cancelled = 105;
 bool File_AccumulateError(int32_t* result, int32_t code);
 // Whether the code stops the operation (above 16).
 bool File_ErrorIsFatal(int32_t code);
+
+// Skips the next triple of a document: its header and padded data. The data's end is
+// checked against the stream's length first, so a size from a damaged document never moves
+// the stream past its end: 22 then, with the stream left at the triple's start. *key (may be
+// null) receives the triple's key.
+int32_t File_SkipTriple(StreamID stream, uint32_t* key);
 
 // The longest name the generators make, without its terminator.
 constexpr int32_t kFileNameLimit = 255;

@@ -1,7 +1,10 @@
 // Least form of the action buttons' hooks: there are no targets, presses or sounds yet.
 #include "gobjdefs/action_kind.h"
 
+#include "books/book.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjdefs/genus_names.h"
+#include "sketch/sketch.h"
 #include "porvane/debug/porv_assert.h"
 #include "sketch/sketch_update.h"
 
@@ -34,6 +37,29 @@ void ActionButton_ProcessPendingPresses() {}
 void ActionButtonPerformSelectedActions() {}
 
 void Action_StopAllSoundButtons() {}
+
+void ActionButtonPerformAction(GObj) {}
+
+void Action_ConvertPageLinksForArchive(Book* book, Sketch* page, int32_t direction) {
+  for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    if (GObj_Deref(g)->kind != ActionKind) continue;
+    ActionKindData* button = Action_Data(g);
+    if (button->buttonType != kButton_LinkToPage) continue;
+    if (direction) {
+      int32_t index = -1;
+      Book_GetSketchByPageID(book, static_cast<int16_t>(button->target), &index);
+      button->flags = static_cast<uint16_t>(index >= 0 ? index : button->target);
+    } else {
+      const auto stored = static_cast<int16_t>(button->flags);
+      if (stored < 0) {
+        button->target = static_cast<uint16_t>(stored);
+      } else {
+        Sketch* target = stored < Book_NumSketches(book) ? Book_Sketch(book, stored) : nullptr;
+        button->target = target ? static_cast<uint16_t>(target->header.pageID) : 0;
+      }
+    }
+  }
+}
 
 // A button has no face to press until buttons are laid out.
 int ActionButton_PointInButton(GObj, INT_Point) { return 0; }

@@ -10,6 +10,9 @@
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/int_rect.h"
 
+struct Book;
+struct Sketch;
+
 // Button types.
 constexpr int32_t kButton_Hide = 0;
 constexpr int32_t kButton_Show = 1;
@@ -61,6 +64,14 @@ void ActionButton_ProcessPendingPresses();
 // only buttons selected starts them when it is first shown). Until buttons have actions
 // there is nothing to perform.
 void ActionButtonPerformSelectedActions();
+// Presses the button (stops it when it runs). Until buttons have actions there is nothing to
+// perform.
+void ActionButtonPerformAction(GObj button);
+// The page references of the page's link-to-page buttons: direction 1 stores the target page's
+// index of the book in the flags word (its 16-bit id, negative, when no page has it) before
+// the page is written; direction 0 turns that stored form back into the page id after the
+// book was read (an index past the pages links to no page).
+void Action_ConvertPageLinksForArchive(Book* book, Sketch* page, int32_t direction);
 // Stops every sound played by action buttons.
 void Action_StopAllSoundButtons();
 // Writes the button's default label (at most capacity - 1 units, terminated) and may change

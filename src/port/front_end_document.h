@@ -9,6 +9,7 @@
 #include "sketch/sketch.h"
 
 class CFGXView;
+struct Book;
 
 class Win_FrontEndDocument {
  public:
@@ -34,6 +35,8 @@ class Win_FrontEndDocument {
 
   // What the views ask. A document without views answers none and ignores the rest.
 
+  // The document's book was read or switched its page: the views show its active page.
+  virtual void AttachBook(Book*) {}
   // The page the views show (the book's active page), or none.
   virtual Sketch* GetFrontSketch() const { return nullptr; }
   // A view joins the document when it is made and leaves it when it is destroyed; a document

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "books/book.h"
+#include "port/front_end_document.h"
 #include "port/open_documents.h"
 #include "porvane/os/os_books.h"
 #include "sketch/sketch.h"
@@ -50,3 +51,14 @@ void Port_RenameOpenDocument(int32_t entry, const std::u16string& title, const s
 }
 
 void Port_ForgetOpenDocument(int32_t entry) { Names().entries.erase(entry); }
+
+// A book's document is the shell's document, or none for a book without windows.
+void OS_Book_AttachToViews(Book* book) {
+  if (book && book->document) static_cast<Win_FrontEndDocument*>(book->document)->AttachBook(book);
+}
+
+void OS_Book_DisposeHook(Book*) {}
+
+int32_t OS_Book_WillSwitchPage(Book*, int32_t) { return 0; }
+
+void OS_Book_PageSwitched(Book* book, int32_t, int32_t) { OS_Book_AttachToViews(book); }

@@ -34,3 +34,11 @@ UIC_UNAVAILABLE_ACTION(OS_PrintPreview)
 UIC_UNAVAILABLE_ACTION(OS_PrintSetup)
 UIC_UNAVAILABLE_ACTION(UIC_SaveAsWebPage_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_MemoryStressTest_actionProc)
+
+// Menus are not built from menu sets yet: a set is taken as it stands, and tests watch which.
+int32_t InstallMacMenuSet(const void* data, uint32_t size) {
+  if (!data && size) return 4;
+  const Port_MenuSetSink& sink = Port_State().menuSet;
+  if (sink) sink(data, size);
+  return 0;
+}

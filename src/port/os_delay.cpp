@@ -10,6 +10,7 @@
 #include "porvane/os_services.h"
 #include "port/core_dialogs.h"
 #include "port/front_end_app.h"
+#include "port/port_state.h"
 
 int32_t gUserDelayWaitCursor = 0;
 
@@ -82,6 +83,8 @@ void OS_CommenceUserDelayTracking(int32_t messageIndex, int32_t progressMaximum,
 int OS_UpdateUserDelayTracking(int32_t progress, MemRef trackerRef) {
   if (!trackerRef) return 1;
   auto* tracker = GMem_Ptr<UserDelayTracker>(trackerRef);
+  const Port_DelayTrackingSink& sink = Port_State().delayTracking;
+  if (sink && !sink(tracker->messageIndex, progress)) return 0;
   const uint32_t elapsed = NowMilliseconds() - tracker->start;
   if (elapsed < kStatusAfterMs) return gUserDelayKeepGoing;
 

@@ -1,6 +1,13 @@
 // Picture pixels on Qt: a blob's platform picture is a QImage kept in non-premultiplied
-// 32-bit ARGB, so that a locked row is the image's own scan line.
+// 32-bit ARGB, so that a locked row is the image's own scan line. Writing encodes PNG; the
+// last encoding is kept by the image's cache key, so that measuring a picture and then
+// writing it encodes it once.
 #include "port/port_pictures.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include "books/file_util.h"
 
 #include "gobjutil/picture_blob.h"
 #include "porvane/memory/gmem.h"
@@ -13,6 +20,64 @@ PictureBlob* PortPicture_NewBlob(const QImage& image) {
   blob->height = image.height();
   blob->platformPicture = new QImage(image.convertToFormat(QImage::Format_ARGB32));
   return blob;
+}
+
+QImage PortPicture_Image(const PictureBlob* blob) {
+  return blob && blob->platformPicture ? *static_cast<const QImage*>(blob->platformPicture) : QImage();
+}
+
+namespace {
+
+struct EncodedPicture {
+  qint64 cacheKey = 0;
+  QByteArray png;
+};
+
+const QByteArray& EncodedPNG(const QImage& image) {
+  static EncodedPicture last;
+  if (last.cacheKey != image.cacheKey() || last.png.isEmpty()) {
+    last.png.clear();
+    QBuffer buffer(&last.png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    last.cacheKey = image.cacheKey();
+  }
+  return last.png;
+}
+
+}  // namespace
+
+int32_t OS_Picture_ReadFromStream(StreamID stream, PictureBlob* blob, uint32_t byteCount) {
+  uint32_t position = 0, length = 0;
+  // Bytes the stream cannot hold are damage; nothing is allocated for them.
+  if (StreamGetPosition(stream, &position) || StreamGetLength(stream, &length) || length < position ||
+      byteCount > length - position || byteCount > static_cast<uint32_t>(INT32_MAX))
+    return kFileErr_EndOfStream;
+  QByteArray bytes(static_cast<qsizetype>(byteCount), Qt::Uninitialized);
+  const int32_t read = StreamReadBytes(stream, bytes.data(), byteCount);
+  if (read) return read;
+  QImage image;
+  if (!image.loadFromData(bytes)) return kFileErr_Malformed;
+  OS_Picture_Dispose(blob);
+  blob->platformPicture = new QImage(image.convertToFormat(QImage::Format_ARGB32));
+  blob->width = image.width();
+  blob->height = image.height();
+  return 0;
+}
+
+int32_t OS_Picture_WriteToStream(StreamID stream, const PictureBlob* blob, uint32_t* size) {
+  *size = 0;
+  if (!blob || !blob->platformPicture) return kFileErr_Malformed;
+  const QByteArray& png = EncodedPNG(*static_cast<const QImage*>(blob->platformPicture));
+  if (png.isEmpty()) return kFileErr_Malformed;
+  *size = static_cast<uint32_t>(png.size());
+  return stream ? StreamWriteBytes(stream, png.constData(), *size) : 0;
+}
+
+int OS_Picture_Equals(const PictureBlob* a, const PictureBlob* b) {
+  if (a == b || (a && b && a->platformPicture == b->platformPicture)) return 1;
+  if (!a || !b || !a->platformPicture || !b->platformPicture) return 0;
+  return *static_cast<const QImage*>(a->platformPicture) == *static_cast<const QImage*>(b->platformPicture) ? 1 : 0;
 }
 
 int OS_Picture_LockPixels(PictureBlob* blob, OS_PixelLock* lock) {

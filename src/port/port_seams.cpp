@@ -74,6 +74,14 @@ Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler ha
   return std::exchange(Port_State().colorChooser, std::move(handler));
 }
 
+Port_MenuSetSink Port_SetMenuSetSink(Port_MenuSetSink sink) {
+  return std::exchange(Port_State().menuSet, std::move(sink));
+}
+
+Port_DelayTrackingSink Port_SetDelayTrackingSink(Port_DelayTrackingSink sink) {
+  return std::exchange(Port_State().delayTracking, std::move(sink));
+}
+
 void Port_SetDocumentsFolder(const std::string& folder) { Port_State().documentsFolder = folder; }
 
 std::string Port_GetDocumentsFolder() {

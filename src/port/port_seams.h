@@ -66,6 +66,12 @@ using Port_PageSetupHandler = std::function<void(QPrinter* printer)>;
 struct OS_DrawingWindow;
 using Port_SampleRenderSink = std::function<void(const char* renderer, OS_DrawingWindow* window, uint32_t owner)>;
 
+// Told each menu set installed (OS: InstallMacMenuSet): its bytes, none for the built-in set.
+using Port_MenuSetSink = std::function<void(const void* data, uint32_t size)>;
+// Told each progress update of a long operation (its message index and progress); returns 0
+// to stand for the user cancelling.
+using Port_DelayTrackingSink = std::function<int(int32_t messageIndex, int32_t progress)>;
+
 // Each setter returns the handler it replaces; an empty handler restores the real service.
 Port_SampleRenderSink Port_SetSampleRenderSink(Port_SampleRenderSink sink);
 Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler);
@@ -84,6 +90,8 @@ Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler ha
 Port_MenuExecHandler Port_SetMenuExecHandler(Port_MenuExecHandler handler);
 // QMenu::exec through the handler when one is set.
 QAction* Port_ExecMenu(QMenu* menu, const QPoint& at);
+Port_MenuSetSink Port_SetMenuSetSink(Port_MenuSetSink sink);
+Port_DelayTrackingSink Port_SetDelayTrackingSink(Port_DelayTrackingSink sink);
 // The folder of the help pages; empty uses the one beside the program.
 void Port_SetHelpFolder(const std::string& folder);
 

@@ -20,6 +20,8 @@ struct PortState {
   Port_ColorChooserHandler colorChooser;
   Port_MenuExecHandler menuExec;
   std::string documentsFolder;
+  Port_MenuSetSink menuSet;
+  Port_DelayTrackingSink delayTracking;
 };
 
 PortState& Port_State();

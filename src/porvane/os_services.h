@@ -13,6 +13,7 @@
 #include "porvane/os/os_fonts.h"
 #include "porvane/os/os_jobs.h"
 #include "porvane/os/os_mfs.h"
+#include "porvane/os/os_books.h"
 #include "porvane/os/os_mouse.h"
 #include "porvane/os/os_render.h"
 #include "porvane/os/os_roles.h"

@@ -37,7 +37,8 @@ TEST_F(SketchRecordTest, NewSketchIsWhollyDirtyAndStartsFromTheGlobalPreferences
 }
 
 TEST_F(SketchRecordTest, ActivationSwapsTheGlobalsAndStoresTheWebBack) {
-  Book* other = Book_New();
+  Book* other = nullptr;
+  ASSERT_EQ(Book_New(&other, nullptr), 0);
   Sketch* second = Sketch_New(0, other);
   ASSERT_NE(second, nullptr);
   const MemRef firstWeb = ActiveWeb;

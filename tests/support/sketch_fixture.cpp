@@ -28,7 +28,7 @@ std::vector<GObj> TestLayerRing(int32_t layer) {
 
 void SketchTest::SetUp() {
   CoreTest::SetUp();
-  book = Book_New();
+  ASSERT_EQ(Book_New(&book, nullptr), 0);
   ASSERT_NE(book, nullptr);
   sketch = Sketch_New(0, book);
   ASSERT_NE(sketch, nullptr);

@@ -30,3 +30,7 @@ void OS_PrintPreview(int32_t argument);
 void OS_PrintSetup(int32_t argument);
 void UIC_SaveAsWebPage_actionProc(int32_t argument);
 void UIC_MemoryStressTest_actionProc(int32_t argument);
+
+// Builds the menus from a menu-set blob of size bytes (none: the built-in set). 0 or 2 when
+// installed, 3 when the set fails the command-table check, 4 when it is malformed.
+int32_t InstallMacMenuSet(const void* data, uint32_t size);

@@ -1,8 +1,11 @@
 // Platform services of the images that picture objects show: reading their 32-bit ARGB
-// pixels (alpha in the top byte) row by row under a lock, and releasing an image.
+// pixels (alpha in the top byte) row by row under a lock, reading an image from a document
+// and writing it as PNG, comparing and releasing images.
 #pragma once
 
 #include <cstdint>
+
+#include "porvane/stream.h"
 
 struct PictureBlob;
 
@@ -24,3 +27,13 @@ inline uint32_t OS_Picture_GetPixelAddress(const OS_PixelLock* lock, int32_t x, 
 void OS_Picture_UnlockPixels(OS_PixelLock* lock);
 // Releases the blob's image (the blob itself stays the caller's).
 void OS_Picture_Dispose(PictureBlob* blob);
+
+// Reads byteCount bytes of picture data from the stream into the blob's platform picture and
+// sets its pixel size. 0, the stream's error (22 for bytes the stream does not hold), 37 when
+// the bytes are no picture, 100.
+int32_t OS_Picture_ReadFromStream(StreamID stream, PictureBlob* blob, uint32_t byteCount);
+// Writes the picture encoded as PNG; stream 0 only measures. *size receives the byte count.
+// 0, the stream's error, 37 for a blob without a picture.
+int32_t OS_Picture_WriteToStream(StreamID stream, const PictureBlob* blob, uint32_t* size);
+// Whether the two platform pictures hold the same pixels.
+int OS_Picture_Equals(const PictureBlob* a, const PictureBlob* b);
