@@ -3,6 +3,7 @@
 // the text is made again.
 #include "app/status.h"
 
+#include "porvane/os/os_front_end.h"
 #include "porvane/os/os_bars.h"
 
 namespace {

@@ -6,12 +6,35 @@
 #include <cstdint>
 
 class QWidget;
+class Win_FrontEndDocument;
+
+// The bars of the main frame that the core shows and hides.
+enum class Win_Bar { MotionController, Toolbox, NotationPalette, TextPalette };
 
 class Win_FrontEndApp {
  public:
   virtual ~Win_FrontEndApp() = default;
   // The document has built the default menu bar: before that the idle pump runs no core work.
   virtual bool DefaultMenuBuilt() const = 0;
+
+  // What the platform services reach through the application. An application without a
+  // main frame answers none and ignores the rest.
+
+  // The main window, or none.
+  virtual QWidget* MainWindow() const { return nullptr; }
+  // The bar, or none while it does not exist.
+  virtual QWidget* Bar(Win_Bar) const { return nullptr; }
+  // The main frame's status text.
+  virtual void SetStatusText(const char16_t*) {}
+  // The active document window is asked to close (as its close box does).
+  virtual void CloseActiveDocumentWindow() {}
+  // The open documents of the template, in the order they were opened.
+  virtual int32_t OpenDocumentCount() const { return 0; }
+  virtual Win_FrontEndDocument* OpenDocumentAt(int32_t) const { return nullptr; }
+  // Opens a document file as the File menu does; the document, or none.
+  virtual Win_FrontEndDocument* OpenDocumentFile(const char16_t*) { return nullptr; }
+  // The main frame re-evaluates the paste commands.
+  virtual void RefreshPasteWithoutViewer() {}
 };
 
 // The registered application object, or none (core tests run without one).

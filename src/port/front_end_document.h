@@ -4,16 +4,37 @@
 // synchronised for it.
 #pragma once
 
+#include <QByteArray>
 #include <cstdint>
+#include <string>
 
+#include "porvane/jobs.h"
 #include "sketch/sketch.h"
 
 class CFGXView;
 struct Book;
+class Win_FrontEndDocument;
+class QRect;
+class QWidget;
+struct OS_DrawingWindow;
+
+// The document's scroll-bar job: queued on a change of the content bounds, it brings the
+// scroll bars up to date once its due time has come.
+struct Win_ScrollJob {
+  Job job;
+  OS_Tick due;
+  Win_FrontEndDocument* document;
+};
 
 class Win_FrontEndDocument {
  public:
-  virtual ~Win_FrontEndDocument() = default;
+  Win_FrontEndDocument() { m_scrollJob.document = this; }
+  // A queued scroll job leaves the queue with its document.
+  virtual ~Win_FrontEndDocument() {
+    if (m_scrollJob.job.queued) Job_Dequeue(&m_scrollJob.job);
+  }
+  Win_FrontEndDocument(const Win_FrontEndDocument&) = delete;
+  Win_FrontEndDocument& operator=(const Win_FrontEndDocument&) = delete;
   // Every view takes the sketch's update region and, with the flag, renders it at once;
   // the region is then emptied.
   virtual void UpdateAllViewsNow(int32_t immediate) = 0;
@@ -64,6 +85,39 @@ class Win_FrontEndDocument {
   virtual bool IsFrontDocument() const { return false; }
   // The current view shows the front sketch again, scrolled there when scroll is set.
   virtual void RebindCurrentView(int32_t) {}
+  // The document extent is computed again and every view's scroll bars follow it.
+  virtual void UpdateViewScrollOrigins() {}
+  // Every view is invalidated, over the front sketch's update rectangle when useSketchRect
+  // is set, else whole; flush and whole go on to the views.
+  virtual void InvalidateAllViews(bool, bool, bool) {}
+  // The current view's drawing window; false and none without one.
+  virtual bool GetFrontDrawContext(OS_DrawingWindow** window) {
+    *window = nullptr;
+    return false;
+  }
+  // The current view's window, or none.
+  virtual QWidget* CurrentViewWindow() const { return nullptr; }
+  // A rectangle of the current view's device pixels in sketch coordinates; false without a
+  // current view.
+  virtual bool CurrentViewDeviceToSketch(const QRect&, INT_Rect*) const { return false; }
+  // The whole current view as PNG (empty without one), the frame's title as 8-bit text.
+  virtual QByteArray CurrentViewScreenshotPNG(char*, int32_t) { return {}; }
+  // The file the document came from may be written.
+  virtual bool IsWritable() const { return false; }
+  // The document's book, or none.
+  virtual Book* GetBook() const { return nullptr; }
+  // The document's title (for the page services), UTF-16.
+  virtual std::u16string GetTitle() const { return {}; }
+  // The book's pages changed: the page tabs of every splitter are made again.
+  virtual void RebuildPageTabs() {}
+  // The book's active page changed from the old index to the new one.
+  virtual void PageSwitched(int32_t, int32_t) {}
+  // Every frame of the document rebuilds its title.
+  virtual void UpdateFrameTitles() {}
+  // The document closes as its last window does.
+  virtual void CloseDocument() {}
+
+  Win_ScrollJob m_scrollJob{};
 
   // Set when the document became the front document while the primary button was down
   // (over one of its own views for the first); the view consumes both, so that the click

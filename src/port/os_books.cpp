@@ -1,10 +1,13 @@
-// The open documents. Until the shell keeps a list of its documents, the platform knows the
-// frontmost one only for the sketch walks, and the titles and paths the shell has noted.
+// The open documents as the application lists them, the titles and paths the shell has
+// noted, and the book's page services, which reach the views through the book's document.
+#include <QChar>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <utility>
 
 #include "books/book.h"
+#include "port/front_end_app.h"
 #include "port/front_end_document.h"
 #include "port/open_documents.h"
 #include "porvane/os/os_books.h"
@@ -29,6 +32,13 @@ bool SameName(const std::u16string& known, const QString& name) {
 }  // namespace
 
 void OS_ForEachOpenBook(OS_OpenBookProc proc, void* data) {
+  if (const Win_FrontEndApp* app = Win_GetFrontEndApp(); app && app->OpenDocumentCount() > 0) {
+    for (int32_t i = 0; i < app->OpenDocumentCount(); ++i)
+      if (Win_FrontEndDocument* document = app->OpenDocumentAt(i))
+        if (Sketch* front = document->GetFrontSketch()) proc(data, front);
+    return;
+  }
+  // Without documents of the shell (the core's own tests) only the frontmost book is open.
   if (gFrontmostBook && gFrontmostBook->activePage) proc(data, gFrontmostBook->activePage);
 }
 
@@ -52,13 +62,42 @@ void Port_RenameOpenDocument(int32_t entry, const std::u16string& title, const s
 
 void Port_ForgetOpenDocument(int32_t entry) { Names().entries.erase(entry); }
 
+namespace {
 // A book's document is the shell's document, or none for a book without windows.
+Win_FrontEndDocument* DocumentOfBook(const Book* book) {
+  return book ? static_cast<Win_FrontEndDocument*>(book->document) : nullptr;
+}
+}  // namespace
+
 void OS_Book_AttachToViews(Book* book) {
-  if (book && book->document) static_cast<Win_FrontEndDocument*>(book->document)->AttachBook(book);
+  if (Win_FrontEndDocument* document = DocumentOfBook(book)) document->AttachBook(book);
 }
 
 void OS_Book_DisposeHook(Book*) {}
 
 int32_t OS_Book_WillSwitchPage(Book*, int32_t) { return 0; }
 
-void OS_Book_PageSwitched(Book* book, int32_t, int32_t) { OS_Book_AttachToViews(book); }
+void OS_Book_GetTitle(Book* book, char16_t* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  buffer[0] = 0;
+  const Win_FrontEndDocument* document = DocumentOfBook(book);
+  if (!document) return;
+  const std::u16string title = document->GetTitle();
+  const size_t length = std::min(title.size(), static_cast<size_t>(size - 1));
+  std::copy_n(title.begin(), length, buffer);
+  buffer[length] = 0;
+  if (length > 0) buffer[0] = static_cast<char16_t>(QChar::toUpper(static_cast<char32_t>(buffer[0])));
+}
+
+void OS_Book_PageSwitched(Book* book, int32_t oldPage, int32_t newPage) {
+  if (newPage < 0) return;
+  if (Win_FrontEndDocument* document = DocumentOfBook(book)) document->PageSwitched(oldPage, newPage);
+}
+
+void OS_Book_PageRenamed(Book* book, Sketch*, const char16_t*) {
+  if (Win_FrontEndDocument* document = DocumentOfBook(book)) document->UpdateFrameTitles();
+}
+
+void OS_Book_RebuildPageTabs(Book* book) {
+  if (Win_FrontEndDocument* document = DocumentOfBook(book)) document->RebuildPageTabs();
+}

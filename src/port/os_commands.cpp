@@ -27,8 +27,6 @@ UIC_UNAVAILABLE_ACTION(UIC_OpenFile_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_SaveFile_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_NewFile_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_About_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_CloseFile_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_ArcInteriors_actionProc)
 UIC_UNAVAILABLE_ACTION(OS_Print)
 UIC_UNAVAILABLE_ACTION(OS_PrintPreview)
 UIC_UNAVAILABLE_ACTION(OS_PrintSetup)
@@ -42,3 +40,7 @@ int32_t InstallMacMenuSet(const void* data, uint32_t size) {
   if (sink) sink(data, size);
   return 0;
 }
+
+void UIC_CloseFile_actionProc(int32_t argument) { OS_CloseFrontDocumentWindow(argument); }
+
+void UIC_ArcInteriors_actionProc(int32_t argument) { OS_ConstructArcInterior(argument); }

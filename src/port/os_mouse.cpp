@@ -31,10 +31,10 @@ void OS_ContextMenuClick(uint32_t point, MemRef, MemRef object) {
 // The window rectangle's top left is the sketch's scroll origin; the document's current view
 // then shows the sketch from there.
 void OS_SetSketchScrollPosition(const INT_Point* origin) {
-  if (!gFrontmostSketch) return;
-  INT_Rect& frame = gFrontmostSketch->header.windowFrame;
+  if (!gSketch) return;
+  INT_Rect& frame = gSketch->header.windowFrame;
   OffsetRect_UTIL(&frame, origin->x - frame.left, origin->y - frame.top);
-  if (Win_FrontEndDocument* document = Win_DocumentOf(gFrontmostSketch)) document->RebindCurrentView(1);
+  if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->RebindCurrentView(1);
 }
 
 bool OS_Draw_SupportsMarqueeEffect() { return true; }

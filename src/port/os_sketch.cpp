@@ -18,10 +18,6 @@ void OS_Draw_UpdateDirtyRect(int32_t flag) {
   if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->UpdateAllViewsNow(flag);
 }
 
-// Views and their scroll bars come with the documents; until then nothing follows the
-// content bounds.
-void OS_QueueWinScrollUpdatingJob() {}
-
 void OS_Doc_SyncViewDrawContexts(void* frontEndDocument) {
   if (frontEndDocument) static_cast<Win_FrontEndDocument*>(frontEndDocument)->SyncViewDrawContexts();
 }

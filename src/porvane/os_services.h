@@ -11,6 +11,7 @@
 #include "porvane/os/os_draw.h"
 #include "porvane/os/os_files.h"
 #include "porvane/os/os_fonts.h"
+#include "porvane/os/os_front_end.h"
 #include "porvane/os/os_jobs.h"
 #include "porvane/os/os_mfs.h"
 #include "porvane/os/os_books.h"

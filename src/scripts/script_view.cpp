@@ -25,4 +25,5 @@ void ScriptView_AboutToDisposeTool(const Sketch* script) {
   if (script && script == gViewedScript) ScriptView_ShowScript(nullptr, nullptr);
 }
 
+void ScriptView_StopSteppingIfStepping() {}
 void ScriptView_FrontmostSketchSelectionChanged() {}

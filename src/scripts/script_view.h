@@ -24,6 +24,8 @@ void ScriptView_ShowScript(Sketch* script, Book* book);
 Sketch* ScriptView_GetShownScript();
 // The script is about to be disposed: a view showing it shows nothing.
 void ScriptView_AboutToDisposeTool(const Sketch* script);
+// Single stepping of a custom tool in the view ends. Least form: the view never steps.
+void ScriptView_StopSteppingIfStepping();
 // The frontmost selection may have changed: the view matches it against the shown tool's
 // givens. Least form: no view shows a tool's givens yet, so there is nothing to match.
 void ScriptView_FrontmostSketchSelectionChanged();

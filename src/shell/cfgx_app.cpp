@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -16,12 +17,15 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "books/book.h"
+#include "books/file_util.h"
 #include "books/prefs.h"
 #include "books/reports.h"
 #include "mfs/mfs_stream.h"
@@ -39,6 +43,9 @@
 #include "port/geometry_renderers.h"
 #include "port/port_seams.h"
 #include "port/port_state.h"
+#include "port/key_state.h"
+#include "shell/cfgx_doc.h"
+#include "shell/child_frame.h"
 #include "shell/command_line.h"
 #include "shell/doc_template.h"
 #include "shell/fpu_guard.h"
@@ -96,6 +103,8 @@ CFGXApp::CFGXApp(QObject* parent) : QObject(parent) {
 
 CFGXApp::~CFGXApp() {
   if (m_filterInstalled && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  if (m_keyStateFilter && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(m_keyStateFilter.get());
+  CloseAllDocuments();
   Win_SetMainWindow(nullptr);
   m_pMainFrame.reset();
   TerminateSubsystems();
@@ -199,6 +208,13 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
 
   // 17-18.
   m_pMainFrame = std::make_unique<CMainFrame>();
+  if (CFGXDocTemplate* docTemplate = m_pDocManager->GetDocTemplate()) docTemplate->SetMdiArea(m_pMainFrame->MdiArea());
+  connect(m_pMainFrame->MdiArea(), &QMdiArea::subWindowActivated, this,
+          [this](QMdiSubWindow* frame) { OnSubWindowActivated(frame); });
+  if (!m_keyStateFilter && QCoreApplication::instance()) {
+    m_keyStateFilter = std::make_unique<Win_KeyStateFilter>();
+    QCoreApplication::instance()->installEventFilter(m_keyStateFilter.get());
+  }
   Win_SetMainWindow(m_pMainFrame.get());
   RegisterShellTypes();
 
@@ -297,6 +313,7 @@ int CFGXApp::ExitInstance() {
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     disconnect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFGXApp::OnAboutToBlock);
   m_idleTimer.SetWindow(nullptr);
+  CloseAllDocuments();
   Win_SetMainWindow(nullptr);
   m_pMainFrame.reset();
   m_instanceServer.reset();
@@ -386,7 +403,23 @@ bool CFGXApp::CheckOSVersion() { return true; }
 void CFGXApp::RegisterShellTypes() {}
 
 CFGXAppDoc* CFGXApp::OpenDocumentFile(const QString& path) {
-  return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
+  CFGXAppDoc* document = m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
+  if (document && document->m_bReadOnly) {
+    // The file is open elsewhere: this document is a copy, and saving must go to the copy.
+    QString base = document->GetPathName().left(kAppPathCapacity);
+    const QFileInfo info(base);
+    if (!info.suffix().isEmpty()) base.chop(info.suffix().size() + 1);
+    char16_t name[kAppPathCapacity + 1] = {};
+    const std::u16string text = base.toStdU16String();
+    std::copy_n(text.begin(), std::min<size_t>(text.size(), kAppPathCapacity), name);
+    File_GenerateUniqueCopyName(name, kAppPathCapacity + 1);
+    const QString copy = QString::fromUtf16(name);
+    document->SetPathName(copy);
+    document->SetTitle(QFileInfo(copy).fileName());
+    document->SetModifiedFlag(true);
+    Book_MarkModified(document->GetBook(), 1);
+  }
+  return document;
 }
 
 CFGXAppDoc* CFGXApp::OpenDocumentFileFromLink(const QString& path, bool) {
@@ -485,4 +518,45 @@ void DisposeStringArray(char** strings, int32_t count) {
   for (int32_t i = 0; i < count; ++i)
     if (strings[i]) Porv_free(strings[i]);
   Porv_free(strings);
+}
+
+// ---- what the platform services reach through the application
+
+QWidget* CFGXApp::MainWindow() const { return m_pMainFrame.get(); }
+
+void CFGXApp::SetStatusText(const char16_t* text) {
+  if (m_pMainFrame) m_pMainFrame->SetStatusText(QString::fromUtf16(text));
+}
+
+void CFGXApp::CloseActiveDocumentWindow() {
+  if (!m_pMainFrame) return;
+  if (auto* frame = qobject_cast<CChildFrame*>(m_pMainFrame->MdiArea()->activeSubWindow())) frame->CloseByCommand();
+}
+
+int32_t CFGXApp::OpenDocumentCount() const {
+  const CFGXDocTemplate* docTemplate = m_pDocManager ? m_pDocManager->GetDocTemplate() : nullptr;
+  return docTemplate ? docTemplate->DocumentCount() : 0;
+}
+
+Win_FrontEndDocument* CFGXApp::OpenDocumentAt(int32_t index) const {
+  const CFGXDocTemplate* docTemplate = m_pDocManager ? m_pDocManager->GetDocTemplate() : nullptr;
+  return docTemplate && index >= 0 && index < docTemplate->DocumentCount() ? docTemplate->DocumentAt(index) : nullptr;
+}
+
+Win_FrontEndDocument* CFGXApp::OpenDocumentFile(const char16_t* path) {
+  return OpenDocumentFile(QString::fromUtf16(path));
+}
+
+void CFGXApp::OnSubWindowActivated(QObject* frame) {
+  if (frame == m_pActiveFrame) return;
+  if (auto* previous = qobject_cast<CChildFrame*>(m_pActiveFrame)) previous->OnMDIActivate(false);
+  m_pActiveFrame = frame;
+  if (auto* next = qobject_cast<CChildFrame*>(frame)) next->OnMDIActivate(true);
+}
+
+void CFGXApp::CloseAllDocuments() {
+  m_pActiveFrame = nullptr;
+  if (m_pDocManager && m_pDocManager->GetDocTemplate()) m_pDocManager->GetDocTemplate()->CloseAllDocuments();
+  // The frames taken away are deleted now, while the core that their views call still runs.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -117,6 +117,12 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
 
   // Win_FrontEndApp.
   bool DefaultMenuBuilt() const override { return m_bDefaultMenuBuilt != 0; }
+  QWidget* MainWindow() const override;
+  void SetStatusText(const char16_t* text) override;
+  void CloseActiveDocumentWindow() override;
+  int32_t OpenDocumentCount() const override;
+  Win_FrontEndDocument* OpenDocumentAt(int32_t index) const override;
+  Win_FrontEndDocument* OpenDocumentFile(const char16_t* path) override;
 
   int StagesDone() const { return m_nStages; }
   CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
@@ -154,11 +160,16 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   bool ProcessShellCommand(CCommandLineInfoEx& info);
   bool RunReportIfAsked(const QStringList& arguments, bool* reportRun);
   void OnAboutToBlock();
+  // The MDI area activated another frame (or none).
+  void OnSubWindowActivated(QObject* frame);
+  void CloseAllDocuments();
   bool HandleQuitRequest();
 
   std::unique_ptr<CMainFrame> m_pMainFrame;
   std::unique_ptr<CFgxDocManager> m_pDocManager;
   std::unique_ptr<Win_InstanceServer> m_instanceServer;
+  std::unique_ptr<QObject> m_keyStateFilter;
+  QObject* m_pActiveFrame = nullptr;
   std::unique_ptr<QPrinter> m_printer;
   QString m_profileCompany;
   int m_nExitCode = 0;

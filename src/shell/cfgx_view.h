@@ -173,6 +173,8 @@ class CFGXView : public QAbstractScrollArea {
   // Sets the cursor from the core's cursor id; true.
   bool UpdateCursor();
   bool HasCapture() const { return m_bCaptured != 0; }
+  // Part of the window is invalidated and not painted yet.
+  bool NeedsPaint() const { return !m_invalid.isEmpty(); }
 
   // Tests and the frame benchmark: the pending rectangle and the last client size handled.
   const INT_Rect& PendingRect() const { return m_pendingRect; }

@@ -1,19 +1,48 @@
-// The document template and the document manager of the application. Documents with their
-// frames and views are not built yet: the template makes none, so a new document leaves the
-// main window empty and opening a file fails.
+// The document template and the document manager. The template makes each document
+// together with its child frame and view, keeps the list of its open documents (it owns
+// them), and takes the new frame away again when the document cannot be made or read.
 #pragma once
 
 #include <QString>
 #include <memory>
+#include <vector>
 
+#include "porvane/stream.h"
+
+class CChildFrame;
 class CFGXAppDoc;
+class QMdiArea;
 
 class CFGXDocTemplate {
  public:
-  virtual ~CFGXDocTemplate() = default;
+  CFGXDocTemplate();
+  virtual ~CFGXDocTemplate();
+  CFGXDocTemplate(const CFGXDocTemplate&) = delete;
+  CFGXDocTemplate& operator=(const CFGXDocTemplate&) = delete;
+
   // A document of the file (a new book for an empty path) in a new frame; none when it
-  // cannot be made.
+  // cannot be made or read (the error has been reported).
   virtual CFGXAppDoc* OpenDocumentFile(const QString& path, bool makeVisible);
+  // The same for a document already fetched into the stream (which the document disposes);
+  // the path names it.
+  CFGXAppDoc* OpenDocumentStream(const QString& path, StreamID stream, bool makeVisible);
+  // Another frame with a view for the document.
+  CChildFrame* CreateNewFrame(CFGXAppDoc* document);
+
+  // Frames go into this area; without one they are windows of their own.
+  void SetMdiArea(QMdiArea* area) { m_pMdiArea = area; }
+  int32_t DocumentCount() const { return static_cast<int32_t>(m_documents.size()); }
+  CFGXAppDoc* DocumentAt(int32_t index) const { return m_documents[static_cast<size_t>(index)].get(); }
+  // Deletes the document (its frames must be gone).
+  void RemoveDocument(CFGXAppDoc* document);
+  // Closes every document.
+  void CloseAllDocuments();
+
+ private:
+  CFGXAppDoc* Open(const QString& path, StreamID stream, bool makeVisible);
+
+  std::vector<std::unique_ptr<CFGXAppDoc>> m_documents;
+  QMdiArea* m_pMdiArea = nullptr;
 };
 
 class CFgxDocManager {

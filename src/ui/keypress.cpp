@@ -59,3 +59,5 @@ int Keypress_TabToNextObject(int extend) {
 }
 
 int Keypress_HandleSpecialKey(int32_t, int32_t) { return 0; }
+
+void Keypress_HandleCharacterKey(char16_t) {}

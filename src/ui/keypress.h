@@ -21,3 +21,6 @@ int Keypress_TabToNextObject(int extend);
 // the frontmost sketch; 1 when handled. Least form until keyboard commands exist: no key is
 // handled.
 int Keypress_HandleSpecialKey(int32_t key, int32_t flag);
+// A character typed into the frontmost sketch. Least form until keyboard commands exist: no
+// character is handled.
+void Keypress_HandleCharacterKey(char16_t character);

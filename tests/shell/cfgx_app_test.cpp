@@ -61,7 +61,7 @@ TEST_F(AppTest, StartsEveryStageShowsTheMainWindowAndTearsDownInReverse) {
   EXPECT_TRUE(App_IsRunning());
   ASSERT_NE(app.MainFrame(), nullptr);
   EXPECT_TRUE(app.MainFrame()->isVisible());
-  EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Drafton"));
+  EXPECT_TRUE(app.MainFrame()->windowTitle().startsWith(QStringLiteral("Drafton")));
   EXPECT_TRUE(FromU16(gPreferencesFilePath).endsWith(QStringLiteral("/Drafton 5 Preferences.dat")));
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(app.StagesDone(), 0);

@@ -17,8 +17,8 @@ void OS_UpdateAffordance(uint16_t slot, uint16_t textID, int16_t embellishment, 
 void OS_GetMenuItemTextWithoutShortcut(uint16_t slot, uint16_t textID, char* text, int32_t capacity);
 
 // Action procedures of the command table that the platform carries out; each is run with
-// the argument its appearance chose. Not built yet: each only reports that it is not
-// available.
+// the argument its appearance chose. Closing the front document window (46) and the arc
+// interior (52) are built; the others only report that they are not available yet.
 void UIC_OpenFile_actionProc(int32_t argument);
 void UIC_SaveFile_actionProc(int32_t argument);  // 0 save, 1 save as
 void UIC_NewFile_actionProc(int32_t argument);

@@ -17,7 +17,8 @@ void OS_ContextMenuClick(uint32_t point, MemRef noObject, MemRef object);
 // 0 none) checked, each item drawn as the notation MergeText_BuildVariantMenuItem makes;
 // the item chosen (from 1), or 0.
 int32_t OS_MergeText_TrackTextVariantsPopupMenu(INT_Point point, int32_t count, int32_t current, MemRef provider);
-// Scrolls the frontmost sketch's view so that its top-left shows the sketch point.
+// Scrolls the current sketch's views so that their top-left shows the sketch point (the
+// current view of its document scrolls there).
 void OS_SetSketchScrollPosition(const INT_Point* origin);
 // Whether the selection marquee is drawn as a drawing effect.
 bool OS_Draw_SupportsMarqueeEffect();

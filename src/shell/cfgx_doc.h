@@ -1,0 +1,163 @@
+// CFGXAppDoc: the document of one book. It owns the book, makes it for a new document or
+// reads it from a file or a stream (every check of opening reports once, through the core's
+// user errors, and a fatal one fails the open), knows whether the same file is already
+// open, becomes and ceases to be the application's front document, builds the default menu
+// bar, hands typed characters to the core, and serves its views and the book's page
+// services.
+//
+// The views are CFGXView widgets inside the document's child frames; the document keeps
+// them in a list in the order they were made and never owns them.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "porvane/stream.h"
+#include "port/front_end_document.h"
+
+class CChildFrame;
+class CFGXDocTemplate;
+class QMenuBar;
+class QWidget;
+
+// A file's identity on its file system: the device and the inode. Known only when the file
+// could be asked.
+struct Win_FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+// The identity of the file at the path; false when it cannot be found.
+bool GetFileIdentity(const QString& path, Win_FileIdentity* information);
+
+// What the next save writes.
+constexpr int32_t kSaveKind_Compatibility = 1;
+constexpr int32_t kSaveKind_Book = 2;
+
+class CFGXAppDoc : public Win_FrontEndDocument {
+ public:
+  explicit CFGXAppDoc(CFGXDocTemplate* docTemplate = nullptr);
+  ~CFGXAppDoc() override;
+
+  // ---- the framework's life cycle
+
+  // A book with one page that is not marked modified; false when none could be made.
+  bool OnNewDocument();
+  bool OnOpenDocument(const QString& path) { return OpenBook(path, 0); }
+  // Opens the book of the file, or of the stream when its id is not 0 (the stream is
+  // disposed afterwards). False after a fatal error, which has been reported (the loader's
+  // own message instead when it gave one); a non-fatal one (6) opens the document.
+  bool OpenBook(const QString& path, StreamID stream);
+  bool IsModified() const;
+  void SetModifiedFlag(bool modified) { m_bModified = modified; }
+  bool GetModifiedFlag() const { return m_bModified; }
+  // Warns when a notation edit is still open, then closes every frame and the document.
+  void OnCloseDocument();
+  // The menu bar of the document's frames: the main window's, holding the installed menu
+  // set; the program ends when there is none.
+  QMenuBar* GetDefaultMenu();
+
+  // ---- own operations
+
+  // Whether another open document of the template already shows this file: the same path
+  // (case counts) or the same file reached through another path.
+  bool IsOpenElsewhere(const QString& path) const;
+  void SetFrontSketch(Sketch* sketch);
+  Sketch* GetFrontSketch() const override;
+  bool IsWritable() const override { return m_bWritable != 0; }
+  void SetFrontDocument(bool activate) override;
+  bool IsFrontDocument() const override;
+  int32_t HandleCharacter(char16_t character, int32_t repeat, int32_t flags) override;
+  Book* GetBook() const override { return m_book; }
+
+  const QString& GetTitleText() const { return m_strTitle; }
+  void SetTitle(const QString& title);
+  const QString& GetPathName() const { return m_strPathName; }
+  void SetPathName(const QString& path);
+  CFGXDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+  // The application's front document, or none.
+  static CFGXAppDoc* GetFrontDocument();
+
+  // ---- views
+
+  void AddView(CFGXView* view) override;
+  void RemoveView(CFGXView* view) override;
+  int32_t ViewCount() const override { return static_cast<int32_t>(m_views.size()); }
+  CFGXView* ViewAt(int32_t index) const override { return m_views[static_cast<size_t>(index)]; }
+  // The current view while it is in the list, else the first view, else none.
+  CFGXView* GetCurrentView() const;
+  bool IsCurrentView(const CFGXView* view) const override;
+  void SetCurrentView(CFGXView* view) override;
+  bool GetFrontDrawContext(OS_DrawingWindow** window) override;
+  bool UpdateSketchVisibleRect() override;
+  void UpdateAllViewsNow(int32_t immediate) override;
+  void InvalidateAllViews(bool useSketchRect, bool flush, bool whole) override;
+  bool AnyViewNeedsPaint() const;
+  void FadeAllOverlays() override;
+  void ClearViewLayerBuffers();
+  void SyncViewDrawContexts() override { ClearViewLayerBuffers(); }
+  void UpdateViewColors() override;
+  // Releases the off-screen images of the views drawn elsewhere than the window (keep-all 1
+  // releases none); whether any was released.
+  bool ReleaseViewBuffers(Sketch* sketch, int32_t keepAll, const OS_DrawingWindow* window);
+  // Every view attaches to the book (the document's own when none is given).
+  void AttachViewsToBook(Book* book = nullptr);
+  void AttachBook(Book* book) override { AttachViewsToBook(book); }
+  void RebindCurrentView(int32_t scroll) override;
+  void UpdateViewScrollOrigins() override;
+  void UpdateFrameTitles() override;
+  // Calls the procedure with the front sketch and the data.
+  void CallWithFrontSketch(void (*procedure)(void* data, Sketch* frontSketch), void* data);
+  // The current view hears a mouse move at the cursor, so that hover is computed afresh.
+  void RefreshHoverAtCursor();
+  void GetDocRect(int32_t rect[4]) const override;
+  void NoteViewDrew(int32_t frame) override;
+  bool RedrawPending() const override { return m_bRedrawPending != 0; }
+  int32_t LastDrawnFrame() const override { return m_lastDrawnFrame; }
+  QWidget* CurrentViewWindow() const override;
+  bool CurrentViewDeviceToSketch(const QRect& device, INT_Rect* rect) const override;
+  QByteArray CurrentViewScreenshotPNG(char* title, int32_t capacity) override;
+  std::u16string GetTitle() const override;
+  void RebuildPageTabs() override;
+  void PageSwitched(int32_t oldPage, int32_t newPage) override;
+  void CloseDocument() override { OnCloseDocument(); }
+  // The page part of a frame's title: " - name", or " - n" for an unnamed page of a book of
+  // several pages; nothing for a lone unnamed page or without a book.
+  void AppendPageTitle(QString& text) const;
+
+  // The frames that show the document, in the order they were made.
+  void AddFrame(CChildFrame* frame);
+  void RemoveFrame(CChildFrame* frame);
+  const std::vector<CChildFrame*>& Frames() const { return m_frames; }
+
+  // ---- the record's fields
+  void* m_pApp = nullptr;
+  QWidget* m_pMainWnd = nullptr;
+  int32_t m_loadedFormat = 2;
+  int32_t m_saveKind = kSaveKind_Book;
+  uint8_t m_bRedrawPending = 0;
+  int32_t m_lastDrawnFrame = 0;
+  int32_t m_sizeDoc[2] = {10, 10};
+  int32_t m_docRect[4] = {10, 10, 20, 20};
+  CFGXView* m_pCurrentView = nullptr;
+  uint8_t m_bWritable = 0;
+  int32_t m_bReadOnly = 0;
+  Book* m_book = nullptr;
+
+ private:
+  CFGXDocTemplate* m_pDocTemplate;
+  QString m_strTitle;
+  QString m_strPathName;
+  bool m_bModified = false;
+  bool m_bClosing = false;
+  int32_t m_openEntry;  // the names the platform knows the document by
+  std::vector<CFGXView*> m_views;
+  std::vector<CChildFrame*> m_frames;
+};
+
+// Tests: the loader that OpenBook calls in place of Book_LoadFromFile (none restores it).
+using Win_BookLoader = int32_t (*)(StreamID stream, Book** book, int32_t* readOnly, void* document, MemRef* message,
+                                   int32_t flags);
+Win_BookLoader Win_SetBookLoader(Win_BookLoader loader);

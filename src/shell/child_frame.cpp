@@ -1,0 +1,261 @@
+// The child frame and its splitter. The frame's close box does not close it: it runs the
+// core's close command, whose action closes the active frame (CloseByCommand); only that
+// path ends the frame, and the document ends with its last frame.
+#include "shell/child_frame.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "books/book.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/modal_states.h"
+#include "porvane/uicommnd/available_commands.h"
+#include "porvane/uicommnd/command_table.h"
+#include "shell/cfgx_app.h"
+#include "shell/cfgx_doc.h"
+#include "shell/cfgx_view.h"
+#include "sketch/sketch.h"
+
+namespace {
+
+constexpr int32_t kUniversalClose = 89;
+constexpr uint16_t kLocalClose = 102;
+constexpr uint16_t kModalKeptByClose = MotionsRunning_Modality | MotionsPaused_Modality;
+
+class ActiveSketch {
+ public:
+  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
+  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
+  ActiveSketch(const ActiveSketch&) = delete;
+  ActiveSketch& operator=(const ActiveSketch&) = delete;
+
+ private:
+  Sketch* previous_ = nullptr;
+};
+
+// The quotient truncated toward zero and held within the 16-bit range.
+int16_t SaturatedSketchUnits(int32_t pixels, double scale) {
+  if (!(scale > 0)) return 0;
+  const double units = std::trunc(pixels / scale);
+  return static_cast<int16_t>(std::clamp(units, double{std::numeric_limits<int16_t>::min()},
+                                         double{std::numeric_limits<int16_t>::max()}));
+}
+
+}  // namespace
+
+// ---- the splitter
+
+CFgxSplitter::CFgxSplitter(QWidget* parent) : QWidget(parent), m_pTabBar(new QTabBar) {
+  setObjectName(QStringLiteral("FgxSplitter"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_pTabBar->setObjectName(QStringLiteral("PageTabs"));
+  m_pTabBar->setShape(QTabBar::RoundedSouth);
+  m_pTabBar->setDrawBase(false);
+  m_pTabBar->setExpanding(false);
+  m_pTabBar->setFocusPolicy(Qt::NoFocus);
+  m_pTabBar->addTab(QStringLiteral("1"));
+  m_pTabBar->hide();
+  connect(m_pTabBar, &QTabBar::currentChanged, this, &CFgxSplitter::OnTabSelChange);
+}
+
+CFgxSplitter* CFgxSplitter::SplitterOf(const QWidget* view) {
+  for (QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (auto* splitter = qobject_cast<CFgxSplitter*>(w)) return splitter;
+  return nullptr;
+}
+
+void CFgxSplitter::SetView(CFGXView* view) {
+  m_pView = view;
+  layout()->addWidget(view);
+  view->addScrollBarWidget(m_pTabBar, Qt::AlignLeft);
+}
+
+void CFgxSplitter::AddPageTab(const QString& text) {
+  QString shown = text;
+  // The tab bar takes "&" for a mnemonic: doubled, it shows itself.
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  m_bFilling = true;
+  m_pTabBar->addTab(shown);
+  m_bFilling = false;
+}
+
+void CFgxSplitter::DeleteAllTabs() {
+  m_bFilling = true;
+  while (m_pTabBar->count() > 0) m_pTabBar->removeTab(m_pTabBar->count() - 1);
+  m_bFilling = false;
+}
+
+void CFgxSplitter::SelectTab(int32_t index) {
+  m_bFilling = true;
+  m_pTabBar->setCurrentIndex(index >= 0 && index < m_pTabBar->count() ? index : -1);
+  m_bFilling = false;
+}
+
+void CFgxSplitter::ShowPageTabs(bool show) { m_pTabBar->setVisible(show && m_pTabBar->count() > 1); }
+
+QString CFgxSplitter::TabText(int32_t index) const {
+  QString text = m_pTabBar->tabText(index);
+  text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+  return text;
+}
+
+void CFgxSplitter::OnTabSelChange(int index) {
+  if (m_bFilling || index < 0 || !m_pView) return;
+  auto* document = static_cast<CFGXAppDoc*>(m_pView->GetDocument());
+  if (document && document->GetBook()) Book_SwitchToPage(document->GetBook(), index, 1);
+}
+
+// ---- the frame
+
+CChildFrame::CChildFrame(CFGXAppDoc* document, QWidget* parent)
+    : QMdiSubWindow(parent), m_pDocument(document), m_wndSplitter(new CFgxSplitter) {
+  setObjectName(QStringLiteral("ChildFrame"));
+  setWidget(m_wndSplitter);
+  m_wndSplitter->SetView(new CFGXView(document));
+  if (m_pDocument) m_pDocument->AddFrame(this);
+}
+
+CChildFrame::~CChildFrame() {
+  if (m_pDocument) m_pDocument->RemoveFrame(this);
+}
+
+CChildFrame* CChildFrame::FrameOf(const QWidget* widget) {
+  for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (auto* frame = qobject_cast<CChildFrame*>(w)) return frame;
+  return nullptr;
+}
+
+CFGXView* CChildFrame::GetView() const { return m_wndSplitter->View(); }
+
+bool CChildFrame::SizedToBook() const { return property("sizedToBook").toBool(); }
+
+int32_t CChildFrame::WindowNumber() const {
+  if (!m_pDocument || m_pDocument->Frames().size() < 2) return 0;
+  const auto& frames = m_pDocument->Frames();
+  return static_cast<int32_t>(std::find(frames.begin(), frames.end(), this) - frames.begin()) + 1;
+}
+
+QString CChildFrame::BuildTitle() const {
+  QString text = m_pDocument ? m_pDocument->GetTitleText() : windowTitle();
+  if (const int32_t number = WindowNumber(); number > 0) text += QString::asprintf(":%d", number);
+  if (m_pDocument) m_pDocument->AppendPageTitle(text);
+  return text;
+}
+
+void CChildFrame::UpdateTitle() { setWindowTitle(BuildTitle()); }
+
+void CChildFrame::UpdateBookWindowSize() {
+  if (!m_pDocument || !m_pDocument->GetBook() || m_pDocument->ViewCount() == 0) return;
+  const CFGXView* view = m_pDocument->ViewAt(0);
+  const int32_t bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  const QSize client = m_wndSplitter->size();
+  BookWindowSize& size = m_pDocument->GetBook()->windowSize;
+  size.width = SaturatedSketchUnits(client.width() - bar, view->m_scaleX);
+  size.height = SaturatedSketchUnits(client.height() - bar, view->m_scaleY);
+}
+
+void CChildFrame::ActivateFrame() {
+  QMdiArea* area = mdiArea();
+  if ((!area || !area->activeSubWindow()) && theApp && theApp->m_bMaximizeDocuments)
+    showMaximized();
+  else
+    show();
+  if (area) area->setActiveSubWindow(this);
+}
+
+void CChildFrame::OnSysCommand(int32_t command) {
+  if (command == kSC_NEXTWINDOW || command == kSC_PREVWINDOW) {
+    // Ctrl+Tab during a drag would leave the view holding the mouse.
+    if (auto* view = qobject_cast<CFGXView*>(QWidget::mouseGrabber() ? QWidget::mouseGrabber()->parentWidget() : nullptr);
+        view && view->HasCapture())
+      return;
+    if (m_pDocument)
+      for (int32_t i = 0; i < m_pDocument->ViewCount(); ++i)
+        if (m_pDocument->ViewAt(i)->HasCapture()) return;
+    if (QMdiArea* area = mdiArea()) {
+      if (command == kSC_NEXTWINDOW)
+        area->activateNextSubWindow();
+      else
+        area->activatePreviousSubWindow();
+    }
+    return;
+  }
+  if (command != kSC_CLOSE) return;
+  uint16_t local = 0;
+  if (!MapUniversalToLocal_UIC_Command(kUniversalClose, &local)) return;
+  Porvane_Assert(local == kLocalClose, 1,
+                 "CChildFrame::OnSysCommand got an incorrect return from MapUniversalToLocal_UIC_Command.");
+  uint16_t slot = 0;
+  if (!UIC_GetAvailableCommandSlot(local, &slot)) {
+    // Until a menu set installs its commands there is no close command to run: the frame
+    // closes as the framework's own close does.
+    if (UIC_GetAvailableCommandCount() == 0) CloseByCommand();
+    return;
+  }
+  ActiveSketch active(gFrontmostSketch);
+  Modal_TerminateAllStatesExcept(kModalKeptByClose);
+  int32_t enabled = 0;
+  UIC_GetAvailableCommandCurrentAppearance(slot, nullptr, nullptr, &enabled, nullptr);
+  if (enabled) UIC_ExecuteCommand(slot);
+}
+
+void CChildFrame::OnMDIActivate(bool activate) {
+  if (!activate || !m_pDocument) return;
+  if (theApp && theApp->MainFrame()) m_pDocument->GetDefaultMenu();
+  {
+    ActiveSketch active(m_pDocument->GetFrontSketch());
+    if (gSketch && gSketch != gFrontmostSketch) Sketch_RegisterFrontmost();
+    m_pDocument->UpdateFrameTitles();
+  }
+  UpdateBookWindowSize();
+  if (CFGXView* view = GetView()) view->OnActivateView(true);
+}
+
+void CChildFrame::CloseByCommand() {
+  CFGXAppDoc* document = m_pDocument;
+  if (document && document->Frames().size() == 1)
+    document->OnCloseDocument();
+  else
+    DestroyFrame();
+}
+
+void CChildFrame::DestroyFrame() {
+  if (m_bDestroying) return;
+  m_bDestroying = true;
+  if (m_pDocument) m_pDocument->RemoveFrame(this);
+  m_pDocument = nullptr;
+  hide();
+  if (QMdiArea* area = mdiArea()) area->removeSubWindow(this);
+  deleteLater();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  // The frame never closes here: the close command decides, and DestroyFrame takes it away.
+  event->ignore();
+  if (!m_bDestroying) OnSysCommand(kSC_CLOSE);
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  UpdateBookWindowSize();
+}
+
+void CChildFrame::changeEvent(QEvent* event) {
+  QMdiSubWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !theApp) return;
+  QMdiArea* area = mdiArea();
+  if (!area || !area->activeSubWindow()) return;
+  if (isMaximized())
+    theApp->m_bMaximizeDocuments = 1;
+  else if (!isMinimized())
+    theApp->m_bMaximizeDocuments = 0;
+}

@@ -1,0 +1,101 @@
+// CChildFrame: the window of a document inside the main window's MDI area. It holds one
+// CFgxSplitter with the document's view and its page tabs, routes its close box to the
+// core's close command, builds its title from the document's title, its window number and
+// the current page, remembers whether documents open maximised, and keeps the book's window
+// size in step with its own.
+//
+// CFgxSplitter: the pane of the frame's view and the page tabs, which sit at the left end
+// of the view's horizontal scroll-bar row. One view per frame: the dynamic split is never
+// reached here.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+class CFGXAppDoc;
+class CFGXView;
+class QTabBar;
+
+// System commands of a frame.
+constexpr int32_t kSC_NEXTWINDOW = 0xF040;
+constexpr int32_t kSC_PREVWINDOW = 0xF050;
+constexpr int32_t kSC_CLOSE = 0xF060;
+
+class CFgxSplitter : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CFgxSplitter(QWidget* parent = nullptr);
+
+  // The splitter that holds the view, or none.
+  static CFgxSplitter* SplitterOf(const QWidget* view);
+  // Puts the view in the pane; its horizontal bar row gets the tab strip.
+  void SetView(CFGXView* view);
+  CFGXView* View() const { return m_pView; }
+
+  // Page-tab services. A tab shows "&" in the page name as itself.
+  void AddPageTab(const QString& text);
+  void DeleteAllTabs();
+  // Selects the tab (none for -1) without switching the page.
+  void SelectTab(int32_t index);
+  void ShowPageTabs(bool show);
+  QTabBar* TabBar() const { return m_pTabBar; }
+  // The tab's text as it was given.
+  QString TabText(int32_t index) const;
+
+ private:
+  void OnTabSelChange(int index);
+
+  CFGXView* m_pView = nullptr;
+  QTabBar* m_pTabBar;
+  bool m_bFilling = false;
+};
+
+class CChildFrame : public QMdiSubWindow {
+  Q_OBJECT
+
+ public:
+  // A frame for the document with a splitter and one view in it.
+  explicit CChildFrame(CFGXAppDoc* document, QWidget* parent = nullptr);
+  ~CChildFrame() override;
+
+  // The frame that holds the widget, or none.
+  static CChildFrame* FrameOf(const QWidget* widget);
+
+  CFGXAppDoc* GetActiveDocument() const { return m_pDocument; }
+  CFGXView* GetView() const;
+  CFgxSplitter& Splitter() { return *m_wndSplitter; }
+  // The document is going away first.
+  void DetachDocument() { m_pDocument = nullptr; }
+
+  // The framework's count of this document's frames: 0 for a lone frame, else 1, 2, ...
+  int32_t WindowNumber() const;
+  QString BuildTitle() const;
+  void UpdateTitle();
+  // The client size less the scroll bars, in sketch units, becomes the book's window size
+  // (limited to the 16-bit range).
+  void UpdateBookWindowSize();
+  // Shows the frame maximised when no frame is active yet and documents open maximised.
+  void ActivateFrame();
+
+  // A system command of the frame's window menu.
+  void OnSysCommand(int32_t command);
+  void OnMDIActivate(bool activate);
+  // Closes the frame as the close command does (the document closes with its last frame).
+  void CloseByCommand();
+  // Removes the frame without asking (the document is closing).
+  void DestroyFrame();
+
+  // The view has sized the frame to the book's stored window size once.
+  bool SizedToBook() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  CFGXAppDoc* m_pDocument;
+  CFgxSplitter* m_wndSplitter;
+  bool m_bDestroying = false;
+};
