@@ -563,8 +563,8 @@ void DistributeParams(Sketch* page, const BookParam* table, int32_t count) {
 
 int32_t Book_InstallMenuSet(Book* book, int32_t force) {
   int32_t result = 4;
-  const BookComponentTable& sets = book->components[kBookComponent_MenuSet];
-  if (sets.count > 0) {
+  if (book && book->components[kBookComponent_MenuSet].count > 0) {
+    const BookComponentTable& sets = book->components[kBookComponent_MenuSet];
     const BookMenuSet& first = TableData<BookMenuSet>(sets)[0];
     if (first.data) {
       int32_t wasLocked = 0;
@@ -575,7 +575,8 @@ int32_t Book_InstallMenuSet(Book* book, int32_t force) {
       if (result <= 2) return result;
     }
   }
-  if (!force && gBuiltInMenuSetInstalled) return 0;
+  // Nothing is installed while the built-in set is still in place: 1 tells the caller so.
+  if (!force && gBuiltInMenuSetInstalled) return 1;
   result = InstallMacMenuSet(nullptr, 0);
   gBuiltInMenuSetInstalled = true;
   return result;

@@ -159,7 +159,7 @@ int32_t ParamTable_Put(BookParam* table, int32_t* count, const char16_t* name, d
 // descendants are recomputed in the page's order.
 void DistributeParams(Sketch* page, const BookParam* table, int32_t count);
 
-// Installs the book's first menu set, else the built-in one. The platform's result: 0 or 2
-// installed, 3 or 4 failed. Without force the built-in set is not installed again while it
-// is still in place.
+// Installs the book's first menu set (none: no book), else the built-in one. The platform's
+// result: 0 or 2 installed, 3 or 4 failed; 1 when, without force, nothing was installed
+// because the built-in set is still in place.
 int32_t Book_InstallMenuSet(Book* book, int32_t force);

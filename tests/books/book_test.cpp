@@ -164,8 +164,8 @@ TEST_F(BookTest, TheBuiltInMenuSetIsInstalledOnceUnlessForced) {
   Book* other = nullptr;
   ASSERT_EQ(Book_New(&other, nullptr), 0);
   EXPECT_EQ(Book_InstallMenuSet(book, 1), 0);
-  EXPECT_EQ(Book_InstallMenuSet(other, 0), 0);
-  EXPECT_EQ(Book_InstallMenuSet(book, 0), 0);
+  EXPECT_EQ(Book_InstallMenuSet(other, 0), 1) << "the built-in set is still in place";
+  EXPECT_EQ(Book_InstallMenuSet(book, 0), 1);
   EXPECT_EQ(installs, std::vector<uint32_t>{0});
   const uint8_t set[6] = {1, 2, 3, 4, 5, 6};
   ASSERT_EQ(Book_AddMenuSet(other, set, sizeof set), 0);

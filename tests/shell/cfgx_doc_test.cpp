@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "books/book.h"
+#include "books/book_file.h"
 #include "books/file_util.h"
 #include "porvane/modal_states.h"
 #include "porvane/os/os_books.h"
@@ -142,8 +143,10 @@ TEST_F(DocTest, TheOpenTableReportsOnceAndTakesTheNewFrameAway) {
   ASSERT_EQ(PtrCopyToStream(damaged.constData(), static_cast<uint32_t>(damaged.size()), 0, &probe), 0);
   Book* none = nullptr;
   int32_t readOnly = 0;
-  const int32_t readerCode = Book_LoadFromFile(probe, &none, &readOnly, nullptr, nullptr, 0);
+  MemRef message = kNullMemRef;
+  const int32_t readerCode = Book_LoadFromFile(probe, &none, &readOnly, nullptr, &message, 0);
   StreamDispose(probe);
+  if (message) GMem_DisposeHandle(message);
   ASSERT_GT(readerCode, 16);
   struct Case {
     const char* name;
@@ -359,6 +362,7 @@ class AppDocTest : public ::testing::Test {
 TEST_F(AppDocTest, FileNewMakesAChildFrameWhoseViewShowsItsPage) {
   CFGXApp app;
   ASSERT_TRUE(app.InitInstance(QStringList{QStringLiteral("drafton")}));
+  QMenuBar* startBar = app.MainFrame()->menuBar();
   app.OnFileNew();
   QMdiArea* area = app.MainFrame()->MdiArea();
   const QList<QMdiSubWindow*> frames = area->subWindowList();
@@ -373,6 +377,7 @@ TEST_F(AppDocTest, FileNewMakesAChildFrameWhoseViewShowsItsPage) {
   EXPECT_EQ(app.m_bDefaultMenuBuilt, 1);
   ASSERT_NE(app.MainFrame()->menuBar(), nullptr);
   EXPECT_EQ(app.MainFrame()->menuBar()->actions().size(), 5) << "File, Edit, Display, Window, Help";
+  EXPECT_EQ(app.MainFrame()->menuBar(), startBar) << "the built-in set was still in place: the bar stays";
   QCoreApplication::processEvents();
   const QImage shot = app.MainFrame()->grab().toImage();
   if (const char* out = getenv("DRAFTON_SHOT")) shot.save(QString::fromUtf8(out));
