@@ -95,6 +95,9 @@ class Win_FrontEndDocument {
     *window = nullptr;
     return false;
   }
+  // The cursor in sketch coordinates, seen by the view under it when that is one of this
+  // document's, else by the current view; false without a view.
+  virtual bool MouseInSketch(INT_Point*) const { return false; }
   // The current view's window, or none.
   virtual QWidget* CurrentViewWindow() const { return nullptr; }
   // A rectangle of the current view's device pixels in sketch coordinates; false without a

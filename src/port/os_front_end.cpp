@@ -401,6 +401,11 @@ bool OS_FindObscuringWindowRect(Book* book, MemRef* search, INT_Rect* rect) {
   return false;
 }
 
+void MFS_Win_GetMouse(INT_Point* point) {
+  *point = INT_Point{0, 0};
+  if (const Win_FrontEndDocument* document = Win_DocumentOf(gFrontmostSketch)) document->MouseInSketch(point);
+}
+
 void* Win_GetResourceInstance() { return QCoreApplication::instance(); }
 
 void* Win_GetMainWindowHandle() {

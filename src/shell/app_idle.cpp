@@ -4,6 +4,8 @@
 // timer keeps the core animating there.
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
 #include <QThread>
 
 #include "porvane/debug/debug_locks.h"
@@ -12,6 +14,7 @@
 #include "porvane/porv_init.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "shell/cfgx_app.h"
+#include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/splash_window.h"
 #include "sketch/sketch.h"
@@ -27,6 +30,18 @@ bool CFGXApp::PreTranslateMessage(QObject* watched, QEvent* event) {
   if (OS_Splash_PreTranslateMessage(watched, event)) return true;
   // Accelerators and menu commands must see current enabled states.
   const QEvent::Type type = event->type();
+  // Ctrl+Tab moves between document windows as the frame's system command, which a drag in
+  // a view holds back.
+  if (type == QEvent::KeyPress && m_pMainFrame) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+      if (auto* frame = qobject_cast<CChildFrame*>(m_pMainFrame->MdiArea()->activeSubWindow())) {
+        const bool previous = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        frame->OnSysCommand(previous ? kSC_PREVWINDOW : kSC_NEXTWINDOW);
+        return true;
+      }
+    }
+  }
   if (gMenuWnd && gFrontmostSketch && (type == QEvent::KeyPress || type == QEvent::Shortcut)) {
     Sketch* previous = nullptr;
     Sketch_activate(gFrontmostSketch, &previous);

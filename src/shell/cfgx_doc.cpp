@@ -39,6 +39,7 @@
 #include "shell/doc_template.h"
 #include "shell/main_frame.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mouse.h"
 #include "sketch/sketch_update.h"
 #include "ui/keypress.h"
 
@@ -547,6 +548,17 @@ void CFGXAppDoc::NoteViewDrew(int32_t frame) {
 QWidget* CFGXAppDoc::CurrentViewWindow() const {
   CFGXView* view = GetCurrentView();
   return view ? view->viewport() : nullptr;
+}
+
+bool CFGXAppDoc::MouseInSketch(INT_Point* point) const {
+  const CFGXView* view = nullptr;
+  for (QWidget* w = QApplication::widgetAt(QCursor::pos()); w && !view; w = w->parentWidget())
+    if (auto* under = qobject_cast<CFGXView*>(w); under && under->GetDocument() == this) view = under;
+  if (!view) view = GetCurrentView();
+  if (!view) return false;
+  const QPoint at = view->viewport()->mapFromGlobal(QCursor::pos());
+  *point = MousePoint_Point(view->DeviceToSketchPoint(at.x(), at.y()));
+  return true;
 }
 
 bool CFGXAppDoc::CurrentViewDeviceToSketch(const QRect& device, INT_Rect* rect) const {

@@ -344,6 +344,27 @@ TEST_F(DocTest, TypingOneSwitchesThePictureBackEndForTheRunOutsideNotationEditin
   }
 }
 
+TEST_F(DocTest, NextWindowWaitsWhileAViewHoldsTheMouse) {
+  QMdiArea area;
+  area.resize(800, 600);
+  docs->SetMdiArea(&area);
+  CFGXAppDoc* first = Open(QString());
+  CFGXAppDoc* second = Open(QString());
+  ASSERT_TRUE(first && second);
+  area.show();
+  CChildFrame* frame = second->Frames().front();
+  area.setActiveSubWindow(frame);
+  CFGXView* view = frame->GetView();
+  view->OnLButtonDown(kMK_LBUTTON, 30, 30);
+  ASSERT_TRUE(view->HasCapture());
+  frame->OnSysCommand(kSC_NEXTWINDOW);
+  EXPECT_EQ(area.activeSubWindow(), frame) << "a drag keeps its window";
+  view->OnLButtonUp(0, 30, 30);
+  frame->OnSysCommand(kSC_NEXTWINDOW);
+  EXPECT_EQ(area.activeSubWindow(), first->Frames().front());
+  docs.reset();
+}
+
 TEST_F(DocTest, TheCloseBoxOfTheLastFrameClosesTheDocument) {
   CFGXAppDoc* doc = Open(QString());
   ASSERT_NE(doc, nullptr);

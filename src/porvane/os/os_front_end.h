@@ -9,6 +9,7 @@
 #include "porvane/memory/gmem.h"
 
 struct Book;
+struct INT_Point;
 struct INT_Rect;
 struct OS_DrawingWindow;
 struct Sketch;
@@ -89,6 +90,9 @@ void OS_CloseDocument(void* document);
 // overlaps it, as the overlap in sketch coordinates; an empty *search starts the search.
 // When none is left, the search is freed, *search emptied and the answer false.
 bool OS_FindObscuringWindowRect(Book* book, MemRef* search, INT_Rect* rect);
+// The mouse in sketch coordinates: over the view under the cursor when it shows the front
+// sketch's document, else as the current view of that document sees it; (0, 0) without one.
+void MFS_Win_GetMouse(INT_Point* point);
 void* Win_GetResourceInstance();
 void* Win_GetMainWindowHandle();
 int32_t TestDlg_GetSliderValue();
