@@ -125,6 +125,14 @@ bool FileExtension(const QString& path, QString* extension) {
   return true;
 }
 
+// Writable as the file's mode says, also for a user whom the system lets write anything.
+bool FileMayBeWritten(const QString& path) {
+  struct stat status {};
+  const QByteArray name = QFile::encodeName(path);
+  return !path.isEmpty() && ::stat(name.constData(), &status) == 0 && (status.st_mode & 0222) != 0 &&
+         ::access(name.constData(), W_OK) == 0;
+}
+
 bool IsOneOf(const QString& extension, std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (extension.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
@@ -188,8 +196,10 @@ bool CFGXAppDoc::OpenBook(const QString& path, StreamID stream) {
   } else {
     error = StreamOpenFile(reinterpret_cast<const char16_t*>(path.utf16()), &source);
   }
+  // The book is read aside: a document that had one keeps it unless the new one opens.
+  Book* loaded = nullptr;
   if (error == 0) {
-    error = gBookLoader(source, &m_book, &m_bReadOnly, this, &message, 0);
+    error = gBookLoader(source, &loaded, &m_bReadOnly, this, &message, 0);
     // Only the file's own name tells its format: a folder named like an old document does not.
     m_loadedFormat = QFileInfo(path).fileName().contains(QStringLiteral(".fg4")) ? 0 : 2;
     if (!m_bReadOnly && IsOpenElsewhere(path)) {
@@ -204,11 +214,11 @@ bool CFGXAppDoc::OpenBook(const QString& path, StreamID stream) {
         else if (!IsOneOf(extension, {"fg4", "fgx", "fgz", "fgt"}))
           error = kErr_NotADocument;
       }
-    } else if (!m_book || !m_book->activePage) {
+    } else if (!loaded || !loaded->activePage) {
       error = kErr_NoSketches;
-      if (m_book) Book_Dispose(m_book);
-      m_book = nullptr;
-    } else if (!m_bReadOnly && !path.isEmpty() && ::access(QFile::encodeName(path).constData(), W_OK) == 0) {
+      if (loaded) Book_Dispose(loaded);
+      loaded = nullptr;
+    } else if (!m_bReadOnly && FileMayBeWritten(path)) {
       m_bWritable = 1;
     }
   }
@@ -220,10 +230,14 @@ bool CFGXAppDoc::OpenBook(const QString& path, StreamID stream) {
     else
       StreamClose(source, nullptr);
   }
-  if (File_ErrorIsFatal(error) && m_book) {
+  if (File_ErrorIsFatal(error) && loaded) {
     // The reader disposes a book it could not read; anything left is not shown either.
-    Book_Dispose(m_book);
-    m_book = nullptr;
+    Book_Dispose(loaded);
+    loaded = nullptr;
+  }
+  if (loaded) {
+    if (m_book) Book_Dispose(m_book);
+    m_book = loaded;
   }
 
   if (error != 0) {

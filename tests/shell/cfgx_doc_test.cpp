@@ -220,6 +220,16 @@ TEST_F(DocTest, TheSameFileReachedAgainOpensReadOnlyWith6) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+TEST_F(DocTest, AFileWithoutWriteBitsIsNotWritableEvenForTheSuperUser) {
+  Win_SetBookLoader(FakeLoader);
+  const QString path = WriteFile(QStringLiteral("locked.fgx"), "book");
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+  CFGXAppDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(doc->IsWritable());
+  EXPECT_EQ(doc->m_bReadOnly, 0);
+}
+
 TEST_F(DocTest, TheLoadedFormatComesFromTheFileNameAlone) {
   struct Case {
     const char* name;
