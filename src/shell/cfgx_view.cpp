@@ -201,6 +201,8 @@ void CFGXView::AttachToBook(Book* book) {
   QMdiSubWindow* frame = nullptr;
   for (QWidget* w = parentWidget(); w && !frame; w = w->parentWidget()) frame = qobject_cast<QMdiSubWindow*>(w);
   if (!frame || frame->property("sizedToBook").toBool()) return;
+  // A new book has no stored size yet (0): the frame keeps the size it was given.
+  if (book->windowSize.width <= 0 || book->windowSize.height <= 0) return;
   const int32_t bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   const int32_t w = static_cast<int32_t>(book->windowSize.width * m_scaleX) + bar;
   const int32_t h = static_cast<int32_t>(book->windowSize.height * m_scaleY) + bar;

@@ -63,6 +63,7 @@ CFgxSplitter::CFgxSplitter(QWidget* parent) : QWidget(parent), m_pTabBar(new QTa
   m_pTabBar->setExpanding(false);
   m_pTabBar->setFocusPolicy(Qt::NoFocus);
   m_pTabBar->addTab(QStringLiteral("1"));
+  SetTabFont();
   m_pTabBar->hide();
   connect(m_pTabBar, &QTabBar::currentChanged, this, &CFgxSplitter::OnTabSelChange);
 }
@@ -77,6 +78,17 @@ void CFgxSplitter::SetView(CFGXView* view) {
   m_pView = view;
   layout()->addWidget(view);
   view->addScrollBarWidget(m_pTabBar, Qt::AlignLeft);
+}
+
+void CFgxSplitter::SetTabFont() {
+  // The tabs fit the scroll-bar row: a font of two thirds of its height, 8 pixels at least.
+  const int32_t row = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int32_t height = (2 * row + 1) / 3 > 7 ? (2 * row + 1) / 3 : 8;
+  QFont font = m_pTabBar->font();
+  font.setPixelSize(height);
+  m_pTabBar->setFont(font);
+  m_pTabBar->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; min-width: 20px; padding: 0px 6px; }").arg(row));
+  m_pTabBar->setFixedHeight(row);
 }
 
 void CFgxSplitter::AddPageTab(const QString& text) {

@@ -39,6 +39,8 @@ class CFgxSplitter : public QWidget {
   // Selects the tab (none for -1) without switching the page.
   void SelectTab(int32_t index);
   void ShowPageTabs(bool show);
+  // (Re)makes the tab font from the scroll-bar height.
+  void SetTabFont();
   QTabBar* TabBar() const { return m_pTabBar; }
   // The tab's text as it was given.
   QString TabText(int32_t index) const;

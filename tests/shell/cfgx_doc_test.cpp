@@ -290,6 +290,7 @@ TEST_F(DocTest, PageTabsShowEveryPageOfABookOfSeveral) {
   EXPECT_EQ(splitter.TabBar()->tabText(1), QStringLiteral("R&&D")) << "the ampersand shows itself";
   EXPECT_EQ(splitter.TabText(2), QStringLiteral("3"));
   EXPECT_EQ(splitter.TabBar()->currentIndex(), 0);
+  if (const char* out = getenv("DRAFTON_SHOT_TABS")) doc->Frames().front()->grab().save(QString::fromUtf8(out));
   // Choosing a tab switches the page; the view and the title follow.
   splitter.TabBar()->setCurrentIndex(2);
   EXPECT_EQ(doc->GetFrontSketch(), third);
