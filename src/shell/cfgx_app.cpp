@@ -549,7 +549,7 @@ Win_FrontEndDocument* CFGXApp::OpenDocumentFile(const char16_t* path) {
 
 void CFGXApp::OnSubWindowActivated(QObject* frame) {
   if (frame == m_pActiveFrame) return;
-  if (auto* previous = qobject_cast<CChildFrame*>(m_pActiveFrame)) previous->OnMDIActivate(false);
+  if (auto* previous = qobject_cast<CChildFrame*>(m_pActiveFrame.data())) previous->OnMDIActivate(false);
   m_pActiveFrame = frame;
   if (auto* next = qobject_cast<CChildFrame*>(frame)) next->OnMDIActivate(true);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -169,7 +170,7 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   std::unique_ptr<CFgxDocManager> m_pDocManager;
   std::unique_ptr<Win_InstanceServer> m_instanceServer;
   std::unique_ptr<QObject> m_keyStateFilter;
-  QObject* m_pActiveFrame = nullptr;
+  QPointer<QObject> m_pActiveFrame;  // cleared when the frame goes
   std::unique_ptr<QPrinter> m_printer;
   QString m_profileCompany;
   int m_nExitCode = 0;
