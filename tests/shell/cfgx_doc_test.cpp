@@ -441,4 +441,21 @@ TEST_F(AppDocTest, AFileOpenElsewhereBecomesAModifiedCopy) {
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+TEST_F(AppDocTest, TheLastFrameStateChosenIsHowTheNextDocumentOpens) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(QStringList{QStringLiteral("drafton")}));
+  QMdiArea* area = app.MainFrame()->MdiArea();
+  ASSERT_NE(area->activeSubWindow(), nullptr);
+  area->activeSubWindow()->showNormal();
+  EXPECT_EQ(app.m_bMaximizeDocuments, 0);
+  app.OnFileNew();
+  ASSERT_NE(area->activeSubWindow(), nullptr);
+  EXPECT_FALSE(area->activeSubWindow()->isMaximized());
+  area->activeSubWindow()->showMaximized();
+  EXPECT_EQ(app.m_bMaximizeDocuments, 1);
+  area->activeSubWindow()->showMinimized();
+  EXPECT_EQ(app.m_bMaximizeDocuments, 1) << "minimising changes nothing";
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 }  // namespace
