@@ -11,6 +11,7 @@
 
 #include "support/gui_main.h"
 #include "mfs/mfs_context.h"
+#include "mfs/mfs_edit.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_number_notation.h"
@@ -231,6 +232,42 @@ void BM_KeystrokesInAWrappedParagraph(benchmark::State& state) {
   GMem_Terminate();
 }
 BENCHMARK(BM_KeystrokesInAWrappedParagraph)->Unit(benchmark::kMicrosecond);
+
+// Typing into a caption of 2,000 characters through the editor session, one character a
+// keystroke, 1,000 keystrokes a burst (one undo snapshot each): at the end of the caption,
+// and in its middle. Between bursts the caption is rebuilt, outside the timing.
+void BM_SessionTypingBurst(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  const bool middle = state.range(0) != 0;
+  const MFSDrawContext context = Context();
+  const INT_Rect rect = {0, 0, 20000, 100};
+  MFS_EditContext* session = nullptr;
+  int32_t typed = 0;
+  const auto open = [&] {
+    const MemRef root = BuildParagraph(2000);
+    session = MFS_Edit(root, &context, &rect, middle ? kMFSEdit_CaretAtStart : kMFSEdit_CaretAtEnd, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (middle) MFS_Edit_SetSelection(session, 1003, 1003);
+    typed = 0;
+  };
+  open();
+  for (auto _ : state) {
+    if (typed == 1000) {
+      state.PauseTiming();
+      MFS_DisposeSubexpression(MFS_Edit_TerminateEditingSession(session, 0));
+      open();
+      state.ResumeTiming();
+    }
+    const char16_t c = static_cast<char16_t>(u'a' + typed % 26);
+    MFS_Edit_InsertText(session, &c, 1);
+    ++typed;
+  }
+  state.SetItemsProcessed(state.iterations());  // keystrokes
+  state.counters["tokens"] = MFS_Node(session->root)->metrics.tokenCount;
+  MFS_DisposeSubexpression(MFS_Edit_TerminateEditingSession(session, 0));
+  GMem_Terminate();
+}
+BENCHMARK(BM_SessionTypingBurst)->ArgName("middle")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -117,6 +117,14 @@ int32_t OS_EffCon_NumDistinctProcessingResources() {
   return n ? static_cast<int32_t>(n) : 1;
 }
 
+void OS_Beep() {
+  if (const Port_BeepHandler& handler = Port_State().beep) {
+    handler();
+    return;
+  }
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
 int OS_DoubleIsNaN(const double* value) { return std::isnan(*value) ? 1 : 0; }
 
 int OS_IsFinite(double value) { return std::isfinite(value) ? 1 : 0; }

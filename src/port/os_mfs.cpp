@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QString>
 #include <QTransform>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include "labels/label_notation.h"
 #include "mfs/mfs_context.h"
+#include "mfs/mfs_edit.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_symbol_node.h"
 #include "port/drawing_window.h"
@@ -212,6 +214,28 @@ class QtMeasuringBackend final : public Port_MFSBackend {
   void PushColor(MFSDrawContext*) override {}
   void PopColor(MFSDrawContext*) override {}
   void Line(MFSDrawContext*, int32_t, int32_t, int32_t, int32_t) override {}
+  void InvertLine(MFSDrawContext* context, const INT_Point& top, const INT_Point& bottom, bool) override {
+    auto* window = static_cast<OS_DrawingWindow*>(context->window);
+    if (!window || bottom.y <= top.y) return;
+    const QRect line(top.x, top.y, 1, bottom.y - top.y);
+    if (window->api != kDrawAPI_None) {
+      // Inside a frame: into whatever the frame draws on, on the pixel grid.
+      GdiSession session(window);
+      QPainter* painter = session.GetHDC();
+      const int32_t previous = session.SetROP2(kROP2_Not);
+      painter->fillRect(line, Qt::black);
+      session.SetROP2(previous);
+      return;
+    }
+    // Outside a frame: straight into the window's image, and the window shows it.
+    if (!window->offWorld.isNull()) {
+      QPainter painter(&window->offWorld);
+      painter.translate(-window->originX, -window->originY);
+      painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+      painter.fillRect(line, Qt::black);
+    }
+    if (window->window) window->window->update(line.translated(-window->originX, -window->originY));
+  }
   void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness, int32_t leftArrow,
                 int32_t) override {
     if (kind != Decoration::ParenArc) return;
@@ -415,6 +439,11 @@ void MFS_OS_DrawArrowBar(MFSDrawContext* context, const INT_Rect* rect, int32_t 
 }
 
 // Upright fonts need no adjustment; the line stands as the notation placed it.
+void MFS_OS_InvertCaretLine(MFS_EditContext* session, const INT_Point* top, const INT_Point* bottom,
+                            int32_t drawing) {
+  Backend().InvertLine(&session->context, *top, *bottom, drawing != 0);
+}
+
 void MFS_OS_AdjustCaretExtent(INT_Point*, INT_Point*, const MFS_Style*) {}
 
 namespace {

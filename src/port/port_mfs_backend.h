@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct MFSDrawContext;
+struct INT_Point;
 struct INT_Rect;
 
 class Port_MFSBackend {
@@ -40,6 +41,9 @@ class Port_MFSBackend {
   // Draws them with their base line at the pen, the right one distance pixels further.
   virtual void DrawBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
                                int32_t distance) = 0;
+  // Inverts the pixels of the vertical line from top to bottom (bottom excluded): drawing
+  // inside a frame of the context's window, else on the window at once.
+  virtual void InvertLine(MFSDrawContext* context, const INT_Point& top, const INT_Point& bottom, bool drawing) = 0;
   // The arrow flags only for the bar.
   virtual void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness,
                         int32_t leftArrow, int32_t rightArrow) = 0;

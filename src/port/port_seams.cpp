@@ -19,6 +19,10 @@ Port_AssertionHandler Port_SetAssertionHandler(Port_AssertionHandler handler) {
   return std::exchange(Port_State().assertion, std::move(handler));
 }
 
+Port_BeepHandler Port_SetBeepHandler(Port_BeepHandler handler) {
+  return std::exchange(Port_State().beep, std::move(handler));
+}
+
 Port_TickSource Port_SetTickSource(Port_TickSource source) {
   return std::exchange(Port_State().ticks, std::move(source));
 }

@@ -71,6 +71,8 @@ using Port_MenuSetSink = std::function<void(const void* data, uint32_t size)>;
 // Told each progress update of a long operation (its message index and progress); returns 0
 // to stand for the user cancelling.
 using Port_DelayTrackingSink = std::function<int(int32_t messageIndex, int32_t progress)>;
+// Told of each OS_Beep in place of the system's beep.
+using Port_BeepHandler = std::function<void()>;
 
 // Each setter returns the handler it replaces; an empty handler restores the real service.
 Port_SampleRenderSink Port_SetSampleRenderSink(Port_SampleRenderSink sink);
@@ -86,6 +88,7 @@ Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler);
 Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink);
 Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
 Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler);
+Port_BeepHandler Port_SetBeepHandler(Port_BeepHandler handler);
 Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler);
 Port_MenuExecHandler Port_SetMenuExecHandler(Port_MenuExecHandler handler);
 // QMenu::exec through the handler when one is set.

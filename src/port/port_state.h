@@ -16,6 +16,7 @@ struct PortState {
   Port_ToolboxRefreshSink toolboxRefresh;
   Port_ToolNameHandler toolName;
   Port_LinkHandler link;
+  Port_BeepHandler beep;
   std::string helpFolder;
   Port_ColorChooserHandler colorChooser;
   Port_MenuExecHandler menuExec;

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "mfs/mfs_edit.h"
 #include "porvane/geometry/int_rect.h"
 #include "porvane/modal_states.h"
 #include "porvane/os_services.h"
@@ -252,8 +253,9 @@ void CFGXView::OnBackspaceCommand() {
 void CFGXView::SetNotationMidComposition(bool on) {
   m_bMidComposition = on ? 1 : 0;
   if (gFrontmostSketch && gFrontmostSketch->editSession) {
-    MFS_Edit_SuspendResumeUndoTracking(gFrontmostSketch->editSession, on ? 1 : 0);
-    MFS_Edit_MidCharacterComposition(gFrontmostSketch->editSession, on ? 1 : 0);
+    MFS_EditContext* session = MFS_Edit_FromHandle(gFrontmostSketch->editSession);
+    MFS_Edit_SuspendResumeUndoTracking(session, on ? 1 : 0);
+    MFS_Edit_MidCharacterComposition(session, on ? 1 : 0);
   }
 }
 

@@ -3,20 +3,15 @@
 #include "app/color_commands.h"
 #include "books/book.h"
 #include "gobjdefs/kind_table.h"
+#include "mfs/mfs_edit.h"
 #include "porvane/debug/porv_assert.h"
 #include "sketch/sketch.h"
 
 int32_t Sketch_MFS_StartGObjSession(uint32_t, int32_t, int32_t, int32_t) { return 0; }
 
-void SketchMFS_IdleTick(MemRef) {}
-
-void MFS_Edit_UndoRedo(MemRef, int32_t) {}
-
-int MFS_Edit_CanUndoRedo(MemRef, int32_t) { return 0; }
-
-void MFS_Edit_SuspendResumeUndoTracking(MemRef, int32_t) {}
-
-void MFS_Edit_MidCharacterComposition(MemRef, int32_t) {}
+void SketchMFS_IdleTick(MemRef session) {
+  if (MFS_EditContext* edit = MFS_Edit_FromHandle(session)) MFS_Edit_BlinkCaret(edit);
+}
 
 int SketchMFS_GetSessionRect(MemRef, INT_Rect*) { return 0; }
 

@@ -15,16 +15,9 @@ struct INT_Rect;
 // flags of the caller). No session can be opened yet: the object stays as it is and 0 is
 // answered.
 int32_t Sketch_MFS_StartGObjSession(uint32_t gobj, int32_t mode, int32_t caret, int32_t flags);
-// One idle tick of an open session (its caret blinks).
+// One idle tick of an open session (its caret blinks). The session is the handle of the
+// editor's session block (MFS_Edit_FromHandle).
 void SketchMFS_IdleTick(MemRef session);
-// Undoes (undo 1) or redoes (undo 0) the session's last edit.
-void MFS_Edit_UndoRedo(MemRef session, int32_t undo);
-// Whether the session can undo (redo 0) or redo (redo 1) its last edit.
-int MFS_Edit_CanUndoRedo(MemRef session, int32_t redo);
-// An input method composes a character in the session: undo tracking is suspended (1) or
-// resumed (0), and the session replaces the composing character with each new form of it.
-void MFS_Edit_SuspendResumeUndoTracking(MemRef session, int32_t suspend);
-void MFS_Edit_MidCharacterComposition(MemRef session, int32_t on);
 // 1 with the rectangle the open session covers in the sketch, else 0.
 int SketchMFS_GetSessionRect(MemRef session, INT_Rect* rect);
 // Tells the current sketch's session that the measurement rebuilt its notation (a session

@@ -4,6 +4,7 @@
 // hand.
 #include "undo/undo_command.h"
 
+#include "mfs/mfs_edit.h"
 #include "porvane/modal_states.h"
 #include "porvane/os_services.h"
 #include "porvane/uicommnd/available_commands.h"
@@ -38,7 +39,7 @@ void Undo_UndoRedoCommand(int32_t argument) {
   if (!gSketch) return;
   const int32_t undo = (argument & kUndoCommand_Redo) ? 0 : 1;
   if (gSketch->editSession) {
-    MFS_Edit_UndoRedo(gSketch->editSession, undo);
+    MFS_Edit_UndoRedo(MFS_Edit_FromHandle(gSketch->editSession), undo);
     return;
   }
   if (!HasStep(undo)) return;
@@ -64,7 +65,7 @@ int32_t UIC_UndoRedo_appProc(uint16_t, int16_t param, uint16_t* textID, uint16_t
   *textID = redo ? kUndoText_Redo : kUndoText_Undo;
   int32_t enabled = 0;
   if (gSketch && gSketch->editSession) {
-    enabled = MFS_Edit_CanUndoRedo(gSketch->editSession, redo ? 1 : 0) ? 1 : 0;
+    enabled = MFS_Edit_CanUndoRedo(MFS_Edit_FromHandle(gSketch->editSession), redo ? 1 : 0) ? 1 : 0;
   } else if (gSketch && HasStep(redo ? 0 : 1)) {
     enabled = 1;
     *textID = redo ? kUndoText_RedoStep : kUndoText_UndoStep;

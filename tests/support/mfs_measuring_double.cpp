@@ -23,6 +23,7 @@ void MFSMeasuringDouble::Clear() {
   drawnGlyphs.clear();
   lines = 0;
   segments.clear();
+  inversions.clear();
   realizeCount = 0;
 }
 
@@ -106,6 +107,9 @@ void MFSMeasuringDouble::Line(MFSDrawContext*, int32_t x0, int32_t y0, int32_t x
   ++lines;
   const auto c = [](int32_t v) { return static_cast<INT_Coord>(v); };
   segments.push_back({c(x0), c(y0), c(x1), c(y1)});
+}
+void MFSMeasuringDouble::InvertLine(MFSDrawContext*, const INT_Point& top, const INT_Point& bottom, bool drawing) {
+  inversions.push_back({top, bottom, drawing});
 }
 void MFSMeasuringDouble::Decorate(MFSDrawContext*, Decoration kind, const INT_Rect& rect, int32_t thickness,
                                   int32_t leftArrow, int32_t rightArrow) {

@@ -66,6 +66,12 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
   int32_t passesOpened = 0;
   int32_t openPasses = 0;  // passes not closed yet
   int32_t colorDepth = 0;
+  struct Inversion {
+    INT_Point top;
+    INT_Point bottom;
+    bool drawing;
+  };
+  std::vector<Inversion> inversions;  // each caret line inverted
 
   void BeginPass(MFSDrawContext* context, bool rendering) override;
   void EndPass(MFSDrawContext* context, bool rendering) override;
@@ -87,6 +93,7 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
   void Line(MFSDrawContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
   void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness, int32_t leftArrow,
                 int32_t rightArrow) override;
+  void InvertLine(MFSDrawContext* context, const INT_Point& top, const INT_Point& bottom, bool drawing) override;
 
  private:
   Port_MFSBackend* previous_;

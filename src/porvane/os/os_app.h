@@ -14,6 +14,9 @@ int OS_GetPreferencesPath(char16_t* buffer);
 int OS_SetDefaultDrawingMetrics();
 struct Prefs;
 
+// The system beep: an action could not be done.
+void OS_Beep();
+
 // The screen resolution in dots per inch.
 int32_t OS_GetScreenResolution();
 // Puts the screen's resolution into the factory-default preferences.

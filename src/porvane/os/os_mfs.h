@@ -8,6 +8,7 @@
 #include "porvane/memory/gmem.h"
 
 struct MFSDrawContext;
+struct MFS_EditContext;
 struct INT_Point;
 struct INT_Rect;
 struct MFS_Style;
@@ -82,6 +83,10 @@ void MFS_OS_DrawArrowBar(MFSDrawContext* context, const INT_Rect* rect, int32_t 
 // unchecked; mouse state 1 highlighted, 2 pushed, 0 and 3 plain (others warn).
 void OS_HyperUI_CheckboxWidgetRenderer(MemRef node, MFSDrawContext* context, const INT_Rect* rect, int32_t mouseState,
                                        int32_t checkState);
+// Inverts the pixels of the one-pixel caret line of the session from top down to bottom:
+// with drawing 1 into the frame being drawn, with 0 on the session's window at once.
+void MFS_OS_InvertCaretLine(MFS_EditContext* session, const INT_Point* top, const INT_Point* bottom,
+                            int32_t drawing);
 // Adjusts the two points of a caret line for the running style before it is drawn.
 void MFS_OS_AdjustCaretExtent(INT_Point* top, INT_Point* bottom, const MFS_Style* style);
 
