@@ -203,6 +203,41 @@ TEST_F(MFSEditSessionTest, ATemplateHoldsTheSelectionOrSelectsItsPlaceholder) {
   EXPECT_EQ(Tree(), "<H<T'a'><(<T'b'>><T'c'></<T'1'><T'?'>>>");
 }
 
+TEST_F(MFSEditSessionTest, LinesMovedIntoAFieldBecomeOneUnlessTheFieldHoldsThem) {
+  const struct {
+    const char* markup;
+    int32_t left, right;
+    const char* out;
+  } cases[] = {
+      // The lines are the field's own lines: they stay lines inside the parentheses.
+      {"<VL<T'ab'><T'cd'>>", 1, 4, "<H<T'a'><(<VL<T'b'><T'c'>>><T'd'>>"},
+      // Lines under a style that moves into the field are joined into one line.
+      {"<SW2<VL<T'ab'><T'cd'>>>", 0, 5, "<(<SW2<T'abcd'>>>"},
+  };
+  for (const auto& c : cases) {
+    Open(c.markup);
+    Select(c.left, c.right);
+    Key(kMFSKey_Parens);
+    EXPECT_EQ(Tree(), c.out) << c.markup;
+    Own(MFS_Edit_TerminateEditingSession(s, 0));
+    s = nullptr;
+  }
+}
+
+TEST_F(MFSEditSessionTest, AlignmentKeysSetTheLinesOrBeep) {
+  Open("<VL<T'ab'><T'cd'>>");
+  Key(kMFSKey_TextRight);
+  EXPECT_EQ(Tree(), "<VR<T'ab'><T'cd'>>");
+  Key(kMFSKey_TextCenter2);
+  EXPECT_EQ(Tree(), "<VC<T'ab'><T'cd'>>");
+  EXPECT_EQ(beeps, 0);
+  Own(MFS_Edit_TerminateEditingSession(s, 0));
+  Open("<T'ab'>");
+  Key(kMFSKey_TextRight);
+  EXPECT_EQ(Tree(), "<T'ab'>");
+  EXPECT_EQ(beeps, 1) << "no lines to align";
+}
+
 TEST_F(MFSEditSessionTest, TabGoesRoundThePlaceholders) {
   Open("<H<T'?'><T'x'></<T'?'><T'?'>>>");
   // Placeholders at 0, 3 and 5 (after the fraction's step into its numerator).
