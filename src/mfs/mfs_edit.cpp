@@ -115,7 +115,7 @@ void InsertTemplate(MFS_EditContext* s, int32_t code) {
     OS_Beep();
     return;
   }
-  InsertOrReplaceNode(s, node, target, target, selectionField);
+  if (!InsertOrReplaceNode(s, node, target, target, selectionField)) OS_Beep();
 }
 
 void SetAlignment(MFS_EditContext* s, int32_t alignment) {
@@ -301,7 +301,7 @@ void MFS_Edit_SelectAll(MFS_EditContext* s) { MFS_Edit_SetSelection(s, 0, Tokens
 
 void MFS_Edit_HandleSpecialKey(MFS_EditContext* s, int32_t code, int32_t shift) {
   if (code != kMFSKey_Up && code != kMFSKey_Down) s->verticalMotion = 0;
-  if (code & kMFSKey_SymbolBit) {
+  if (code > 0 && (code & kMFSKey_SymbolBit)) {
     const MemRef symbol = MFS_NewSymbolNode(code & ~kMFSKey_SymbolBit, kNullMemRef);
     if (!symbol || !InsertOrReplaceNode(s, symbol, kNullMemRef, kNullMemRef, kNullMemRef)) OS_Beep();
     return;
@@ -543,7 +543,10 @@ int MFS_Edit_InsertText(MFS_EditContext* s, const char16_t* text, int32_t length
     while (nul < length && text[nul] != 0) ++nul;
     const int32_t end = std::min(lineBreak, nul);
     if (end > at) {
-      if (!MFS_Edit_InsertTypedRun(s, text + at, end - at)) break;
+      if (!MFS_Edit_InsertTypedRun(s, text + at, end - at)) {
+        OS_Beep();
+        break;
+      }
       inserted = 1;
       lastWasBreak = false;
     }

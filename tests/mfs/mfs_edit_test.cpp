@@ -295,6 +295,46 @@ TEST_F(MFSEditSessionTest, SelectionChangesInsideACompositionKeepOneUndoBurst) {
   EXPECT_EQ(Tree(), "<T'q'>");
 }
 
+TEST_F(MFSEditSessionTest, EditsRefusedMemoryLeaveTheTextAndBeep) {
+  const struct {
+    int32_t code;  // 0 types "x"
+    const char* out;
+  } cases[] = {{0, "<T'axbc'>"}, {kMFSKey_Parens, "<H<T'a'><(<T'b'>><T'c'>>"}, {kMFSKey_Enter, "<VL<T'a'><T'c'>>"}};
+  for (const auto& c : cases) {
+    Open("<T'abc'>");
+    for (int32_t n = 1;; ++n) {
+      Select(1, 2);
+      if (c.code == 0) Select(1, 1);
+      beeps = 0;
+      gMemStressCountdown = n;
+      if (c.code == 0)
+        Type(u"x");
+      else
+        Key(c.code);
+      const bool refused = gMemStressCountdown == 0;
+      gMemStressCountdown = 0;
+      const std::string tree = Tree();
+      if (!refused) {
+        EXPECT_EQ(tree, c.out);
+        break;
+      }
+      // A refused step either leaves the text as it was, with a beep, or the edit was made.
+      if (tree != c.out) {
+        // Enter deletes the range first; only its break may have been refused.
+        EXPECT_TRUE(tree == "<T'abc'>" || (c.code == kMFSKey_Enter && tree == "<T'ac'>")) << c.code << " at " << n
+                                                                                          << ": " << tree;
+        EXPECT_GE(beeps, 1) << c.code << " at " << n;
+      }
+      if (tree != "<T'abc'>") {
+        Own(MFS_Edit_TerminateEditingSession(s, 0));
+        Open("<T'abc'>");
+      }
+    }
+    Own(MFS_Edit_TerminateEditingSession(s, 0));
+    s = nullptr;
+  }
+}
+
 TEST_F(MFSEditSessionTest, ADoubleClickSelectsAWordOnlyCloseByAndSoon) {
   FakeClock clock;
   const struct {
