@@ -772,18 +772,6 @@ int32_t MFS_FindLineBreakW(const char16_t* text, int32_t length, int32_t* breakL
   return length;
 }
 
-int32_t MFS_FindLineBreakA(const char* text, int32_t length, int32_t* breakLength) {
-  for (int32_t i = 0; i < length; ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    const bool pair = i + 1 < length && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c;
-    *breakLength = pair ? 2 : 1;
-    return i;
-  }
-  *breakLength = 0;
-  return length;
-}
-
 int MFS_IsInsideFieldHolder(MemRef node) {
   for (MemRef child = node, parent = MFS_Node(node)->parent; parent; child = parent, parent = MFS_Node(parent)->parent)
     if (MFS_KindRow(parent).holdsFields(parent, child)) return 1;

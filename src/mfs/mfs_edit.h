@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "mfs/mfs_context.h"
+#include "mfs/mfs_plain_text.h"
 #include "mfs/mfs_style.h"
 #include "porvane/geometry/int_rect.h"
 #include "porvane/memory/gmem.h"
@@ -247,17 +248,10 @@ constexpr int32_t kMFSEdit_NoFallbackEncoding = -1;
 void MFS_Edit_ClipPaste(MFS_EditContext* session, MemRef block, int32_t length, int32_t isMarkup,
                         int32_t fallbackEncoding);
 
-// Plain text in the 8-bit encoding as notation: a text node, or with asLines a stack of one
-// line per line of the text (lines joined by spaces without it). None when memory is short.
-MemRef MFS_NewFromPlainText(const char* text, int32_t length, int32_t asLines, int32_t encoding);
-
-// Helpers of editing.
+// Helpers of editing (plain 8-bit text becomes notation through mfs_plain_text.h).
 // The index of the next line break (CR, LF, CR LF or LF CR) in the text, with its length
 // in *breakLength; length and 0 when there is none.
 int32_t MFS_FindLineBreakW(const char16_t* text, int32_t length, int32_t* breakLength);
-int32_t MFS_FindLineBreakA(const char* text, int32_t length, int32_t* breakLength);
-// Appends 8-bit text in the encoding to the text node; 1, or 0 when memory is short.
-int MFS_AppendPlainText(MemRef textNode, const char* text, int32_t length, int32_t encoding);
 // 1 when some ancestor keeps line breaks inside the node (a template field).
 int MFS_IsInsideFieldHolder(MemRef node);
 // Turns the stacks of the tree into runs, except stacks held directly by field holders.

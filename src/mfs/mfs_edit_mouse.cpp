@@ -1,6 +1,6 @@
 // The notation editor's mouse tracking (clicks, drags, double-click words and the soft-wrap
-// margin), its caret, drawing, scrolling, the clipboard forms of a range, pasting, and
-// notation made from plain text. Time is read only through tick deadlines.
+// margin), its caret, drawing, scrolling, the clipboard forms of a range and pasting. Time
+// is read only through tick deadlines.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -15,11 +15,9 @@
 #include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_stack_node.h"
 #include "mfs/mfs_stream.h"
-#include "mfs/mfs_text_node.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_mfs.h"
-#include "porvane/os/os_text.h"
 
 namespace {
 
@@ -209,6 +207,8 @@ void StartupPossibleCaretCursor(MFS_EditContext* s) {
     Porvane_Assert(0, 0, "StartupPossibleCaretCursor() called with a range selected.");
     return;
   }
+  // A caret still shown elsewhere goes first: two inversions of one line cancel out.
+  if (s->caretVisible) StrobeCaretCursor(s, 0);
   s->caretVisible = 1;
   MFSEdit_ClearTransientStyle(s);
   MFSEdit_Measure(s);
@@ -400,63 +400,4 @@ void MFS_Edit_ClipPaste(MFS_EditContext* s, MemRef block, int32_t length, int32_
   }
   MFS_Edit_ReportStyle(s);
   if (!inserted) OS_Beep();
-}
-
-// ---- plain text
-
-int MFS_AppendPlainText(MemRef textNode, const char* text, int32_t length, int32_t encoding) {
-  if (length <= 0) return 1;
-  char16_t* units = nullptr;
-  const int32_t count = OS_TextConvert_ConvertToUTF16(text, length, encoding, &units, 0, nullptr);
-  const int ok = count > 0 && units && MetaTextNode_AppendText(textNode, units, count);
-  if (units) Porv_free(units);
-  return ok;
-}
-
-namespace {
-// A text node of the 8-bit text under the parent (free without one); none when memory is
-// short, leaving nothing behind.
-MemRef NewPlainTextNode(const char* text, int32_t length, int32_t encoding, MemRef parent) {
-  const MemRef node = MFS_NewTextNodeW(u"", 0, parent);
-  if (!node) return kNullMemRef;
-  if (!MFS_AppendPlainText(node, text, length, encoding)) {
-    MFS_DisposeSubexpression(node);
-    return kNullMemRef;
-  }
-  return node;
-}
-}  // namespace
-
-MemRef MFS_NewFromPlainText(const char* text, int32_t length, int32_t asLines, int32_t encoding) {
-  if (!text || length < 0) length = 0;
-  int32_t breakLength = 0;
-  if (MFS_FindLineBreakA(text, length, &breakLength) == length) return NewPlainTextNode(text, length, encoding, kNullMemRef);
-  if (asLines) {
-    const MemRef stack = MFS_NewNode(kMFSKind_Stack, kNullMemRef, 0);
-    if (!stack) return kNullMemRef;
-    StackNode_SetAlignment(stack, kMFS_Left);
-    for (int32_t at = 0; at < length;) {
-      const int32_t lineBreak = at + MFS_FindLineBreakA(text + at, length - at, &breakLength);
-      const MemRef line = lineBreak > at ? NewPlainTextNode(text + at, lineBreak - at, encoding, stack)
-                                         : MFS_NewNode(kMFSKind_Null, stack, 0);
-      if (!line) {
-        MFS_DisposeSubexpression(stack);
-        return kNullMemRef;
-      }
-      at = lineBreak + breakLength;
-    }
-    return stack;
-  }
-  const MemRef node = NewPlainTextNode(text, 0, encoding, kNullMemRef);
-  if (!node) return kNullMemRef;
-  for (int32_t at = 0; at < length;) {
-    const int32_t lineBreak = at + MFS_FindLineBreakA(text + at, length - at, &breakLength);
-    if ((at > 0 && !MetaTextNode_AppendText(node, u" ", 1)) ||
-        !MFS_AppendPlainText(node, text + at, lineBreak - at, encoding)) {
-      MFS_DisposeSubexpression(node);
-      return kNullMemRef;
-    }
-    at = lineBreak + breakLength;
-  }
-  return node;
 }

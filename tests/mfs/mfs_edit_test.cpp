@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mfs/mfs_edit.h"
+#include "mfs/mfs_plain_text.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_stack_node.h"
 #include "mfs_fixture.h"
