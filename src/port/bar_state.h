@@ -10,6 +10,9 @@
 
 enum class Port_Bar { MotionController, Toolbox, TextPalette };
 void Port_SetBarVisible(Port_Bar bar, bool visible);
+// Once a bar state was set through Port_SetBarVisible, the bar services answer from it.
+bool Port_BarStateKnown();
+bool Port_GetBarVisible(Port_Bar bar);
 
 struct Port_ColorMenuState {
   bool enabled = false;
@@ -26,3 +29,5 @@ std::u16string Port_GetMotionBarSpeedText();
 std::u16string Port_GetStatusText();
 // Whether the front book can be written in place (until the shell tells, it cannot).
 void Port_SetFrontBookWritable(bool writable);
+bool Port_FrontBookWritableKnown();
+bool Port_GetFrontBookWritable();

@@ -18,6 +18,8 @@ struct BarState {
   bool toolbox = true;
   bool textPalette = false;
   bool bookWritable = false;
+  bool barsSet = false;      // a test or the shell said which bars are shown
+  bool writableSet = false;  // ... and whether the front book is writable
   Port_ColorMenuState colorMenu;
   std::vector<int32_t> paneRequests;
   std::u16string speedText;
@@ -38,7 +40,7 @@ void ShowStatusText(MemRef text) {
     for (const char16_t* units = GMem_Ptr<char16_t>(text); *units; ++units) line.push_back(*units);
   }
   State().statusText = line;
-  if (const Port_StatusLineSink& sink = Port_State().statusLine) sink(line);
+  OS_SetStatusText(line.c_str());  // the main window's status bar and a test's sink
 }
 
 int32_t StatusJobProc(Job*, int32_t) {
@@ -53,12 +55,15 @@ int32_t StatusJobProc(Job*, int32_t) {
 void Port_SetBarVisible(Port_Bar bar, bool visible) {
   switch (bar) {
     case Port_Bar::MotionController:
+      State().barsSet = true;
       State().motionController = visible;
       break;
     case Port_Bar::Toolbox:
+      State().barsSet = true;
       State().toolbox = visible;
       break;
     case Port_Bar::TextPalette:
+      State().barsSet = true;
       State().textPalette = visible;
       break;
   }
@@ -68,12 +73,22 @@ Port_ColorMenuState Port_GetColorMenuState() { return State().colorMenu; }
 std::vector<int32_t> Port_TakeMotionBarPaneRequests() { return std::exchange(State().paneRequests, {}); }
 std::u16string Port_GetMotionBarSpeedText() { return State().speedText; }
 std::u16string Port_GetStatusText() { return State().statusText; }
-void Port_SetFrontBookWritable(bool writable) { State().bookWritable = writable; }
+void Port_SetFrontBookWritable(bool writable) {
+  State().bookWritable = writable;
+  State().writableSet = true;
+}
 
-int OS_IsMotionControllerVisible() { return State().motionController ? 1 : 0; }
-int OS_IsToolboxVisible() { return State().toolbox ? 1 : 0; }
-int OS_IsTextPaletteVisible() { return State().textPalette ? 1 : 0; }
-int OS_Book_IsWritable() { return State().bookWritable ? 1 : 0; }
+bool Port_BarStateKnown() { return State().barsSet; }
+bool Port_GetBarVisible(Port_Bar bar) {
+  switch (bar) {
+    case Port_Bar::MotionController: return State().motionController;
+    case Port_Bar::Toolbox: return State().toolbox;
+    case Port_Bar::TextPalette: return State().textPalette;
+  }
+  return false;
+}
+bool Port_FrontBookWritableKnown() { return State().writableSet; }
+bool Port_GetFrontBookWritable() { return State().bookWritable; }
 
 void OS_UpdateColorMenu(int32_t anyColorable, const OS_Color* commonColor) {
   Port_ColorMenuState& menu = State().colorMenu;

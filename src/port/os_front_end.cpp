@@ -22,6 +22,7 @@
 #include "porvane/modal_states.h"
 #include "porvane/os_services.h"
 #include "porvane/uicommnd/available_commands.h"
+#include "port/bar_state.h"
 #include "port/drawing_window.h"
 #include "port/front_end_app.h"
 #include "port/front_end_document.h"
@@ -37,7 +38,6 @@ int32_t gArcInteriorIsSector = 1;
 
 namespace {
 
-constexpr int32_t kStatusJobPriority = 5;
 constexpr int32_t kScrollJobPriority = 5;
 constexpr int32_t kScrollJobDelay = 500;  // ms after the first change of a burst
 constexpr uint16_t kModalKeptByMenuCommands = 30;
@@ -97,14 +97,6 @@ int ArrowIndex(int key) {
 
 // ---- status line
 
-Job gStatusJob{};
-
-int32_t StatusJobProc(Job*, int32_t) {
-  MemRef text = kNullMemRef;
-  Status_GetMessage(&text);
-  OS_SetStatusText(text ? GMem_Ptr<const char16_t>(text) : nullptr);
-  return 0;
-}
 
 // ---- scroll bars
 
@@ -217,15 +209,6 @@ void OS_ConstructArcInterior(int32_t) {
 
 // ---- status line
 
-void OS_NotifyStatusMessageHasChanged(int32_t now) {
-  if (!now) {
-    if (!gStatusJob.queued) Job_Queue(&gStatusJob, StatusJobProc, kStatusJobPriority, "FGXAppGlue: OS_NotifyStatusMessageHasChanged");
-    return;
-  }
-  if (gStatusJob.queued) Job_Dequeue(&gStatusJob);
-  StatusJobProc(&gStatusJob, 1);
-}
-
 void OS_SetStatusText(const char16_t* text) {
   static const char16_t kEmpty[] = {0};
   const char16_t* shown = text ? text : kEmpty;
@@ -261,16 +244,19 @@ int32_t OS_ShowHideTextPalette(int32_t show) {
 }
 
 bool OS_IsMotionControllerVisible() {
+  if (Port_BarStateKnown()) return Port_GetBarVisible(Port_Bar::MotionController);
   const QWidget* bar = BarWidget(Win_Bar::MotionController);
   return bar && bar->isVisible();
 }
 
 bool OS_IsTextPaletteVisible() {
+  if (Port_BarStateKnown()) return Port_GetBarVisible(Port_Bar::TextPalette);
   const QWidget* bar = BarWidget(Win_Bar::TextPalette);
   return bar && bar->isVisible();
 }
 
 bool OS_IsToolboxVisible() {
+  if (Port_BarStateKnown()) return Port_GetBarVisible(Port_Bar::Toolbox);
   const QWidget* bar = BarWidget(Win_Bar::Toolbox);
   return bar && bar->isVisible();
 }
@@ -332,6 +318,7 @@ bool OS_GetActiveSketchContext(OS_DrawingWindow** window) {
 }
 
 bool OS_Book_IsWritable() {
+  if (Port_FrontBookWritableKnown()) return Port_GetFrontBookWritable();
   const Win_FrontEndDocument* document = DocumentOfBook(gBook);
   return document && document->IsWritable();
 }

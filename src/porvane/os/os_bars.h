@@ -6,10 +6,8 @@
 #include <cstdint>
 
 #include "porvane/os/os_colors.h"
+#include "porvane/os/os_front_end.h"  // which bars are shown, whether the front book is writable
 
-int OS_IsMotionControllerVisible();
-int OS_IsToolboxVisible();
-int OS_IsTextPaletteVisible();
 // Enables or greys the colour menu and checks the item of the common colour (none: no item).
 void OS_UpdateColorMenu(int32_t anyColorable, const OS_Color* commonColor);
 // The motion controller shows the pane again from its state (0..7) and the speed range
@@ -21,5 +19,3 @@ void MotionBar_FormatSpeedRange(const double range[2]);
 void OS_NotifyStatusMessageHasChanged(int32_t now);
 // Forgets a notice not yet delivered (the status module is shutting down).
 void OS_CancelStatusMessageNotice();
-// Whether the frontmost book can be saved without asking for a file.
-int OS_Book_IsWritable();
