@@ -20,7 +20,11 @@ int IsActualParameter(GObj gobj) {
              : 0;
 }
 
-int Param_IsContentEditable(GObj) { return 0; }
+int Param_IsContentEditable(GObj gobj) {
+  return GObj_Deref(gobj)->kind == ExpressionKind && IsActualParameter(gobj) && Expression_Data(gobj)->contenteditable
+             ? 1
+             : 0;
+}
 
 double Param_GetValue(GObj gobj) {
   Porvane_Assert(IsActualParameter(gobj), 1, "params: expecting a parameter.");

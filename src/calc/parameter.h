@@ -10,7 +10,7 @@
 // parameter).
 int IsActualParameter(GObj gobj);
 // Whether the parameter's value is edited in place in the sketch (shown in an inline edit
-// frame). Least form until parameters keep their settings: never.
+// frame): the flag a parameter's calculation record keeps.
 int Param_IsContentEditable(GObj gobj);
 // The parameter's value; a warning when the object is not a parameter.
 double Param_GetValue(GObj gobj);

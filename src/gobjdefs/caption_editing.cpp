@@ -35,6 +35,7 @@
 #include "ui/stage_boss.h"
 #include "undo/undo.h"
 #include "app/status.h"
+#include "porvane/user_errors.h"
 
 namespace {
 
@@ -429,4 +430,14 @@ GObj PeggedText_ConstructPeggedImage(GObj text, GObj point) {
   if (!GObj_UndoAddConstructionStep(pegged, 1, flags)) return kNullMemRef;
   Select(pegged);
   return pegged;
+}
+
+void Caption_OfferToUnmergePeggedText(GObj text) {
+  const GObjRecord* rec = GObj_Deref(text);
+  if (rec->kind != TextKind || rec->relation != PeggedText_C) return;
+  const GObj original = GObj_GetParent(text, 1);
+  if (!original || !SoftError_QueryUserError(kUserError_MergedText, 0, 0)) return;
+  DeselectAll();
+  GObj_alterVisibilityIfChanged(original, 0, 1);
+  Select(original);
 }

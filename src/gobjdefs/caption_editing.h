@@ -44,6 +44,10 @@ void Caption_RecordTextChange(GObj caption, MemRef newRoot, WebThread parents, W
 // genera. The new object, or none.
 GObj PeggedText_ConstructPeggedImage(GObj text, GObj point);
 
+// A pegged text cannot be edited: asks whether to go back to the text that was pegged and,
+// on yes, shows that text (with undo) as the only selection. Other texts are left alone.
+void Caption_OfferToUnmergePeggedText(GObj text);
+
 // Tests only: the new-caption requests made so far and the last one; taking them forgets
 // them.
 struct CaptionNewRequest {

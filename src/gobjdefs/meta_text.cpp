@@ -7,12 +7,14 @@
 
 #include <cstring>
 
+#include "calc/parameter.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/generic_kind_methods.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/text_methods.h"
 #include "mfs/merge_text.h"
 #include "mfs/gobj_mfs.h"
@@ -258,13 +260,17 @@ int MetaTextGObj_GetComponentRect(GObj gobj, int32_t mapIndex, INT_Rect* rect) {
   return 1;
 }
 
-int MetaTextGObj_MouseInInlineEditFrame(GObj gobj, INT_Point, int32_t*) {
+int MetaTextGObj_MouseInInlineEditFrame(GObj gobj, INT_Point point, int32_t* outPart) {
   const int32_t kind = GObj_Deref(gobj)->kind;
   Porvane_Assert(kind == TextKind || kind == MeasureKind || kind == ExpressionKind, 2,
                  "MetaTextGObj_MouseInInlineEditFrame() called on non-MetaTextKind.");
-  // Captions and measurements have no edit frame; a parameter's needs its in-place
-  // editing, which parameters do not offer yet.
-  return 0;
+  // Only a parameter whose value is edited in place has a frame: its value component.
+  if (kind != ExpressionKind || !IsActualParameter(gobj) || !Param_IsContentEditable(gobj)) return 0;
+  INT_Rect frame{};
+  if (!MetaTextGObj_GetComponentRect(gobj, kUnivalueOptionalInlineEditFrame_MFSMapCell, &frame)) return 0;
+  if (point.x < frame.left || point.x > frame.right || point.y < frame.top || point.y > frame.bottom) return 0;
+  if (outPart) *outPart = kUnivalueOptionalInlineEditFrame_MFSMapCell;
+  return 1;
 }
 
 void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow* window, GObj gobj) {

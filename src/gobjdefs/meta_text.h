@@ -92,6 +92,7 @@ int MetaTextGObj_GetComponentRect(GObj gobj, int32_t mapIndex, INT_Rect* rect);
 MemRef findCaseWithinExpressionOrItsVisibleSwitchNodes(MemRef e, MemRef target, INT_Rect* rect);
 // Draws the frames of the targeted components.
 void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow* window, GObj gobj);
-// Whether the point lies inside the calculation's inline edit frame; *outPart names the part.
-// Captions and measurements have none; fatal for other kinds.
+// Whether the point lies inside (edges included) the inline edit frame of a parameter
+// whose value is edited in place (map cell 7); *outPart is then 7. Captions, measurements
+// and other calculations have none; fatal for other kinds.
 int MetaTextGObj_MouseInInlineEditFrame(GObj calculation, INT_Point point, int32_t* outPart);

@@ -20,6 +20,7 @@
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_soft_wrap.h"
+#include "books/print_scale.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_mfs.h"
@@ -113,6 +114,33 @@ void MetaTextKind_InvalidateTextDimensions(GObj gobj) {
   if (!text || !text->root) return;
   MFS_MarkSubtreeMetricsDirty(text->root);
   GObj_UpdateTextDimensions(gobj, 0);
+}
+
+void MetaTextKind_PrintRender(OS_DrawingWindow* window, GObj gobj, OutputContext*) {
+  MetaTextData* text = MetaText_Data(gobj);
+  if (!text || !text->root) return;
+  // The printed page keeps the lines the screen shows: measured for the page's fonts, but
+  // not broken again.
+  MFS_MarkSubtreeMetricsDirty(text->root);
+  const int32_t wrapping = StackNode_EnableSoftWrapping(0);
+  MFS_Style_ValidateRange(&text->style, 1, 0);
+  const MFSDrawContext context = MFS_MakeDrawContext(window, &MetaText_Data(gobj)->style);
+  MFS_EnsureMeasured(MetaText_Data(gobj)->root, &context);
+  StackNode_EnableSoftWrapping(wrapping);
+  GObjRecord* rec = GObj_Deref(gobj);
+  const INT_Rect saved = rec->bounds;
+  const double scale = Print_GetScale();
+  const auto origin = static_cast<uint32_t>(Print_GetPageOrigin());
+  const auto ox = static_cast<int16_t>(origin & 0xFFFF);
+  const auto oy = static_cast<int16_t>(origin >> 16);
+  const auto map = [scale](int32_t o, int32_t v) {
+    const double page = std::floor((o + v) * scale + 0.5);
+    return static_cast<INT_Coord>(std::clamp(page, -30000.0, 30000.0));
+  };
+  rec->bounds = INT_Rect{map(ox, saved.left), map(oy, saved.top), map(ox, saved.right), map(oy, saved.bottom)};
+  GObjKind_Row(rec->kind).render(window, gobj);
+  GObj_Deref(gobj)->bounds = saved;
+  MFS_MarkSubtreeMetricsDirty(MetaText_Data(gobj)->root);
 }
 
 void TextKind_DebugPrint(int32_t logFile, GObj caption) {

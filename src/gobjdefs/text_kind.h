@@ -13,6 +13,8 @@
 
 struct EmbeddedTextService;
 struct GObjArchiveInfo;
+struct OS_DrawingWindow;
+struct OutputContext;
 
 // Measures the caption's tree when it is dirty (in the sketch's measuring port) and sets
 // right and bottom from it and the text margins; a merged caption that was measured again
@@ -20,6 +22,11 @@ struct GObjArchiveInfo;
 void CaptionTextType_UpdateGObjTextDimensions(GObj caption);
 // Marks the whole tree dirty and measures the object again.
 void MetaTextKind_InvalidateTextDimensions(GObj gobj);
+// The printed form of a caption, measurement or calculation (their core render): measured
+// again without re-breaking its lines, its bounds mapped to the page (held to
+// -30000..30000) while the kind's screen renderer draws it, then restored and left to be
+// measured again for the screen.
+void MetaTextKind_PrintRender(OS_DrawingWindow* window, GObj gobj, OutputContext* context);
 // "Text " in the log, with "[" and "] " when the text is defined.
 void TextKind_DebugPrint(int32_t logFile, GObj caption);
 // An unselected caption soft-wrapped on several lines is hit only on its lines (each grown

@@ -10,6 +10,8 @@
 
 constexpr int32_t kUserError_Memory = 100;
 constexpr int32_t kUserError_Cancelled = 105;
+// A pegged text cannot be edited; asks to go back to the text that was pegged.
+constexpr int32_t kUserError_MergedText = 126;
 // A new object would make one of its parents the parent of more than 32,767 objects.
 constexpr int32_t kUserError_TooManyDependents = 156;
 

@@ -12,9 +12,11 @@
 #include "calc/expression_archive.h"
 #include "calc/expression_kind.h"
 #include "calc/expression_texts.h"
+#include "calc/parameter.h"
 #include "calc/value_kinds.h"
 #include "dialogs/calculator_undo.h"
 #include "gobjcons/measure_constraints.h"
+#include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/measure_archive.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -576,3 +578,38 @@ TEST_F(ExpressionKindTest, AnEditedExpressionIsOneStepThatUndoesAndRedoes) {
 }
 
 }  // namespace
+
+TEST_F(ExpressionKindTest, OnlyAParameterEditedInPlaceHasAnInlineFrameAroundItsValue) {
+  const GObj editable =
+      Make(Free_C, {}, Record(UniMeasure_ExprType, {3}, kExprFlag_ContentEditable), ScalarParameter_Genus);
+  const GObj plain = Make(Free_C, {}, Record(UniMeasure_ExprType, {4}), ScalarParameter_Genus);
+  const GObj calculation = Calculation({length}, {P(0), times_Token, 2});
+  ASSERT_NE(editable, kNullMemRef);
+  ASSERT_NE(plain, kNullMemRef);
+  for (GObj g : {editable, plain, calculation}) GObj_UpdateTextDimensions(g, 0);
+
+  INT_Rect frame{};
+  ASSERT_EQ(MetaTextGObj_GetComponentRect(editable, kUnivalueOptionalInlineEditFrame_MFSMapCell, &frame), 1);
+  EXPECT_GT(frame.right, frame.left);
+  const INT_Point inside{static_cast<INT_Coord>((frame.left + frame.right) / 2),
+                         static_cast<INT_Coord>((frame.top + frame.bottom) / 2)};
+  const struct {
+    GObj gobj;
+    INT_Point at;
+    int expected;
+  } cases[] = {
+      {editable, inside, 1},
+      {editable, {frame.right, frame.bottom}, 1},  // edges belong to the frame
+      {editable, {static_cast<INT_Coord>(frame.right + 1), inside.y}, 0},
+      {plain, inside, 0},
+      {calculation, inside, 0},
+      {length, inside, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t part = -1;
+    EXPECT_EQ(MetaTextGObj_MouseInInlineEditFrame(c.gobj, c.at, &part), c.expected);
+    EXPECT_EQ(part, c.expected ? kUnivalueOptionalInlineEditFrame_MFSMapCell : -1);
+  }
+  EXPECT_EQ(Param_IsContentEditable(editable), 1);
+  EXPECT_EQ(Param_IsContentEditable(plain), 0);
+}

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "books/gobj_archive_info.h"
+#include "books/page_setup.h"
+#include "books/prefs.h"
+#include "books/print_scale.h"
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/caption_editing.h"
 #include "gobjdefs/constraint_table.h"
@@ -27,6 +30,8 @@
 #include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_stream.h"
 #include "paths/vector_server.h"
+#include "port/drawing_window.h"
+#include "porvane/kind_renderers.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/ui_metrics.h"
 #include "select/selection.h"
@@ -289,7 +294,9 @@ TEST_F(CaptionTest, AReferenceToAShowHideButtonBlinksItsTargetsAndPressesOnRelea
     EXPECT_EQ(sketch->blinkFadeState, kNullMemRef);
     GObj pressed = kNullMemRef;
     EXPECT_EQ(ActionButton_Debug_TakePresses(&pressed), c.presses);
-    if (c.presses) EXPECT_EQ(pressed, button);
+    if (c.presses) {
+      EXPECT_EQ(pressed, button);
+    }
     Web_GetThreadLength(MetaText_Data(caption)->targeted, &framed);
     EXPECT_EQ(framed, 0);
     EXPECT_EQ(GObj_Deref(c.target)->appearance & 0x1, 0);
@@ -352,6 +359,83 @@ TEST_F(CaptionTest, TextSamplesKeepTheirOwnCopiesAndAreHitInTheirBounds) {
   VectorOwner_DisposeSamples(owner);
   GObj_dispose(owner, 1, 1);
   EXPECT_EQ(GMem_GetBlockCount(), blocks);
+}
+
+TEST_F(CaptionTest, APeggedTextOffersToGoBackToTheTextThatWasPegged) {
+  const GObj text = Caption("<T'label'>", 10, 10);
+  const GObj point = PointAt(200, 120);
+  const GObj pegged = PeggedText_ConstructPeggedImage(text, point);
+  ASSERT_NE(pegged, kNullMemRef);
+  GObj_alterVisibility(text, 1, 0);
+  TestReports_TakeMessageBoxes();
+
+  TestReports_SetMessageBoxAnswer(0);  // No: nothing changes
+  Caption_OfferToUnmergePeggedText(pegged);
+  auto boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, u"Merged Text");
+  EXPECT_TRUE(GObj_IsSelected(pegged));
+  EXPECT_NE(GObj_Deref(text)->hidden, 0);
+
+  TestReports_SetMessageBoxAnswer(1);  // Yes: the original text, shown, alone selected
+  Caption_OfferToUnmergePeggedText(pegged);
+  EXPECT_EQ(GObj_Deref(text)->hidden, 0);
+  EXPECT_TRUE(GObj_IsSelected(text));
+  EXPECT_EQ(Selection_Count(), 1);
+  Caption_OfferToUnmergePeggedText(text);  // not pegged: nothing asked
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+}
+
+INT_Rect gPrintedBounds{};
+int32_t gPrintedWrapping = -1;
+void RecordPrintedText(OS_DrawingWindow*, uint32_t gobj) {
+  gPrintedBounds = GObj_Deref(gobj)->bounds;
+  gPrintedWrapping = gSoftWrappingEnabled;
+}
+
+TEST_F(CaptionTest, PrintingMapsTheBoundsToThePageKeepingTheLinesAndRestoresThem) {
+  const GObj near = Caption("<T'one two three four'>", 100, 50);
+  MemRef root = Root(near);
+  StackNode_SetSoftWrap(&root, 40, 1);
+  MetaText_Data(near)->root = root;
+  MetaTextKind_InvalidateTextDimensions(near);
+  int32_t lines = 0;
+  StackNode_GetSoftWrapInfo(Root(near), nullptr, &lines, nullptr, nullptr);
+  ASSERT_GT(lines, 1);
+  const GObj far = Caption("<T'x'>", 20000, 50);
+  const INT_Rect screen = Bounds(near);
+
+  OS_KindRenderers renderers = OS_GetKindRenderers();
+  const OS_KindRenderers previous = renderers;
+  renderers.measure = RecordPrintedText;
+  OS_InstallKindRenderers(&renderers);
+  PageSetup setup;
+  PageSetup_InitDefaults(&setup);
+  setup.resolution = 2 * gPrefs.screenResolution;  // scale 2
+  Print_BeginPrinting(gSketch, 1, &setup);
+  Print_SetPageOrigin(static_cast<int32_t>(static_cast<uint16_t>(-50)) | (-20 << 16));
+  OS_DrawingWindow window;
+  GObjKind_Row(TextKind).coreRender(&window, near, nullptr);
+  const INT_Rect printed = gPrintedBounds;
+  GObjKind_Row(TextKind).coreRender(&window, far, nullptr);
+  const INT_Rect clamped = gPrintedBounds;
+  Print_EndPrinting(gSketch);
+  OS_InstallKindRenderers(&previous);
+
+  EXPECT_EQ(printed.left, (screen.left - 50) * 2);
+  EXPECT_EQ(printed.top, (screen.top - 20) * 2);
+  EXPECT_EQ(printed.right, (screen.right - 50) * 2);
+  EXPECT_EQ(clamped.left, 30000);
+  EXPECT_EQ(gPrintedWrapping, 1);  // wrapping is on again when the renderer draws
+  EXPECT_EQ(Bounds(near).left, screen.left);
+  EXPECT_EQ(Bounds(near).bottom, screen.bottom);
+  int32_t after = 0;
+  StackNode_GetSoftWrapInfo(Root(near), nullptr, &after, nullptr, nullptr);
+  EXPECT_EQ(after, lines);
+  EXPECT_EQ(MFS_Node(Root(near))->metricsState, kMFSMetricsDirty);  // measured again for the screen
+  // Measurements and calculations print the same way.
+  EXPECT_EQ(GObjKind_Row(MeasureKind).coreRender, GObjKind_Row(TextKind).coreRender);
+  EXPECT_EQ(GObjKind_Row(ExpressionKind).coreRender, GObjKind_Row(TextKind).coreRender);
 }
 
 }  // namespace
