@@ -74,7 +74,10 @@ class PlotScene {
     GObj_constrain(f, nullptr, 0);
     const GObj system = Bench_Make(CoordSys_C, {FreeObject(AxisKind, Axis_Genus), FreeObject(AxisKind, Axis_Genus)});
     GObj_Deref(system)->defined = 1;
-    *CoordSys_Data(system) = CoordSysData{{500, 400}, 2, 2};
+    CoordSysData* systemData = CoordSys_Data(system);
+    *systemData = CoordSysData{};
+    systemData->origin = DPoint{500, 400};
+    systemData->horizontalUnit = systemData->verticalUnit = 2;
     plot = Bench_Make(FunctionPlot_C, {f, system});
     if (plot && Sampler_Data(plot)->sampleCount == kSamples) {
       Sampler_Data(plot)->domainLow = -200;

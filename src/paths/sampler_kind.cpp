@@ -80,12 +80,6 @@ int32_t EnumerateSamplerSamples(uint32_t owner, OS_SampleProc proc, void* contex
              : 0;
 }
 
-// The parameter type of the archive: 0 plain, 1 angle, 2 distance.
-int16_t ParameterType(const SamplerData* s) {
-  if (s->isDistanceParameter) return 2;
-  return s->isAngleParameter ? 1 : 0;
-}
-
 // The 40-byte internal record from the live creation data, and back.
 void InitToArchive(uint8_t* out, const SamplerInit* in) {
   std::memset(out, 0, kSamplerArchiveBytes);

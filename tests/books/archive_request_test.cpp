@@ -8,19 +8,14 @@
 
 #include "books/archive_fields.h"
 #include "books/archive_request.h"
+#include "support/archive_requests.h"
 #include "support/core_fixture.h"
 
 namespace {
 
 class ArchiveRequestTest : public CoreTest {
  protected:
-  ArchiveRequest Request(int32_t op) {
-    ArchiveRequest r;
-    DEBUG_InitializeNewArchiveRequest(&r);
-    r.advancePtrs = 0;
-    r.iRequest = op;
-    return r;
-  }
+  ArchiveRequest Request(int32_t op) { return Test_ArchiveRequest(op); }
   // An internal or external byte image with version information.
   static ArchiveSpec Image(int32_t type, uint8_t* bytes, int32_t size) {
     ArchiveSpec s{};

@@ -1,6 +1,8 @@
 // The object header archive: the header's three external sizes by version, ids through the
 // universal maps, values out of range replaced and reported, objects that a version cannot
 // hold left out, and render styles packed and turned into the older line weights.
+#include "books/object_header_archive.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,10 +10,10 @@
 
 #include "books/archive_fields.h"
 #include "books/archive_request.h"
-#include "books/object_header_archive.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "support/archive_requests.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
@@ -24,16 +26,6 @@ ArchiveSpec Image(int32_t form, uint8_t* bytes, int32_t size, int32_t componentV
   s.data.address = bytes;
   s.info.version = ArchiveVersionInfo{1, 9, componentVersion, fileVersion};
   return s;
-}
-
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest r;
-  DEBUG_InitializeNewArchiveRequest(&r);
-  r.advancePtrs = 0;
-  r.iRequest = op;
-  r.iSource = source;
-  r.oDest = destination;
-  return r;
 }
 
 GObjHeader PointHeader() {
@@ -54,21 +46,23 @@ class ObjectHeaderArchiveTest : public SketchTest {
   // The header written for a version, through the archive procedure.
   int32_t Write(const GObjHeader& h, int32_t componentVersion, int32_t fileVersion, std::vector<uint8_t>* out) {
     GObjHeader copy = h;
-    ArchiveRequest size = Request(kArchiveOp_SizeDest, Image(kArchive_Internal, reinterpret_cast<uint8_t*>(&copy), 48, 4, 5),
-                                  Image(kArchive_External, nullptr, -1, componentVersion, fileVersion));
+    ArchiveRequest size =
+        Test_ArchiveRequest(kArchiveOp_SizeDest, Image(kArchive_Internal, reinterpret_cast<uint8_t*>(&copy), 48, 4, 5),
+                            Image(kArchive_External, nullptr, -1, componentVersion, fileVersion));
     EXPECT_EQ(GObj_GenericGeometryArchive(&size), 0);
     out->assign(static_cast<size_t>(size.oDest.size), 0xEE);
-    ArchiveRequest r = Request(kArchiveOp_Convert, size.iSource,
-                               Image(kArchive_External, out->data(), size.oDest.size, componentVersion, fileVersion));
+    ArchiveRequest r =
+        Test_ArchiveRequest(kArchiveOp_Convert, size.iSource,
+                            Image(kArchive_External, out->data(), size.oDest.size, componentVersion, fileVersion));
     return GObj_GenericGeometryArchive(&r);
   }
   // The external bytes read into a header.
   int32_t Read(std::vector<uint8_t> bytes, int32_t componentVersion, int32_t fileVersion, GObjHeader* h) {
     std::memset(h, 0xAB, sizeof *h);
-    ArchiveRequest r = Request(kArchiveOp_Convert,
-                               Image(kArchive_External, bytes.data(), static_cast<int32_t>(bytes.size()), componentVersion,
-                                     fileVersion),
-                               Image(kArchive_Internal, reinterpret_cast<uint8_t*>(h), 48, 4, 5));
+    ArchiveRequest r = Test_ArchiveRequest(
+        kArchiveOp_Convert,
+        Image(kArchive_External, bytes.data(), static_cast<int32_t>(bytes.size()), componentVersion, fileVersion),
+        Image(kArchive_Internal, reinterpret_cast<uint8_t*>(h), 48, 4, 5));
     return GObj_GenericGeometryArchive(&r);
   }
   static std::vector<uint8_t> External(std::initializer_list<uint16_t> words) {

@@ -33,6 +33,7 @@
 #include "porvane/kind_renderers.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_render.h"
+#include "support/archive_requests.h"
 #include "support/kinds_fixture.h"
 #include "support/mfs_describe.h"
 #include "support/mfs_measuring_double.h"
@@ -329,24 +330,15 @@ ArchiveSpec Side(int32_t form, std::vector<uint8_t>* bytes, int32_t version) {
   side.info.version = ArchiveVersionInfo{1, 9, version, 5};
   return side;
 }
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest r;
-  DEBUG_InitializeNewArchiveRequest(&r);
-  r.advancePtrs = 0;
-  r.iRequest = op;
-  r.iSource = source;
-  r.oDest = destination;
-  return r;
-}
 std::vector<uint8_t> Convert(const ArchiveSpec& source, int32_t form, int32_t version, int32_t* result) {
   std::vector<uint8_t> image;
   ArchiveSpec sized = Side(form, &image, version);
   sized.size = -1;
-  ArchiveRequest size = Request(kArchiveOp_SizeDest, source, sized);
+  ArchiveRequest size = Test_ArchiveRequest(kArchiveOp_SizeDest, source, sized);
   *result = ExpressionKind_NGArchive(&size, kNullMemRef);
   if (File_ErrorIsFatal(*result)) return image;
   image.assign(static_cast<size_t>(size.oDest.size), 0xCD);
-  ArchiveRequest convert = Request(kArchiveOp_Convert, source, Side(form, &image, version));
+  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, source, Side(form, &image, version));
   *result = ExpressionKind_NGArchive(&convert, kNullMemRef);
   return image;
 }
@@ -364,7 +356,7 @@ int32_t ReadRecord(std::vector<uint8_t>* internal, int32_t version, ExpressionAl
   into.size = sizeof(ExpressionAllocData);
   into.data.intrinsicType = kIntrinsic_Address;
   into.info.reference = reinterpret_cast<uintptr_t>(data);
-  ArchiveRequest convert = Request(kArchiveOp_Convert, Side(kArchive_Internal, internal, version), into);
+  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, Side(kArchive_Internal, internal, version), into);
   return ExpressionKind_NGArchive(&convert, kNullMemRef);
 }
 // Where the expression part of an image begins.

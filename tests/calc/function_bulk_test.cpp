@@ -76,7 +76,11 @@ class FunctionBulkTest : public KindsTest {
   // A coordinate system with its origin at (ox, oy) and the scales in pixels per unit.
   GObj CoordSys(double ox, double oy, double sx, double sy) {
     const GObj cs = FreeObject(CoordSysKind, CoordSys_Genus);
-    *CoordSys_Data(cs) = CoordSysData{{ox, oy}, sx, sy};
+    CoordSysData* data = CoordSys_Data(cs);
+    *data = CoordSysData{};
+    data->origin = DPoint{ox, oy};
+    data->horizontalUnit = sx;
+    data->verticalUnit = sy;
     return cs;
   }
   GObj Picture(const QImage& image, const AffineTransform& placement) {

@@ -3,8 +3,8 @@
 // the data-thread archivers from an external source. Each answers with result codes only:
 // no input may make one read outside its bytes, crash, assert or leak. The first byte
 // chooses the versions; the rest is the source, copied to a block of exactly its size.
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "gobjdefs/polygon_path.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
+#include "support/archive_requests.h"
 
 namespace {
 
@@ -30,20 +31,6 @@ ArchiveSpec External(uint8_t* bytes, int32_t size, int32_t componentVersion, int
   return s;
 }
 
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest r;
-  DEBUG_InitializeNewArchiveRequest(&r);
-  r.advancePtrs = 0;
-  r.iRequest = op;
-  r.iSource = source;
-  r.oDest = destination;
-  return r;
-}
-
-void Check(int32_t result) {
-  if (result < 0 || result > 101) __builtin_trap();
-}
-
 // Through the header's archive procedure into an internal copy, and through its converter
 // directly, for one pair of versions.
 void Header(uint8_t* bytes, int32_t size, int32_t componentVersion, int32_t fileVersion) {
@@ -54,9 +41,9 @@ void Header(uint8_t* bytes, int32_t size, int32_t componentVersion, int32_t file
   internal.data.address = reinterpret_cast<uint8_t*>(&header);
   internal.info.version = ArchiveVersionInfo{1, 9, 4, 5};
   const ArchiveSpec source = External(bytes, size, componentVersion, fileVersion, 9);
-  ArchiveRequest r = Request(kArchiveOp_Convert, source, internal);
-  Check(GObj_GenericGeometryArchive(&r));
-  Check(GObjArchConvert(&header, bytes, 1, &source));
+  ArchiveRequest r = Test_ArchiveRequest(kArchiveOp_Convert, source, internal);
+  Fuzz_CheckArchiveResult(GObj_GenericGeometryArchive(&r));
+  Fuzz_CheckArchiveResult(GObjArchConvert(&header, bytes, 1, &source));
 }
 
 // Into a new thread and into an internal image sized by the archiver itself.
@@ -68,23 +55,23 @@ void DataThread(int32_t (*archiver)(ArchiveRequest*), uint8_t* bytes, int32_t si
   live.size = -1;
   live.data.intrinsicType = kIntrinsic_DataThread;
   live.info.reference = reinterpret_cast<uintptr_t>(&thread);
-  ArchiveRequest r = Request(kArchiveOp_Convert, source, live);
-  Check(archiver(&r));
+  ArchiveRequest r = Test_ArchiveRequest(kArchiveOp_Convert, source, live);
+  Fuzz_CheckArchiveResult(archiver(&r));
   Web_DisposeThread(&thread);
 
   ArchiveSpec internal{};
   internal.archiveType = kArchive_Internal;
   internal.size = -1;
   internal.info.version = ArchiveVersionInfo{1, 9, 4, 5};
-  ArchiveRequest sizing = Request(kArchiveOp_SizeDest, source, internal);
+  ArchiveRequest sizing = Test_ArchiveRequest(kArchiveOp_SizeDest, source, internal);
   const int32_t sized = archiver(&sizing);
-  Check(sized);
+  Fuzz_CheckArchiveResult(sized);
   if (sized > 16 || sizing.oDest.size < 0) return;
   std::vector<uint8_t> image(static_cast<size_t>(sizing.oDest.size));
   internal.size = sizing.oDest.size;
   internal.data.address = image.data();
-  ArchiveRequest convert = Request(kArchiveOp_Convert, source, internal);
-  Check(archiver(&convert));
+  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, source, internal);
+  Fuzz_CheckArchiveResult(archiver(&convert));
 }
 
 }  // namespace
@@ -121,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < variableSize; ++i) sum += variable[i];
     (void)sum;
   }
-  Check(Archive_GetPartitionedArchiveSize(source, n, tag, &total));
+  Fuzz_CheckArchiveResult(Archive_GetPartitionedArchiveSize(source, n, tag, &total));
 
   // The strings one after another, each internalized in the chosen encoding.
   static const int32_t kEncodings[] = {2, 3, 9};

@@ -24,25 +24,12 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
+#include "support/archive_requests.h"
 #include "support/mfs_measuring_double.h"
 
 namespace {
 
 GObj gParents[3] = {};
-
-void Check(int32_t result) {
-  if (result < 0 || result > 101) __builtin_trap();
-}
-
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest r;
-  DEBUG_InitializeNewArchiveRequest(&r);
-  r.advancePtrs = 0;
-  r.iRequest = op;
-  r.iSource = source;
-  r.oDest = destination;
-  return r;
-}
 
 ArchiveSpec Image(int32_t form, std::vector<uint8_t>* bytes, int32_t version) {
   ArchiveSpec side{};
@@ -130,14 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ArchiveSpec external = Image(kArchive_External, &bytes, version);
     ArchiveSpec sized = Image(kArchive_Internal, &internal, version);
     sized.size = -1;
-    ArchiveRequest sizing = Request(kArchiveOp_SizeDest, external, sized);
+    ArchiveRequest sizing = Test_ArchiveRequest(kArchiveOp_SizeDest, external, sized);
     const int32_t result = ExpressionKind_NGArchive(&sizing, kNullMemRef);
-    Check(result);
+    Fuzz_CheckArchiveResult(result);
     if (File_ErrorIsFatal(result) || sizing.oDest.size <= 0 || sizing.oDest.size > 0x40000) return 0;
     internal.assign(static_cast<size_t>(sizing.oDest.size), 0);
-    ArchiveRequest convert = Request(kArchiveOp_Convert, external, Image(kArchive_Internal, &internal, version));
+    ArchiveRequest convert =
+        Test_ArchiveRequest(kArchiveOp_Convert, external, Image(kArchive_Internal, &internal, version));
     const int32_t converted = ExpressionKind_NGArchive(&convert, kNullMemRef);
-    Check(converted);
+    Fuzz_CheckArchiveResult(converted);
     if (File_ErrorIsFatal(converted)) return 0;
   }
   ExpressionAllocData record{};
@@ -146,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   into.size = sizeof record;
   into.data.intrinsicType = kIntrinsic_Address;
   into.info.reference = reinterpret_cast<uintptr_t>(&record);
-  ArchiveRequest read = Request(kArchiveOp_Convert, Image(kArchive_Internal, &internal, version), into);
+  ArchiveRequest read = Test_ArchiveRequest(kArchiveOp_Convert, Image(kArchive_Internal, &internal, version), into);
   const int32_t result = ExpressionKind_NGArchive(&read, kNullMemRef);
-  Check(result);
+  Fuzz_CheckArchiveResult(result);
   if (File_ErrorIsFatal(result)) {
     if (record.measure.text.root || record.measure.customName || record.infixTokens) __builtin_trap();
   } else {

@@ -13,6 +13,7 @@
 #include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
 #include "porvane/memory/gmem.h"
+#include "support/archive_requests.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ void Check(bool ok) {
 }
 
 bool ReadCode(int32_t r) { return r == 0 || r == 3 || r == 4 || r == 12 || r == 37; }
-
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest r;
-  DEBUG_InitializeNewArchiveRequest(&r);
-  r.advancePtrs = 0;
-  r.iRequest = op;
-  r.iSource = source;
-  r.oDest = destination;
-  return r;
-}
 
 ArchiveSpec Bytes(int32_t form, uint8_t* data, int32_t size, int32_t version) {
   ArchiveSpec s{};
@@ -69,23 +60,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   *GMem_Ptr<AxisInitData>(block) = AxisInitData{1, 0};  // what a reader starts from
   if (!axis) {
     uint8_t image[8] = {};
-    ArchiveRequest in = Request(kArchiveOp_Convert, file, Bytes(kArchive_Internal, image, 8, version));
+    ArchiveRequest in = Test_ArchiveRequest(kArchiveOp_Convert, file, Bytes(kArchive_Internal, image, 8, version));
     const int32_t read = CoordSys_NGArchive(&in, kNullMemRef);
     Check(ReadCode(read));
     if (read < 12) {
-      ArchiveRequest live = Request(kArchiveOp_Convert, Bytes(kArchive_Internal, image, 8, version), Block(block, 8));
+      ArchiveRequest live =
+          Test_ArchiveRequest(kArchiveOp_Convert, Bytes(kArchive_Internal, image, 8, version), Block(block, 8));
       Check(CoordSys_NGArchive(&live, kNullMemRef) == 0);
       const CoordSysInitData* init = GMem_Ptr<CoordSysInitData>(block);
       Check(init->gridForm >= 0 && init->gridForm <= 2 && init->gridStyle >= 0 && init->gridStyle <= 1);
     }
   } else {
-    ArchiveRequest sizing = Request(kArchiveOp_SizeDest, file, Bytes(kArchive_Internal, nullptr, -1, version));
+    ArchiveRequest sizing =
+        Test_ArchiveRequest(kArchiveOp_SizeDest, file, Bytes(kArchive_Internal, nullptr, -1, version));
     Check(AxisKind_NGArchive(&sizing, kNullMemRef) == 0);
     std::vector<uint8_t> image(static_cast<size_t>(sizing.oDest.size) + 1);
-    ArchiveRequest copy = Request(kArchiveOp_Convert, file, Bytes(kArchive_Internal, image.data(), sizing.oDest.size, version));
+    ArchiveRequest copy = Test_ArchiveRequest(kArchiveOp_Convert, file,
+                                              Bytes(kArchive_Internal, image.data(), sizing.oDest.size, version));
     Check(AxisKind_NGArchive(&copy, kNullMemRef) == 0);
-    ArchiveRequest live =
-        Request(kArchiveOp_Convert, Bytes(kArchive_Internal, image.data(), sizing.oDest.size, version), Block(block, 8));
+    ArchiveRequest live = Test_ArchiveRequest(
+        kArchiveOp_Convert, Bytes(kArchive_Internal, image.data(), sizing.oDest.size, version), Block(block, 8));
     Check(ReadCode(AxisKind_NGArchive(&live, kNullMemRef)));
     const AxisInitData* init = GMem_Ptr<AxisInitData>(block);
     Check((init->horizontal == 0 || init->horizontal == 1) && (init->trigUnits == 0 || init->trigUnits == 1));

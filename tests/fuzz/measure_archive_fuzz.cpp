@@ -21,6 +21,7 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
+#include "support/archive_requests.h"
 #include "support/mfs_measuring_double.h"
 
 namespace {
@@ -28,20 +29,6 @@ namespace {
 Sketch* gPage = nullptr;
 GObj gSegment = kNullMemRef;
 MFSMeasuringDouble* gFonts = nullptr;
-
-void Check(int32_t result) {
-  if (result < 0 || result > 101) __builtin_trap();
-}
-
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest r;
-  DEBUG_InitializeNewArchiveRequest(&r);
-  r.advancePtrs = 0;
-  r.iRequest = op;
-  r.iSource = source;
-  r.oDest = destination;
-  return r;
-}
 
 ArchiveSpec Image(int32_t form, std::vector<uint8_t>* bytes, const ArchiveVersionInfo& version) {
   ArchiveSpec side{};
@@ -56,14 +43,14 @@ ArchiveSpec Image(int32_t form, std::vector<uint8_t>* bytes, const ArchiveVersio
 bool Convert(const ArchiveSpec& source, std::vector<uint8_t>* image, const ArchiveVersionInfo& version) {
   ArchiveSpec sized = Image(kArchive_Internal, image, version);
   sized.size = -1;
-  ArchiveRequest size = Request(kArchiveOp_SizeDest, source, sized);
+  ArchiveRequest size = Test_ArchiveRequest(kArchiveOp_SizeDest, source, sized);
   const int32_t sizing = MeasureKind_NGArchive(&size, kNullMemRef);
-  Check(sizing);
+  Fuzz_CheckArchiveResult(sizing);
   if (File_ErrorIsFatal(sizing) || size.oDest.size <= 0 || size.oDest.size > 0x40000) return false;
   image->assign(static_cast<size_t>(size.oDest.size), 0);
-  ArchiveRequest convert = Request(kArchiveOp_Convert, source, Image(kArchive_Internal, image, version));
+  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, source, Image(kArchive_Internal, image, version));
   const int32_t converted = MeasureKind_NGArchive(&convert, kNullMemRef);
-  Check(converted);
+  Fuzz_CheckArchiveResult(converted);
   return !File_ErrorIsFatal(converted);
 }
 
@@ -121,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     into.size = sizeof record;
     into.data.intrinsicType = kIntrinsic_Address;
     into.info.reference = reinterpret_cast<uintptr_t>(&record);
-    ArchiveRequest read = Request(kArchiveOp_Convert, Image(kArchive_Internal, &internal, form), into);
+    ArchiveRequest read = Test_ArchiveRequest(kArchiveOp_Convert, Image(kArchive_Internal, &internal, form), into);
     const int32_t result = MeasureKind_NGArchive(&read, kNullMemRef);
-    Check(result);
+    Fuzz_CheckArchiveResult(result);
     if (File_ErrorIsFatal(result)) {
       if (record.text.root || record.customName) __builtin_trap();  // released on the way out
     } else if (!make) {

@@ -12,22 +12,9 @@
 #include "paths/path_api.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
+#include "support/archive_requests.h"
 
 namespace {
-
-void Check(int32_t result) {
-  if (result < 0 || result > 101) __builtin_trap();
-}
-
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest r;
-  DEBUG_InitializeNewArchiveRequest(&r);
-  r.advancePtrs = 0;
-  r.iRequest = op;
-  r.iSource = source;
-  r.oDest = destination;
-  return r;
-}
 
 ArchiveSpec NewThread(WebThread* thread) {
   ArchiveSpec live{};
@@ -40,8 +27,8 @@ ArchiveSpec NewThread(WebThread* thread) {
 
 void ReadInto(const ArchiveSpec& source) {
   WebThread thread = kEmptyThread;
-  ArchiveRequest r = Request(kArchiveOp_Convert, source, NewThread(&thread));
-  Check(PathArchiveDataProc(&r, kNullMemRef));
+  ArchiveRequest r = Test_ArchiveRequest(kArchiveOp_Convert, source, NewThread(&thread));
+  Fuzz_CheckArchiveResult(PathArchiveDataProc(&r, kNullMemRef));
   if (thread) Web_DisposeThread(&thread);
 }
 
@@ -70,16 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   internal.archiveType = kArchive_Internal;
   internal.size = -1;
   internal.info.version = ArchiveVersionInfo{1, 9, 4, 5};
-  ArchiveRequest sizing = Request(kArchiveOp_SizeDest, external, internal);
+  ArchiveRequest sizing = Test_ArchiveRequest(kArchiveOp_SizeDest, external, internal);
   const int32_t sized = PathArchiveDataProc(&sizing, kNullMemRef);
-  Check(sized);
+  Fuzz_CheckArchiveResult(sized);
   if (sized > 16 || sizing.oDest.size < 4) return 0;
   std::vector<uint8_t> image(static_cast<size_t>(sizing.oDest.size));
   internal.size = sizing.oDest.size;
   internal.data.address = image.data();
-  ArchiveRequest convert = Request(kArchiveOp_Convert, external, internal);
+  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, external, internal);
   const int32_t converted = PathArchiveDataProc(&convert, kNullMemRef);
-  Check(converted);
+  Fuzz_CheckArchiveResult(converted);
   if (converted <= 16) ReadInto(internal);
   return 0;
 }

@@ -12,22 +12,9 @@
 #include "paths/sampler_kind.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
+#include "support/archive_requests.h"
 
 namespace {
-
-void Check(int32_t result) {
-  if (result < 0 || result > 101) __builtin_trap();
-}
-
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest r;
-  DEBUG_InitializeNewArchiveRequest(&r);
-  r.advancePtrs = 0;
-  r.iRequest = op;
-  r.iSource = source;
-  r.oDest = destination;
-  return r;
-}
 
 ArchiveSpec Block(int32_t type, uint8_t* bytes, int32_t size, int32_t version) {
   ArchiveSpec s{};
@@ -54,15 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data + 1, data + size);
   const ArchiveSpec external = Block(kArchive_External, bytes.data(), static_cast<int32_t>(bytes.size()), version);
 
-  ArchiveRequest sizing = Request(kArchiveOp_SizeDest, external, Block(kArchive_Internal, nullptr, -1, 4));
+  ArchiveRequest sizing = Test_ArchiveRequest(kArchiveOp_SizeDest, external, Block(kArchive_Internal, nullptr, -1, 4));
   const int32_t sized = SamplerKind_NGArchive(&sizing, kNullMemRef);
-  Check(sized);
+  Fuzz_CheckArchiveResult(sized);
   if (sized > 16 || sizing.oDest.size != kSamplerArchiveBytes) return 0;
 
   std::vector<uint8_t> internal(kSamplerArchiveBytes);
-  ArchiveRequest in = Request(kArchiveOp_Convert, external, Block(kArchive_Internal, internal.data(), kSamplerArchiveBytes, 4));
+  ArchiveRequest in = Test_ArchiveRequest(kArchiveOp_Convert, external,
+                                          Block(kArchive_Internal, internal.data(), kSamplerArchiveBytes, 4));
   const int32_t read = SamplerKind_NGArchive(&in, kNullMemRef);
-  Check(read);
+  Fuzz_CheckArchiveResult(read);
   if (read > 12) return 0;
 
   const MemRef block = GMem_NewHandle(sizeof(SamplerInit), kGMemFlag_Clear, "fuzz", 0);
@@ -72,13 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   live.size = sizeof(SamplerInit);
   live.data.intrinsicType = kIntrinsic_NGArchive;
   live.info.reference = block;
-  ArchiveRequest toLive = Request(kArchiveOp_Convert, Block(kArchive_Internal, internal.data(), kSamplerArchiveBytes, 4), live);
-  Check(SamplerKind_NGArchive(&toLive, kNullMemRef));
+  ArchiveRequest toLive =
+      Test_ArchiveRequest(kArchiveOp_Convert, Block(kArchive_Internal, internal.data(), kSamplerArchiveBytes, 4), live);
+  Fuzz_CheckArchiveResult(SamplerKind_NGArchive(&toLive, kNullMemRef));
 
   std::vector<uint8_t> back(kSamplerArchiveBytes);
-  ArchiveRequest out = Request(kArchiveOp_Convert, Block(kArchive_Internal, internal.data(), kSamplerArchiveBytes, 4),
-                               Block(kArchive_External, back.data(), kSamplerArchiveBytes, version));
-  Check(SamplerKind_NGArchive(&out, kNullMemRef));
+  ArchiveRequest out =
+      Test_ArchiveRequest(kArchiveOp_Convert, Block(kArchive_Internal, internal.data(), kSamplerArchiveBytes, 4),
+                          Block(kArchive_External, back.data(), kSamplerArchiveBytes, version));
+  Fuzz_CheckArchiveResult(SamplerKind_NGArchive(&out, kNullMemRef));
   GMem_DisposeHandle(block);
   return 0;
 }

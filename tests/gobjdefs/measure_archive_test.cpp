@@ -1,6 +1,8 @@
 // The measurement archive: a custom name kept through the internal and external forms, a
 // template's text never stored, the pad to 4 bytes, old documents whose text held the name,
 // the oldest form written, and damaged parts refused with 37 and nothing leaked.
+#include "gobjdefs/measure_archive.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
-#include "gobjdefs/measure_archive.h"
+#include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/measure_kind.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/text_styles.h"
@@ -19,11 +21,11 @@
 #include "mfs/mfs_text_node.h"
 #include "porvane/byte_order.h"
 #include "sketch/sketch.h"
-#include "gobjdefs/measure_appearance.h"
+#include "support/archive_requests.h"
 #include "support/kinds_fixture.h"
-#include "support/script_fixture.h"
 #include "support/mfs_describe.h"
 #include "support/mfs_measuring_double.h"
+#include "support/script_fixture.h"
 
 namespace {
 
@@ -56,33 +58,24 @@ ArchiveSpec Record(MeasureAllocData* data) {
   return side;
 }
 
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest request;
-  DEBUG_InitializeNewArchiveRequest(&request);
-  request.advancePtrs = 0;
-  request.iRequest = op;
-  request.iSource = source;
-  request.oDest = destination;
-  return request;
-}
-
 // The source sized into a new image of the form and converted into it.
 std::vector<uint8_t> Convert(const ArchiveSpec& source, int32_t form, int32_t version, int32_t* result) {
   std::vector<uint8_t> image;
   ArchiveSpec sized = Bytes(form, &image, version);
   sized.size = -1;
-  ArchiveRequest size = Request(kArchiveOp_SizeDest, source, sized);
+  ArchiveRequest size = Test_ArchiveRequest(kArchiveOp_SizeDest, source, sized);
   *result = MeasureKind_NGArchive(&size, kNullMemRef);
   if (File_ErrorIsFatal(*result)) return image;
   image.assign(static_cast<size_t>(size.oDest.size), 0xCD);
-  ArchiveRequest convert = Request(kArchiveOp_Convert, source, Bytes(form, &image, version));
+  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, source, Bytes(form, &image, version));
   *result = MeasureKind_NGArchive(&convert, kNullMemRef);
   return image;
 }
 
 // The internal image read into a creation record.
 int32_t ReadRecord(std::vector<uint8_t>* internal, int32_t version, MeasureAllocData* data) {
-  ArchiveRequest convert = Request(kArchiveOp_Convert, Bytes(kArchive_Internal, internal, version), Record(data));
+  ArchiveRequest convert =
+      Test_ArchiveRequest(kArchiveOp_Convert, Bytes(kArchive_Internal, internal, version), Record(data));
   return MeasureKind_NGArchive(&convert, kNullMemRef);
 }
 

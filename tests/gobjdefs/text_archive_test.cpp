@@ -1,5 +1,7 @@
 // The text part's archive: markup that round-trips in UTF-8 and UTF-16, the pad of the
 // partitioned form, and plain text of old documents read back one text node per line.
+#include "gobjdefs/text_archive.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,27 +10,17 @@
 #include "books/archive_request.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/meta_text.h"
-#include "gobjdefs/text_archive.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_plain_text.h"
 #include "porvane/byte_order.h"
 #include "porvane/os/os_text.h"
 #include "sketch/sketch.h"
+#include "support/archive_requests.h"
 #include "support/kinds_fixture.h"
 #include "support/mfs_describe.h"
 #include "support/mfs_measuring_double.h"
 
 namespace {
-
-ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest request;
-  DEBUG_InitializeNewArchiveRequest(&request);
-  request.advancePtrs = 0;
-  request.iRequest = op;
-  request.iSource = source;
-  request.oDest = destination;
-  return request;
-}
 
 ArchiveSpec Bytes(int32_t form, std::vector<uint8_t>* bytes, int32_t version, int32_t encoding) {
   ArchiveSpec side{};
@@ -47,7 +39,8 @@ MemRef Read(std::vector<uint8_t>* internal, int32_t version, int32_t encoding, i
   into.size = sizeof text;
   into.data.intrinsicType = kIntrinsic_Address;
   into.info.reference = reinterpret_cast<uintptr_t>(&text);
-  ArchiveRequest convert = Request(kArchiveOp_Convert, Bytes(kArchive_Internal, internal, version, encoding), into);
+  ArchiveRequest convert =
+      Test_ArchiveRequest(kArchiveOp_Convert, Bytes(kArchive_Internal, internal, version, encoding), into);
   *result = TextKind_NGArchive(&convert, kNullMemRef);
   return text.root;
 }
@@ -70,10 +63,11 @@ TEST_F(TextArchiveTest, MarkupRoundTripsInEitherEncodingAndThePartitionIsPadded)
     std::vector<uint8_t> image;
     ArchiveSpec sized = Bytes(kArchive_Internal, &image, 9, encoding);
     sized.size = -1;
-    ArchiveRequest size = Request(kArchiveOp_SizeDest, live, sized);
+    ArchiveRequest size = Test_ArchiveRequest(kArchiveOp_SizeDest, live, sized);
     ASSERT_EQ(TextKind_NGArchive(&size, kNullMemRef), 0);
     image.assign(static_cast<size_t>(size.oDest.size), 0xCD);
-    ArchiveRequest convert = Request(kArchiveOp_Convert, live, Bytes(kArchive_Internal, &image, 9, encoding));
+    ArchiveRequest convert =
+        Test_ArchiveRequest(kArchiveOp_Convert, live, Bytes(kArchive_Internal, &image, 9, encoding));
     ASSERT_EQ(TextKind_NGArchive(&convert, kNullMemRef), 0);
 
     const uint32_t total = LE_Get32(image.data() + 4);
@@ -100,10 +94,10 @@ TEST_F(TextArchiveTest, PlainTextOfOldDocumentsReadsOneTextNodePerLine) {
   ArchiveSpec source = Bytes(kArchive_External, &old, 1, 3);
   ArchiveSpec sized = Bytes(kArchive_Internal, &internal, 1, 3);
   sized.size = -1;
-  ArchiveRequest size = Request(kArchiveOp_SizeDest, source, sized);
+  ArchiveRequest size = Test_ArchiveRequest(kArchiveOp_SizeDest, source, sized);
   ASSERT_EQ(TextKind_NGArchive(&size, kNullMemRef), 0);
   internal.assign(static_cast<size_t>(size.oDest.size), 0);
-  ArchiveRequest convert = Request(kArchiveOp_Convert, source, Bytes(kArchive_Internal, &internal, 1, 3));
+  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, source, Bytes(kArchive_Internal, &internal, 1, 3));
   ASSERT_EQ(TextKind_NGArchive(&convert, kNullMemRef), 0);
   int32_t result = 0;
   const MemRef lines = Read(&internal, 1, 3, &result);
@@ -160,7 +154,7 @@ TEST_F(TextArchiveTest, DamagedSizesAreReportedAndNeverReadPast) {
     std::vector<uint8_t> internal;
     ArchiveSpec sized = Bytes(kArchive_Internal, &internal, c.version, 9);
     sized.size = -1;
-    ArchiveRequest size = Request(kArchiveOp_SizeDest, side, sized);
+    ArchiveRequest size = Test_ArchiveRequest(kArchiveOp_SizeDest, side, sized);
     EXPECT_EQ(TextKind_NGArchive(&size, kNullMemRef), c.result) << c.what;
   }
 }

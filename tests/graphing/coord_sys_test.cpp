@@ -15,6 +15,7 @@
 #include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
 #include "paths/path_api.h"
+#include "support/archive_requests.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
 
@@ -212,13 +213,7 @@ class CoordSysArchiveTest : public CoordSysTest {
     return side;
   }
   static ArchiveRequest Request(int32_t op, const ArchiveSpec& from, const ArchiveSpec& to) {
-    ArchiveRequest r;
-    DEBUG_InitializeNewArchiveRequest(&r);
-    r.iRequest = op;
-    r.advancePtrs = 0;
-    r.iSource = from;
-    r.oDest = to;
-    return r;
+    return Test_ArchiveRequest(op, from, to);
   }
   static ArchiveSpec Live(GObj g) {
     ArchiveSpec side{};

@@ -1,20 +1,27 @@
 // The coordinate-system commands: defining a system from the selection as one step, showing
 // and hiding it, fitting its unit to hints, grid style and snapping, and grid form changes
 // with their undo atoms.
+#include "graphing/graph_commands.h"
+
 #include <gtest/gtest.h>
 
+#include <QStyle>
+#include <QTest>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
-#include "graphing/graph_commands.h"
 #include "graphing/grid_form.h"
 #include "select/selection.h"
+#include "shell/cfgx_view.h"
 #include "sketch/roles.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
+#include "support/view_document.h"
 #include "undo/undo.h"
 #include "undo/undo_atoms.h"
 
@@ -242,6 +249,79 @@ TEST_F(GraphCommandsTest, TrigFlagsFollowFormChangesAndToggles) {
     EXPECT_EQ(h, c.eh);
     EXPECT_EQ(v, c.ev);
   }
+}
+
+// A system made for a plot fits its unit to the plot's extremes in the active view: a
+// 400 x 400 view and a grid unit of 20 pixels show 10 units each way.
+class HintedCoordSysTest : public GraphCommandsTest {
+ protected:
+  void SetUp() override {
+    GraphCommandsTest::SetUp();
+    Sketch_RegisterFrontmost();
+    for (int i = 0; i < 3; ++i) savedUnits_[i] = gPrefs.pixelsPerUnit[i];
+    for (double& unit : gPrefs.pixelsPerUnit) unit = 20;
+    document_ = std::make_unique<ViewDocument>(sketch);
+    view_ = std::make_unique<CFGXView>(document_.get());
+    const int bar = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_.get());
+    view_->resize(400 + bar, 400 + bar);
+    view_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    ASSERT_EQ(view_->viewport()->size(), QSize(400, 400));
+    view_->OnInitialUpdate();
+  }
+  void TearDown() override {
+    view_.reset();
+    document_.reset();
+    for (int i = 0; i < 3; ++i) gPrefs.pixelsPerUnit[i] = savedUnits_[i];
+    GraphCommandsTest::TearDown();
+  }
+  void DropView() { view_.reset(); }
+
+ private:
+  double savedUnits_[3] = {};
+  std::unique_ptr<ViewDocument> document_;
+  std::unique_ptr<CFGXView> view_;
+};
+
+TEST_F(HintedCoordSysTest, HintsBeyondTheViewWidenTheUnitAndAFarOneMakesTheGridRectangular) {
+  const struct {
+    int32_t form;
+    double hint1, hint2;
+    int32_t wantForm;
+    double wantX, wantY;  // pixels per unit
+  } cases[] = {
+      {1, 5, 5, 1, 20, 20},                      // inside the view: the unit stays
+      {1, 50, 0, 1, 200 / 55.0, 200 / 55.0},     // 55 units in the half width
+      {1, 50, 1, 1, 200 / 55.0, 200 / 55.0},     // half extents 55 and 10: still square
+      {1, 500, 1, 2, 200 / 550.0, 20},           // 550 and 10: rectangular
+      {2, 1, 30, 2, 200 / 33.0, 200 / 33.0},     // the smaller scale serves both
+      {0, 50, 1000, 0, 200 / 55.0, 200 / 55.0},  // polar: only the radius counts
+  };
+  for (const auto& c : cases) {
+    const GObj system = CreateNewCoordinateSystem(0, 0, 0, 0, 1, c.form, &c.hint1, &c.hint2);
+    ASSERT_NE(system, kNullMemRef) << c.hint1 << " " << c.hint2;
+    const CoordSysData* data = CoordSys_Data(system);
+    EXPECT_EQ(data->gridForm, c.wantForm) << c.hint1 << " " << c.hint2;
+    EXPECT_NEAR(data->horizontalUnit, c.wantX, 1e-9) << c.hint1 << " " << c.hint2;
+    EXPECT_NEAR(data->verticalUnit, c.wantY, 1e-9) << c.hint1 << " " << c.hint2;
+    UndoRedoStep(1);
+    ASSERT_EQ(ObjectCount(), 0u);
+  }
+}
+
+TEST_F(HintedCoordSysTest, HintsNeedAnActiveViewBothHintsAndNoFlags) {
+  const double far = 500, near = 1;
+  GObj system = CreateNewCoordinateSystem(0, 0, 0, 0, 1, 1, &far, nullptr);
+  EXPECT_DOUBLE_EQ(CoordSys_Data(system)->horizontalUnit, 20) << "one hint alone says nothing";
+  UndoRedoStep(1);
+  const double infinite = std::numeric_limits<double>::infinity();
+  system = CreateNewCoordinateSystem(0, 0, 0, 0, 1, 1, &infinite, &near);
+  EXPECT_DOUBLE_EQ(CoordSys_Data(system)->horizontalUnit, 20) << "an infinite hint says nothing";
+  UndoRedoStep(1);
+  DropView();
+  system = CreateNewCoordinateSystem(0, 0, 0, 0, 1, 1, &far, &near);
+  EXPECT_DOUBLE_EQ(CoordSys_Data(system)->horizontalUnit, 20) << "no active view";
+  EXPECT_EQ(CoordSys_Data(system)->gridForm, 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/uicommnd/command_procs.h"
 #include "porvane/uicommnd/command_table.h"
+#include "select/selection.h"
 #include "sketch/roles.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
@@ -26,17 +27,6 @@ namespace {
 constexpr int32_t kDefine = 58, kShowGrid = 60, kPolar = 66, kSquare = 67, kRectangular = 68, kUndo = 26;
 constexpr uint16_t kShowGridText = 135, kHideGridText = 136, kShowSystemText = 137, kHideSystemText = 157;
 constexpr int16_t kChecked = 10;
-
-// The selection's own Define appearance is not built; this one offers the bare
-// Define.
-int32_t BareDefine_appProc(uint16_t, int16_t, uint16_t* textID, uint16_t* embellishment, uint16_t* actionIndex,
-                           int32_t* actionArgument) {
-  *textID = 132;
-  *embellishment = 0;
-  *actionIndex = 26;
-  *actionArgument = 0;
-  return 1;
-}
 
 struct Appearance {
   uint16_t text;
@@ -53,7 +43,6 @@ class GridMenusTest : public KindsTest {
     previous_ = OS_GetKindRenderers();
     OS_InstallGeometryRenderers();
     for (size_t i = 0; i < appearances_.size(); ++i) appearances_[i] = gUIC_AppearanceProcTable[i];
-    appearances_[1] = BareDefine_appProc;
     UIC_Debug_SubstituteProcTables(nullptr, appearances_.data());
     const int32_t commands[] = {kDefine, kShowGrid, kPolar, kSquare, kRectangular, kUndo};
     ASSERT_EQ(UIC_PreallocNewAvailableCommands(std::size(commands)), 1);
@@ -199,6 +188,44 @@ TEST_F(GridMenusTest, GridItemsFollowTheMarkedSystem) {
   Choose(kPolar);
   expect({{kShowGrid, kHideGridText, 0, 1}, {kPolar, 144, kChecked, 0}, {kSquare, 145, 0, 1}}, "polar");
   EXPECT_TRUE(TestReports_TakeAssertions().empty());
+}
+
+// The Define item reads the selection: its text and argument name what the
+// selection will define, and the bare item is offered only while no system is
+// marked.
+TEST_F(GridMenusTest, TheDefineItemNamesWhatTheSelectionDefines) {
+  const GObj a = PointAt(10, 10), b = PointAt(50, 10), c = PointAt(10, 80), d = PointAt(90, 80);
+  const GObj first = Build(Segment_C, {a, b}), second = Build(Segment_C, {c, d}), circle = Build(Circle_C, {a, b});
+  const struct {
+    std::vector<GObj> selection;
+    uint16_t text;
+    int32_t argument;
+  } rows[] = {
+      {{}, 132, 0},
+      {{a}, 149, 1},
+      {{circle}, 150, 8},
+      {{first}, 151, 2},
+      {{first, c}, 151, 3},
+      {{first, second}, 152, 6},
+      {{first, second, c}, 152, 7},
+      {{a, b}, 132, 0},
+  };
+  for (const auto& r : rows) {
+    DeselectAll();
+    for (const GObj g : r.selection) Select(g);
+    const Appearance shown = Shown(kDefine);
+    EXPECT_TRUE(shown.enabled) << r.selection.size() << " " << r.text;
+    EXPECT_EQ(shown.text, r.text) << r.selection.size();
+    EXPECT_EQ(shown.argument, r.argument) << r.selection.size() << " " << r.text;
+  }
+  DeselectAll();
+  Choose(kDefine);
+  ASSERT_NE(Marked(), kNullMemRef);
+  const Appearance marked = Shown(kDefine);
+  EXPECT_FALSE(marked.enabled) << "a marked system leaves the bare item disabled";
+  EXPECT_EQ(marked.text, 132);
+  Select(a);
+  EXPECT_EQ(Shown(kDefine).text, 149) << "a new origin can still be defined";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "labels/label_archive.h"
 #include "labels/label_pool.h"
 #include "porvane/os/os_text.h"
+#include "support/archive_requests.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
 
@@ -35,13 +36,7 @@ class LabelArchiveTest : public KindsTest {
     return side;
   }
   static ArchiveRequest Request(const ArchiveSpec& from, const ArchiveSpec& to, int32_t op = kArchiveOp_Convert) {
-    ArchiveRequest r;
-    DEBUG_InitializeNewArchiveRequest(&r);
-    r.advancePtrs = 0;
-    r.iRequest = op;
-    r.iSource = from;
-    r.oDest = to;
-    return r;
+    return Test_ArchiveRequest(op, from, to);
   }
   // The external record of the object's label.
   static std::vector<uint8_t> External(GObj g, int32_t* result = nullptr, int32_t encoding = kTextEncoding_UTF8) {

@@ -79,7 +79,11 @@ class FunctionPlotTest : public KindsTest {
     const GObj x = FreeObject(AxisKind, Axis_Genus), y = FreeObject(AxisKind, Axis_Genus);
     const GObj cs = Build(CoordSys_C, {x, y});
     GObj_Deref(cs)->defined = 1;
-    *CoordSys_Data(cs) = CoordSysData{{ox, oy}, sx, sy};
+    CoordSysData* data = CoordSys_Data(cs);
+    *data = CoordSysData{};
+    data->origin = DPoint{ox, oy};
+    data->horizontalUnit = sx;
+    data->verticalUnit = sy;
     return cs;
   }
   // A plot of n samples over [low, high], computed.
