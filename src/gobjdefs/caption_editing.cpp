@@ -51,7 +51,7 @@ constexpr int32_t kSituation_NoResize = 1;
 constexpr int32_t kSituation_NoReference = 2;
 // Verbs of the second and third families that trackers treat like the first.
 constexpr int kVerb_Down2 = 5, kVerb_Drag2 = 6, kVerb_Up2 = 7, kVerb_Keep = 4;
-constexpr int kVerb_Down3 = 9, kVerb_Leave = 10, kVerb_Up3 = 11;
+constexpr int kVerb_Down3 = 9, kVerb_Up3 = 11;
 constexpr uint8_t kAppearance_Highlight = 0x01;
 
 int32_t gNewCaptionRequests = 0;

@@ -63,7 +63,6 @@ constexpr int32_t kMenuFunctionNotationEntry = 42;
 constexpr int32_t kMenuDataFunctionEntry = 43;
 
 constexpr int32_t kSymbolArrow = 0xAE;
-constexpr int32_t kSymbolDegree = 0xB0;
 
 // The name templates, by index.
 const char16_t* const kLabelTemplates[] = {
@@ -214,8 +213,6 @@ int32_t NameTemplate(GObj gobj, bool* ownSign) {
 
 MemRef NameOf(GObj gobj, MemRef parent, void*) { return GObjMFS_GetNameAsMFS(gobj, parent, -1, gLinearMfsNestLevel > 0); }
 
-// The variable of a projection from the projection table: x, y, theta, r.
-constexpr const char16_t* kVariableMarkup[] = {u"<T1xx>", u"<T1xy>", u"<!71>", u"<T1xr>"};
 constexpr int32_t kIndependentOf[] = {0, 1, 2, 3};
 constexpr int32_t kDependentOf[] = {1, 0, 3, 2};
 

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int32_t kMaxNesting = 256;
 constexpr int32_t kTextEncodingUTF16 = 8;
-constexpr int32_t kStringUnits = 257;
 
 constexpr int32_t kUnitsTable = 7;
 constexpr int32_t kCalculatorTable = 14;
@@ -42,7 +41,7 @@ constexpr int32_t kSymbolPi = 0x70;
 constexpr int32_t kSymbolTimes = 0xD7;
 constexpr int32_t kSymbolMinus = 0x103;
 
-constexpr int32_t kOpPlus = 0, kOpMinus = 1, kOpTimes = 2, kOpDivide = 3, kOpPower = 4, kOpNegate = 5, kOpGroup = 6;
+constexpr int32_t kOpMinus = 1, kOpTimes = 2, kOpDivide = 3, kOpPower = 4, kOpGroup = 6;
 constexpr int32_t kFuncAbs = 6, kFuncSqrt = 7;
 constexpr int32_t kSideLeft = 0, kSideRight = 1;
 constexpr int32_t kNoOperator = 0;
