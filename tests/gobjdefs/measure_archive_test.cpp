@@ -285,7 +285,8 @@ TEST_F(MeasureArchiveTest, DamagedPartsAreRefusedAndLeaveNothingBehind) {
   const GObj length = Named(kNameOrigin_Template, kNullMemRef, 1);
   int32_t result = 0;
   std::vector<uint8_t> internal = Convert(Live(length), kArchive_Internal, 9, &result);
-  internal.resize(internal.size() - 6);
+  ASSERT_GT(internal.size(), 6u);
+  internal.erase(internal.end() - 6, internal.end());
   MeasureAllocData data{};
   EXPECT_EQ(ReadRecord(&internal, 9, &data), kFileErr_Malformed);
   EXPECT_EQ(data.text.root, kNullMemRef);
