@@ -72,7 +72,14 @@ class PlotScene {
     std::memcpy(GMem_Deref(data.infixTokens), tokens, sizeof tokens);
     const GObj f = FreeObject(ExpressionKind, Function_Genus, &data);
     GObj_constrain(f, nullptr, 0);
-    const GObj system = Bench_Make(CoordSys_C, {FreeObject(AxisKind, Axis_Genus), FreeObject(AxisKind, Axis_Genus)});
+    AxisInitData horizontal{1, 0}, vertical{0, 0};
+    const GObj x = FreeObject(AxisKind, Axis_Genus, &horizontal), y = FreeObject(AxisKind, Axis_Genus, &vertical);
+    WebThread axes = kEmptyThread;
+    Web_AddCellToThread(&axes, x);
+    Web_AddCellToThread(&axes, y);
+    CoordSysInitData grid{kGridForm_Square, kGridStyle_Lines};
+    uint16_t flags = 0;
+    const GObj system = GObj_CreateFromRelation(CoordSys_C, &grid, axes, kEmptyThread, 1, 0, &flags);
     GObj_Deref(system)->defined = 1;
     CoordSysData* systemData = CoordSys_Data(system);
     *systemData = CoordSysData{};

@@ -37,13 +37,14 @@ void WritePlotDomainAtom(GObj sampler, uint8_t** cursor) {
   *cursor += Undo_AdjustAtomDataSize(kPlotDomainAtomBytes);
 }
 
-void LocusDomain_RegisterUndo(GObj sampler) {
+int LocusDomain_RegisterUndo(GObj sampler) {
   const UndoStepSpec spec{kResizePlotStepName, kUndoNoGenera, 0, nullptr};
   uint8_t* cursor = nullptr;
   const MemRef step = UndoAllocateStep(&spec, 1, Undo_AdjustAtomDataSize(kPlotDomainAtomBytes), &cursor);
-  if (!step) return;
+  if (!step) return 0;
   WritePlotDomainAtom(sampler, &cursor);
   UndoRegisterAllocatedStep(step, 0);
+  return 1;
 }
 
 int32_t LocusDomain_UndoRedoAtom(uint8_t* data) {

@@ -12,9 +12,9 @@ constexpr uint32_t kPlotDomainAtomBytes = 24;
 
 // Writes an atom of the sampler's current domain at *cursor and advances it.
 void WritePlotDomainAtom(GObj sampler, uint8_t** cursor);
-// Records an undo step ("Resize Plot") for a change of the domain about to happen; nothing
-// is recorded when memory is refused.
-void LocusDomain_RegisterUndo(GObj sampler);
+// Records an undo step ("Resize Plot") for a change of the domain about to happen; 1, or 0
+// with nothing recorded when memory is refused.
+int LocusDomain_RegisterUndo(GObj sampler);
 // Swaps the atom's domain with the sampler's and recomputes and redraws the sampler and its
 // descendants. Returns a result (0).
 int32_t LocusDomain_UndoRedoAtom(uint8_t* data);

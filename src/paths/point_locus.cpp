@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +42,9 @@ struct RefineShared {
   unsigned char* samples;
   INT_Rect* bounds;
   pthread_mutex_t* mutex;
+  double domainLow;
+  double domainHigh;
+  bool closed;
 };
 
 struct RefineChunk {
@@ -50,10 +54,25 @@ struct RefineChunk {
   int32_t lastDeltaX;
   int32_t lastDeltaY;
   int32_t hasLast;
+  int32_t outOfDomain;  // samples of the chunk whose t lay outside the domain before joining
 };
 
 PointLocusSample* At(unsigned char* samples, int32_t size, int32_t i) {
   return reinterpret_cast<PointLocusSample*>(samples + static_cast<size_t>(i) * size);
+}
+
+// The samples from first to last whose t lies outside the domain; the first sample of a
+// closed locus may lie past it.
+int32_t CountOutOfDomain(const RefineShared& shared, int32_t first, int32_t last) {
+  int32_t count = 0;
+  for (int32_t i = first; i <= last; i++) {
+    if (i == 0 && shared.closed) continue;
+    double t;
+    std::memcpy(&t, shared.samples + static_cast<size_t>(i) * shared.sampleSize + offsetof(PointLocusSample, drivingValue),
+                sizeof t);
+    count += t < shared.domainLow || t > shared.domainHigh ? 1 : 0;
+  }
+  return count;
 }
 
 // Rounded to a 16-bit pixel coordinate, as the joining decisions compare them.
@@ -123,6 +142,7 @@ void JoinChunk(void* state) {
   auto* chunk = static_cast<RefineChunk*>(state);
   unsigned char* base = chunk->shared->samples;
   const int32_t size = chunk->shared->sampleSize;
+  chunk->outOfDomain = CountOutOfDomain(*chunk->shared, chunk->first, chunk->last);
   int32_t stateBefore = At(base, size, chunk->first)->status;
   int32_t hasLast = 0;
   const PointLocusSample* last = nullptr;
@@ -167,15 +187,9 @@ void JoinChunk(void* state) {
   chunk->lastDeltaY = curY;
 }
 
-void ValidateDomain(GObj sampler, const unsigned char* samples) {
-  const SamplerData* s = Sampler_Data(sampler);
-  for (int32_t i = 0; i < s->sampleCount; i++) {
-    if (i == 0 && s->domainCurvature == kPathDomain_ClosedLoop) continue;
-    const auto* sample = reinterpret_cast<const PointLocusSample*>(samples + static_cast<size_t>(i) * s->sampleSize);
-    const double t = PointSample_GetT(sample);
-    Porvane_Assert(!(t < s->domainLow || t > s->domainHigh), 1,
-                   "DEBUG_ValidatePointSampleParameterValuesAreInDomain() found sample out of range");
-  }
+void DEBUG_ValidatePointSampleParameterValuesAreInDomain(int32_t outOfDomain) {
+  for (int32_t i = 0; i < outOfDomain; i++)
+    Porvane_Assert(0, 1, "DEBUG_ValidatePointSampleParameterValuesAreInDomain() found sample out of range");
 }
 
 void InitialDeltas(RefineChunk* chunk, unsigned char* base, int32_t size, int32_t count, bool closed) {
@@ -232,7 +246,9 @@ void pointByDriverParameter(GObj sampler, const double* driverValue, double poin
 }
 
 GObj postProcessPointSamples(GObj sampler, unsigned char* samples, INT_Rect* bounds) {
-  ValidateDomain(sampler, samples);
+  // The domain check before and after joining runs in the chunks, which see every sample
+  // before they join it: a serial pass over a million samples would cost more than joining
+  // them on the pool.
   pthread_mutex_t mutex;
   if (pthread_mutex_init(&mutex, nullptr) != 0) return sampler;
   const SamplerData* s = Sampler_Data(sampler);
@@ -245,7 +261,7 @@ GObj postProcessPointSamples(GObj sampler, unsigned char* samples, INT_Rect* bou
     pthread_mutex_destroy(&mutex);
     return sampler;
   }
-  RefineShared shared{sampler, size, samples, bounds, &mutex};
+  RefineShared shared{sampler, size, samples, bounds, &mutex, s->domainLow, s->domainHigh, closed};
   const int32_t m = count / k;
   for (int32_t i = 0; i < k; i++) {
     auto* chunk = static_cast<RefineChunk*>(EffCon_ChunkState(&task, i));
@@ -255,9 +271,15 @@ GObj postProcessPointSamples(GObj sampler, unsigned char* samples, INT_Rect* bou
     InitialDeltas(chunk, samples, size, count, closed);
   }
   EffCon_ExecuteTask(&task, JoinChunk);
+  int32_t outOfDomain = 0;
+  for (int32_t i = 0; i < k; i++) outOfDomain += static_cast<const RefineChunk*>(EffCon_ChunkState(&task, i))->outOfDomain;
+  DEBUG_ValidatePointSampleParameterValuesAreInDomain(outOfDomain);
 
-  // The chunk boundaries, on this thread.
+  // The chunk boundaries, on this thread. Refinement inside a chunk keeps t between two of
+  // its samples; only this pass can move one elsewhere, so only its samples are checked
+  // again afterwards.
   const double span = s->domainHigh - s->domainLow;
+  int32_t seamOutOfDomain = 0;
   for (int32_t i = closed ? 0 : 1; i < k; i++) {
     auto* chunk = static_cast<RefineChunk*>(EffCon_ChunkState(&task, i));
     const auto* previousChunk = static_cast<const RefineChunk*>(EffCon_ChunkState(&task, i == 0 ? k - 1 : i - 1));
@@ -272,6 +294,8 @@ GObj postProcessPointSamples(GObj sampler, unsigned char* samples, INT_Rect* bou
       if (i == 0) PointSample_SetT(f, PointSample_GetT(f) + span);
       moveExistingSampleCloserToDiscontinuity(chunk, p, f);
       if (i == 0) PointSample_SetT(f, PointSample_GetT(f) - span);
+      const int32_t pi = i == 0 ? count - 1 : chunk->first - 1;
+      seamOutOfDomain += CountOutOfDomain(shared, pi, pi) + CountOutOfDomain(shared, chunk->first, chunk->first);
     }
     if (f->status != 0 && previousChunk->hasLast) {
       const int32_t dX = Pixel(f->x) - Pixel(p->x), dY = Pixel(f->y) - Pixel(p->y);
@@ -282,6 +306,7 @@ GObj postProcessPointSamples(GObj sampler, unsigned char* samples, INT_Rect* bou
   }
   EffCon_DisposeTask(&task);
   pthread_mutex_destroy(&mutex);
+  DEBUG_ValidatePointSampleParameterValuesAreInDomain(outOfDomain + seamOutOfDomain);
 
   SamplerData* w = Sampler_Data(sampler);
   const double step = (w->domainHigh - w->domainLow) / (2.0 * count);
@@ -315,13 +340,65 @@ GObj postProcessPointSamples(GObj sampler, unsigned char* samples, INT_Rect* bou
     default:
       Porvane_AssertFormatted(0, 2, w->domainCurvature, "postProcessPointSamples() found an unknown domain curvature (%li)");
   }
-  ValidateDomain(sampler, samples);
   return sampler;
 }
 
+namespace {
+
+// The driver of a locus as it stands, to be put back after evaluations that move it. Plots
+// have no driver object: nothing is saved.
+GObj ParentCell(WebThread thread, int32_t i) {
+  WebShortType n = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(thread, &n);
+  return i >= 0 && i < n ? static_cast<GObj>(cells[i]) : kNullMemRef;
+}
+
+struct LocusDriverSnapshot {
+  GObj drive = kNullMemRef;
+  DPoint location{0, 0};
+  int32_t defined = 0;
+  DriverParamState parameter{};
+  bool isParameter = false;
+};
+
+LocusDriverSnapshot SaveLocusDriver(GObj sampler) {
+  LocusDriverSnapshot snap;
+  const GObjRecord* rec = GObj_Deref(sampler);
+  if (rec->relation == ParametricLocus_C) {
+    const GObj parameter = ParentCell(rec->parents, 1);
+    if (!parameter) return snap;
+    snap.isParameter = true;
+    snap.drive = parameter;
+    DriverParam_SaveState(parameter, &snap.parameter, 0);
+  } else if (rec->relation == GeomLocus_C || rec->relation == CustomTransformedPath_C) {
+    snap.drive = ParentCell(rec->parents, 2);
+    if (!snap.drive) return snap;
+    snap.location = Point_Data(snap.drive)->location;
+    snap.defined = GObj_Deref(snap.drive)->defined;
+  }
+  return snap;
+}
+
+void RestoreLocusDriver(GObj sampler, const LocusDriverSnapshot& snap) {
+  if (!snap.drive) return;
+  if (snap.isParameter) {
+    DriverParam_RestoreState(&snap.parameter);
+  } else {
+    Point_Data(snap.drive)->location = snap.location;
+    GObj_Deref(snap.drive)->defined = snap.defined;
+  }
+  const WebThread parents = GObj_Deref(sampler)->parents;
+  constrainLocusDriveChain(parents, ParentCell(parents, 0), snap.isParameter ? 2 : 3);
+}
+
+}  // namespace
+
 int FindLocusEndNeighbours(GObj sampler, const PointLocusSample* end, double* step, double outAfter[2],
-                           double outBefore[2], int) {
+                           double outBefore[2], int normalised) {
   gConstrainingForNonDisplayPurposes++;
+  // Outside the locus's own constraint nobody puts the driver back: do it here, or the
+  // next recomputation would find the driver at the last neighbour.
+  const LocusDriverSnapshot snap = normalised ? SaveLocusDriver(sampler) : LocusDriverSnapshot{};
   const double t = PointSample_GetT(end);
   int found = 0;
   for (int32_t k = 0; k < 10 && !found; k++) {
@@ -335,6 +412,7 @@ int FindLocusEndNeighbours(GObj sampler, const PointLocusSample* end, double* st
     else
       *step /= 2;
   }
+  if (normalised) RestoreLocusDriver(sampler, snap);
   gConstrainingForNonDisplayPurposes--;
   return found;
 }

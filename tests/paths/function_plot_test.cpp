@@ -154,6 +154,14 @@ TEST_F(FunctionPlotTest, EvenlySpacedCollinearSamplesAreSkippable) {
   EXPECT_EQ(GObj_Deref(plot)->bounds.bottom, 300 + kLocusArrowheadRadius + 1 + 5);
 }
 
+TEST_F(FunctionPlotTest, ASampleOutsideTheDomainIsReportedBeforeAndAfterJoining) {
+  const GObj plot = Plot(FunctionPlot_C, {Function({X}), System(100, 300, 20, 20)}, 40, 0, 10);
+  PointSample_SetT(Sample(plot, 7), 11);
+  INT_Rect bounds{32767, 32767, -32768, -32768};
+  postProcessPointSamples(plot, GMem_Ptr<unsigned char>(Sampler_Data(plot)->samples), &bounds);
+  EXPECT_EQ(TestReports_TakeAssertions().size(), 2u);
+}
+
 TEST_F(FunctionPlotTest, OneOverXBreaksIntoTwoRunsAtZero) {
   const GObj plot = Plot(FunctionPlot_C, {Function({1, divide_Token, X}), System(300, 300, 20, 10)}, 101, -5, 5);
   ASSERT_EQ(GObj_Deref(plot)->defined, 1);

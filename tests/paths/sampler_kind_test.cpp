@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -29,6 +30,9 @@
 #include "porvane/byte_order.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/geometry/geom_primitives.h"
+#include "porvane/listening.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/basic_samples.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
@@ -478,6 +482,88 @@ TEST_F(SamplerTest, ALocusOnACircleSamplesItsTracedPointAndPutsTheDriverBack) {
   const INT_Rect& b = GObj_Deref(locus)->bounds;
   EXPECT_LE(b.left, 231);
   EXPECT_GE(b.right, 269);
+}
+
+}  // namespace
+
+namespace {
+
+const PointLocusSample* Samples(GObj locus) { return GMem_Ptr<PointLocusSample>(Sampler_Data(locus)->samples); }
+
+TEST_F(SamplerTest, AClosedLocusRefinesItsGapAcrossTheJoin) {
+  // The traced point is where the radius to the driver crosses a short vertical segment:
+  // it exists for the driver a little below angle 0 up to about 26 degrees, so the gap
+  // begins between the last sample and the first.
+  gPrefs.locusSamples = 100;
+  const GObj centre = PointAt(200, 150);
+  const GObj circle = Build(Circle_C, {centre, PointAt(240, 150)});
+  const GObj driver = Build(OnPath_C, {circle}, {1, 0});
+  const GObj wall = Build(Segment_C, {PointAt(220, 130), PointAt(220, 150.5)});
+  const GObj traced = Build(InterLL_C, {Build(Segment_C, {centre, driver}), wall});
+  const GObj locus = Locus(traced, driver, circle);
+  ASSERT_NE(locus, kNullMemRef);
+  const SamplerData* s = Sampler_Data(locus);
+  ASSERT_EQ(s->domainCurvature, kPathDomain_ClosedLoop);
+  const PointLocusSample* samples = Samples(locus);
+  ASSERT_NE(samples[0].status, 0);
+  ASSERT_EQ(samples[s->sampleCount - 1].status, 0);
+  // Some defined sample was moved up to the wall's lower end, which no evenly spaced sample
+  // comes within a pixel of.
+  double nearest = 1e9;
+  for (int32_t i = 0; i < s->sampleCount; i++)
+    if (samples[i].status != 0) nearest = std::min(nearest, std::hypot(samples[i].x - 220, samples[i].y - 150.5));
+  EXPECT_LT(nearest, 0.01);
+}
+
+TEST_F(SamplerTest, ARayLikeDomainHasAnArrowheadOnlyAtItsFarEndAndWidensToItsDriver) {
+  gPrefs.locusSamples = 50;
+  const GObj ray = Build(Ray_C, {PointAt(100, 100), PointAt(200, 100)});
+  const GObj driver = Build(OnPath_C, {ray}, {0.5});
+  const GObj traced = Build(Midpoint_C, {Build(Segment_C, {driver, PointAt(150, 200)})});
+  const GObj locus = Locus(traced, driver, ray);
+  ASSERT_NE(locus, kNullMemRef);
+  const SamplerData* s = Sampler_Data(locus);
+  ASSERT_EQ(s->domainCurvature, kPathDomain_HalfLine);
+  EXPECT_EQ(s->domainLow, 0);
+  EXPECT_NE(s->startEndState, 2) << "the ray's own end is no place to stretch from";
+  EXPECT_EQ(s->endEndState, 2);
+
+  // The driver dragged past the far end takes the domain with it, and says so.
+  static int32_t told = 0;
+  told = 0;
+  Listener* listener = Listening_ListenToShouter(&GObj_Deref(locus)->listeners, nullptr, [](void*, void*, int32_t m) {
+    if (m == 6) ++told;
+  });
+  const double high = s->domainHigh;
+  PathData_Put(PathData_CellsOf(driver, 2), 0, high + 3);
+  GObj_reconstrainAndRedrawGObjAndDescendents(driver);
+  EXPECT_DOUBLE_EQ(Sampler_Data(locus)->domainHigh, high + 3);
+  EXPECT_EQ(told, 1);
+  Listening_StopListeningToShouter(&GObj_Deref(locus)->listeners, listener);
+}
+
+TEST_F(SamplerTest, AParametricLocusSamplesItsDomainThroughTheParameter) {
+  gPrefs.locusSamples = 20;
+  const GObj t = FreeObject(ExpressionKind, ScalarParameter_Genus);
+  // The point (t, 0) of a system whose origin is (100, 100) and unit 20 pixels.
+  const GObj cs = FreeObject(CoordSysKind, CoordSys_Genus);
+  CoordSysData frame{};
+  frame.origin = DPoint{100, 100};
+  frame.horizontalUnit = frame.verticalUnit = 20;
+  *CoordSys_Data(cs) = frame;
+  const GObj image = Build(PlotMarkedXFixedY_C, {t, cs}, {0});
+  const GObj locus = ConstructLocusFromVitals(0, image, t, kNullMemRef, nullptr);
+  ASSERT_NE(locus, kNullMemRef);
+  ASSERT_EQ(GObj_Deref(locus)->relation, ParametricLocus_C);
+  const SamplerData* s = Sampler_Data(locus);
+  const PointLocusSample* samples = Samples(locus);
+  for (int32_t i = 0; i < s->sampleCount; i++) {
+    ASSERT_NE(samples[i].status, 0) << i;
+    EXPECT_NEAR(samples[i].x, 100 + 20 * PointSample_GetT(&samples[i]), 1e-9) << i;
+    EXPECT_NEAR(samples[i].y, 100, 1e-9) << i;
+  }
+  EXPECT_EQ(PointSample_GetT(&samples[0]), s->domainLow);
+  EXPECT_EQ(PointSample_GetT(&samples[s->sampleCount - 1]), s->domainHigh);
 }
 
 }  // namespace
