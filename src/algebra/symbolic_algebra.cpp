@@ -9,6 +9,13 @@
 #include "algebra/cas_engine.h"
 #include "algebra/expression_length.h"
 #include "calc/value_kinds.h"
+#include "dialogs/calculator_undo.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
+#include "porvane/os/os_delay.h"
+#include "porvane/os/os_sketch.h"
+#include "porvane/user_errors.h"
+#include "undo/undo.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
@@ -319,8 +326,76 @@ int32_t SymbolicAlgebra_DifferentiateToInfix(CalcInfixExpr* infixOut, WebThread*
                                                       parentCount, exact, tracker);
 }
 
-void SymbolicAlgebra_RedifferentiateDerivativesInPlace(WebThread derivatives, int32_t) {
+int32_t SymbolicAlgebra_DifferentiateInPlace(GObj derivative, int32_t exact, MemRef tracker) {
+  Porvane_Assert(GObj_Deref(derivative)->relation == Derivative_C, 2,
+                 "SymbolicAlgebra_DifferentiateInPlace() being called with a non-derivative!");
+  const GObj function = GObj_GetParent(derivative, 0);
+  Porvane_Assert(function && Genus_IsA(GObj_Deref(function)->genus, Function_Genus), 2,
+                 "SymbolicAlgebra_DifferentiateInPlace() being called with the derivative of a non-function!");
+  if (Function_IsDataFunction(function)) exact = 0;
+  CalcInfixExpr infix{};
+  WebThread parents = kEmptyThread;
+  int32_t result = SymbolicAlgebra_DifferentiateToInfix(&infix, &parents, function, exact, exact ? tracker : kNullMemRef);
+  if (result != 0) return result;
+  CompiledExpr compiled{};
+  WebThread compiledParents = kEmptyThread;
+  int32_t at = 0;
+  result = CalcExpr_CompileInfixTokens(&infix, parents, function, &compiled, &compiledParents, &at);
+  Web_DisposeThread(&parents);
+  if (result != kCalcCompile_OK) {
+    // The derivative keeps the expression it has.
+    if (infix.infixTokens) GMem_DisposeHandle(infix.infixTokens);
+    return 0;
+  }
+  // One edit record, performed at once and freed: the record then holds what the
+  // derivative had.
+  uint8_t record[4 + kExpressionEditRecordBytes] = {};
+  const uint32_t words[15] = {1,
+                              derivative,
+                              compiledParents,
+                              static_cast<uint32_t>(infix.exprType),
+                              static_cast<uint32_t>(infix.numInfixTokens),
+                              infix.infixTokens,
+                              compiled.evalTokens,
+                              compiled.floatConsts,
+                              static_cast<uint32_t>(compiled.numEvalTokens),
+                              static_cast<uint32_t>(compiled.numFloatConsts),
+                              static_cast<uint32_t>(compiled.anglePower),
+                              static_cast<uint32_t>(compiled.distancePower),
+                              static_cast<uint32_t>(compiled.unitsUnknown),
+                              static_cast<uint32_t>(Expression_Data(function)->functionNotation),
+                              static_cast<uint32_t>(exact ? ExactDerivative_Genus : ApproximateDerivative_Genus)};
+  for (int i = 0; i < 15; ++i) Undo_PutWord(record + 4 * i, words[i]);
+  result = Expression_UndoRedoExpressionEdit(record, 1) == 0 ? 0 : kSymbolic_OutOfMemory;
+  Expression_DisposeEditUndoData(record);
+  return result;
+}
+
+int32_t SymbolicAlgebra_RedifferentiateDerivativesInPlace(WebThread* derivatives, int32_t exactWithProgress) {
+  MemRef tracker = kNullMemRef;
+  if (exactWithProgress) OS_CommenceUserDelayTracking(kUserDelay_Differentiating, 0, 1, &tracker);
   WebShortType count = 0;
-  Web_GetThreadLength(derivatives, &count);
-  Porvane_Assert(count == 0, 0, "SymbolicAlgebra_RedifferentiateDerivativesInPlace() is not available yet.");
+  Web_GetThreadLength(*derivatives, &count);
+  int32_t result = 0;
+  for (WebShortType i = 0; i < count; ++i) {
+    const GObj derivative = static_cast<GObj>(Web_GetCellFromThread(*derivatives, 0));
+    Porvane_Assert(derivative && GObj_Deref(derivative)->relation == Derivative_C, 2,
+                   "SymbolicAlgebra_RedifferentiateDerivativesInPlace() found a non-derivative on its passed thread.");
+    OS_Draw_UpdateDirtyRect(0);  // each finished derivative shows at once
+    result = SymbolicAlgebra_DifferentiateInPlace(derivative, exactWithProgress, tracker);
+    if (result != 0) break;
+    Web_RemoveCellFromThread(*derivatives, derivative, 1);
+  }
+  if (tracker) OS_FinishUserDelayTracking(tracker);
+  WebShortType left = 0;
+  Web_GetThreadLength(*derivatives, &left);
+  Porvane_Assert((left == 0) == (result == 0), 2,
+                 "SymbolicAlgebra_RedifferentiateDerivativesInPlace() appears to have grown confused in its thread "
+                 "management practice.");
+  if (exactWithProgress && result != 0) {
+    // Out of memory reads as too complex; a status without a message of its own as well.
+    const int32_t shown = result == kSymbolic_Undefined || result == kSymbolic_Interrupted ? result : kSymbolic_TooComplex;
+    SoftError_ReportUserError(shown, 0);
+  }
+  return result;
 }

@@ -61,7 +61,14 @@ int32_t StreamFloatTokensToInfixDynarray(double value, SymbolicInfixOut* out);
 int32_t StreamPostfixSubexpressionToFunctionInfixTokens(const CompiledExpr* expr, SymbolicInfixOut* out,
                                                         int32_t rootPos, CalcToken parentOperator);
 
-// Forms again, in place, the derivatives listed in the thread (of the active web) after their
-// functions changed; the thread keeps those not done. Least form until derivative objects
-// exist: a thread of derivatives cannot be given yet.
-void SymbolicAlgebra_RedifferentiateDerivativesInPlace(WebThread derivatives, int32_t flags);
+// Recomputes the derivative's expression from its parent 0, exactly (with the delay tracker
+// given) or approximately; a data function's derivative is always approximate. The new
+// expression is installed as the derivative's own, outside any undo step; one that does not
+// compile leaves the previous one (0). 0 or an error of the differentiation.
+int32_t SymbolicAlgebra_DifferentiateInPlace(GObj derivative, int32_t exact, MemRef tracker);
+// Recomputes the derivatives of the thread (of the active web) in order, each from a
+// function already up to date, flushing the drawing after each. The thread keeps those not
+// done, so it is empty exactly when the result is 0. With exactWithProgress the work is exact
+// under a delay tracker that the user may cancel, and a failure is reported to the user;
+// the failed derivative and those after it stay approximate.
+int32_t SymbolicAlgebra_RedifferentiateDerivativesInPlace(WebThread* derivatives, int32_t exactWithProgress);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "books/json_writer.h"
 #include "calc/calc_tokens.h"
 #include "calc/expression_kind.h"
 #include "calc/value_kinds.h"
@@ -163,6 +164,25 @@ int32_t Expression_DetermineExpressionString(GObj gobj, int32_t capacity, char16
   return out.counted() + 1;
 }
 
+namespace {
+
+// The web text of one token: parents as "@" and their index (a function's with its "("),
+// the independent variable by name, the decimal point always a full stop.
+std::u16string WebTokenText(GObj gobj, CalcToken token) {
+  const int32_t family = Calc_TokenFamily(token);
+  if (family == parentFunction_Token || family == parentValue_Token) {
+    std::u16string text = u"@";
+    for (char c : std::to_string(Calc_TokenMember(token))) text += static_cast<char16_t>(c);
+    if (family == parentFunction_Token) text += u"(";
+    return text;
+  }
+  if (token == independent_Token) return IndependentName(gobj);
+  if (token == decimalPoint_Token) return u".";  // whatever the user's separator
+  return TokenText(token);
+}
+
+}  // namespace
+
 int32_t Expression_WebFGXExpressionText(GObj gobj, char16_t* text, int32_t capacity) {
   Porvane_Assert(GObj_Deref(gobj)->kind == ExpressionKind, 2,
                  "Expression_StreamWebFGXExpressionString() called on a non-ExpressionKind.");
@@ -170,26 +190,23 @@ int32_t Expression_WebFGXExpressionText(GObj gobj, char16_t* text, int32_t capac
   Appender out(text, capacity);
   int32_t count = 0;
   const CalcToken* tokens = TokensOf(gobj, &count);
-  for (int32_t i = 0; i < count; ++i) {
-    const CalcToken token = tokens[i];
-    const int32_t family = Calc_TokenFamily(token);
-    if (family == parentFunction_Token || family == parentValue_Token) {
-      out.Add(u"@");
-      const std::string digits = std::to_string(Calc_TokenMember(token));
-      for (char c : digits) {
-        const char16_t unit = static_cast<char16_t>(c);
-        out.Add(&unit, 1);
-      }
-      if (family == parentFunction_Token) out.Add(u"(");
-    } else if (token == independent_Token) {
-      out.Add(IndependentName(gobj));
-    } else if (token == decimalPoint_Token) {
-      out.Add(u".");  // whatever the user's separator
-    } else {
-      out.Add(TokenText(token));
-    }
-  }
+  for (int32_t i = 0; i < count; ++i) out.Add(WebTokenText(gobj, tokens[i]));
   return out.counted();
+}
+
+int32_t Expression_StreamWebFGXExpressionString(JSONWriter* writer, GObj gobj) {
+  Porvane_Assert(GObj_Deref(gobj)->kind == ExpressionKind, 2,
+                 "Expression_StreamWebFGXExpressionString() called on a non-ExpressionKind.");
+  int32_t count = 0;
+  TokensOf(gobj, &count);
+  for (int32_t i = 0; i < count; ++i) {
+    // Tokens are read again each time: a write may move memory.
+    const CalcToken token = TokensOf(gobj, &count)[i];
+    const std::u16string text = WebTokenText(gobj, token);
+    if (const int32_t result = JSON_WriteEscapedUTF16String(static_cast<StreamID>(writer->streamID), text.c_str()))
+      return result;
+  }
+  return 0;
 }
 
 int Expression_IsBlank(GObj gobj) {

@@ -7,6 +7,8 @@
 
 #include "gobjdefs/gobj.h"
 
+struct JSONWriter;
+
 // Appends to the terminated text (capacity units, terminator included) the object's label
 // and, for form 1, "(", for form 2, "(", the independent variable and ")"; with text null
 // only counts. Returns the length of what it appends (or would).
@@ -18,6 +20,9 @@ void Expression_GetFunctionNameAndArgs(GObj gobj, char16_t* name, char16_t* depe
 // index, a full stop for the decimal point), terminated in the buffer (capacity units; null
 // only counts). Returns the length without the terminator.
 int32_t Expression_WebFGXExpressionText(GObj gobj, char16_t* text, int32_t capacity);
+// Writes the same text, JSON-escaped, into the writer's stream, token by token; stops at the
+// first failing write and returns its code (0 when all were written).
+int32_t Expression_StreamWebFGXExpressionString(JSONWriter* writer, GObj gobj);
 // Whether the typed expression is a lone minus (0x1001, 0) or a double one (0x1001, 0x1001,
 // 0): what the web export writes as blank.
 int Expression_IsBlank(GObj gobj);

@@ -388,7 +388,7 @@ int Playback_InitializeNonScriptPlay(PlaybackState* state, int32_t numGivens, in
 }
 
 void Playback_Dispose(PlaybackState* state, int redifferentiate) {
-  if (redifferentiate && state->derivatives) SymbolicAlgebra_RedifferentiateDerivativesInPlace(state->derivatives, 1);
+  if (redifferentiate && state->derivatives) SymbolicAlgebra_RedifferentiateDerivativesInPlace(&state->derivatives, 1);
   if (state->derivatives) Web_DisposeThread(&state->derivatives);
   if (state->matches) GMem_DisposeHandle(state->matches);
   *state = PlaybackState{};

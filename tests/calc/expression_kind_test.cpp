@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "books/archive_request.h"
+#include "books/json_writer.h"
 #include "calc/calc_tokens.h"
 #include "calc/expression_archive.h"
 #include "calc/expression_kind.h"
@@ -35,6 +36,7 @@
 #include "sketch/sketch_render.h"
 #include "support/archive_requests.h"
 #include "support/kinds_fixture.h"
+#include "expression_fixture.h"
 #include "support/mfs_describe.h"
 #include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
@@ -42,81 +44,9 @@
 
 namespace {
 
-constexpr CalcToken P(int n) { return static_cast<CalcToken>(parentValue_Token | n); }
-constexpr CalcToken F(int n) { return static_cast<CalcToken>(parentFunction_Token | n); }
-constexpr CalcToken Fn(int32_t f) { return static_cast<CalcToken>(function_Token | f); }
-constexpr CalcToken X = independent_Token;
-constexpr CalcToken Close = rightParen_Token;
+using namespace expression_fixture;
 
-class ExpressionKindTest : public KindsTest {
- protected:
-  void SetUp() override {
-    KindsTest::SetUp();
-    Sketch_SetDistanceUnit(1);  // cm
-    Sketch_SetAngleUnit(1);     // degrees
-    a = PointAt(0, 0);
-    b = PointAt(100, 0);
-    ab = Build(Segment_C, {a, b});
-    length = Build(LengthM_C, {ab});
-  }
-  // A creation record for the tokens (which it owns).
-  static ExpressionAllocData Record(int32_t exprType, const std::vector<CalcToken>& tokens, uint16_t flags = 0,
-                                    int32_t bytes = -1) {
-    ExpressionAllocData data{};
-    MFS_Style style{};
-    TextType_GetStyle(&style, 2, gSketch);
-    EXPECT_EQ(TextKind_InitEmptyIntrinsic(&data.measure.text, &style, 10, 10), 1);
-    data.measure.precision = 2;
-    data.measure.nameOrigin = kNameOrigin_Label;
-    data.exprType = exprType;
-    data.numInfixTokens = static_cast<int32_t>(tokens.size());
-    const uint32_t size = bytes >= 0 ? static_cast<uint32_t>(bytes) : static_cast<uint32_t>(2 * tokens.size());
-    if (size > 0) {
-      data.infixTokens = GMem_NewHandle(size, kGMemFlag_Clear, "test infix", 0);
-      std::memcpy(GMem_Ptr<CalcToken>(data.infixTokens), tokens.data(), std::min<size_t>(size, 2 * tokens.size()));
-    }
-    data.storedFlags = flags;
-    return data;
-  }
-  // An expression object of the relation over the parents (free: of the genus), computed.
-  GObj Make(int32_t relation, std::initializer_list<GObj> parents, ExpressionAllocData data,
-            int32_t genus = UniMeasure_Genus) {
-    GObjAllocSpec spec{};
-    spec.relation = relation;
-    spec.kind = ExpressionKind;
-    spec.genus = genus;
-    spec.layerOrder = kLayerOrderUnassigned;
-    spec.opacity = 1.0f;
-    spec.width = 1;
-    spec.stroke = 2;
-    uint16_t flags = 0;
-    const GObj g = GObj_CreateWithStyle(&spec, &data, TestThread(parents), kEmptyThread, nullptr, &flags, 0);
-    if (g) GObj_constrain(g, nullptr, 0);
-    return g;
-  }
-  GObj Calculation(std::initializer_list<GObj> parents, const std::vector<CalcToken>& tokens) {
-    return Make(parents.size() ? CalculationM_C : Free_C, parents, Record(UniMeasure_ExprType, tokens));
-  }
-  GObj Function(std::initializer_list<GObj> parents, const std::vector<CalcToken>& tokens, const char16_t* label) {
-    const GObj f = Make(parents.size() ? Function_C : Free_C, parents, Record(YofX_FunctionExprType, tokens),
-                        Function_Genus);
-    if (f) Label_SetUserLabelString(f, label, 0);
-    return f;
-  }
-  static double ValueOf(GObj g) {
-    double v = 0;
-    EXPECT_EQ(Value_GetValue(g, &v), 1);
-    return v;
-  }
-  static WebShortType ParentCount(GObj g) {
-    WebShortType n = 0;
-    Web_GetThreadLength(GObj_Deref(g)->parents, &n);
-    return n;
-  }
-
-  MFSMeasuringDouble fonts;
-  GObj a = 0, b = 0, ab = 0, length = 0;
-};
+class ExpressionKindTest : public ExpressionFixture {};
 
 TEST_F(ExpressionKindTest, ACalculationFollowsItsParentsAndTakesTheGenusOfItsUnits) {
   const GObj twice = Calculation({length}, {P(0), times_Token, 2});
@@ -483,6 +413,23 @@ TEST_F(ExpressionKindTest, TextsNameFunctionsDerivativesParentsAndTheWebForm) {
   const std::u16string webText = web;
   EXPECT_EQ(webText.rfind(u"2.5", 0), 0u);
   EXPECT_EQ(webText.substr(webText.size() - 2), u"@0");
+  // Streamed for the web export, the same text arrives escaped in the writer's stream; a
+  // stream that refuses a write gives its error.
+  JSONWriter writer{};
+  StreamID stream = 0;
+  ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 0, &stream), 0);
+  writer.streamID = stream;
+  EXPECT_EQ(Expression_StreamWebFGXExpressionString(&writer, f), 0);
+  uint32_t size = 0;
+  const MemRef streamed = StreamToMemRef(stream, &size);
+  ASSERT_NE(streamed, kNullMemRef);
+  EXPECT_EQ(std::string(GMem_Ptr<char>(streamed), size), "2.5*x+@0");
+  GMem_DisposeHandle(streamed);
+  char full[3] = {};
+  ASSERT_EQ(StreamCreateMemExternal(full, sizeof full, 0, &stream), 0);
+  writer.streamID = stream;
+  EXPECT_NE(Expression_StreamWebFGXExpressionString(&writer, f), 0);
+  StreamDispose(stream);
   gDecimalSeparator = old;
 
   // A derivative's text is its head and its function's, never its own tokens.

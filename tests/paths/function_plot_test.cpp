@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "books/prefs.h"
+#include "dialogs/calculator_undo.h"
+#include "calc/calc_compile.h"
 #include "calc/calc_tokens.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/constraint_table.h"
@@ -300,6 +302,28 @@ TEST_F(FunctionPlotTest, DomainChangesAreUndoneByOneAtomPerPlot) {
   EXPECT_EQ(Sampler_Data(second)->domainHigh, 7);
   EXPECT_EQ(Sampler_Data(plot)->domainLow, 1);
   EXPECT_EQ(Sampler_Data(plot)->domainHigh, 3);
+  TestReports_TakeAssertions();
+}
+
+TEST_F(FunctionPlotTest, EditingAFunctionIntoAnotherFormGivesItsPlotTheNewDomainWithinTheStep) {
+  const GObj f = Function({X});
+  const GObj plot = Plot(FunctionPlot_C, {f, System(300, 200, 20, 10)}, 50, -2, 2);
+  CalcInfixExpr infix{RofT_FunctionExprType, 1, GMem_NewHandle(2, 0, "test infix", 0)};
+  *GMem_Ptr<CalcToken>(infix.infixTokens) = X;
+  CompiledExpr compiled{};
+  WebThread parents = kEmptyThread;
+  int32_t at = 0;
+  ASSERT_EQ(CalcExpr_CompileInfixTokens(&infix, kEmptyThread, kNullMemRef, &compiled, &parents, &at), 0);
+  ASSERT_EQ(CalcOrFunction_EditExpressionAllowingUndo(f, parents, &infix, &compiled, 1), 0);
+  EXPECT_EQ(Expression_Data(f)->exprType, RofT_FunctionExprType);
+  EXPECT_EQ(Sampler_Data(plot)->domainLow, 0);
+  EXPECT_DOUBLE_EQ(Sampler_Data(plot)->domainHigh, 6.2831853071796);
+  ASSERT_EQ(UndoRedoStep(1), 0);
+  EXPECT_EQ(Expression_Data(f)->exprType, YofX_FunctionExprType);
+  EXPECT_EQ(Sampler_Data(plot)->domainLow, -2);
+  EXPECT_EQ(Sampler_Data(plot)->domainHigh, 2);
+  ASSERT_EQ(UndoRedoStep(0), 0);
+  EXPECT_EQ(Sampler_Data(plot)->domainLow, 0);
   TestReports_TakeAssertions();
 }
 
