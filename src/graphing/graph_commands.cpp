@@ -23,7 +23,6 @@
 
 UIC_UNAVAILABLE_ACTION(UIC_PlotPoints_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_PlotValue_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_Derivative_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_NewParameter_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_AddTableData_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_RemoveTableData_actionProc)
