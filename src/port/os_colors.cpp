@@ -6,6 +6,7 @@
 
 #include "mfs/mfs_style.h"
 #include "porvane/os_services.h"
+#include "port/color_chooser.h"
 #include "port/drawing_window.h"
 #include "port/front_end_document.h"
 #include "sketch/sketch.h"
@@ -55,6 +56,10 @@ void OS_SetDocumentColorTable(MemRef table) {
 MemRef OS_GetDocumentColorTable() { return gDocumentColorTable; }
 
 const OS_Color* OS_GetColorMenuColors() { return gColorMenuColors; }
+
+void Win_SetColorMenuColors(const OS_Color colors[kOSColorTableSize]) {
+  std::memcpy(gColorMenuColors, colors, sizeof gColorMenuColors);
+}
 
 int32_t OS_CopyColorTable(const OS_Color* source, OS_Color* destination, int32_t count) {
   const int32_t n = count < kOSColorTableSize ? count : kOSColorTableSize;

@@ -19,6 +19,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 #include "porvane/text/utf16char.h"
+#include "port/color_chooser.h"
 #include "port/core_dialogs.h"
 #include "port/front_end_app.h"
 #include "port/port_state.h"
@@ -295,9 +296,7 @@ void OS_EditMFSInDialog(void*, MemRef expression, const char16_t* message) {
   OS_MessageBox(u"Notation", text.c_str(), 1, 0, 0);
 }
 
-// The chooser itself comes with the main frame; until then only a test's handler answers,
-// and without one the choice is cancelled.
+// The main window's chooser.
 int OS_ChooseColor(OS_Color* color, OS_ColorPreviewProc preview, void* data) {
-  if (const Port_ColorChooserHandler& handler = Port_State().colorChooser) return handler(color, preview, data) ? 1 : 0;
-  return 0;
+  return RunChooseColorDialog(Win_GetMainWindow(), color, preview, data);
 }

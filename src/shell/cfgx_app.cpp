@@ -208,6 +208,10 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
 
   // 17-18.
   m_pMainFrame = std::make_unique<CMainFrame>();
+  if (!m_pMainFrame->LoadFrame()) {
+    m_pMainFrame.reset();
+    return false;
+  }
   if (CFGXDocTemplate* docTemplate = m_pDocManager->GetDocTemplate()) docTemplate->SetMdiArea(m_pMainFrame->MdiArea());
   connect(m_pMainFrame->MdiArea(), &QMdiArea::subWindowActivated, this,
           [this](QMdiSubWindow* frame) { OnSubWindowActivated(frame); });
@@ -216,6 +220,7 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
     QCoreApplication::instance()->installEventFilter(m_keyStateFilter.get());
   }
   Win_SetMainWindow(m_pMainFrame.get());
+  m_pMainFrame->RegisterDropTarget();
   RegisterShellTypes();
 
   // 19-20. Registration writes nothing on this system; the command ends the run.
@@ -523,6 +528,12 @@ void DisposeStringArray(char** strings, int32_t count) {
 // ---- what the platform services reach through the application
 
 QWidget* CFGXApp::MainWindow() const { return m_pMainFrame.get(); }
+
+QWidget* CFGXApp::Bar(Win_Bar bar) const { return m_pMainFrame ? m_pMainFrame->Bar(bar) : nullptr; }
+
+void CFGXApp::RefreshPasteWithoutViewer() {
+  if (m_pMainFrame) m_pMainFrame->RefreshPasteWithoutViewer();
+}
 
 void CFGXApp::SetStatusText(const char16_t* text) {
   if (m_pMainFrame) m_pMainFrame->SetStatusText(QString::fromUtf16(text));

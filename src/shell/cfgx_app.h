@@ -119,6 +119,8 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   // Win_FrontEndApp.
   bool DefaultMenuBuilt() const override { return m_bDefaultMenuBuilt != 0; }
   QWidget* MainWindow() const override;
+  QWidget* Bar(Win_Bar bar) const override;
+  void RefreshPasteWithoutViewer() override;
   void SetStatusText(const char16_t* text) override;
   void CloseActiveDocumentWindow() override;
   int32_t OpenDocumentCount() const override;

@@ -312,6 +312,7 @@ QMenuBar* CFGXAppDoc::GetDefaultMenu() {
   gMenuWnd = main;
   // Not embedded: the framework has no menu of its own, so the bar comes from the resource.
   gMenuBar = LoadDefaultMenuBar();
+  MainFrm_AddHelpMenuItems(gMenuBar);
   const int32_t installed = m_book ? Book_InstallMenuSet(m_book, 0) : 1;
   Porvane_Assert(installed != 2, 0, "Default Menu Set contained some unavailable commands. That's odd...");
   Porvane_Assert(installed != 3, 2, "Default Menu Set had a non-fatal error. That's fatal for >default< MenuSets!");

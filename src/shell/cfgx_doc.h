@@ -35,6 +35,9 @@ bool GetFileIdentity(const QString& path, Win_FileIdentity* information);
 constexpr int32_t kSaveKind_Compatibility = 1;
 constexpr int32_t kSaveKind_Book = 2;
 
+// The menu bar that holds the installed menu set, or none; it lives in the main window.
+extern QMenuBar* gMenuBar;
+
 class CFGXAppDoc : public Win_FrontEndDocument {
  public:
   explicit CFGXAppDoc(CFGXDocTemplate* docTemplate = nullptr);

@@ -1,21 +1,146 @@
 // CMainFrame: the program's main window. Its central widget is the MDI area that holds the
-// documents' child frames; its status bar shows the core's status text.
+// documents' child frames; around it sit the bars (the tool bar, the status bar with its one
+// pane, the text format bar, the motion controller, the notation palette and the script
+// view). It installs the default toolbox for its lifetime, follows the clipboard so that the
+// paste commands know what it holds, keeps the core animating while one of its menus is
+// open, and opens the document files dropped on it.
+//
+// Creation is two steps, as for every frame: the constructor builds nothing that can fail,
+// LoadFrame runs the creation steps and fails the frame when one of them fails.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
 
+#include "porvane/memory/gmem.h"
+#include "porvane/os/os_ticks.h"
+#include "port/front_end_app.h"
+
+class CFormatBar;
+class CMfsEditBar;
+class CMotionBar;
+class CScriptView;
 class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QMimeData;
+struct Listener;
+
+// Menu item ids the frame knows.
+constexpr int32_t kID_Preferences = 32858;
+constexpr int32_t kID_FirstHelpItem = 45056;
+constexpr int32_t kHelpItemLimit = 64;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit CMainFrame(QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // The application's main window, or none.
+  static CMainFrame* GetMainFrame();
+
+  // Runs the creation steps once; false when the frame could not be created.
+  bool LoadFrame();
+  // The creation steps: 0, or -1 when one failed (after its trace line).
+  int OnCreate();
+  bool IsCreated() const { return m_bCreated; }
 
   QMdiArea* MdiArea() const { return m_pMdiArea; }
-  // The status bar's text ("" clears it).
+  // The bar, or none while it does not exist (the tool bar comes with its own window).
+  QWidget* Bar(Win_Bar bar) const;
+  CFormatBar* FormatBar() const { return m_wndFormatBar; }
+  CMfsEditBar* NotationPalette() const { return m_wndMfsEditBar; }
+  CMotionBar* MotionBar() const { return m_wndMotionBar; }
+  CScriptView* ScriptView() const { return m_wndScriptView; }
+  MemRef DefaultToolbox() const { return m_defaultToolbox; }
+
+  // Once the frame is created, the text of the status bar's pane ("" clears it).
   void SetStatusText(const QString& text);
 
+  // Timer 1 (the housekeeping timer); other ids warn.
+  void OnTimer(int id);
+  int Timer1Id() const { return m_nTimer1; }
+  // The application became active or inactive.
+  void OnActivateApp(bool active);
+  // The frame was maximised, restored or minimised.
+  void OnSize();
+
+  // The menu loop, called as the frame's menus open and close.
+  void OnInitMenu(QMenu* menu);
+  void OnInitMenuPopup(QMenu* menu);
+  void OnEnterMenuLoop();
+  void OnExitMenuLoop();
+  // The Preferences items show their Shift variant while Shift is down.
+  void UpdateShiftMenuText();
+
+  // The system's close command: runs the Quit command (none while print preview is open).
+  void OnSysCommand(int32_t command);
+
+  // The clipboard changed: the paste commands learn what it holds.
+  void OnDrawClipboard();
+  bool InClipboardViewerChain() const { return m_bInClipboardChain; }
+  // The paste commands' refresh for a frame that does not follow the clipboard.
+  void RefreshPasteWithoutViewer();
+
+  // The drop target: files are taken while the frame is enabled and one of them matches the
+  // document patterns; a drop opens every matching local file in list order.
+  void RegisterDropTarget();
+  bool DropIsAcceptable(const QMimeData* data) const;
+  bool DropFiles(const QMimeData* data);
+
+  // Tests: the default toolbox comes from this source (none restores the built-in one).
+  static void Debug_SetDefaultToolboxSource(MemRef (*source)());
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
+  // Follows the opening and closing of the menu (and of the menus under it).
+  void WatchMenus(QWidget* menu);
+  void OnMenuAboutToShow(QMenu* menu);
+  void OnMenuAboutToHide(QMenu* menu);
+  void OnDestroy();
+
   QMdiArea* m_pMdiArea;
+  CMotionBar* m_wndMotionBar = nullptr;
+  CFormatBar* m_wndFormatBar = nullptr;
+  CMfsEditBar* m_wndMfsEditBar = nullptr;
+  CScriptView* m_wndScriptView = nullptr;
+  QWidget* m_pToolBar = nullptr;  // comes with the tool bar's own window
+  MemRef m_defaultToolbox = kNullMemRef;
+  int m_nTimer1 = 0;
+  bool m_bInClipboardChain = false;
+  bool m_bCreated = false;
+  bool m_bCreationRan = false;
+  bool m_bDestroyed = false;
+  bool m_bDropTargetRegistered = false;
+  Listener* m_pRecentFontsListener = nullptr;
+  int m_nOpenMenus = 0;
+  QPointer<QMenuBar> m_pMenuBar;  // the frame's menu, kept for the help items
 };
+
+// Inserts the help items before the help menu's own items.
+void MainFrm_AddHelpMenuItems(QWidget* menuBar);
+// Opens the link of help item n.
+void MainFrm_OnHelpItem(int32_t item);
+
+// The 20 ms timer that keeps the core animating while a menu is open. The tick proc runs
+// with the tick stamped on its timer message; it skips the tick after one that ended more
+// than 20 ms after its stamp. Whether this tick did its work.
+bool AnimationTimerProc(OS_Tick stamp);
+void MainFrm_StartAnimationTimer();
+void MainFrm_KillAnimationTimer();
+bool MainFrm_IsAnimationTimerRunning();
+
+// Set exactly while a menu of the frame is displayed.
+extern int32_t gWinInMenuDisplayLoop;

@@ -13,6 +13,7 @@ constexpr ResourceString kResourceStrings[] = {
     {kIDS_UnsupportedSystem,
      "Drafton does not support this version of Windows. It requires Windows XP or later (including Vista)."},
     {kIDS_PreferencesFileName, "Drafton 5 Preferences.dat"},
+    {kIDS_DocumentFilePatterns, "*.fgx;*.fg4"},
     {kIDS_RunSecondCopy, "Do you really want to run a second copy of Drafton?"},
 };
 }  // namespace

@@ -9,6 +9,7 @@ constexpr int32_t kIDS_OleInitFailed = 100;
 constexpr int32_t kIDS_DocumentType = 129;
 constexpr int32_t kIDS_UnsupportedSystem = 286;
 constexpr int32_t kIDS_PreferencesFileName = 1378;
+constexpr int32_t kIDS_DocumentFilePatterns = 1439;
 constexpr int32_t kIDS_RunSecondCopy = 36909;
 
 // The text of the resource string, or an empty string when there is none.

@@ -1,0 +1,47 @@
+#include "shell/frame_bars.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include "port/font_table.h"
+
+namespace {
+void SetBarId(QWidget* bar, const char* name, int32_t id) {
+  bar->setObjectName(QString::fromLatin1(name));
+  bar->setProperty("barId", id);
+}
+}  // namespace
+
+CFormatBar::CFormatBar(QWidget* parent) : QToolBar(QStringLiteral("Text"), parent), m_pFontBox(new QComboBox(this)) {
+  SetBarId(this, "FormatBar", kID_FormatBar);
+  m_pFontBox->setObjectName(QStringLiteral("FontBox"));
+  m_pFontBox->setMinimumContentsLength(16);
+  addWidget(m_pFontBox);
+}
+
+void CFormatBar::FillFontList() {
+  const QString chosen = m_pFontBox->currentText();
+  m_pFontBox->clear();
+  const int32_t size = FontTable_GetSize();
+  for (int32_t number = 2; number <= size; ++number)
+    if (const FontTableEntry* entry = FontTable_GetEntry(number); entry && entry->faceName[0])
+      m_pFontBox->addItem(QString::fromUtf16(entry->faceName));
+  const int index = m_pFontBox->findText(chosen);
+  if (index >= 0) m_pFontBox->setCurrentIndex(index);
+}
+
+CMotionBar::CMotionBar(QWidget* parent) : QToolBar(QStringLiteral("Motion Controller"), parent) {
+  SetBarId(this, "MotionBar", kID_MotionBar);
+}
+
+CMfsEditBar::CMfsEditBar(QWidget* parent)
+    : QToolBar(QStringLiteral("Notation Palette"), parent), m_pSymbolButton(new QToolButton(this)) {
+  SetBarId(this, "NotationPalette", kID_NotationPalette);
+  m_pSymbolButton->setObjectName(QStringLiteral("SymbolButton"));
+  m_pSymbolButton->setText(QString(QChar(0x221E)));
+  addWidget(m_pSymbolButton);
+}
+
+CScriptView::CScriptView(QWidget* parent) : QDockWidget(QStringLiteral("Script View"), parent) {
+  setObjectName(QStringLiteral("ScriptView"));
+}

@@ -1,0 +1,61 @@
+// The main frame's bars beside the tool bar, in the least form the frame needs: each is a
+// real bar with its id that the frame creates hidden, docks or floats, and shows and hides
+// through the bar services. Their controls come with the bars themselves; until then the
+// format bar holds only its font box and the notation palette only its symbol button.
+#pragma once
+
+#include <QDockWidget>
+#include <QToolBar>
+#include <cstdint>
+
+class QComboBox;
+class QToolButton;
+
+constexpr int32_t kID_ToolBar = 59392;
+constexpr int32_t kID_StatusBar = 59393;
+constexpr int32_t kID_FormatBar = 59396;
+constexpr int32_t kID_NotationPalette = 59397;
+constexpr int32_t kID_MotionBar = 59398;
+
+// The text format bar.
+class CFormatBar : public QToolBar {
+  Q_OBJECT
+
+ public:
+  explicit CFormatBar(QWidget* parent = nullptr);
+  // Refills the font box from the font table, the previously chosen font chosen again.
+  void FillFontList();
+  QComboBox* FontBox() const { return m_pFontBox; }
+
+ private:
+  QComboBox* m_pFontBox;
+};
+
+// The motion controller.
+class CMotionBar : public QToolBar {
+  Q_OBJECT
+
+ public:
+  explicit CMotionBar(QWidget* parent = nullptr);
+};
+
+// The notation palette; it keeps its own visibility flag beside the widget's.
+class CMfsEditBar : public QToolBar {
+  Q_OBJECT
+
+ public:
+  explicit CMfsEditBar(QWidget* parent = nullptr);
+  QToolButton* SymbolButton() const { return m_pSymbolButton; }
+  bool m_bVisible = false;
+
+ private:
+  QToolButton* m_pSymbolButton;
+};
+
+// The script view: a floating dock, created hidden.
+class CScriptView : public QDockWidget {
+  Q_OBJECT
+
+ public:
+  explicit CScriptView(QWidget* parent = nullptr);
+};

@@ -1,0 +1,301 @@
+// The main frame: creation with its bars, timer and toolbox (a bad default toolbox ends the
+// program), the help items, the animation timer's skip rule, the maximise setting, the
+// paste commands following the clipboard, deactivation ending a drag, and the files
+// dropped on the frame.
+#include "shell/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QUrl>
+#include <cstring>
+
+#include "app/clipboard_commands.h"
+#include "books/book.h"
+#include "porvane/memory/gmem.h"
+#include "porvane/os_services.h"
+#include "scripts/toolbox.h"
+#include "shell/cfgx_app.h"
+#include "shell/cfgx_doc.h"
+#include "shell/cfgx_view.h"
+#include "shell/child_frame.h"
+#include "shell/frame_bars.h"
+#include "sketch/sketch.h"
+#include "sketch/sketch_mouse.h"
+#include "support/core_fixture.h"
+#include "support/fake_clock.h"
+#include "support/string_table_double.h"
+#include "support/test_reports.h"
+
+namespace {
+
+QStringList Args() { return {QStringLiteral("drafton")}; }
+
+// A toolbox block of 8-byte units: a header, then the root group and its entries.
+MemRef ToolboxOf(std::initializer_list<uint16_t> fields) {
+  const MemRef block = GMem_NewHandle(static_cast<uint32_t>(fields.size() * 2), 0, "test toolbox", 0);
+  auto* out = GMem_Ptr<uint16_t>(block);
+  for (const uint16_t field : fields) *out++ = field;
+  return block;
+}
+MemRef CorruptToolbox() { return ToolboxOf({1, 0, 0, 0, 2, 1, 0, 0, 1, 1, 0, 0}); }
+MemRef ToolboxWithoutTools() { return ToolboxOf({0, 0, 0, 0, 2, 1, 0, 0, 1, 999, 0, 0}); }
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-frame"); }
+  void TearDown() override {
+    CFGXApp::SetInstanceName({});
+    CMainFrame::Debug_SetDefaultToolboxSource(nullptr);
+    Win_SetBookLoader(nullptr);
+  }
+};
+
+TEST_F(MainFrameTest, CreationMakesTheHiddenBarsInstallsTheToolboxAndDestructionTakesItBack) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame->IsCreated());
+  for (const Win_Bar bar : {Win_Bar::MotionController, Win_Bar::NotationPalette, Win_Bar::TextPalette}) {
+    QWidget* widget = frame->Bar(bar);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
+  }
+  EXPECT_EQ(frame->Bar(Win_Bar::Toolbox), nullptr) << "the tool bar comes with its own window";
+  EXPECT_EQ(frame->FormatBar()->property("barId").toInt(), kID_FormatBar);
+  EXPECT_EQ(frame->NotationPalette()->property("barId").toInt(), kID_NotationPalette);
+  EXPECT_EQ(frame->MotionBar()->property("barId").toInt(), kID_MotionBar);
+  EXPECT_TRUE(frame->ScriptView()->isFloating());
+  EXPECT_TRUE(frame->statusBar()->isVisible());
+  EXPECT_GT(frame->FormatBar()->FontBox()->count(), 0) << "the font list is filled";
+  EXPECT_NE(frame->Timer1Id(), 0);
+  EXPECT_TRUE(frame->InClipboardViewerChain());
+  ASSERT_NE(frame->DefaultToolbox(), kNullMemRef);
+  EXPECT_EQ(gToolbox, frame->DefaultToolbox());
+
+  // The status text shows only once the frame is created.
+  OS_SetStatusText(u"Ready");
+  EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Ready"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(gToolbox, kNullMemRef) << "uninstalled with the frame; the leak report checks it was freed";
+}
+
+TEST_F(MainFrameTest, ACorruptOrEmptyDefaultToolboxEndsTheProgram) {
+  for (MemRef (*source)() : {CorruptToolbox, ToolboxWithoutTools}) {
+    EXPECT_EXIT(
+        {
+          CMainFrame::Debug_SetDefaultToolboxSource(source);
+          CFGXApp app;
+          app.InitInstance(Args());
+        },
+        ::testing::ExitedWithCode(1), "MainFrm: Toolbox corrupt or empty on this platform.");
+  }
+}
+
+TEST_F(MainFrameTest, SomebodySwitchingTheToolsIsFatalAtDestruction) {
+  EXPECT_EXIT(
+      {
+        CFGXApp app;
+        app.InitInstance(Args());
+        MemRef previous = kNullMemRef;
+        Toolbox_InstallToolbox(Toolbox_GetDefaultToolbox(), &previous, 0);
+        app.ExitInstance();
+      },
+      ::testing::ExitedWithCode(1), "MainFrm: somebody switched the tools!");
+}
+
+class HelpItemsTest : public CoreTest {
+ protected:
+  // Item texts (a separator as "-") and their ids, in menu order.
+  static std::vector<std::pair<QString, int>> Items(QMenu* help) {
+    std::vector<std::pair<QString, int>> out;
+    for (QAction* action : help->actions())
+      out.emplace_back(action->isSeparator() ? QStringLiteral("-") : action->text(), action->data().toInt());
+    return out;
+  }
+};
+
+TEST_F(HelpItemsTest, TheTableGivesItemsBeforeTheMenusOwnAndASeparatorTakesNoCommandId) {
+  SubstituteStringEntries table(22);
+  table.Set(0, "0&Welcome");
+  table.Set(2, "1&Indented");
+  table.Set(4, "-");
+  table.Set(6, "Plain");
+  table.Set(8, "");
+  QMenuBar bar;
+  QMenu* help = bar.addMenu(QStringLiteral("&Help"));
+  help->addAction(QStringLiteral("&About Drafton..."));
+  bar.addMenu(QStringLiteral("&Other"))->addAction(QStringLiteral("x"));
+  MainFrm_AddHelpMenuItems(&bar);
+  const std::vector<std::pair<QString, int>> expected = {{QStringLiteral("&Welcome"), 45056},
+                                                         {QStringLiteral("     &Indented"), 45057},
+                                                         {QStringLiteral("-"), 0},
+                                                         {QStringLiteral("Plain"), 45059},
+                                                         {QStringLiteral("&About Drafton..."), 0}};
+  EXPECT_EQ(Items(help), expected);
+}
+
+TEST_F(HelpItemsTest, TheBuiltInTableGivesNineItemsAndABarWithoutAHelpMenuIsLeftAlone) {
+  QMenuBar bar;
+  QMenu* help = bar.addMenu(QStringLiteral("&Help"));
+  MainFrm_AddHelpMenuItems(&bar);
+  const std::vector<std::pair<QString, int>> items = Items(help);
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items[0], std::make_pair(QStringLiteral("&Welcome Videos"), 45056));
+  EXPECT_EQ(items[3].first, QStringLiteral("-"));
+  EXPECT_EQ(items[8], std::make_pair(QStringLiteral("&Report a &Bug"), 45064));
+
+  QMenuBar other;
+  QMenu* file = other.addMenu(QStringLiteral("&File"));
+  MainFrm_AddHelpMenuItems(&other);
+  EXPECT_TRUE(file->actions().isEmpty());
+  MainFrm_AddHelpMenuItems(nullptr);
+}
+
+TEST(AnimationTimerTest, ATickThatRunsLongerThanTwentyMillisecondsSkipsTheNext) {
+  FakeClock clock;
+  const auto tickTaking = [&clock](int ms) {
+    OS_Tick stamp = 0;
+    OS_Ticks_Now(&stamp);
+    OS_Ticks_AddMilliseconds(&stamp, -ms);  // the message was stamped that long ago
+    return AnimationTimerProc(stamp);
+  };
+  EXPECT_TRUE(tickTaking(20)) << "exactly 20 ms is not too long";
+  EXPECT_TRUE(tickTaking(25));
+  EXPECT_FALSE(tickTaking(0)) << "the tick after a 25 ms one does nothing";
+  EXPECT_TRUE(tickTaking(0));
+}
+
+TEST_F(MainFrameTest, MaximisingChangesTheApplicationSettingOnlyWithADocumentWindow) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  CMainFrame* frame = app.MainFrame();
+  app.m_bMaximizeApplication = 0;
+  for (QMdiSubWindow* window : frame->MdiArea()->subWindowList()) {
+    if (auto* child = qobject_cast<CChildFrame*>(window)) child->DestroyFrame();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(frame->MdiArea()->activeSubWindow(), nullptr);
+  frame->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app.m_bMaximizeApplication, 0) << "no document window: the setting stays";
+  frame->showNormal();
+
+  app.OnFileNew();
+  ASSERT_NE(frame->MdiArea()->activeSubWindow(), nullptr);
+  frame->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app.m_bMaximizeApplication, 1);
+  frame->showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app.m_bMaximizeApplication, 0);
+  app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, AClipboardChangeReachesThePasteCommands) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("application/x-fgx500-script"), QByteArray(12, '\0'));
+  QGuiApplication::clipboard()->setMimeData(data);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Clipboard_GetAvailability().script, 1);
+  QGuiApplication::clipboard()->clear();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Clipboard_GetAvailability().script, 0);
+  app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, DeactivationEndsAMouseActionInProgress) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+  ASSERT_NE(document, nullptr);
+  CFGXView* view = document->GetCurrentView();
+  ASSERT_NE(view, nullptr);
+  app.MainFrame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainFrame()));
+  document->m_bClickActivatedView = 0;
+  document->m_bActivatedWithButtonDown = 0;
+  QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+  QTest::mouseMove(view->viewport(), QPoint(90, 80));
+  int down = 0;
+  {
+    Sketch* previous = nullptr;
+    Sketch_activate(gFrontmostSketch, &previous);
+    ASSERT_NE(SketchGetMouseAction(&down, false), 0) << "a marquee is being dragged";
+    Sketch_activate(previous, nullptr);
+  }
+  app.MainFrame()->OnActivateApp(false);
+  Sketch* previous = nullptr;
+  Sketch_activate(gFrontmostSketch, &previous);
+  EXPECT_EQ(SketchGetMouseAction(&down, false), 0);
+  Sketch_activate(previous, nullptr);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(90, 80));
+  app.ExitInstance();
+}
+
+int32_t gOpened = 0;
+int32_t CountingLoader(StreamID, Book** book, int32_t*, void* document, MemRef*, int32_t) {
+  ++gOpened;
+  Book_New(book, document);
+  Sketch* page = nullptr;
+  Book_NewComponent(*book, &page, kBookComponent_Page, document, 0);
+  return 0;
+}
+
+TEST_F(MainFrameTest, OnlyDroppedDocumentFilesAreTakenAndOpenedInListOrder) {
+  const QString folder = QString::fromUtf8(Test_PrivateFolder()) + "/drops.fgx";
+  QDir().mkpath(folder);
+  const auto file = [&folder](const char* name) {
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write("book");
+    return QUrl::fromLocalFile(path);
+  };
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  CMainFrame* frame = app.MainFrame();
+  EXPECT_TRUE(frame->acceptDrops());
+  Win_SetBookLoader(CountingLoader);
+  gOpened = 0;
+
+  QMimeData textOnly;
+  textOnly.setUrls({file("b.txt"), file("c.TXT")});
+  EXPECT_FALSE(frame->DropIsAcceptable(&textOnly)) << "the folder's name does not count";
+  QMimeData remote;
+  remote.setUrls({QUrl(QStringLiteral("https://example.org/a.fgx"))});
+  EXPECT_FALSE(frame->DropIsAcceptable(&remote));
+  QMimeData none;
+  EXPECT_FALSE(frame->DropIsAcceptable(&none));
+  EXPECT_FALSE(frame->DropFiles(&none));
+
+  const int32_t before = app.OpenDocumentCount();
+  QMimeData mixed;
+  mixed.setUrls({file("a.fg4"), file("b.txt"), file("d.FGX")});
+  EXPECT_TRUE(frame->DropIsAcceptable(&mixed));
+  EXPECT_TRUE(frame->DropFiles(&mixed));
+  EXPECT_EQ(gOpened, 2);
+  ASSERT_EQ(app.OpenDocumentCount(), before + 2);
+  EXPECT_TRUE(static_cast<CFGXAppDoc*>(app.OpenDocumentAt(before))->GetPathName().endsWith(QStringLiteral("a.fg4")));
+  EXPECT_TRUE(static_cast<CFGXAppDoc*>(app.OpenDocumentAt(before + 1))->GetPathName().endsWith(QStringLiteral("d.FGX")));
+
+  frame->setEnabled(false);
+  EXPECT_FALSE(frame->DropIsAcceptable(&mixed)) << "not while a modal window disables the frame";
+  frame->setEnabled(true);
+  app.ExitInstance();
+}
+
+}  // namespace
