@@ -1,7 +1,29 @@
 // Placeholders until the commands are built; see the header.
 #include "app/selection_commands.h"
 
+#include "gobjdefs/gobj.h"
+#include "porvane/debug/debug_locks.h"
 #include "porvane/uicommnd/command_placeholders.h"
+#include "select/selection.h"
+#include "sketch/sketch.h"
+#include "undo/undo.h"
+#include "undo/undo_atoms.h"
+
+int32_t DeleteSelections() {
+  if (!gSketch || !gSketch->selectionHead) return 0;
+  Assert_Lock(0, "DeleteSelections");
+  GObj first = kNullMemRef, last = kNullMemRef;
+  // Each selected object leaves with its descendants; one already taken by an earlier one's
+  // chain is skipped.
+  while (const GObj g = gSketch->selectionHead) {
+    Deselect(g);
+    if (GObj_IsListed(GObj_Deref(g))) Undo_DeleteGObjAndChildrenAndPossiblyParents(g, &first, &last);
+  }
+  UndoStepSpec spec{UndoDeletedGObjsAtom, kUndoGeneraFromSelection, 0, nullptr};
+  const int32_t result = first ? UndoAddStepFromArgList(&spec, first, 0) : 0;
+  Assert_Unlock(0);
+  return result;
+}
 
 UIC_UNAVAILABLE_ACTION(UIC_HideGObjs_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_ShowAllHidden_actionProc)

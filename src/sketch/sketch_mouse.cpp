@@ -1032,6 +1032,14 @@ bool SketchMouse_RepeatedProblem(int32_t problem) {
   return gMouse.previousProblem == problem;
 }
 
+void SketchMouse_BeginGesture(GObj tracked, Gesture gesture, int32_t cursor) {
+  gMouse.trackedGObj = tracked;
+  gMouse.gesture = gesture;
+  gMouse.action = kMouseAction_Gesture;
+  gMouse.cursor = cursor;
+  gMouseAtStale = true;
+}
+
 void SketchMouse_BeginLabelDrag(GObj gobj, uint32_t point) {
   gMouse.trackedGObj = gobj;
   gMouse.action = kMouseAction_LabelDrag;

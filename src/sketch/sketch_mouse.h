@@ -123,6 +123,8 @@ void HandleDrawingToolMouseMotion(uint16_t modifiers, uint32_t point);
 // The press problem rule: records the problem of this press; true when the previous press met
 // the same problem (only then is it reported to the user).
 bool SketchMouse_RepeatedProblem(int32_t problem);
+// Lets the tracker follow the pressed mouse (action 4) with the cursor.
+void SketchMouse_BeginGesture(GObj tracked, Gesture gesture, int32_t cursor);
 // Starts a label drag of the object at the point (action 1).
 void SketchMouse_BeginLabelDrag(GObj gobj, uint32_t point);
 // Starts a text-tool press on empty space (action 6): a drag from it draws a caption frame.

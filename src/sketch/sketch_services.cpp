@@ -11,6 +11,7 @@
 #include "porvane/os_services.h"
 #include "sketch/roles.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mfs_session.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ void* ActivateFrontmost() {
 void RestoreCurrent(void* previous) { Sketch_activate(static_cast<Sketch*>(previous), nullptr); }
 int FrontmostIsCurrent() { return gSketch == gFrontmostSketch ? 1 : 0; }
 void DrawDirtyRegion() { OS_Draw_UpdateDirtyRect(gSketchIsFrontmost ? 0 : 1); }
-// No notation edit session can be opened yet; ending one only ends its modal state.
-void TerminateEditSession() { gModalStates &= static_cast<uint16_t>(~MFSEditing_Modality); }
+// Ending the modal state ends the session, keeping what was typed.
+void TerminateEditSession() { SketchMFS_TerminateSession(1); }
 
 int TemporaryRoleHeld(int32_t role) { return Role_GetCount(role) > 0 ? 1 : 0; }
 

@@ -8,6 +8,7 @@
 #include "select/space_sort.h"
 #include "select/tab_order.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mfs_session.h"
 
 int Genus_IsAnyOf(int32_t genus, const int32_t* genera) {
   for (const int32_t* g = genera; *g; ++g)
@@ -58,6 +59,15 @@ int Keypress_TabToNextObject(int extend) {
   return 0;
 }
 
-int Keypress_HandleSpecialKey(int32_t, int32_t) { return 0; }
+int Keypress_HandleSpecialKey(int32_t key, int32_t flag) {
+  // A notation edit session takes every key while it runs.
+  if (gFrontmostSketch && gFrontmostSketch->editSession) {
+    SketchMFS_HandleSessionKey(key, flag & 1);
+    return 1;
+  }
+  return 0;
+}
 
-void Keypress_HandleCharacterKey(char16_t) {}
+void Keypress_HandleCharacterKey(char16_t character) {
+  if (gFrontmostSketch && gFrontmostSketch->editSession) SketchMFS_HandleCharacterInput(&character, 1);
+}

@@ -18,9 +18,9 @@ int Keypress_TabToNextObject(int extend);
 
 // The special keys of the front end (1 Escape, 2-5 the arrows, 6 Backspace, 7 Delete,
 // 8 Return, 9 Tab, 11, 12, 19, 20 the page keys; bit 0 of flag the alternative action) for
-// the frontmost sketch; 1 when handled. Least form until keyboard commands exist: no key is
-// handled.
+// the frontmost sketch; 1 when handled. Least form until keyboard commands exist: only a
+// running notation edit session takes keys.
 int Keypress_HandleSpecialKey(int32_t key, int32_t flag);
-// A character typed into the frontmost sketch. Least form until keyboard commands exist: no
-// character is handled.
+// A character typed into the frontmost sketch. Least form until keyboard commands exist:
+// only a running notation edit session takes it.
 void Keypress_HandleCharacterKey(char16_t character);

@@ -36,6 +36,7 @@
 #include "porvane/ui_metrics.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_mouse.h"
 #include "support/kinds_fixture.h"
 #include "support/mfs_measuring_double.h"
@@ -174,10 +175,14 @@ TEST_F(CaptionTest, ANewCaptionWrapsAtAThirdOfTheWindowKeptInsideIt) {
     EXPECT_EQ(GObj_Deref(made)->defined, 1);
     EXPECT_EQ(Bounds(made).left, c.x);
     EXPECT_EQ(WrapWidth(made), c.width) << c.x;
+    EXPECT_NE(sketch->editSession, kNullMemRef);  // its editing has begun
+    SketchMFS_TerminateSession(1);                // left empty, it goes
+    EXPECT_NE(sketch->objectListTail, made);
   }
   // A dragged frame gives its own width.
   Caption_CommenceNewCaptionEditing(40, 50, 77, 30);
   EXPECT_EQ(WrapWidth(sketch->objectListTail), 77);
+  SketchMFS_TerminateSession(1);
 }
 
 TEST_F(CaptionTest, ResizingPastTheLeftEdgeLeavesTenAndUndoRestoresWidthAndPlace) {

@@ -23,6 +23,7 @@
 #include "select/gobj_hit.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
+#include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_mouse.h"
 #include "sketch/sketch_render.h"
 #include "support/fake_clock.h"
@@ -315,6 +316,7 @@ TEST_F(SketchMouseTest, TheCaptionFrameOpensACaptionSizedFromTheFrame) {
       EXPECT_EQ(made.width, c.width);
       EXPECT_EQ(made.height, c.height);
     }
+    if (sketch->editSession) SketchMFS_TerminateSession(1);
   }
   // A press held past its deadline becomes a frame without moving far.
   Press(100, 100);
