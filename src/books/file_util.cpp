@@ -157,3 +157,20 @@ int32_t File_SkipTriple(StreamID id, uint32_t* key) {
   if (key) *key = found;
   return padded ? StreamSeekByte(id, position + 8u + padded, 0) : 0;
 }
+
+int32_t File_ReadTripleInto(StreamID id, uint32_t* key, uint32_t* size, void* buffer, uint32_t capacity) {
+  uint32_t position = 0, length = 0, found = 0, bytes = 0, padded = 0;
+  int32_t result = StreamGetPosition(id, &position);
+  if (!result) result = StreamGetLength(id, &length);
+  if (!result) result = StreamReadTripleHeader(id, &found, &bytes, &padded);
+  if (result) return result;
+  if (static_cast<uint64_t>(position) + 8u + padded > length) {
+    StreamSeekByte(id, position, 0);
+    return kFileErr_EndOfStream;
+  }
+  if (key) *key = found;
+  if (size) *size = bytes;
+  const uint32_t taken = std::min(bytes, capacity);
+  if (taken && (result = StreamReadBytes(id, buffer, taken))) return result;
+  return padded > taken ? StreamSeekByte(id, position + 8u + padded, 0) : 0;
+}

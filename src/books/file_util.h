@@ -51,6 +51,10 @@ bool File_ErrorIsFatal(int32_t code);
 // the stream past its end: 22 then, with the stream left at the triple's start. *key (may be
 // null) receives the triple's key.
 int32_t File_SkipTriple(StreamID stream, uint32_t* key);
+// Reads the next triple with the same check into the caller's buffer: its first `capacity`
+// bytes (the rest of a longer triple is skipped), so small triples need no block. *key and
+// *size (either may be null) receive what the header says.
+int32_t File_ReadTripleInto(StreamID stream, uint32_t* key, uint32_t* size, void* buffer, uint32_t capacity);
 
 // The longest name the generators make, without its terminator.
 constexpr int32_t kFileNameLimit = 255;
