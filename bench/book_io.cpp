@@ -40,7 +40,7 @@ GObj Picture(int32_t blob) {
   spec.opacity = 1.0f;
   uint16_t flags = 0;
   const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
-  if (g) Picture_Data(g)->image = blob;
+  if (g) Picture_Data(g)->image = BlobMgr_CopyBlob(gGlobalBlobLibrary, blob);
   return g;
 }
 

@@ -1,7 +1,6 @@
-// Page and tool bodies inside a book file: a header triple (1000 for a page, 1002 for a
-// tool) with the sketch header, the body's triples, and an end triple (1001, 1003). This
-// form writes a body's header and end only and, reading, passes over what lies between;
-// the objects of a body come with their records.
+// Page and tool bodies inside a book file and on the clipboard: a header triple (1000 for a
+// page, 1002 for a tool) with the sketch header, the body's triples with the object records,
+// and an end triple (1001, 1003).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +29,14 @@ int32_t SaveSketch(StreamID stream, Sketch* sketch, int32_t isPage, int32_t clea
 // as unchanged afterwards.
 int32_t LoadSketchOrScript(StreamID stream, Sketch** outSketch, Book* book, void* document, int32_t singleComponent,
                            const ArchiveVersionInfo* info, MemRef tracker, int32_t keepGivenForms);
+// Reads the body after its header into the sketch: optional triples, the object records, a
+// tool's givens and the end key.
+int32_t LoadSketch(StreamID stream, Sketch* sketch, int32_t isPage, const ArchiveVersionInfo* info, MemRef tracker,
+                   int32_t keepGivenForms);
+// The optional triples at the place of the phase (0 before the first object, 1 between
+// objects, 2 after the last), up to the first key that is not optional there, left unread.
+int32_t ReadSketchOptionalTriples(StreamID stream, const ArchiveVersionInfo* info, int32_t isPage, Sketch* sketch,
+                                  int32_t phase);
 // Reads a version-3 document's single sketch into the sketch.
 int32_t V3_LoadFile(StreamID stream, Sketch* sketch, Book* book, MemRef tracker,
                     const ArchiveVersionInfo* info);

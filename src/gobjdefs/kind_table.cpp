@@ -25,6 +25,7 @@
 #include "gobjdefs/text_archive.h"
 #include "gobjdefs/text_kind.h"
 #include "gobjdefs/text_methods.h"
+#include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/picture_kind.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/polygon_kind.h"
@@ -127,7 +128,7 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {13, "ArcInteriorKind",    kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNamed, kNone, kClass3,    kNone, kNone,        4},
     {14, "MapKind",            kMapRec, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},
     {15, "IterateImageKind",   kIterateRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   15, kNone, kNoLabels, kNone,     13, kNone,           0, 1, 8, kNone,   3, kNamed, kNone, kNone,      kNone, kBalloon,     0},
-    {16, "PictureKind",        kPictureRecordBytes, 6,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   16, kNone, kNoLabels, kOpaque,   1,  kNone,           0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
+    {16, "PictureKind",        kPictureRecordBytes, 6,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, PictureKind_preDispose, kNone,          kNone, kNone,  kNone, kNone,   16, kNone, kNoLabels, kOpaque,   1,  kNone,           0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},
     {17, "TableKind",          kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 17, kNone, kNoLabels, kOpaque,   7,  kNone,           1, 0, 4, kNone,   0, kNamed, kNone, kNone,      kNone, kBalloonLRC,  0},
     {18, "AngleMarkerKind",    kAngleRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   18, kNone, kLabels,   kQuarter,  2,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        2},
     {19, "PathMarkerKind",     kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   19, kNone, kNoLabels, kOpaque,   6,  kNone,           0, 0, 0, kNone,   3, kNamed, kNone, kNone,      kNone, kBalloonLRC, 10},

@@ -13,3 +13,6 @@ bool Picture_IsTransformImage(int32_t relation);
 // Gives the destination picture object the source's picture. Least form: picture objects hold
 // no picture yet, so there is nothing to copy.
 void Picture_CopyPictureBetweenGObjs(GObj destination, GObj source);
+// A picture object holds one counted reference to its image in the global blob library;
+// disposing the object gives it back.
+void PictureKind_preDispose(GObj picture);

@@ -30,6 +30,7 @@
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
 #include "support/kinds_fixture.h"
+#include "support/script_fixture.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -126,8 +127,11 @@ class BookFileTest : public CoreTest {
     EXPECT_EQ(Book_NewComponent(book, &page, kBookComponent_Page, nullptr, 0), 0);
     return page;
   }
+  // A tool of one given point.
   Sketch* AddTool() {
-    Sketch* script = Sketch_New(0, nullptr);
+    ScriptBuilder builder;
+    builder.Given(Point_Genus);
+    Sketch* script = builder.Release();
     EXPECT_NE(script, nullptr);
     EXPECT_EQ(Book_AddComponent(book, script, kBookComponent_Script, nullptr), 0);
     return script;
@@ -137,7 +141,7 @@ class BookFileTest : public CoreTest {
     Sketch* previous = nullptr;
     Sketch_activate(sketch, &previous);
     const GObj g = TestFreeObject(PictureKind, ImportedPicture_Genus);
-    Picture_Data(g)->image = blob;
+    Picture_Data(g)->image = BlobMgr_CopyBlob(gGlobalBlobLibrary, blob);
     Sketch_activate(previous, nullptr);
     return g;
   }
@@ -465,7 +469,8 @@ TEST_F(BookFileTest, OnePictureOnTwoPagesIsStoredOnce) {
   const QImage read = PortPicture_Image(static_cast<PictureBlob*>(BlobMgr_GetBlobData(gGlobalBlobLibrary, PictureIO_GetBlobAt(1))));
   EXPECT_EQ(read.pixel(4, 4), qRgb(10, 200, 10));
   PictureIO_Close();
-  EXPECT_EQ(BlobMgr_GetRefCount(gGlobalBlobLibrary, shared), 1);
+  // The test's own reference and one for each of the two objects showing it.
+  EXPECT_EQ(BlobMgr_GetRefCount(gGlobalBlobLibrary, shared), 3);
   StreamClose(stream, nullptr);
   StreamDispose(stream);
 }

@@ -46,6 +46,13 @@ void ScriptBuilder::Label(GObj sobj, const char16_t* text, int shown) {
   });
 }
 
+Sketch* ScriptBuilder::Release() {
+  Sketch* script = Finish();
+  script->newGObjSource = kGObjSource_Interactive;
+  script_ = nullptr;
+  return script;
+}
+
 void ScriptBuilder::Assume(GObj sobj, int assumed) { GObj_SetAssumedFlag(sobj, assumed); }
 
 Sketch* ScriptBuilder::Finish() {

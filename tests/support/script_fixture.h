@@ -31,6 +31,9 @@ class ScriptBuilder {
   // Records the givens in the order they were added, sorts the assumed ones first and builds
   // the table. Returns the script.
   Sketch* Finish();
+  // Finishes the script and hands it to the caller (a book or a script table), which
+  // disposes it; the builder no longer does.
+  Sketch* Release();
 
   Sketch* script() const { return script_; }
   // Runs the function with the script current.

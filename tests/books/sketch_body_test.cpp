@@ -1,0 +1,610 @@
+// Page and tool bodies and the object records inside them: the key sequences each format
+// writes, objects left out on either side, damaged bodies and records, and books that read
+// back object by object.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "books/book.h"
+#include "books/book_file.h"
+#include "books/file_util.h"
+#include "books/font_io.h"
+#include "books/object_records.h"
+#include "books/sketch_body.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "labels/label.h"
+#include "porvane/byte_order.h"
+#include "porvane/stream.h"
+#include "select/selection.h"
+#include "support/kinds_fixture.h"
+#include "support/script_fixture.h"
+#include "support/test_reports.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Triple {
+  uint32_t key;
+  Bytes data;
+};
+using Triples = std::vector<Triple>;
+
+Triples Parse(const Bytes& body) {
+  Triples out;
+  size_t at = 0;
+  while (at + 8 <= body.size()) {
+    const uint32_t size = LE_Get32(body.data() + at);
+    const uint32_t key = LE_Get32(body.data() + at + 4);
+    const size_t padded = (size + 1) & ~size_t{1};
+    if (at + 8 + padded > body.size()) break;
+    out.push_back({key, Bytes(body.begin() + at + 8, body.begin() + at + 8 + size)});
+    at += 8 + padded;
+  }
+  return out;
+}
+
+Bytes Join(const Triples& triples) {
+  Bytes out;
+  for (const Triple& t : triples) {
+    uint8_t header[8];
+    LE_Put32(header, static_cast<uint32_t>(t.data.size()));
+    LE_Put32(header + 4, t.key);
+    out.insert(out.end(), header, header + 8);
+    out.insert(out.end(), t.data.begin(), t.data.end());
+    if (t.data.size() % 2) out.push_back(0);
+  }
+  return out;
+}
+
+std::vector<uint32_t> Keys(const Triples& triples) {
+  std::vector<uint32_t> keys;
+  for (const Triple& t : triples) keys.push_back(t.key);
+  return keys;
+}
+
+// The position of the n-th triple of the key (from 0), or -1.
+int Find(const Triples& triples, uint32_t key, int nth = 0) {
+  for (size_t i = 0; i < triples.size(); ++i)
+    if (triples[i].key == key && nth-- == 0) return static_cast<int>(i);
+  return -1;
+}
+
+Bytes U32s(std::initializer_list<uint32_t> values) {
+  Bytes out;
+  for (uint32_t v : values) {
+    uint8_t b[4];
+    LE_Put32(b, v);
+    out.insert(out.end(), b, b + 4);
+  }
+  return out;
+}
+
+ArchiveVersionInfo InfoFor(int32_t format, int32_t type) {
+  ArchiveVersionInfo info{};
+  Component_GetArchiveVersionFromDocumentFormat(&info, format);
+  info.componentType = type;
+  info.componentVersion = Component_GetComponentVersionForDocumentFormat(format, type, 1);
+  return info;
+}
+
+struct Read {
+  int32_t result = 0;
+  Sketch* sketch = nullptr;
+};
+
+// One object as the round trip compares it: its header, its parents by list position and
+// the place of a point.
+std::string Describe(Sketch* s, GObj g) {
+  const GObjRecord* rec = GObj_Deref(g);
+  std::string d = std::to_string(rec->relation) + "/" + std::to_string(rec->kind) + "/" + std::to_string(rec->genus) +
+                  " hidden " + std::to_string(rec->hidden) + " colour " + std::to_string(rec->color) + " label " +
+                  std::to_string(rec->label.state) + (rec->label.shown ? "s" : "") + " parents";
+  for (GObj p : TestCells(rec->parents)) {
+    int position = 0;
+    for (GObj q = s->objectListHead; q && q != p; q = GObj_Deref(q)->nextInSketch) ++position;
+    d += " " + std::to_string(position);
+  }
+  if (rec->kind == PointKind && rec->defined) {
+    const DPoint at = Point_Data(g)->location;
+    d += " at " + std::to_string(at.x) + "," + std::to_string(at.y);
+  }
+  return d;
+}
+
+std::vector<std::string> DescribeAll(Sketch* s) {
+  std::vector<std::string> out;
+  Sketch* previous = nullptr;
+  Sketch_activate(s, &previous);
+  for (GObj g = s->objectListHead; g; g = GObj_Deref(g)->nextInSketch) out.push_back(Describe(s, g));
+  Sketch_activate(previous, nullptr);
+  return out;
+}
+
+class SketchBodyTest : public KindsTest {
+ protected:
+  void TearDown() override {
+    for (Sketch* s : read_) {
+      s->book = nullptr;
+      Sketch_Dispose(s);
+    }
+    Sketch_activate(sketch, nullptr);
+    KindsTest::TearDown();
+  }
+
+  Bytes Save(Sketch* s, int32_t isPage, int32_t format, int32_t* result = nullptr) {
+    StreamID stream = 0;
+    EXPECT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &stream), 0);
+    const int32_t saved = isPage ? SaveSketchPage(stream, s, 0, kNullMemRef, format) : SaveScript(stream, s, kNullMemRef, format);
+    if (result)
+      *result = saved;
+    else
+      EXPECT_EQ(saved, 0);
+    uint32_t length = 0, copied = 0;
+    StreamGetLength(stream, &length);
+    Bytes bytes(length);
+    if (length) StreamCopyToBuffer(stream, bytes.data(), length, &copied);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+    return bytes;
+  }
+  Triples SavePage(int32_t format = kDocFormat_Current) { return Parse(Save(sketch, 1, format)); }
+
+  Read Load(const Bytes& body, int32_t type, int32_t format = kDocFormat_Current) {
+    StreamID stream = 0;
+    EXPECT_EQ(PtrCopyToStream(body.data(), static_cast<uint32_t>(body.size()), 1, &stream), 0);
+    const ArchiveVersionInfo info = InfoFor(format, type);
+    Read out;
+    out.result = LoadSketchOrScript(stream, &out.sketch, nullptr, nullptr, 0, &info, kNullMemRef, 0);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+    EXPECT_EQ(out.sketch == nullptr, File_ErrorIsFatal(out.result)) << out.result;
+    if (out.sketch) read_.push_back(out.sketch);
+    return out;
+  }
+  Read LoadPage(const Triples& t, int32_t format = kDocFormat_Current) { return Load(Join(t), kBookComponent_Page, format); }
+
+  static int Count(Sketch* s) {
+    int n = 0;
+    for (GObj g = s->objectListHead; g; g = GObj_Deref(g)->nextInSketch) ++n;
+    return n;
+  }
+  static std::vector<std::string> TakeMessages() {
+    std::vector<std::string> out;
+    for (const RecordedAssertion& a : TestReports_TakeAssertions()) out.push_back(a.message);
+    return out;
+  }
+
+  std::vector<Sketch*> read_;
+};
+
+TEST_F(SketchBodyTest, AnEmptyPageWritesItsKeySequenceWithoutFontTablesAndReadsBackUnselected) {
+  Sketch_SetName(sketch, u"Empty");
+  const Triples t = SavePage();
+  std::vector<uint32_t> expected = {kPageBodyStartKey, 1100};
+  for (uint32_t u = 0; u < 20; ++u) expected.push_back(2400 + u);
+  expected.insert(expected.end(), {2399, 9004, 9008});
+  std::vector<uint32_t> keys = Keys(t);
+  ASSERT_GT(keys.size(), expected.size() + 1);
+  EXPECT_EQ(std::vector<uint32_t>(keys.begin(), keys.begin() + static_cast<long>(expected.size())), expected);
+  for (size_t i = expected.size(); i + 1 < keys.size(); ++i) EXPECT_TRUE(keys[i] >= 10001 && keys[i] <= 19999) << keys[i];
+  EXPECT_EQ(keys.back(), kPageBodyEndKey);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(t[Find(t, 9004)].data.data())), "FGX5_w_3062(dev)N/Feb 23 2026");
+
+  const Read back = LoadPage(t);
+  ASSERT_EQ(back.result, 0);
+  EXPECT_EQ(Count(back.sketch), 0);
+  EXPECT_EQ(back.sketch->selectionHead, kNullMemRef);
+  EXPECT_EQ(std::u16string(Sketch_GetName(back.sketch)), u"Empty");
+}
+
+TEST_F(SketchBodyTest, TheOldestFormatWritesTheWholeLabelPoolAndThePageIdAndNoPreferences) {
+  const GObj a = PointAt(10, 20);
+  const GObj b = PointAt(30, 40);
+  Build(Segment_C, {a, b});
+  sketch->header.pageID = static_cast<int16_t>(0x8005);
+  const Triples t = SavePage(kDocFormat_Sibling);
+  const std::vector<uint32_t> keys = Keys(t);
+  // The points' label style fills the font table; these versions keep no style table.
+  EXPECT_EQ(keys, (std::vector<uint32_t>{kPageBodyStartKey, 1200, 9004, 9008, 1201, 2000, 2201, 2000, 2201, 2000, 2002,
+                                         9001, kPageBodyEndKey}));
+  EXPECT_EQ(t[1].data.size(), 78u);
+
+  const Read back = LoadPage(t, kDocFormat_Sibling);
+  ASSERT_EQ(back.result, 0);
+  EXPECT_EQ(back.sketch->header.pageID, static_cast<int16_t>(0x8005));
+  EXPECT_EQ(DescribeAll(back.sketch), DescribeAll(sketch));
+}
+
+TEST_F(SketchBodyTest, AnUnwritableObjectLeavesOutItsDescendantsAndTheHeaderCountsWhatWasWritten) {
+  static GObj sRefused = kNullMemRef;
+  ProcOverrides procs;
+  procs.Kind(PointKind).StreamOutFilter = [](GObj g, uint16_t, GObjArchiveInfo*, int after, void*) -> int32_t {
+    return g == sRefused && after == 0 ? kFileErr_NotStorable : 0;
+  };
+  const GObj a = PointAt(0, 0);
+  sRefused = PointAt(50, 0);
+  const GObj segment = Build(Segment_C, {a, sRefused});
+  Build(Midpoint_C, {segment});
+  const GObj c = PointAt(5, 5);
+  Select(c);
+  int32_t result = 0;
+  const Triples t = Parse(Save(sketch, 1, kDocFormat_Current, &result));
+  EXPECT_EQ(result, kFileErr_NotStorable);
+  int records = 0;
+  for (const Triple& x : t) records += x.key == 2000 ? 1 : 0;
+  EXPECT_EQ(records, 2);
+  EXPECT_EQ(LE_Get32(t[0].data.data() + 24), 2u);
+  // The selection names the object by its final index.
+  ASSERT_GE(Find(t, 9000), 0);
+  EXPECT_EQ(t[Find(t, 9000)].data, U32s({2}));
+  sRefused = kNullMemRef;
+
+  const Read back = LoadPage(t);
+  ASSERT_EQ(back.result, 0);
+  EXPECT_EQ(Count(back.sketch), 2);
+  ASSERT_NE(back.sketch->selectionHead, kNullMemRef);
+  EXPECT_EQ(Point_Data(back.sketch->selectionHead)->location.x, 5.0);
+}
+
+TEST_F(SketchBodyTest, AForeignKindArchiveLeavesOutItsObjectAndItsDependantAndTheNextObjectReads) {
+  const GObj a = PointAt(0, 0);
+  const GObj b = PointAt(40, 0);
+  const GObj ab = Build(Segment_C, {a, b});
+  const GObj length = Build(LengthM_C, {ab});
+  Build(DilatemR_C, {b, a, length});
+  PointAt(7, 8);
+  Triples t = SavePage();
+  const int archive = Find(t, 2300 + MeasureKind);
+  ASSERT_GE(archive, 0);
+  t[static_cast<size_t>(archive)].key = 2300 + TextKind;
+  const Read back = LoadPage(t);
+  EXPECT_EQ(back.result, kFileErr_UnknownObject);
+  const std::vector<std::string> objects = DescribeAll(back.sketch);
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_NE(objects.back().find("at 7.000000,8.000000"), std::string::npos) << objects.back();
+  TakeMessages();
+}
+
+// Damage inside one record, by the triple it touches.
+TEST_F(SketchBodyTest, DamagedRecordsAreRefusedOrLeftOutByWhatTheyBreak) {
+  const GObj a = PointAt(0, 0);
+  const GObj b = PointAt(40, 0);
+  const GObj ab = Build(Segment_C, {a, b});
+  Build(OnPath_C, {ab}, {0.25});
+  const Triples saved = SavePage();
+  const int parents = Find(saved, 2002);
+  const int data = Find(saved, 2003);
+  const int segmentHeader = Find(saved, 2000, 2);
+  ASSERT_GE(parents, 0);
+  ASSERT_GE(data, 0);
+  struct Case {
+    const char* what;
+    void (*damage)(Triples&, int parents, int data, int header);
+    int32_t result;
+    int objects;  // read, when the body opens
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"a 12-byte parents triple with the count 3",
+       [](Triples& t, int p, int, int) { t[static_cast<size_t>(p)].data = U32s({3, 1, 2}); }, kFileErr_Malformed, 0, 1},
+      {"a parent index beyond the map", [](Triples& t, int p, int, int) { t[static_cast<size_t>(p)].data = U32s({2, 1, 9}); },
+       kFileErr_Malformed, 0, 0},
+      {"a parent that is the object itself",
+       [](Triples& t, int p, int, int) { t[static_cast<size_t>(p)].data = U32s({2, 1, 3}); }, kFileErr_UnknownObject, 2, 0},
+      {"parents that are not distinct",
+       [](Triples& t, int p, int, int) { t[static_cast<size_t>(p)].data = U32s({2, 1, 1}); }, kFileErr_UnknownObject, 2, 0},
+      {"a data thread of another relation",
+       [](Triples& t, int, int d, int) { LE_Put16(t[static_cast<size_t>(d)].data.data(), Midpoint_C); },
+       kFileErr_UnknownObject, 3, 0},
+      {"a segment stored as a circle",
+       [](Triples& t, int, int, int h) { LE_Put16(t[static_cast<size_t>(h)].data.data() + 6, CircleKind); },
+       kFileErr_UnknownObject, 2, 0},
+      {"an unknown optional triple in a record",
+       [](Triples& t, int p, int, int) { t.insert(t.begin() + p + 1, Triple{8123, {1, 2}}); }, kFileErr_NewerData, 4, 0},
+      {"a record without its end key",
+       [](Triples& t, int p, int, int) {
+         t.erase(t.begin() + p + 1);
+       },
+       kFileErr_Malformed, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Triples t = saved;
+    c.damage(t, parents, data, segmentHeader);
+    const Read back = LoadPage(t);
+    EXPECT_EQ(back.result, c.result) << c.what;
+    if (back.sketch) EXPECT_EQ(Count(back.sketch), c.objects) << c.what;
+    EXPECT_EQ(TakeMessages().size(), c.warnings) << c.what;
+  }
+}
+
+TEST_F(SketchBodyTest, ParentsThatDoNotFitTheTemplateAreRefusedOnAPage) {
+  const GObj a = PointAt(0, 0);
+  const GObj b = PointAt(40, 0);
+  const GObj circle = Build(Circle_C, {a, b});
+  Build(Midpoint_C, {Build(Segment_C, {a, b})});
+  (void)circle;
+  Triples t = SavePage();
+  // The segment names the circle as its second point.
+  const int parents = Find(t, 2002, 1);
+  ASSERT_GE(parents, 0);
+  t[static_cast<size_t>(parents)].data = U32s({2, 1, 3});
+  const Read back = LoadPage(t);
+  EXPECT_EQ(back.result, kFileErr_UnknownObject);
+  EXPECT_EQ(Count(back.sketch), 3);
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("GeneraTemplate"), std::string::npos);
+}
+
+TEST_F(SketchBodyTest, OptionalPageTriplesByPlace) {
+  const GObj a = PointAt(0, 0);
+  const GObj b = PointAt(10, 0);
+  Select(a);
+  Select(b);
+  const Triples saved = SavePage();
+  ASSERT_EQ(saved[Find(saved, 9000)].data, U32s({1, 2}));
+  const int first = Find(saved, 2000);
+  const int end = Find(saved, kPageBodyEndKey);
+  struct Case {
+    const char* what;
+    int at;  // where the triple goes, -1 replacing the selection
+    Triple triple;
+    int32_t result;
+    int selected;
+  };
+  const Case cases[] = {
+      {"a selection before the objects", first, {9000, U32s({1})}, kFileErr_NewerData, 2},
+      {"indexes 0 and beyond the map are passed over", -1, {9000, U32s({0, 2, 9})}, 0, 1},
+      {"an unknown skippable triple", end, {9123, {1, 2}}, 0, 2},
+      {"an unknown data-missing triple", end, {8500, {}}, kFileErr_NewerData, 2},
+      {"a second font table before the objects", first, {kFontTripleKey, {0, 0, 'A', 0, 0, 0}}, kFileErr_Malformed, 0},
+      {"a comment in a page", end, {9007, {'x', 0}}, 0, 2},
+      {"a marked system of the wrong size", end, {9005, {1, 0}}, kFileErr_Malformed, 0},
+  };
+  for (const Case& c : cases) {
+    Triples t = saved;
+    if (c.at < 0)
+      t[static_cast<size_t>(Find(t, 9000))] = c.triple;
+    else
+      t.insert(t.begin() + c.at, c.triple);
+    const Read back = LoadPage(t);
+    EXPECT_EQ(back.result, c.result) << c.what;
+    int selected = 0;
+    if (back.sketch)
+      for (GObj g = back.sketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected) ++selected;
+    EXPECT_EQ(selected, c.selected) << c.what;
+    TakeMessages();
+  }
+  // More objects than the body could hold.
+  Triples many = saved;
+  LE_Put32(many[0].data.data() + 24, 100000);
+  EXPECT_EQ(LoadPage(many).result, kFileErr_Malformed);
+}
+
+TEST_F(SketchBodyTest, ThreeLabelsOfOneStyleShareOneFontAndOneStyle) {
+  for (int i = 0; i < 3; ++i) {
+    const GObj p = PointAt(10.0 * i, 0);
+    ASSERT_EQ(Label_SetUserLabelString(p, i == 0 ? u"A" : i == 1 ? u"B" : u"C", 0), 0);
+    GObj_Deref(p)->label.shown = 1;
+  }
+  const Triples t = SavePage();
+  int fonts = 0, styles = 0;
+  std::vector<Bytes> indexes;
+  for (const Triple& x : t) {
+    fonts += x.key == kFontTripleKey;
+    styles += x.key == kStyleTripleKey;
+    if (x.key == kTextStyleTripleKey) indexes.push_back(x.data);
+  }
+  EXPECT_EQ(fonts, 1);
+  EXPECT_EQ(styles, 1);
+  EXPECT_EQ(indexes, (std::vector<Bytes>(3, Bytes{0, 0})));
+  const Read back = LoadPage(t);
+  ASSERT_EQ(back.result, 0);
+  EXPECT_EQ(DescribeAll(back.sketch), DescribeAll(sketch));
+  EXPECT_TRUE(MFS_Style_Equal(&GObj_Deref(back.sketch->objectListHead)->textStyle,
+                              &GObj_Deref(sketch->objectListHead)->textStyle));
+}
+
+TEST_F(SketchBodyTest, InteriorsFromThePreviousVersionTakeOpacityByColour) {
+  const GObj a = PointAt(0, 0);
+  const GObj b = PointAt(40, 0);
+  const GObj c = PointAt(0, 40);
+  const GObj black = Build(Polygon_C, {a, b, c});
+  const GObj red = Build(Polygon_C, {a, c, PointAt(40, 40)});
+  const GObj segment = Build(Segment_C, {a, b});
+  GObj_Deref(black)->color = 0;
+  GObj_Deref(red)->color = 0x0000FF;
+  GObj_Deref(segment)->color = 0x0000FF;
+  GObj_SetOpacity(segment, 0.5f);
+  const Read back = LoadPage(SavePage(kDocFormat_Previous), kDocFormat_Previous);
+  ASSERT_EQ(back.result, 0);
+  std::vector<float> opacities;
+  for (GObj g = back.sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (GObj_Deref(g)->kind != PointKind) opacities.push_back(GObj_Deref(g)->opacity);
+  EXPECT_EQ(opacities, (std::vector<float>{1.0f, 0.75f, 1.0f}));
+}
+
+class ToolBodyTest : public SketchBodyTest {
+ protected:
+  // A tool of two given points and the segment between them.
+  Triples SaveTool(const char16_t* comment = nullptr) {
+    ScriptBuilder tool;
+    const GObj a = tool.Given(Point_Genus);
+    const GObj b = tool.Given(Point_Genus);
+    tool.Production(Segment_C, {a, b});
+    Sketch* script = tool.Finish();
+    if (comment) {
+      const size_t bytes = (std::char_traits<char16_t>::length(comment) + 1) * sizeof(char16_t);
+      script->comment = GMem_NewHandle(static_cast<uint32_t>(bytes), 0, "test", 0);
+      std::memcpy(GMem_Deref(script->comment), comment, bytes);
+    }
+    return Parse(Save(script, 0, kDocFormat_Current));
+  }
+  Read LoadTool(const Triples& t) { return Load(Join(t), kBookComponent_Script); }
+};
+
+TEST_F(ToolBodyTest, AToolWritesItsGivensAndCommentAndReadsBackAsAScript) {
+  const Triples t = SaveTool(u"Two points");
+  EXPECT_EQ(Keys(t), (std::vector<uint32_t>{kToolBodyStartKey, 1100, 1201, 1203, 2000, 2201, 2007, 2000, 2201, 2007, 2000, 2002,
+                                            2007, 1204, 9007, kToolBodyEndKey}));
+  EXPECT_EQ(t[Find(t, 1204)].data, U32s({2, 1, 2}));
+  const Read back = LoadTool(t);
+  ASSERT_EQ(back.result, 0);
+  EXPECT_EQ(back.sketch->numGivens, 2);
+  EXPECT_EQ(back.sketch->sobjCount, 3);
+  EXPECT_EQ(Script_CheckInvariants(back.sketch), 0);
+  EXPECT_EQ(std::u16string(GMem_Ptr<char16_t>(back.sketch->comment)), u"Two points");
+}
+
+TEST_F(ToolBodyTest, DamagedToolsByTheirGivensAndComments) {
+  const Triples saved = SaveTool();
+  const int givens = Find(saved, 1204);
+  struct Case {
+    const char* what;
+    void (*damage)(Triples&, int givens);
+    int32_t result;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"no free object could be read",
+       [](Triples& t, int) {
+         for (int n = 0; n < 2; ++n) LE_Put16(t[static_cast<size_t>(Find(t, 2000, n))].data.data() + 6, 25);
+       },
+       kFileErr_Malformed, 1},
+      {"a given named twice", [](Triples& t, int g) { t[static_cast<size_t>(g)].data = U32s({2, 1, 1}); },
+       kFileErr_Malformed, 0},
+      {"a given that is not free", [](Triples& t, int g) { t[static_cast<size_t>(g)].data = U32s({2, 1, 3}); },
+       kFileErr_Malformed, 0},
+      {"a count beyond the triple", [](Triples& t, int g) { t[static_cast<size_t>(g)].data = U32s({0x40000001, 1, 2}); },
+       kFileErr_Malformed, 0},
+      {"fewer givens than free objects", [](Triples& t, int g) { t[static_cast<size_t>(g)].data = U32s({1, 1}); },
+       kFileErr_Malformed, 0},
+      {"no givens triple", [](Triples& t, int g) { t.erase(t.begin() + g); }, kFileErr_Malformed, 0},
+  };
+  for (const Case& c : cases) {
+    Triples t = saved;
+    c.damage(t, givens);
+    EXPECT_EQ(LoadTool(t).result, c.result) << c.what;
+    EXPECT_EQ(TakeMessages().size(), c.warnings) << c.what;
+  }
+  Triples comments = saved;
+  comments.insert(comments.begin() + givens + 1, Triple{9007, {'o', 'n', 'e', 0}});
+  comments.insert(comments.begin() + givens + 2, Triple{9007, {'t', 'w', 'o', 0}});
+  const Read back = LoadTool(comments);
+  ASSERT_EQ(back.result, 0);
+  EXPECT_EQ(std::u16string(GMem_Ptr<char16_t>(back.sketch->comment)), u"two");
+  EXPECT_EQ(TakeMessages().size(), 1u);
+}
+
+class BookBodyTest : public SketchBodyTest {
+ protected:
+  void TearDown() override {
+    for (Book* b : books_) Book_Dispose(b);
+    Sketch_activate(sketch, nullptr);
+    SketchBodyTest::TearDown();
+  }
+  Bytes SaveBook(Book* b) {
+    StreamID stream = 0;
+    EXPECT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &stream), 0);
+    EXPECT_EQ(Book_Save(stream, b, kDocFormat_Current), 0);
+    uint32_t length = 0, copied = 0;
+    StreamGetLength(stream, &length);
+    Bytes bytes(length);
+    StreamCopyToBuffer(stream, bytes.data(), length, &copied);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+    return bytes;
+  }
+  Book* LoadBook(const Bytes& file, int32_t* result, int32_t* copy) {
+    StreamID stream = 0;
+    EXPECT_EQ(PtrCopyToStream(file.data(), static_cast<uint32_t>(file.size()), 1, &stream), 0);
+    Book* b = nullptr;
+    MemRef message = kNullMemRef;
+    *result = Book_LoadFromFile(stream, &b, copy, nullptr, &message, 0);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+    if (message) GMem_DisposeHandle(message);
+    if (b) books_.push_back(b);
+    return b;
+  }
+  std::vector<Book*> books_;
+};
+
+TEST_F(BookBodyTest, ATwoPageBookWithAToolRoundTripsObjectByObject) {
+  Book* b = nullptr;
+  ASSERT_EQ(Book_New(&b, nullptr), 0);
+  books_.push_back(b);
+  b->windowSize = BookWindowSize{640, 480};
+  Sketch* first = nullptr;
+  Sketch* second = nullptr;
+  ASSERT_EQ(Book_NewComponent(b, &first, kBookComponent_Page, nullptr, 0), 0);
+  ASSERT_EQ(Book_NewComponent(b, &second, kBookComponent_Page, nullptr, 0), 0);
+  Sketch_activate(first, nullptr);
+  const GObj a = PointAt(10, 10);
+  const GObj p = PointAt(90, 20);
+  const GObj q = PointAt(40, 80);
+  const GObj ab = Build(Segment_C, {a, p});
+  Build(Midpoint_C, {ab});
+  Build(Circle_C, {a, q});
+  Build(Polygon_C, {a, p, q});
+  ASSERT_EQ(Label_SetUserLabelString(q, u"Q", 0), 0);
+  GObj_Deref(q)->label.shown = 1;
+  GObj_Deref(p)->hidden = 1;
+  Sketch_activate(second, nullptr);
+  const GObj c = PointAt(5, 5);
+  Build(Circle_C, {c, PointAt(25, 5)});
+  ScriptBuilder tool;
+  const GObj g1 = tool.Given(Point_Genus);
+  tool.Production(Segment_C, {g1, tool.Given(Point_Genus)});
+  ASSERT_EQ(Book_AddComponent(b, tool.Release(), kBookComponent_Script, nullptr), 0);
+  Sketch_activate(sketch, nullptr);
+
+  const Bytes file = SaveBook(b);
+  int32_t result = 0, copy = 0;
+  Book* back = LoadBook(file, &result, &copy);
+  ASSERT_EQ(result, 0);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(Book_NumSketches(back), 2);
+  EXPECT_EQ(DescribeAll(Book_Sketch(back, 0)), DescribeAll(first));
+  EXPECT_EQ(DescribeAll(Book_Sketch(back, 1)), DescribeAll(second));
+  EXPECT_EQ(copy, 0);
+
+}
+
+TEST_F(BookBodyTest, ABookCutInsideItsPageObjectsOpensAsACopyWithWhatWasRead) {
+  Book* b = nullptr;
+  ASSERT_EQ(Book_New(&b, nullptr), 0);
+  books_.push_back(b);
+  b->windowSize = BookWindowSize{640, 480};
+  Sketch* page = nullptr;
+  ASSERT_EQ(Book_NewComponent(b, &page, kBookComponent_Page, nullptr, 0), 0);
+  Sketch_activate(page, nullptr);
+  for (int i = 0; i < 5; ++i) PointAt(10.0 * i, 0);
+  Sketch_activate(sketch, nullptr);
+  const Bytes file = SaveBook(b);
+  const Triples triples = Parse(Bytes(file.begin() + 4, file.end()));
+  size_t offset = 4;
+  int records = 0;
+  for (const Triple& t : triples) {
+    if (t.key == 2000 && ++records == 4) break;
+    offset += 8 + ((t.data.size() + 1) & ~size_t{1});
+  }
+  for (const size_t cut : {offset, offset + 3}) {
+    int32_t result = 0, copy = 0;
+    Book* back = LoadBook(Bytes(file.begin(), file.begin() + static_cast<long>(cut)), &result, &copy);
+    EXPECT_EQ(result, kFileErr_UnknownObject) << cut;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(copy, 1);
+    EXPECT_EQ(Count(Book_Sketch(back, 0)), 3);
+  }
+  TakeMessages();
+}
+
+}  // namespace
