@@ -32,7 +32,7 @@ bool Sample(DataFunctionRecord* r, GObj picture, GObj coordSys, int32_t level) {
   int32_t count = 0;
   double left = 0, width = 0;
   const int ok =
-      PictureGObj_SampleAsFunction(picture, 0, r->capacity, &count, r->samples, r->wellDefined, &left, &width);
+      PictureGObj_SampleTopOutline(picture, 0, r->capacity, &count, r->samples, r->wellDefined, &left, &width);
   r->numSamples = count;
   r->xStart = left;
   r->step = width;

@@ -32,11 +32,11 @@ constexpr uint32_t kPictureRecordBytes = kGObjHeaderBytes + sizeof(PictureKindDa
 
 inline PictureKindData* Picture_Data(GObj gobj) { return GObj_KindData<PictureKindData>(gobj); }
 
-// Reads the picture as the graph of a function: its horizontal extent in the sketch is cut
-// into min(capacity, extent in sketch pixels) equal columns, and each column takes the
-// smallest sketch y of the centres of the opaque pixels (alpha at least 127) that fall in
-// it; columns without one stay undefined. The first capacity flags are cleared first.
-// Whether it worked: not for an undefined picture, one whose pixels cannot be read, or
-// fewer than 2 columns. Outputs are in sketch pixels.
-int PictureGObj_SampleAsFunction(GObj picture, int32_t unused, int32_t capacity, int32_t* countOut, double* valuesOut,
-                                 int32_t* definedOut, double* leftXOut, double* columnWidthOut);
+// The top outline of the picture, for a function along its top edge: its horizontal extent
+// is cut into buckets, one per pixel width but at most bucketLimit, and each bucket takes the
+// least sketch y of the centres of its opaque pixels (alpha 0x7F or more); buckets without
+// one stay unset. The first bucketLimit flags are cleared first. 1, or 0 for a picture
+// without an image, an undefined one, pixels that cannot be read, or fewer than 2 buckets.
+// Outputs are in sketch pixels.
+int PictureGObj_SampleTopOutline(GObj picture, int32_t unused, int32_t bucketLimit, int32_t* bucketCount,
+                                 double* values, int32_t* setFlags, double* leftX, double* bucketWidth);

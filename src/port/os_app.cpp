@@ -103,8 +103,6 @@ void OS_QueueLoadToolFolder(int32_t flags) {
   Job_Queue(&gLoadToolFolderJob.job, LoadToolFolder_ActionProc, 2, "LoadToolFolder_ActionProc");
 }
 
-void OS_PictureRes_ReleaseCachedResources() {}
-
 namespace {
 int32_t gProcessorCountOverride = 0;
 }  // namespace

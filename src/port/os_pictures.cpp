@@ -2,16 +2,16 @@
 // 32-bit ARGB, so that a locked row is the image's own scan line. Writing encodes PNG; the
 // last encoding is kept by the image's cache key, so that measuring a picture and then
 // writing it encodes it once.
-#include "port/port_pictures.h"
+#include "porvane/os/os_pictures.h"
 
 #include <QBuffer>
 #include <QByteArray>
 
 #include "books/file_util.h"
-
 #include "gobjutil/picture_blob.h"
+#include "gobjutil/picture_resources.h"
+#include "port/port_pictures.h"
 #include "porvane/memory/gmem.h"
-#include "porvane/os/os_pictures.h"
 
 PictureBlob* PortPicture_NewBlob(const QImage& image) {
   auto* blob = static_cast<PictureBlob*>(Porv_malloc(sizeof(PictureBlob), "PortPicture_NewBlob"));
@@ -27,6 +27,14 @@ QImage PortPicture_Image(const PictureBlob* blob) {
 }
 
 namespace {
+
+// The blob's image becomes a copy of the image in the format its pixel locks read.
+void SetBlobImage(PictureBlob* blob, const QImage& image) {
+  OS_Picture_Dispose(blob);
+  blob->platformPicture = new QImage(image.convertToFormat(QImage::Format_ARGB32));
+  blob->width = image.width();
+  blob->height = image.height();
+}
 
 struct EncodedPicture {
   qint64 cacheKey = 0;
@@ -58,10 +66,7 @@ int32_t OS_Picture_ReadFromStream(StreamID stream, PictureBlob* blob, uint32_t b
   if (read) return read;
   QImage image;
   if (!image.loadFromData(bytes)) return kFileErr_Malformed;
-  OS_Picture_Dispose(blob);
-  blob->platformPicture = new QImage(image.convertToFormat(QImage::Format_ARGB32));
-  blob->width = image.width();
-  blob->height = image.height();
+  SetBlobImage(blob, image);
   return 0;
 }
 
@@ -98,4 +103,17 @@ void OS_Picture_Dispose(PictureBlob* blob) {
   if (!blob) return;
   delete static_cast<QImage*>(blob->platformPicture);
   blob->platformPicture = nullptr;
+}
+
+// Outside any namespace: the resource initialiser must be reached from the global one.
+static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
+
+int OS_PictureRes_LoadPlatformPicture(int32_t id, PictureBlob* blob) {
+  static const bool initialised = (InitPictureResources(), true);
+  (void)initialised;
+  const QImage image(QStringLiteral(":/pictures/IDR_PICICONRES_") + QString::fromLatin1(PicRes_GetResourceName(id)) +
+                     QStringLiteral(".png"));
+  if (image.isNull()) return 0;
+  SetBlobImage(blob, image);
+  return 1;
 }

@@ -25,7 +25,8 @@ Columns Sample(GObj picture, int32_t capacity) {
   Columns c;
   c.values.assign(capacity, -1);
   c.defined.assign(capacity, 7);
-  c.ok = PictureGObj_SampleAsFunction(picture, 0, capacity, &c.count, c.values.data(), c.defined.data(), &c.left, &c.width);
+  c.ok = PictureGObj_SampleTopOutline(picture, 0, capacity, &c.count, c.values.data(), c.defined.data(), &c.left,
+                                      &c.width);
   return c;
 }
 
@@ -89,14 +90,26 @@ TEST_F(PictureSampleTest, PicturesThatCannotBeReadFail) {
   EXPECT_EQ(c.defined, std::vector<int32_t>(8, 0));
   GObj_Deref(picture)->defined = 1;
 
-  TestPlacePicture(picture, AffineTransform{0.04, 0, 0, 0, 1, 0});  // 1.6 pixels wide: one column
-  EXPECT_EQ(Sample(picture, 8).ok, 0);
+  // Buckets follow the pixel columns, not the sketch extent: 40 columns squeezed into 1.6
+  // sketch pixels still fill the 8 buckets asked for.
+  TestPlacePicture(picture, AffineTransform{0.04, 0, 0, 0, 1, 0});
+  c = Sample(picture, 8);
+  EXPECT_EQ(c.ok, 1);
+  EXPECT_EQ(c.count, 8);
+  EXPECT_DOUBLE_EQ(c.width, 0.2);
   TestPlacePicture(picture, AffineTransform{1, 0, 0, 0, 1, 0});
-  EXPECT_EQ(Sample(picture, 1).ok, 0);
-  EXPECT_EQ(Sample(picture, 2).ok, 1);
+  EXPECT_EQ(Sample(picture, 1).count, 1) << "a limit of one bucket is kept";
+  EXPECT_EQ(Sample(picture, 0).ok, 0);
 
   TestReleasePictureImage(picture);
   EXPECT_EQ(Sample(picture, 8).ok, 0);
+
+  // Less than two pixel widths across: no samples.
+  QImage narrow(1, 5, QImage::Format_ARGB32);
+  narrow.fill(0xFF000000u);
+  const GObj thin = TestPicture(narrow, AffineTransform{1.5, 0, 0, 0, 1, 0});
+  EXPECT_EQ(Sample(thin, 8).ok, 0);
+  TestReleasePictureImage(thin);
 }
 
 }  // namespace
