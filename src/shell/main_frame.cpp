@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <cstdio>
 
@@ -31,6 +32,9 @@
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/uicommnd/command_table.h"
 #include "porvane/url_params.h"
+#include "porvane/uicommnd/selection_cache.h"
+#include "dialogs/dialog_commands.h"
+#include "mfs/mfs_edit.h"
 #include "port/back_buffers.h"
 #include "port/file_filter.h"
 #include "port/font_table.h"
@@ -44,6 +48,7 @@
 #include "shell/frame_bars.h"
 #include "shell/resource_strings.h"
 #include "shell/splash_window.h"
+#include "shell/symbol_palette.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_mouse.h"
@@ -573,6 +578,154 @@ void CMainFrame::OnDestroy() {
   m_nTimer1 = 0;
   OS_OpenGL_DisposeBackBuffer();
   DXBackBuffer_Dispose();
+}
+
+// ---- commands
+
+namespace {
+
+constexpr int32_t kFirstCommandItem = 0x9000;
+constexpr int32_t kLastCommandItem = 0xAFFF;
+constexpr int32_t kFirstTransformItem = 3201;
+constexpr int32_t kLastTransformItem = 3456;
+constexpr int32_t kLastHelpPrompt = 45119;
+constexpr int32_t kRedoAppCommand = 27;
+constexpr int32_t kHelpURL = 1;
+constexpr int32_t kMenusHelpURL = 51;
+constexpr int32_t kPromptUnits = 256;
+constexpr int32_t kNotationSymbolInsert = 0x800;
+
+// The notation insert commands 32804-32815 by their offset: the editor's key codes.
+constexpr int32_t kInsertCodes[] = {100, 105, 104, 107, 102, 101, 103, 106, 0x800 + 208, 0x800 + 112, 0x800 + 64, 0x800 + 176};
+static_assert(sizeof kInsertCodes / sizeof kInsertCodes[0] == kID_LastMFSInsert - kID_FirstMFSInsert + 1);
+
+// The front sketch's notation edit session, or none.
+MFS_EditContext* FrontEditSession() {
+  return gFrontmostSketch && gFrontmostSketch->editSession ? MFS_Edit_FromHandle(gFrontmostSketch->editSession) : nullptr;
+}
+
+}  // namespace
+
+bool CMainFrame::OnCommand(int32_t id) {
+  if (id == kID_ColorButton) return false;  // the colour menu comes with the installed menus
+  if (id >= kID_FirstMFSInsert && id <= kID_LastMFSInsert) {
+    OnMFSInsertButton(id);
+    return true;
+  }
+  if (id >= kID_FirstSwatch && id < kID_FirstSwatch + kOSColorTableSize) {
+    OnColorSwatch(id);
+    return true;
+  }
+  if (id >= kID_FirstHelpItem && id < kID_FirstHelpItem + kHelpItemLimit) {
+    MainFrm_OnHelpItem(id - kID_FirstHelpItem);
+    return true;
+  }
+  switch (id) {
+    case kID_SymbolPalette: OnSymbolPalette(); return true;
+    case kID_Preferences: OnPreferences(); return true;
+    case kID_ToggleNotationPalette: OnToggleNotationPalette(); return true;
+    case kID_EditRedo: OnEditRedo(); return true;
+    case kID_Help:
+    case kID_HelpIndex:
+    case kID_HelpFinder: OnHelp(); return true;
+    default: return false;
+  }
+}
+
+QString CMainFrame::GetMessageString(int32_t id) const {
+  if (id >= kFirstTransformItem && id <= kLastTransformItem) return StringEntry(4, 139, kPromptUnits);
+  if (id >= kFirstCommandItem && id <= kLastCommandItem) {
+    const auto slot = static_cast<uint16_t>(id - kFirstCommandItem);
+    if (slot >= UIC_GetAvailableCommandCount()) return {};
+    const int32_t command = UIC_GetAvailableCommandID(slot);
+    return command >= 0 && TableHasEntry(4, command) ? StringEntry(4, command, kPromptUnits) : QString();
+  }
+  if (id >= 0xB000 && id <= kLastHelpPrompt) return StringEntry(kHelpTitleTable, 1, kPromptUnits);
+  if (id >= kFirstToolMenuItem && id <= kLastToolMenuItem) {
+    // The three commands of the custom-tool menu have their own prompts; every tool one.
+    const int32_t offset = id - kFirstToolMenuItem;
+    return Win_LoadResourceString(offset < kIDS_ChooseToolPrompt - kIDS_NewToolPrompt ? kIDS_NewToolPrompt + offset
+                                                                                        : kIDS_ChooseToolPrompt);
+  }
+  return {};
+}
+
+bool CMainFrame::OnAppCommand(int qtKey) {
+  if (!theApp) return false;
+  const int32_t command = theApp->m_appCommands.TranslateAppCommand(qtKey);
+  if (command < 0) return false;
+  const bool ran = CFGXApp::IsOutsideNestedPumpNow() && theApp->m_appCommands.ExecuteAppCommand(command);
+  if (!ran) OS_Beep();
+  return true;
+}
+
+bool CMainFrame::OnHelpInfo(bool onMenuItem) {
+  if (!onMenuItem) return false;
+  URL_OpenStringTableURL(kMenusHelpURL);
+  return true;
+}
+
+void CMainFrame::OnPreferences() { UIC_Preferences_actionProc(ShiftDown() ? 1 : 0); }
+
+void CMainFrame::OnEditRedo() {
+  if (!theApp || !theApp->m_appCommands.ExecuteAppCommand(kRedoAppCommand)) OS_Beep();
+}
+
+void CMainFrame::OnHelp() { URL_OpenStringTableURL(kHelpURL); }
+
+void CMainFrame::OnColorSwatch(int32_t id) {
+  if (!gFrontmostSketch) return;
+  const OS_Color color = OS_GetColorMenuColors()[id - kID_FirstSwatch];
+  Sketch_MFS_ApplyColor(color, UIC_GetCurrentStyleCommandBase());
+}
+
+void CMainFrame::OnMFSInsertButton(int32_t id) {
+  MFS_EditContext* session = FrontEditSession();
+  if (!session) {
+    Porvane_Assert(false, 1, "CMainFrame::OnMFSInsertButton called with no active edit session");
+    return;
+  }
+  if (id < kID_FirstMFSInsert || id > kID_LastMFSInsert) {
+    Porvane_Assert(false, 1, "CMfsTest::HandleCommand got an unknown command.");
+    return;
+  }
+  ActiveSketch active(gFrontmostSketch);
+  MFS_Edit_HandleSpecialKey(session, kInsertCodes[id - kID_FirstMFSInsert], ShiftDown() ? 1 : 0);
+}
+
+void CMainFrame::OnSymbolPalette() {
+  QPoint at = QCursor::pos();
+  if (m_wndMfsEditBar && m_wndMfsEditBar->isVisible()) {
+    const QWidget* button = m_wndMfsEditBar->SymbolButton();
+    at = button->mapToGlobal(QPoint(0, button->height()));
+  }
+  CSymbolPopup popup(this);
+  const int32_t code = popup.Track(at);
+  if (code < 0) return;
+  MFS_EditContext* session = FrontEditSession();
+  if (!session) return;  // the session ended while the pop-up was open
+  ActiveSketch active(gFrontmostSketch);
+  MFS_Edit_HandleSpecialKey(session, code + kNotationSymbolInsert, ShiftDown() ? 1 : 0);
+}
+
+void CMainFrame::OnToggleNotationPalette() {
+  if (!m_wndMfsEditBar) return;
+  const bool show = !m_wndMfsEditBar->isVisible();
+  m_bNotationPaletteWanted = show;
+  m_wndMfsEditBar->m_bVisible = show;
+  if (show) {
+    // Beside the format bar: in its area when it is docked, below it when it floats.
+    if (m_wndFormatBar && m_wndFormatBar->isFloating()) {
+      const QRect format = m_wndFormatBar->frameGeometry();
+      addToolBar(Qt::BottomToolBarArea, m_wndMfsEditBar);
+      m_wndMfsEditBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+      m_wndMfsEditBar->move(format.left(), format.bottom() + 2);
+    } else {
+      addToolBar(m_wndFormatBar ? toolBarArea(m_wndFormatBar) : Qt::BottomToolBarArea, m_wndMfsEditBar);
+    }
+    m_wndMfsEditBar->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  }
+  m_wndMfsEditBar->setVisible(show);
 }
 
 // ---- clipboard

@@ -28,9 +28,21 @@ class QMimeData;
 struct Listener;
 
 // Menu item ids the frame knows.
+constexpr int32_t kID_ColorButton = 32792;
+constexpr int32_t kID_FirstOverbar = 32800;  // to 32803
+constexpr int32_t kID_FirstMFSInsert = 32804;  // to 32815
+constexpr int32_t kID_LastMFSInsert = 32815;
+constexpr int32_t kID_SymbolPalette = 32819;
 constexpr int32_t kID_Preferences = 32858;
+constexpr int32_t kID_FirstSwatch = 32859;  // to 32874
+constexpr int32_t kID_NotationTestWindow = 33904;
+constexpr int32_t kID_ToggleNotationPalette = 33910;
 constexpr int32_t kID_FirstHelpItem = 45056;
 constexpr int32_t kHelpItemLimit = 64;
+constexpr int32_t kID_EditRedo = 57644;
+constexpr int32_t kID_Help = 57670;
+constexpr int32_t kID_HelpIndex = 57667;
+constexpr int32_t kID_HelpFinder = 57671;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -79,6 +91,27 @@ class CMainFrame : public QMainWindow {
   // The system's close command: runs the Quit command (none while print preview is open).
   void OnSysCommand(int32_t command);
 
+  // The frame's own commands (menu items that are not installed commands): true when the
+  // frame carried the command out.
+  bool OnCommand(int32_t id);
+  // The status-bar prompt of a menu item; empty when the frame has none for it.
+  QString GetMessageString(int32_t id) const;
+  // An application key (Open, Save, Undo, Help, ...): false when it is none, so that the
+  // key is handled as usual; otherwise it runs or beeps, and is handled.
+  bool OnAppCommand(int qtKey);
+  // Help asked for with F1: on a menu item, the menus' help page; true when opened.
+  bool OnHelpInfo(bool onMenuItem);
+  void OnPreferences();
+  void OnEditRedo();
+  void OnHelp();
+  void OnColorSwatch(int32_t id);
+  void OnMFSInsertButton(int32_t id);
+  // The symbol pop-up under the palette's symbol button; the chosen symbol is inserted.
+  void OnSymbolPalette();
+  // Shows the notation palette when hidden and hides it when shown.
+  void OnToggleNotationPalette();
+  bool NotationPaletteWanted() const { return m_bNotationPaletteWanted; }
+
   // The clipboard changed: the paste commands learn what it holds.
   void OnDrawClipboard();
   bool InClipboardViewerChain() const { return m_bInClipboardChain; }
@@ -126,6 +159,7 @@ class CMainFrame : public QMainWindow {
   bool m_bDropTargetRegistered = false;
   Listener* m_pRecentFontsListener = nullptr;
   int m_nOpenMenus = 0;
+  bool m_bNotationPaletteWanted = false;
   QPointer<QMenuBar> m_pMenuBar;  // the frame's menu, kept for the help items
 };
 

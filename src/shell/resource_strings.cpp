@@ -13,6 +13,10 @@ constexpr ResourceString kResourceStrings[] = {
     {kIDS_UnsupportedSystem,
      "Drafton does not support this version of Windows. It requires Windows XP or later (including Vista)."},
     {kIDS_PreferencesFileName, "Drafton 5 Preferences.dat"},
+    {kIDS_NewToolPrompt, "Create a new custom tool from the selected objects"},
+    {1380, "Use the Tool Options dialog to manage custom tools"},
+    {1381, "Show the currently-chosen tool as a script"},
+    {kIDS_ChooseToolPrompt, "Choose this tool to use in the sketch"},
     {kIDS_DocumentFilePatterns, "*.fgx;*.fg4"},
     {kIDS_RunSecondCopy, "Do you really want to run a second copy of Drafton?"},
 };

@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
+#include <QTimer>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -31,6 +34,8 @@
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
 #include "shell/frame_bars.h"
+#include "shell/symbol_palette.h"
+#include "porvane/uicommnd/available_commands.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mouse.h"
 #include "support/core_fixture.h"
@@ -295,6 +300,94 @@ TEST_F(MainFrameTest, OnlyDroppedDocumentFilesAreTakenAndOpenedInListOrder) {
   frame->setEnabled(false);
   EXPECT_FALSE(frame->DropIsAcceptable(&mixed)) << "not while a modal window disables the frame";
   frame->setEnabled(true);
+  app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, MenuItemsHaveTheirStatusPrompts) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(UIC_PreallocNewAvailableCommands(1));
+  uint8_t item[kUICMenuItemDataSize] = {};
+  const uint16_t slot = UIC_AddAvailableCommand(item, 102);
+  struct Case {
+    int32_t id;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {0x9000 + slot, "Close this document"},
+      {3201, "Apply this custom transformation to the selected objects"},
+      {3456, "Apply this custom transformation to the selected objects"},
+      {3000, "Create a new custom tool from the selected objects"},
+      {3002, "Show the currently-chosen tool as a script"},
+      {3150, "Choose this tool to use in the sketch"},
+      {45060, ""},
+      {0x9000 + 4000, ""},  // no such slot
+      {100, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(frame->GetMessageString(c.id).toStdString(), c.prompt) << c.id;
+  UIC_RemoveAvailableCommand(slot);
+  app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, TheSymbolPopUpHasFourColumnsOfEightAndAnswersTheChosenCode) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  CSymbolPopup popup;
+  auto* grid = static_cast<QGridLayout*>(popup.layout());
+  ASSERT_EQ(grid->rowCount(), 8);
+  ASSERT_EQ(grid->columnCount(), 4);
+  const auto codeAt = [grid](int row, int column) {
+    return grid->itemAtPosition(row, column)->widget()->property("menuId").toInt() - kSymbolItemFirstId;
+  };
+  EXPECT_EQ(codeAt(0, 0), 258);
+  EXPECT_EQ(codeAt(7, 0), 185);
+  EXPECT_EQ(codeAt(0, 1), 179) << "a new column after every eighth item";
+  EXPECT_EQ(codeAt(7, 3), 106);
+
+  QTimer::singleShot(0, &popup, [&popup] { QTest::mouseClick(popup.Item(187), Qt::LeftButton); });
+  EXPECT_EQ(popup.Track(QPoint(10, 10)), 187);
+  QTimer::singleShot(0, &popup, [&popup] { popup.hide(); });
+  EXPECT_EQ(popup.Track(QPoint(10, 10)), -1) << "dismissed";
+  app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, NotationCommandsWithoutAnEditSessionWarnAndDoNothing) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  EXPECT_TRUE(app.MainFrame()->OnCommand(32813));
+  const std::vector<RecordedAssertion> warnings = TestReports_TakeAssertions();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message, "CMainFrame::OnMFSInsertButton called with no active edit session");
+  EXPECT_FALSE(app.MainFrame()->OnCommand(12345)) << "not the frame's";
+  app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, TheNotationPaletteToggleShowsAndHidesItAndRemembersTheWish) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_FALSE(frame->NotationPalette()->isVisible());
+  frame->OnCommand(kID_ToggleNotationPalette);
+  EXPECT_TRUE(frame->NotationPalette()->isVisible());
+  EXPECT_TRUE(frame->NotationPaletteWanted());
+  EXPECT_EQ(frame->toolBarArea(frame->NotationPalette()), frame->toolBarArea(frame->FormatBar()));
+  frame->OnCommand(kID_ToggleNotationPalette);
+  EXPECT_FALSE(frame->NotationPalette()->isVisible());
+  EXPECT_FALSE(frame->NotationPaletteWanted());
+  app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, AnApplicationKeyRunsItsCommandOrBeepsAndOtherKeysPass) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  int beeps = 0;
+  const Port_BeepHandler previous = Port_SetBeepHandler([&beeps] { ++beeps; });
+  EXPECT_FALSE(app.MainFrame()->OnAppCommand(Qt::Key_A));
+  EXPECT_EQ(beeps, 0);
+  EXPECT_TRUE(app.MainFrame()->OnAppCommand(Qt::Key_Help)) << "handled although help cannot open here";
+  EXPECT_EQ(beeps, 1);
+  Port_SetBeepHandler(previous);
   app.ExitInstance();
 }
 
