@@ -608,6 +608,10 @@ MFS_EditContext* FrontEditSession() {
 
 bool CMainFrame::OnCommand(int32_t id) {
   if (id == kID_ColorButton) return false;  // the colour menu comes with the installed menus
+  if (id >= kID_FirstOverbar && id < kID_FirstMFSInsert) {
+    OnMFSOverbar(id);
+    return true;
+  }
   if (id >= kID_FirstMFSInsert && id <= kID_LastMFSInsert) {
     OnMFSInsertButton(id);
     return true;
@@ -677,6 +681,20 @@ void CMainFrame::OnColorSwatch(int32_t id) {
   if (!gFrontmostSketch) return;
   const OS_Color color = OS_GetColorMenuColors()[id - kID_FirstSwatch];
   Sketch_MFS_ApplyColor(color, UIC_GetCurrentStyleCommandBase());
+}
+
+void CMainFrame::OnMFSOverbar(int32_t id) {
+  if (!FrontEditSession()) {
+    Porvane_Assert(false, 1, "CMainFrame::OnMFSOverbar called with no active edit session");
+    return;
+  }
+  OnMFSStyleButton(id);
+}
+
+void CMainFrame::OnMFSStyleButton(int32_t id) {
+  // The overbar kinds 2 to 5 of 32800 to 32803.
+  ActiveSketch active(gFrontmostSketch);
+  Sketch_MFS_ToggleAttribute(kMFSStyle_Overline, static_cast<int16_t>(id - kID_FirstOverbar + 2), ShiftDown() ? 1 : 0);
 }
 
 void CMainFrame::OnMFSInsertButton(int32_t id) {

@@ -106,6 +106,9 @@ class CMainFrame : public QMainWindow {
   void OnHelp();
   void OnColorSwatch(int32_t id);
   void OnMFSInsertButton(int32_t id);
+  // Toggles the overbar kind of 32800-32803 in the edit session.
+  void OnMFSOverbar(int32_t id);
+  void OnMFSStyleButton(int32_t id);
   // The symbol pop-up under the palette's symbol button; the chosen symbol is inserted.
   void OnSymbolPalette();
   // Shows the notation palette when hidden and hides it when shown.

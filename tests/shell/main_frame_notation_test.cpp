@@ -1,0 +1,95 @@
+// The main frame's notation commands in a caption's edit session: the inserts of the
+// palette, the symbol pop-up's choice and the overbar styles reach the session's text.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <string>
+
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_kind.h"
+#include "gobjdefs/text_styles.h"
+#include "mfs/mfs_edit.h"
+#include "mfs/mfs_stream.h"
+#include "shell/main_frame.h"
+#include "shell/symbol_palette.h"
+#include "sketch/sketch.h"
+#include "sketch/sketch_mfs_session.h"
+#include "sketch/sketch_mouse.h"
+#include "support/kinds_fixture.h"
+#include "support/mfs_describe.h"
+#include "support/mfs_measuring_double.h"
+#include "support/test_reports.h"
+
+namespace {
+
+class FrameNotationTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    Sketch_RegisterFrontmost();
+    sketch->header.windowFrame = INT_Rect{0, 0, 900, 600};
+    frame = std::make_unique<CMainFrame>();
+    TextIntrinsic intrinsic{};
+    MFS_StreamInOptions options = {nullptr, nullptr, 9, 0, 0};
+    ASSERT_LE(MFS_StreamIn(&intrinsic.root, "<T'ab'>", &options), 1);
+    TextType_GetStyle(&intrinsic.style, kTextType_Caption, gSketch);
+    intrinsic.left = 100;
+    intrinsic.top = 100;
+    GObjAllocSpec spec{};
+    spec.kind = TextKind;
+    spec.genus = Caption_Genus;
+    spec.opacity = 1.0f;
+    uint16_t flags = 0;
+    caption = GObj_CreateWithStyle(&spec, &intrinsic, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+    GObj_Deref(caption)->defined = 1;
+    GObj_UpdateTextDimensions(caption, 0);
+    ASSERT_EQ(Sketch_MFS_StartGObjSession(caption, 0, kSketchMFS_TextSession, 0), 0);
+  }
+  void TearDown() override {
+    SketchAbortCurrentMouseTracking();
+    if (sketch->editSession) SketchMFS_TerminateSession(1);
+    frame.reset();
+    KindsTest::TearDown();
+  }
+  static std::string Edited() { return MFS_Describe(SketchMFS_RunningEdit()->root); }
+
+  MFSMeasuringDouble fonts;
+  std::unique_ptr<CMainFrame> frame;
+  GObj caption = kNullMemRef;
+};
+
+TEST_F(FrameNotationTest, InsertCommandsAndTheSymbolPopUpPutTheirPartsAtTheCaret) {
+  const std::string before = Edited();
+  EXPECT_TRUE(frame->OnCommand(32813));  // pi
+  const std::string withPi = Edited();
+  EXPECT_NE(withPi, before);
+  EXPECT_NE(withPi.find("!112"), std::string::npos) << withPi;
+  EXPECT_TRUE(frame->OnCommand(32804));  // a fraction
+  EXPECT_NE(Edited().find("frac("), std::string::npos) << Edited();
+
+  QTimer::singleShot(0, frame.get(), [this] {
+    auto* popup = frame->findChild<CSymbolPopup*>();
+    ASSERT_NE(popup, nullptr);
+    QTest::mouseClick(popup->Item(165), Qt::LeftButton);
+  });
+  frame->OnCommand(kID_SymbolPalette);
+  EXPECT_NE(Edited().find("!165"), std::string::npos) << "infinity chosen in the pop-up: " << Edited();
+}
+
+TEST_F(FrameNotationTest, AnOverbarCommandTogglesTheOverlineKind) {
+  MFS_Edit_SelectAll(SketchMFS_RunningEdit());
+  EXPECT_TRUE(frame->OnCommand(32801));
+  MFS_Style common{};
+  ASSERT_EQ(Sketch_MFS_CommonStyle(&common), 1);
+  EXPECT_EQ(common.attr[kMFSStyle_Overline], 3);
+  frame->OnCommand(32801);
+  ASSERT_EQ(Sketch_MFS_CommonStyle(&common), 1);
+  EXPECT_NE(common.attr[kMFSStyle_Overline], 3) << "the same kind again takes it off";
+}
+
+}  // namespace
