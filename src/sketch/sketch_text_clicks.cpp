@@ -12,6 +12,7 @@
 #include "mfs/mfs_edit.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/modal_states.h"
+#include "scripts/tools.h"
 #include "select/gobj_hit.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_glim.h"
@@ -121,6 +122,12 @@ void SendClickToMfsSession(const uint32_t* point, MemRef session, uint16_t modif
 }
 
 void SketchMouseDoubleClick(uint16_t modifiers, uint32_t point) {
+  // The text tool takes the second press as a double click (a new caption on empty space).
+  if (gCurrentToolKind == kTool_Text) {
+    SketchMouseAt(static_cast<uint16_t>(modifiers & ~kMouseMod_DoubleClick), point);
+    SketchMouseDown(static_cast<uint16_t>(modifiers | kMouseMod_DoubleClick), point);
+    return;
+  }
   const uint16_t handedOn = static_cast<uint16_t>((modifiers & ~kMouseMod_DoubleClick) | kMouseMod_FromDoubleClick);
   SketchMouseAt(handedOn, point);
   SketchMouseDown(handedOn, point);

@@ -30,10 +30,13 @@
 #include "scripts/tools.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_view.h"
+#include "gobjdefs/meta_text.h"
+#include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_mouse.h"
 #include "sketch/sketch_render.h"
 #include "support/fake_clock.h"
 #include "support/kinds_fixture.h"
+#include "support/mfs_describe.h"
 #include "support/test_reports.h"
 #include "support/view_document.h"
 
@@ -330,6 +333,41 @@ TEST_F(ViewDragTest, PressMoveAndReleaseWithTheArrowToolDragAPointAndItsPixelsMo
   EXPECT_EQ(InkAround(screen, 50, 40), 0) << "and gone from where it was";
   EXPECT_EQ(InkAround(Window().offWorld.convertToFormat(QImage::Format_RGB32), 90, 60), InkAround(screen, 90, 60))
       << "the screen is a copy of the image";
+}
+
+TEST_F(ViewDragTest, ACaptionTypedInPlaceShowsWhileEditedAndAfterTheClickThatEndsIt) {
+  gCurrentToolKind = kTool_Text;
+  Show();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  QWidget* client = view->viewport();
+  const auto inkIn = [](const QImage& image, const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+  };
+  const QRect text(60, 50, 100, 30);
+  EXPECT_EQ(inkIn(client->grab().toImage(), text), 0);
+
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(60, 50));
+  clock.AdvanceMilliseconds(100);
+  QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(60, 50));
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  SketchMFS_HandleCharacterInput(u"Hello", 5);
+  QApplication::processEvents();
+  const QImage editing = client->grab().toImage();
+  editing.save(QStringLiteral("/tmp/h6_caption_editing.png"));
+  EXPECT_GT(inkIn(editing, text), 20) << "the session draws the typed text";
+
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));  // on nothing
+  EXPECT_EQ(sketch->editSession, kNullMemRef);
+  ASSERT_NE(sketch->objectListTail, kNullMemRef);
+  EXPECT_EQ(MFS_PlainText(MetaText_Data(sketch->objectListTail)->root), "Hello");
+  QApplication::processEvents();
+  const QImage after = client->grab().toImage();
+  after.save(QStringLiteral("/tmp/h6_caption_after.png"));
+  EXPECT_GT(inkIn(after, text), 20) << "the caption draws itself";
 }
 
 TEST_F(ViewTest, TheModifierWordHasShiftAltAndTheContextBitAndTheReleaseDropsAlt) {
