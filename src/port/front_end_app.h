@@ -35,6 +35,9 @@ class Win_FrontEndApp {
   virtual Win_FrontEndDocument* OpenDocumentFile(const char16_t*) { return nullptr; }
   // The main frame re-evaluates the paste commands.
   virtual void RefreshPasteWithoutViewer() {}
+  // A menu command that is not an installed command (0x9000 + slot) reaches the frame: true
+  // when the frame carried it out.
+  virtual bool OnMenuCommand(uint32_t) { return false; }
 };
 
 // The registered application object, or none (core tests run without one).

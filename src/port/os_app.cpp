@@ -18,6 +18,7 @@
 #include "porvane/os_services.h"
 #include "porvane/ui_metrics.h"
 #include "port/front_end_app.h"
+#include "port/menu_set.h"
 #include "port/port_seams.h"
 #include "port/port_state.h"
 
@@ -51,10 +52,13 @@ int OS_Initialize() {
   std::setlocale(LC_NUMERIC, "C");
   const QString point = QLocale::system().decimalPoint();
   gDecimalSeparator = (point.size() == 1 && point.at(0).unicode() < 128) ? static_cast<char>(point.at(0).unicode()) : '.';
-  return 1;
+  return MenuSet_Initialize() ? 1 : 0;
 }
 
-void OS_Terminate() { std::fflush(stdout); }
+void OS_Terminate() {
+  MenuSet_Terminate();
+  std::fflush(stdout);
+}
 
 int OS_GetPreferencesPath(char16_t* buffer) {
   std::u16string path = gPreferencesFilePath;

@@ -9,6 +9,7 @@
 #include "app/status.h"
 #include "porvane/jobs.h"
 #include "porvane/os/os_bars.h"
+#include "port/menu_set.h"
 #include "port/port_state.h"
 
 namespace {
@@ -95,6 +96,7 @@ void OS_UpdateColorMenu(int32_t anyColorable, const OS_Color* commonColor) {
   menu.enabled = anyColorable != 0;
   menu.hasColor = commonColor != nullptr;
   menu.color = commonColor ? *commonColor : 0;
+  MenuSet_ShowColorMenuState(anyColorable, commonColor);
 }
 
 void MotionBar_ShowPane(int32_t pane) { State().paneRequests.push_back(pane); }

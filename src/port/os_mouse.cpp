@@ -1,5 +1,5 @@
-// The mouse's platform services: the context menu goes to its handler (the shell's menus, or
-// a test's), scrolling moves the frontmost sketch's window rectangle and its view, and the
+// The mouse's platform services: the context menu is built from the installed menus (or goes
+// to a test's handler), scrolling moves the frontmost sketch's window rectangle and its view, and the
 // marquee and the caption frame are thin grey rectangles drawn anti-aliased over the sketch.
 #include "porvane/os/os_mouse.h"
 
@@ -7,6 +7,7 @@
 #include "port/drawing_window.h"
 #include "port/front_end_document.h"
 #include "port/gdiplus_session.h"
+#include "port/menu_set.h"
 #include "port/port_state.h"
 #include "port/render_context.h"
 #include "sketch/sketch.h"
@@ -24,8 +25,13 @@ void RenderFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* 
 }
 }  // namespace
 
+// A click on an object asks for the object commands, one on empty space for the sketch's.
 void OS_ContextMenuClick(uint32_t point, MemRef, MemRef object) {
-  if (Port_State().contextMenu) Port_State().contextMenu(point, object);
+  if (Port_State().contextMenu) {
+    Port_State().contextMenu(point, object);
+    return;
+  }
+  MenuSet_ContextMenuClick(object ? 0 : 1, object ? 1 : 0);
 }
 
 // The window rectangle's top left is the sketch's scroll origin; the document's current view

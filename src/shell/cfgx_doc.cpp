@@ -30,6 +30,7 @@
 #include "porvane/user_errors.h"
 #include "port/drawing_window.h"
 #include "port/front_end_app.h"
+#include "port/menu_set.h"
 #include "port/open_documents.h"
 #include "port/os_keys.h"
 #include "scripts/script_view.h"
@@ -43,8 +44,6 @@
 #include "sketch/sketch_update.h"
 #include "ui/keypress.h"
 
-QMenuBar* gMenuBar = nullptr;
-
 namespace {
 
 constexpr int32_t kErr_AlreadyOpen = 6;
@@ -52,9 +51,6 @@ constexpr int32_t kErr_FileNotFound = 21;
 constexpr int32_t kErr_NotADocument = 35;
 constexpr int32_t kErr_OldScript = 40;
 constexpr int32_t kErr_NoSketches = 42;
-constexpr uint16_t kMenuID_WindowCascade = 57650;
-constexpr uint16_t kMenuID_WindowTile = 57651;
-constexpr uint16_t kMenuID_About = 57664;
 
 CFGXAppDoc* gFrontDocument = nullptr;
 
@@ -92,17 +88,19 @@ void ShowMessage(const QString& text) {
 // The bar before any menu set is installed: File, Edit and Display each with a placeholder
 // separator, Window with Cascade and Tile, Help with a separator and the about box.
 QMenuBar* LoadDefaultMenuBar() {
-  auto* bar = new QMenuBar;
-  for (const char* title : {"&File", "&Edit", "&Display"}) bar->addMenu(QString::fromUtf8(title))->addSeparator();
-  QMenu* window = bar->addMenu(QStringLiteral("&Window"));
-  QAction* cascade = window->addAction(QStringLiteral("&Cascade"));
-  cascade->setData(kMenuID_WindowCascade);
-  QAction* tile = window->addAction(QStringLiteral("&Tile"));
-  tile->setData(kMenuID_WindowTile);
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  help->addSeparator();
-  QAction* about = help->addAction(QStringLiteral("&About Drafton..."));
-  about->setData(kMenuID_About);
+  QMenuBar* bar = MenuSet_LoadMenuBar();
+  QAction* cascade = nullptr;
+  QAction* tile = nullptr;
+  QAction* about = nullptr;
+  for (QAction* top : bar->actions()) {
+    if (!top->menu()) continue;
+    for (QAction* item : top->menu()->actions()) {
+      const uint32_t id = item->data().toUInt();
+      if (id == kMenuItemId_WindowCascade) cascade = item;
+      if (id == kMenuItemId_WindowTile) tile = item;
+      if (id == kMenuItemId_About) about = item;
+    }
+  }
   QObject::connect(cascade, &QAction::triggered, bar, [] {
     if (theApp && theApp->MainFrame()) theApp->MainFrame()->MdiArea()->cascadeSubWindows();
   });

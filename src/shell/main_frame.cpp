@@ -53,8 +53,6 @@
 #include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_mouse.h"
 
-int32_t gWinInMenuDisplayLoop = 0;
-
 namespace {
 
 constexpr int kTimer1Ms = 1000;

@@ -17,6 +17,7 @@
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
 #include "support/kinds_fixture.h"
+#include "support/scratch_menu_bar.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ TEST_F(BookTest, TheTableKeepsAtMostItsEntriesAndStopsAtTheFirstNewName) {
 }
 
 TEST_F(BookTest, TheBuiltInMenuSetIsInstalledOnceUnlessForced) {
+  ScratchMenuBar scratch;
   std::vector<uint32_t> installs;  // size, or 0 for the built-in set
   Port_SetMenuSetSink([&](const void* data, uint32_t size) { installs.push_back(data ? size : 0); });
   Book* other = nullptr;
@@ -167,13 +169,23 @@ TEST_F(BookTest, TheBuiltInMenuSetIsInstalledOnceUnlessForced) {
   EXPECT_EQ(Book_InstallMenuSet(other, 0), 1) << "the built-in set is still in place";
   EXPECT_EQ(Book_InstallMenuSet(book, 0), 1);
   EXPECT_EQ(installs, std::vector<uint32_t>{0});
-  const uint8_t set[6] = {1, 2, 3, 4, 5, 6};
-  ASSERT_EQ(Book_AddMenuSet(other, set, sizeof set), 0);
+  const std::vector<uint8_t> set = MenuSet_FileExample();
+  ASSERT_EQ(Book_AddMenuSet(other, set.data(), static_cast<uint32_t>(set.size())), 0);
   EXPECT_FALSE(Book_IsModified(other));
   EXPECT_EQ(Book_InstallMenuSet(other, 0), 0);
   EXPECT_EQ(Book_InstallMenuSet(book, 0), 0);  // the book's own set replaced the built-in one
-  EXPECT_EQ(installs, (std::vector<uint32_t>{0, 6, 0}));
+  EXPECT_EQ(installs, (std::vector<uint32_t>{0, 46, 0}));
+
+  // A damaged set of a document gives way to the built-in one.
+  Book* damaged = nullptr;
+  ASSERT_EQ(Book_New(&damaged, nullptr), 0);
+  const uint8_t junk[6] = {1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(Book_AddMenuSet(damaged, junk, sizeof junk), 0);
+  installs.clear();
+  EXPECT_EQ(Book_InstallMenuSet(damaged, 0), 0);
+  EXPECT_EQ(installs, (std::vector<uint32_t>{6, 0}));
   Port_SetMenuSetSink(nullptr);
+  Book_Dispose(damaged);
   Book_Dispose(other);
 }
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <memory>
@@ -13,7 +14,7 @@
 
 #include "porvane/porv_init.h"
 
-void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui) {
+void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui, bool widgets) {
   // A private home under TMPDIR, as the tests' main makes one.
   const char* tmp = getenv("TMPDIR");
   std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/drafton-fuzz-XXXXXX";
@@ -25,7 +26,9 @@ void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, b
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static std::unique_ptr<QCoreApplication> app =
-      gui ? std::make_unique<QGuiApplication>(*argc, *argv) : std::make_unique<QCoreApplication>(*argc, *argv);
+      widgets ? std::make_unique<QApplication>(*argc, *argv)
+      : gui   ? std::make_unique<QGuiApplication>(*argc, *argv)
+              : std::make_unique<QCoreApplication>(*argc, *argv);
   std::setlocale(LC_NUMERIC, "C");
   Port_SetDocumentsFolder(home + "/Documents");
   Port_SetAssertionHandler(std::move(assertions));

@@ -7,8 +7,9 @@
 #include "port/port_seams.h"
 
 // Starts the core for the target; the handler answers assertion reports. gui makes the
-// application one that fonts and painters work with. Aborts when the core cannot start.
-void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui = false);
+// application one that fonts and painters work with, widgets one that menus work with too.
+// Aborts when the core cannot start.
+void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui = false, bool widgets = false);
 
 // Archive procedures answer a result code between 0 and 101; anything else is a finding.
 inline void Fuzz_CheckArchiveResult(int32_t result) {

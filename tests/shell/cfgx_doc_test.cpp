@@ -408,7 +408,11 @@ TEST_F(AppDocTest, FileNewMakesAChildFrameWhoseViewShowsItsPage) {
   EXPECT_EQ(gFrontmostSketch, doc->GetFrontSketch());
   EXPECT_EQ(app.m_bDefaultMenuBuilt, 1);
   ASSERT_NE(app.MainFrame()->menuBar(), nullptr);
-  EXPECT_EQ(app.MainFrame()->menuBar()->actions().size(), 5) << "File, Edit, Display, Window, Help";
+  QStringList titles;
+  for (const QAction* top : app.MainFrame()->menuBar()->actions()) titles << top->text();
+  EXPECT_EQ(titles.join(u','), QStringLiteral("&File,&Edit,&Display,&Construct,&Transform,&Measure,&Number,&Graph,"
+                                             "&Window,&Help"))
+      << titles.join(u',').toStdString();
   EXPECT_EQ(app.MainFrame()->menuBar(), startBar) << "the built-in set was still in place: the bar stays";
   QCoreApplication::processEvents();
   const QImage shot = app.MainFrame()->grab().toImage();

@@ -225,6 +225,11 @@ void UIC_GetAvailableCommandMenuItemData(uint16_t slot, void* data) {
   std::memcpy(data, Slot(slot)->menuItemData, kUICMenuItemDataSize);
 }
 
+void UIC_SetAvailableCommandMenuItemData(uint16_t slot, const void* data) {
+  CheckSlot(slot, "UIC_SetAvailableCommandMenuItemData() called with an illegal available command.");
+  std::memcpy(Slot(slot)->menuItemData, data, kUICMenuItemDataSize);
+}
+
 void UIC_GetAvailableCommandCurrentAppearance(uint16_t slot, uint16_t* textID, int16_t* embellishment, int32_t* enabled,
                                               int32_t* actionArgument) {
   CheckSlot(slot, "UIC_GetAvailableCommandCurrentAppearance() called with an illegal available command.");

@@ -53,6 +53,8 @@ bool UIC_FindCommandSlot(int32_t commandID, uint16_t* slot);
 int32_t UIC_GetAvailableCommandID(uint16_t slot);
 // Copies the slot's platform menu-item data (kUICMenuItemDataSize bytes) into data.
 void UIC_GetAvailableCommandMenuItemData(uint16_t slot, void* data);
+// Replaces the slot's copy of the platform data (the platform keeps its text prefix there).
+void UIC_SetAvailableCommandMenuItemData(uint16_t slot, const void* data);
 // The appearance of the last computation; any output may be null. Fatal for a slot beyond
 // the table.
 void UIC_GetAvailableCommandCurrentAppearance(uint16_t slot, uint16_t* textID, int16_t* embellishment, int32_t* enabled,
