@@ -849,7 +849,11 @@ void ProduceRule(const CAS_RuleItem* production, int32_t start, int32_t* rootPos
   if (ok) {
     if (root >= expr->numEvalTokens) Porvane_Assert(0, 2, "ProduceRule: We were already off the end of the expr!");
     const int32_t delta = counter.count - (root - start + 1);
-    if (delta > 0 && !GMem_SetHandleSize(&expr->evalTokens,
+    if (delta > 0 && expr->numEvalTokens + delta > kCAS_MaxExpressionTokens) {
+      Porvane_Assert(0, 0, "ProduceRule: the expression outgrew the simplifier; simplification abandoned.");
+      Raise(kCAS_Runaway);
+      ok = false;
+    } else if (delta > 0 && !GMem_SetHandleSize(&expr->evalTokens,
                                          static_cast<uint32_t>((expr->numEvalTokens + delta) * sizeof(CalcToken)), 0)) {
       Raise(kCAS_MemoryError);
       ok = false;

@@ -21,6 +21,9 @@ constexpr int32_t kCAS_MemoryError = 7;
 
 // At most this many productions at one node in one call.
 constexpr int32_t kCAS_MaxRewritesPerNode = 301;
+// The longest expression a rewrite may produce. Inlining nested calls and expanding their
+// powers can grow an expression exponentially; beyond this it is too complex (a runaway).
+constexpr int32_t kCAS_MaxExpressionTokens = 16384;
 
 struct CAS_Context {
   CompiledExpr* expr;

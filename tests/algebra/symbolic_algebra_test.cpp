@@ -244,6 +244,16 @@ TEST_F(SymbolicAlgebraTest, The4096thConstantCannotBeEntered) {
   EXPECT_EQ(expr.numEvalTokens, 0);
 }
 
+TEST_F(SymbolicAlgebraTest, AnExpressionThatOutgrowsTheSimplifierIsTooComplex) {
+  // Five nested calls of g(x) = x^2 + sin(x): inlined and expanded, the expression would grow
+  // without bound.
+  const MemRef g = objects_->AddFunction();
+  DefineFunction(g, "x ^ 2 + sin( x )");
+  const MemRef f = objects_->AddFunction();
+  DefineFunction(f, "f0( f0( f0( f0( f0( x ) ) ) ) )", {g});
+  EXPECT_EQ(Derivative(f, true), "error 134");
+}
+
 TEST_F(SymbolicAlgebraTest, ACancelledSimplificationIsInterrupted) {
   const MemRef f = objects_->AddFunction();
   DefineFunction(f, "x ^ 3");
