@@ -16,6 +16,10 @@
 // A chain of 10,000 calculations, each its predecessor + 1, is recomputed after its root
 // changes: one evaluation and one rewrite of the shown value per calculation.
 //
+// A parameter that is animated has its value set on every tick: new tokens and a new
+// compiled expression, then its dependents recomputed. One parameter with 1,000 calculations
+// over it shows the set alone (10^5 changes) and the set with the recomputation.
+//
 // An animation tick is a frame too: 10,000 points looping on one circle, each under its own
 // motion, take one step per Motion_advance, which then recomputes them.
 #include <benchmark/benchmark.h>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "calc/calc_tokens.h"
+#include "calc/parameter.h"
 #include "calc/value_kinds.h"
 #include "drag/affect_pool.h"
 #include "gobjdefs/constraint_table.h"
@@ -128,6 +133,28 @@ class Construction {
       GObj_constrain(last, nullptr, 0);
     }
     return last;
+  }
+  // A parameter of 0 with n calculations over it, each the parameter's value + 1.
+  GObj ParameterWithDependents(int n) {
+    const GObj parameter = Param_CreateParameterByValue_NoUI(0, ScalarParameter_Genus, 0);
+    if (!parameter) return kNullMemRef;
+    GObj_constrain(parameter, nullptr, 0);
+    for (int i = 0; i < n; ++i) {
+      MemRef next = kNullMemRef;
+      Calculation_CreateNewZeroConstantExpressionGObjNGArchive(&next, UniMeasure_ExprType);
+      ExpressionAllocData step = *GMem_Ptr<ExpressionAllocData>(next);
+      GMem_DisposeHandle(next);
+      GMem_DisposeHandle(step.infixTokens);
+      const CalcToken plusOne[] = {parentValue_Token, plus_Token, 1};
+      step.numInfixTokens = 3;
+      step.infixTokens = GMem_NewHandle(sizeof plusOne, 0, "bench infix", 0);
+      std::copy(std::begin(plusOne), std::end(plusOne), GMem_Ptr<CalcToken>(step.infixTokens));
+      WebThread parents = kEmptyThread;
+      Web_AddCellToThread(&parents, parameter);
+      uint16_t flags = 0;
+      GObj_constrain(GObj_CreateFromRelation(CalculationM_C, &step, parents, kEmptyThread, 1, 0, &flags), nullptr, 0);
+    }
+    return parameter;
   }
   // A circle about a free centre through a free point.
   GObj Circle(double x, double y, double radius) {
@@ -288,6 +315,33 @@ void BM_RecomputeChainOf10000Calculations(benchmark::State& state) {
   Sketch_RemoveServices();
 }
 BENCHMARK(BM_RecomputeChainOf10000Calculations)->Unit(benchmark::kMillisecond);
+
+// Setting the value of a parameter that 1,000 calculations depend on, as an animation does
+// without undo; with recompute, the dependents are recomputed after each change. A change
+// allocates only its token block and its compilation, and frees the ones it replaces: the
+// memory manager holds as many blocks afterwards as before.
+void BM_ParameterValueChange(benchmark::State& state, bool recompute) {
+  Construction sketch;
+  Sketch_InstallServices();
+  const GObj parameter = sketch.ParameterWithDependents(1000);
+  if (!parameter) {
+    state.SkipWithError("the parameter could not be made");
+    Sketch_RemoveServices();
+    return;
+  }
+  const int32_t blocks = GMem_GetBlockCount();
+  double value = 0;
+  for (auto _ : state) {
+    value += 0.125;
+    if (!Param_SetValueAndUnits(parameter, value, 0)) state.SkipWithError("the value was refused");
+    if (recompute) GObj_reconstrainAndRedrawGObjAndDescendents(parameter);
+  }
+  if (GMem_GetBlockCount() != blocks) state.SkipWithError("a change kept a block");
+  state.SetItemsProcessed(state.iterations());
+  Sketch_RemoveServices();
+}
+BENCHMARK_CAPTURE(BM_ParameterValueChange, Alone, false)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ParameterValueChange, With1000DependentsRecomputed, true)->Unit(benchmark::kMicrosecond);
 
 // One tick of 10,000 looping points: each motion's step along the circle, then the
 // recomputation of the points it moved. The memory manager must hold as many blocks after

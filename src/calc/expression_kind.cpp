@@ -4,6 +4,7 @@
 #include "calc/expression_kind.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -173,17 +174,17 @@ int CompileExpression(GObj gobj) {
   return 1;
 }
 
-void GiveParameterDefaults(GObj gobj) {
-  double low = 0, high = 0, rate = 0, interval = 0, increment = 0;
-  int32_t continuous = 1, direction = 0;
-  Param_GetAnimationDefaults(gobj, &low, &high, &rate, &interval, &increment, &continuous, &direction, 0);
-  ParamSettings& p = Expression_Data(gobj)->params;
-  p.animationFlags = static_cast<uint16_t>((direction & 3) | (continuous ? 0 : 4));
-  p.lowerParamBound = low;
-  p.upperParamBound = high;
-  p.rate = rate;
-  p.timeInterval = interval;
-  p.keyboardIncrement = increment;
+bool HasParameterGenus(GObj gobj) {
+  const int32_t genus = GObj_Deref(gobj)->genus;
+  return Genus_IsA(genus, ScalarParameter_Genus) || Genus_IsA(genus, AngleParameter_Genus) ||
+         Genus_IsA(genus, DistanceParameter_Genus);
+}
+
+// Settings a document left without a keyboard increment, or damaged into infinities or
+// NaN, are replaced by the genus's before any motion or key reads them.
+bool ParameterSettingsUsable(const ParamSettings& p) {
+  return p.keyboardIncrement != 0 && std::isfinite(p.keyboardIncrement) && std::isfinite(p.lowerParamBound) &&
+         std::isfinite(p.upperParamBound) && std::isfinite(p.rate) && std::isfinite(p.timeInterval);
 }
 
 // The expression part of a new object from its record.
@@ -212,7 +213,8 @@ int InitExpression(GObj gobj, ExpressionAllocData* data) {
   if (Expression_Data(gobj)->exprType == UniMeasure_ExprType) {
     const int32_t recorded = GObj_Deref(gobj)->genus;
     Calculation_UpdateGenus(gobj);
-    if (IsActualParameter(gobj) && Expression_Data(gobj)->params.keyboardIncrement == 0) GiveParameterDefaults(gobj);
+    if (IsActualParameter(gobj) && !ParameterSettingsUsable(Expression_Data(gobj)->params))
+      Param_InitAnimationDefaults(gobj, -1);
     // A tool's script keeps the genus it was recorded with.
     if (gSketch && gSketch->newGObjSource == kGObjSource_LoadingScript) GObj_Deref(gobj)->genus = recorded;
   }
@@ -334,7 +336,7 @@ int ExpressionKind_postAllocInit(GObj gobj, void* allocation) {
     const int result = MeasureKind_postAllocInit(gobj, nullptr);
     if (result && Genus_IsA(GObj_Deref(gobj)->genus, UniMeasure_Genus)) {
       Value_Data(gobj)->nameOrigin = kNameOrigin_Label;
-      if (IsActualParameter(gobj)) GiveParameterDefaults(gobj);
+      if (HasParameterGenus(gobj)) Param_InitAnimationDefaults(gobj, -1);
     }
     return result;
   }
@@ -491,7 +493,12 @@ void Calculation_UpdateGenus(GObj calculation) {
   Porvane_Assert(!Genus_IsA(GObj_Deref(calculation)->genus, Function_Genus), 2,
                  "Calculation_UpdateGenus() being called on a function.");
   const CompiledExpr& expr = Expression_Data(calculation)->compiledExpr;
-  const bool parameter = IsActualParameter(calculation) != 0;
+  // A parameter stays one while its expression keeps the parameter's form; an edit that
+  // gives it parents or another form makes it a calculation.
+  WebShortType parents = 0;
+  Web_GetThreadLength(GObj_Deref(calculation)->parents, &parents);
+  const bool parameter =
+      HasParameterGenus(calculation) && parents == 0 && Param_IsStructurallyLegalParamExpr(calculation) != 0;
   int32_t genus = parameter ? ScalarParameter_Genus : ScalarMeasure_Genus;
   if (!expr.unitsUnknown) {
     if (expr.anglePower == 1 && expr.distancePower == 0)

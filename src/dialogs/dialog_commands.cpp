@@ -6,7 +6,6 @@
 UIC_UNAVAILABLE_ACTION(UIC_Transform_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_Preferences_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_ObjProperties_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_Calculate_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_DocumentOptions_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_PlotExistingFunctions_actionProc)
 UIC_UNAVAILABLE_APPEARANCE(UIC_Preferences_appProc)

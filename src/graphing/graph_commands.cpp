@@ -3,6 +3,7 @@
 #include "graphing/graph_commands.h"
 
 #include "books/book.h"
+#include "dialogs/dialog_commands.h"
 #include "gobjdefs/gobj_create.h"
 #include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
@@ -23,11 +24,13 @@
 
 UIC_UNAVAILABLE_ACTION(UIC_PlotPoints_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_PlotValue_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_NewParameter_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_AddTableData_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_RemoveTableData_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_PlotTableData_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_PlotParametricCurve_actionProc)
+
+// New Parameter: the calculator command's new-parameter path.
+void UIC_NewParameter_actionProc(int32_t) { UIC_Calculate_actionProc(8); }
 
 namespace {
 

@@ -193,6 +193,11 @@ int OS_InvokeDialog(int32_t type, void* dialogData, OS_DialogContentsChangedProc
     Porvane_Assert(false, 1, "OS_InvokeDialog is ignoring a valid iDialogContentsHaveChangedProc parameter.");
     contentsChanged = nullptr;
   }
+  if (const Port_DialogHandler& handler = Port_State().dialog) {
+    const int confirmed = handler(type, dialogData, helpTopic) ? 1 : 0;
+    DialogDebugLog(type, confirmed ? kDlgLog_Confirmed : kDlgLog_Cancelled, dialogData);
+    return confirmed;
+  }
   const Win_DialogMaker maker = Win_FindDialogMaker(type);
   if (!maker) {
     Porvane_Assert(false, 1, "FGXAppGlue: OS_InvokeDialog called for an unknown dialog.");

@@ -23,6 +23,10 @@ Port_BeepHandler Port_SetBeepHandler(Port_BeepHandler handler) {
   return std::exchange(Port_State().beep, std::move(handler));
 }
 
+Port_DialogHandler Port_SetDialogHandler(Port_DialogHandler handler) {
+  return std::exchange(Port_State().dialog, std::move(handler));
+}
+
 Port_TickSource Port_SetTickSource(Port_TickSource source) {
   return std::exchange(Port_State().ticks, std::move(source));
 }

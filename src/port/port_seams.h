@@ -73,6 +73,9 @@ using Port_MenuSetSink = std::function<void(const void* data, uint32_t size)>;
 using Port_DelayTrackingSink = std::function<int(int32_t messageIndex, int32_t progress)>;
 // Told of each OS_Beep in place of the system's beep.
 using Port_BeepHandler = std::function<void()>;
+// Answers OS_InvokeDialog in place of the dialog: its type, data record (the handler may edit
+// it as the user would) and help topic; 1 for OK.
+using Port_DialogHandler = std::function<int(int32_t type, void* dialogData, int32_t helpTopic)>;
 
 // Each setter returns the handler it replaces; an empty handler restores the real service.
 Port_SampleRenderSink Port_SetSampleRenderSink(Port_SampleRenderSink sink);
@@ -89,6 +92,7 @@ Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink)
 Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
 Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler);
 Port_BeepHandler Port_SetBeepHandler(Port_BeepHandler handler);
+Port_DialogHandler Port_SetDialogHandler(Port_DialogHandler handler);
 Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler);
 Port_MenuExecHandler Port_SetMenuExecHandler(Port_MenuExecHandler handler);
 // QMenu::exec through the handler when one is set.

@@ -23,6 +23,7 @@ struct PortState {
   std::string documentsFolder;
   Port_MenuSetSink menuSet;
   Port_DelayTrackingSink delayTracking;
+  Port_DialogHandler dialog;
 };
 
 PortState& Port_State();

@@ -106,23 +106,39 @@ void PutDouble(uint8_t* at, double value) {
   Undo_PutWord(at + 4, static_cast<uint32_t>(bits >> 32));
 }
 
-void ExchangeParameters(const Atom& atom) {
-  for (uint32_t at = 0; at + kUndoParamRecordBytes <= atom.size; at += kUndoParamRecordBytes) {
-    uint8_t* record = atom.data + at;
-    const GObj param = Undo_AtomGObj(record, 0);
-    if (!param) break;
-    if (!IsActualParameter(param)) {
-      Porvane_Assert(0, 1,
-                     "UndoRedo of UndoParameterValueMotionsAtom finds a param who is no longer one. "
-                     "RecordMotionUndo miscategorization?");
-      continue;
-    }
-    const double current = Param_GetValue(param);
-    Motion_ReleaseGObjFromMotion(param, 1, 1);
-    Param_SetValueAndUnits(param, GetDouble(record + 8), 0);
-    PutDouble(record + 8, current);
-    GObj_reconstrainAndRedraw(param);
+// Exchanges one parameter's value with its record's; false when the value could not be set
+// for lack of memory, and then neither has changed.
+bool ExchangeParameter(uint8_t* record) {
+  const GObj param = Undo_AtomGObj(record, 0);
+  if (!IsActualParameter(param)) {
+    Porvane_Assert(0, 1,
+                   "UndoRedo of UndoParameterValueMotionsAtom finds a param who is no longer one. "
+                   "RecordMotionUndo miscategorization?");
+    return true;
   }
+  const double current = Param_GetValue(param);
+  Motion_ReleaseGObjFromMotion(param, 1, 1);
+  if (!Param_SetValueAndUnits(param, GetDouble(record + 8), 0)) return false;
+  PutDouble(record + 8, current);
+  GObj_reconstrainAndRedraw(param);
+  return true;
+}
+
+// Exchanges every parameter's value with its record's. When one cannot be set, those set
+// before it are set back, so that the atom is performed whole or not at all: false.
+bool ExchangeParameters(const Atom& atom) {
+  uint32_t at = 0;
+  for (; at + kUndoParamRecordBytes <= atom.size; at += kUndoParamRecordBytes) {
+    uint8_t* record = atom.data + at;
+    if (!Undo_AtomGObj(record, 0)) break;
+    if (ExchangeParameter(record)) continue;
+    while (at >= kUndoParamRecordBytes) {
+      at -= kUndoParamRecordBytes;
+      ExchangeParameter(atom.data + at);
+    }
+    return false;
+  }
+  return true;
 }
 
 bool HasDataCache(const DragParts& parts, GObj root) {
@@ -172,9 +188,12 @@ GObj ExchangeRoots(const DragParts& parts) {
   return previous;
 }
 
-GObj ExchangeAll(const DragParts& parts) {
+// The parameters go first: setting a value is the one exchange that needs memory, and when
+// it fails nothing else has been touched (*exchanged is then false).
+GObj ExchangeAll(const DragParts& parts, bool* exchanged) {
+  *exchanged = !parts.parameters.type || ExchangeParameters(parts.parameters);
+  if (!*exchanged) return kNullMemRef;
   for (const Atom& atom : parts.conflicted) ExchangeConflictedRoot(atom);
-  if (parts.parameters.type) ExchangeParameters(parts.parameters);
   return ExchangeRoots(parts);
 }
 
@@ -193,8 +212,12 @@ int32_t Undo_ProcessDragAtom(uint32_t size, uint8_t* data) {
   const DragParts parts = ReadParts(size, data);
   Assert_Lock(0, "Undo_ProcessDragAtom()");
   int32_t result = kUndoResult_OK;
-  if (!Undo_RecomputeDescendants(ExchangeAll(parts))) {
-    ExchangeAll(parts);
+  bool exchanged = false;
+  const GObj first = ExchangeAll(parts, &exchanged);
+  if (!exchanged) {
+    result = kUndoResult_Memory;
+  } else if (!Undo_RecomputeDescendants(first)) {
+    ExchangeAll(parts, &exchanged);
     result = kUndoResult_Memory;
   }
   Assert_Unlock(0);

@@ -47,7 +47,9 @@ class BookTest : public CoreTest {
   static GObj Value(Sketch* page, int32_t genus, const std::u16string& label, double value) {
     Sketch* previous = nullptr;
     Sketch_activate(page, &previous);
-    const GObj g = TestFreeObject(ExpressionKind, genus);
+    const bool parameter = genus == ScalarParameter_Genus || genus == DistanceParameter_Genus ||
+                           genus == AngleParameter_Genus;
+    const GObj g = parameter ? TestParameter(genus, value) : TestFreeObject(ExpressionKind, genus);
     LabelData_SetText(&GObj_Deref(g)->label, label.c_str(), static_cast<int32_t>(label.size()), "test");
     Value_Data(g)->value = value;
     Value_Data(g)->valueDefined = 1;

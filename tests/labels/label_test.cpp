@@ -62,7 +62,7 @@ TEST_F(LabelTest, AfterZComesTheFirstSubscriptAndEachClassHasItsSequence) {
 
   const GObj measure = FreeObject(MeasureKind, DistanceMeasure_Genus);
   const GObj calculation = FreeObject(ExpressionKind, ScalarMeasure_Genus);
-  const GObj parameter = FreeObject(ExpressionKind, ScalarParameter_Genus);
+  const GObj parameter = TestParameter(ScalarParameter_Genus, 1);
   const GObj function = FreeObject(ExpressionKind, Function_Genus);
   EXPECT_EQ(Fixed(measure), u"m[1]");
   EXPECT_EQ(Fixed(calculation), u"m[2]");  // measurements and calculations share a class

@@ -64,7 +64,7 @@ TEST_F(DriveChainTest, TheChainRunsFromTheDriverToTheTracedObjectInSketchOrder) 
   Web_DisposeThread(&parents);
 
   // The parametric form has no path cell.
-  const GObj parameter = FreeObject(ExpressionKind, ScalarParameter_Genus);
+  const GObj parameter = TestParameter(ScalarParameter_Genus, 0);
   parents = Chain(parameter, parameter, kNullMemRef, ParametricLocus_C, &failure);
   EXPECT_EQ(TestCells(parents), (std::vector<GObj>{parameter, parameter}));
   Web_DisposeThread(&parents);
@@ -144,8 +144,7 @@ TEST_F(DriveChainTest, AMidChainSamplerIsResampledOnlyWhenItsSamplesAreRead) {
 }
 
 TEST_F(DriveChainTest, ADrivingParameterIsRestoredWithItsFlags) {
-  const GObj parameter = FreeObject(ExpressionKind, ScalarParameter_Genus);
-  Param_SetValueAndUnits(parameter, 3, 0);
+  const GObj parameter = TestParameter(ScalarParameter_Genus, 3);
   Value_Data(parameter)->valueDefined = 0;
   GObj_Deref(parameter)->defined = 0;
   DriverParamState state{};

@@ -147,8 +147,7 @@ TEST_F(LocusCommandTest, ASelectionWithoutALocusDisablesTheCommandAndReportsErro
 }
 
 TEST_F(LocusCommandTest, AParameterDrivesWithoutAPathAndAsksForTheLocussProperties) {
-  const GObj t = FreeObject(ExpressionKind, ScalarParameter_Genus);
-  Param_SetValueAndUnits(t, 2, 0);
+  const GObj t = TestParameter(ScalarParameter_Genus, 2);
   // The point (t, 0) of a system whose origin is (100, 100) and unit 20 pixels.
   const GObj cs = FreeObject(CoordSysKind, CoordSys_Genus);
   CoordSysData frame{};

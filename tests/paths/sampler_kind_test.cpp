@@ -544,7 +544,7 @@ TEST_F(SamplerTest, ARayLikeDomainHasAnArrowheadOnlyAtItsFarEndAndWidensToItsDri
 
 TEST_F(SamplerTest, AParametricLocusSamplesItsDomainThroughTheParameter) {
   gPrefs.locusSamples = 20;
-  const GObj t = FreeObject(ExpressionKind, ScalarParameter_Genus);
+  const GObj t = TestParameter(ScalarParameter_Genus, 0);
   // The point (t, 0) of a system whose origin is (100, 100) and unit 20 pixels.
   const GObj cs = FreeObject(CoordSysKind, CoordSys_Genus);
   CoordSysData frame{};

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "calc/parameter.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/circle_kind.h"
@@ -68,6 +69,13 @@ GObj TestFreeObject(int32_t kind, int32_t genus) {
 }
 
 GObj KindsTest::FreeObject(int32_t kind, int32_t genus) { return TestFreeObject(kind, genus); }
+
+GObj TestParameter(int32_t genus, double value) {
+  const GObj g = Param_CreateParameterByValue_NoUI(0, genus, value);
+  EXPECT_NE(g, kNullMemRef);
+  if (g) GObj_constrain(g, nullptr, 0);
+  return g;
+}
 
 GObj KindsTest::CircleAt(double x, double y, double radius, int32_t kind) {
   const int32_t genus = kind == CircleKind ? Circle_Genus : kind == CircleInteriorKind ? CircleInt_Genus

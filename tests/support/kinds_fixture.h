@@ -16,6 +16,9 @@
 WebThread TestDataThread(std::initializer_list<double> values);
 // A defined free object of the kind and genus in the current sketch, with plain style.
 GObj TestFreeObject(int32_t kind, int32_t genus);
+// A shown parameter of the genus (64 scalar, 65 distance, 66 angle) with the value in the
+// sketch's units, computed.
+GObj TestParameter(int32_t genus, double value);
 // The init data a test gives a new object of the kind: a square grid of lines for a
 // coordinate system, a plain horizontal axis; none for other kinds.
 void* TestDefaultInitData(int32_t kind);

@@ -63,9 +63,7 @@ class MotionKindsTest : public KindsTest {
     return Build(Circle_C, {centre_, through_});
   }
   GObj Parameter(int32_t genus, double value) {
-    const GObj p = FreeObject(ExpressionKind, genus);
-    Param_SetValueAndUnits(p, value, 0);
-    return p;
+    return TestParameter(genus, value);
   }
 
   double unit = 0;

@@ -99,9 +99,7 @@ class MotionTest : public KindsTest {
     return out;
   }
   GObj Parameter(double value) {
-    const GObj p = FreeObject(ExpressionKind, ScalarParameter_Genus);
-    Param_SetValueAndUnits(p, value, 0);
-    return p;
+    return TestParameter(ScalarParameter_Genus, value);
   }
   static int32_t Status(GObj g) { return GObj_Deref(g)->motionState; }
 

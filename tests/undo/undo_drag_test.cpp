@@ -30,8 +30,7 @@ class UndoDragTest : public KindsTest {
     s = Build(Segment_C, {a, b});
     m = Build(Midpoint_C, {s});
     p = Build(OnPath_C, {s}, {0.25});
-    param = FreeObject(ExpressionKind, ScalarParameter_Genus);
-    Param_SetValueAndUnits(param, 3.0, 0);
+    param = TestParameter(ScalarParameter_Genus, 3.0);
   }
 
   // Everything a drag of a and p, and a change of param, can move, bit for bit.
@@ -163,6 +162,9 @@ TEST_F(UndoDragTest, ARefusedAllocationPerformsTheStepWholeOrNotAtAll) {
     EXPECT_GT(failures, 0);
   }
   TestReports_TakeAssertions();
+  // A parameter's new value rebuilds its text, and a text refused its memory is reported.
+  for (const Port_MessageBoxRequest& box : TestReports_TakeMessageBoxes())
+    EXPECT_NE(box.message.find(u"MFSParameterNode_StreamIn() returned an error"), std::u16string::npos);
 }
 
 TEST_F(UndoDragTest, AParameterThatIsNoLongerOneIsLeftAlone) {
