@@ -1,5 +1,6 @@
 // A function object's cached bulk program, and data functions as objects: a picture read
-// against a coordinate system, sampled again when either moves, smoothed at its level.
+// against a coordinate system, sampled again when either moves, smoothed at its level, and
+// differentiated only approximately.
 #include "calc/function_bulk.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "algebra/symbolic_algebra.h"
 #include "calc/calc_tokens.h"
 #include "calc/data_function_kind.h"
 #include "calc/expression_kind.h"
@@ -202,6 +204,18 @@ TEST_F(FunctionBulkTest, ADataFunctionReadsItsPictureInTheSystemsUnits) {
   EXPECT_EQ(units.anglePower, 0);
   EXPECT_EQ(units.distancePower, 0);
   EXPECT_EQ(units.unitsUnknown, 1);
+
+  // Its derivative is approximate however exactly it is asked for: the central difference of
+  // the samples.
+  const GObj slope = Make(Derivative_C, ApproximateDerivative_Genus, {d}, Record({2}));
+  ASSERT_EQ(SymbolicAlgebra_DifferentiateInPlace(slope, 1, kNullMemRef), 0);
+  EXPECT_EQ(GObj_Deref(slope)->genus, ApproximateDerivative_Genus);
+  EXPECT_EQ(GObj_GetParent(slope, 0), d);
+  double ahead = 0, behind = 0;
+  ASSERT_EQ(Function_EvaluateAt(d, 5.005, &ahead), 1);
+  ASSERT_EQ(Function_EvaluateAt(d, 4.995, &behind), 1);
+  ASSERT_EQ(Function_EvaluateAt(slope, 5.0, &y), 1);
+  EXPECT_NEAR(y, (ahead - behind) / 0.01, 1e-9);
 }
 
 TEST_F(FunctionBulkTest, MovingThePictureOrTheSystemSamplesAgain) {
