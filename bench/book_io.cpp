@@ -1,5 +1,7 @@
 // Saving and opening a book is a hot path: a document of many pages, tools and shared
-// pictures written to memory and to a file, and read back from memory.
+// pictures written to memory and to a file, and read back from memory; and one page of a
+// 10,000-object midpoint chain (each midpoint starts the next segment) saved and opened in
+// memory and through a file.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -22,7 +24,10 @@
 #include "porvane/blob_library.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/porv_init.h"
+#include "gobjdefs/point_kind.h"
 #include "porvane/stream.h"
+#include "porvane/web.h"
+#include "scripts/script.h"
 #include "scripts/script_table.h"
 #include "sketch/sketch.h"
 
@@ -44,6 +49,45 @@ GObj Picture(int32_t blob) {
   return g;
 }
 
+GObj FreePoint(double x, double y) {
+  GObjAllocSpec spec{};
+  spec.relation = Free_C;
+  spec.kind = PointKind;
+  spec.genus = Point_Genus;
+  spec.opacity = 1.0f;
+  spec.width = 1;
+  spec.stroke = 2;
+  spec.pointStyle = 1;
+  uint16_t flags = 0;
+  const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+  if (!g) std::abort();
+  Point_DriveGeometryTo(g, x, y, 1, nullptr, 0);
+  return g;
+}
+
+GObj Make(int32_t relation, std::initializer_list<GObj> parents) {
+  WebThread thread = kEmptyThread;
+  for (GObj p : parents) Web_AddCellToThread(&thread, p);
+  uint16_t flags = 0;
+  const GObj g = GObj_CreateFromRelation(relation, nullptr, thread, kEmptyThread, 1, 0, &flags);
+  if (!g) std::abort();
+  return g;
+}
+
+// A tool of one given point: the smallest tool a book reads back.
+Sketch* OneGivenTool() {
+  Sketch* tool = Sketch_New(0, nullptr);
+  Sketch* previous = nullptr;
+  Sketch_activate(tool, &previous);
+  const GObj given = FreePoint(0, 0);
+  tool->givensInfo = GMem_NewHandle(sizeof(GivenInfo), kGMemFlag_Clear, "bench", 0);
+  *GMem_Ptr<GivenInfo>(tool->givensInfo) = GivenInfo{given, Point_Genus};
+  tool->numGivens = 1;
+  NuScript_BuildSObjTableFromGivens(tool);
+  Sketch_activate(previous, nullptr);
+  return tool;
+}
+
 // A book of the pages, each showing four of sixteen pictures, and ten tools.
 class Library {
  public:
@@ -62,7 +106,7 @@ class Library {
       Sketch_activate(page, nullptr);
       for (int k = 0; k < kPicturesPerPage; ++k) Picture(blobs_[(p + k) % kPictures]);
     }
-    for (int t = 0; t < kTools; ++t) Book_AddComponent(book_, Sketch_New(0, nullptr), kBookComponent_Script, nullptr);
+    for (int t = 0; t < kTools; ++t) Book_AddComponent(book_, OneGivenTool(), kBookComponent_Script, nullptr);
     Sketch_activate(nullptr, nullptr);
   }
   ~Library() {
@@ -132,6 +176,112 @@ void BM_OpenBookFromMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
 }
 BENCHMARK(BM_OpenBookFromMemory)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// One page of two free points, then segment, midpoint, segment from that midpoint, ... up
+// to the object count.
+class Chain {
+ public:
+  explicit Chain(int objects) {
+    Porv_initialize();
+    Book_New(&book_, nullptr);
+    book_->windowSize = BookWindowSize{800, 600};
+    Sketch* page = nullptr;
+    Book_NewComponent(book_, &page, kBookComponent_Page, nullptr, 0);
+    Sketch_activate(page, nullptr);
+    GObj start = FreePoint(0, 0);
+    const GObj end = FreePoint(1000, 400);
+    for (int made = 2; made + 2 <= objects; made += 2) start = Make(Midpoint_C, {Make(Segment_C, {start, end})});
+    Sketch_activate(nullptr, nullptr);
+  }
+  ~Chain() {
+    Book_Dispose(book_);
+    Sketch_activate(nullptr, nullptr);
+    Porv_terminate();
+  }
+  Book* book() const { return book_; }
+
+ private:
+  Book* book_ = nullptr;
+};
+
+constexpr int kChainObjects = 10000;
+
+void BM_SaveMidpointChainToMemory(benchmark::State& state) {
+  Chain chain(kChainObjects);
+  uint32_t bytes = 0;
+  for (auto _ : state) {
+    const StreamID stream = SaveToMemory(chain.book());
+    StreamGetLength(stream, &bytes);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
+  state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_SaveMidpointChainToMemory)->Unit(benchmark::kMillisecond);
+
+void BM_OpenMidpointChainFromMemory(benchmark::State& state) {
+  Chain chain(kChainObjects);
+  const StreamID saved = SaveToMemory(chain.book());
+  uint32_t bytes = 0;
+  const MemRef block = StreamToMemRef(saved, &bytes);
+  for (auto _ : state) {
+    StreamID stream = 0;
+    PtrCopyToStream(GMem_Deref(block), bytes, 1, &stream);
+    Book* book = nullptr;
+    int32_t copy = 0;
+    MemRef message = kNullMemRef;
+    if (Book_LoadFromFile(stream, &book, &copy, nullptr, &message, 0)) std::abort();
+    Book_Dispose(book);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+  }
+  GMem_DisposeHandle(block);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
+}
+BENCHMARK(BM_OpenMidpointChainFromMemory)->Unit(benchmark::kMillisecond);
+
+std::u16string ChainPath() {
+  return QString::fromStdString(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                "/bench_midpoint_chain.fgx")
+      .toStdU16String();
+}
+
+void BM_SaveMidpointChainToFile(benchmark::State& state) {
+  Chain chain(kChainObjects);
+  const std::u16string path = ChainPath();
+  for (auto _ : state) {
+    StreamID stream = 0;
+    StreamCreateFile(path.c_str(), &stream);
+    if (Book_Save(stream, chain.book(), kDocFormat_Current)) std::abort();
+    StreamClose(stream, nullptr);
+  }
+  StreamDeleteFile(path.c_str());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
+}
+BENCHMARK(BM_SaveMidpointChainToFile)->Unit(benchmark::kMillisecond);
+
+void BM_OpenMidpointChainFromFile(benchmark::State& state) {
+  Chain chain(kChainObjects);
+  const std::u16string path = ChainPath();
+  StreamID out = 0;
+  StreamCreateFile(path.c_str(), &out);
+  if (Book_Save(out, chain.book(), kDocFormat_Current)) std::abort();
+  StreamClose(out, nullptr);
+  for (auto _ : state) {
+    StreamID stream = 0;
+    if (StreamOpenFile(path.c_str(), &stream)) std::abort();
+    Book* book = nullptr;
+    int32_t copy = 0;
+    MemRef message = kNullMemRef;
+    if (Book_LoadFromFile(stream, &book, &copy, nullptr, &message, 0)) std::abort();
+    StreamClose(stream, nullptr);
+    Book_Dispose(book);
+  }
+  StreamDeleteFile(path.c_str());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
+}
+BENCHMARK(BM_OpenMidpointChainFromFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

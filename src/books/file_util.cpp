@@ -144,10 +144,32 @@ const char16_t* File_MatchExtension(const char16_t* text, const char16_t* extens
 
 void File_Debug_ResetUntitledCounter() { sUntitledCounter = 0; }
 
+namespace {
+
+StreamID sReadStream = 0;
+uint32_t sReadLength = 0;
+
+}  // namespace
+
+void File_BeginReadingStream(StreamID stream) {
+  sReadStream = 0;
+  if (StreamGetLength(stream, &sReadLength) == 0) sReadStream = stream;
+}
+
+void File_EndReadingStream() { sReadStream = 0; }
+
+int32_t File_GetStreamLength(StreamID stream, uint32_t* length) {
+  if (stream == sReadStream && sReadStream != 0) {
+    *length = sReadLength;
+    return 0;
+  }
+  return StreamGetLength(stream, length);
+}
+
 int32_t File_SkipTriple(StreamID id, uint32_t* key) {
   uint32_t position = 0, length = 0, size = 0, padded = 0, found = 0;
   int32_t result = StreamGetPosition(id, &position);
-  if (!result) result = StreamGetLength(id, &length);
+  if (!result) result = File_GetStreamLength(id, &length);
   if (!result) result = StreamReadTripleHeader(id, &found, &size, &padded);
   if (result) return result;
   if (static_cast<uint64_t>(position) + 8u + padded > length) {
@@ -161,7 +183,7 @@ int32_t File_SkipTriple(StreamID id, uint32_t* key) {
 int32_t File_ReadTripleInto(StreamID id, uint32_t* key, uint32_t* size, void* buffer, uint32_t capacity) {
   uint32_t position = 0, length = 0, found = 0, bytes = 0, padded = 0;
   int32_t result = StreamGetPosition(id, &position);
-  if (!result) result = StreamGetLength(id, &length);
+  if (!result) result = File_GetStreamLength(id, &length);
   if (!result) result = StreamReadTripleHeader(id, &found, &bytes, &padded);
   if (result) return result;
   if (static_cast<uint64_t>(position) + 8u + padded > length) {

@@ -51,6 +51,12 @@ bool File_ErrorIsFatal(int32_t code);
 // the stream past its end: 22 then, with the stream left at the triple's start. *key (may be
 // null) receives the triple's key.
 int32_t File_SkipTriple(StreamID stream, uint32_t* key);
+// While a stream is being read and nothing writes it, its length is asked once: the reads
+// and skips here use the remembered length for that stream. End forgets it.
+void File_BeginReadingStream(StreamID stream);
+void File_EndReadingStream();
+// The stream's length, the remembered one while it is being read.
+int32_t File_GetStreamLength(StreamID stream, uint32_t* length);
 // Reads the next triple with the same check into the caller's buffer: its first `capacity`
 // bytes (the rest of a longer triple is skipped), so small triples need no block. *key and
 // *size (either may be null) receive what the header says.

@@ -153,7 +153,7 @@ struct TripleData {
 int32_t ReadTripleHeaderChecked(StreamID stream, TripleData* t, uint32_t* padded) {
   uint32_t position = 0, length = 0;
   int32_t result = StreamGetPosition(stream, &position);
-  if (!result) result = StreamGetLength(stream, &length);
+  if (!result) result = File_GetStreamLength(stream, &length);
   if (!result) result = StreamReadTripleHeader(stream, &t->key, &t->size, padded);
   if (result) return result;
   if (static_cast<uint64_t>(position) + 8u + *padded > length) {

@@ -525,7 +525,7 @@ int32_t LoadSketchBody(StreamID stream, Sketch* sketch, int32_t isPage, const Ar
     const int32_t count = sketch->header.objectCountAtLastSave;
     uint32_t position = 0, length = 0;
     StreamGetPosition(stream, &position);
-    StreamGetLength(stream, &length);
+    File_GetStreamLength(stream, &length);
     if (count < 0 || static_cast<uint64_t>(count) * kSmallestRecordBytes > length - position) {
       File_AccumulateError(&result, kFileErr_Malformed);
       return;
@@ -641,6 +641,10 @@ int32_t LoadSketchOrScript(StreamID stream, Sketch** outSketch, Book* book, void
   const bool isPage = singleComponent || info->componentType == kBookComponent_Page;
   Porvane_Assert(!SkFile_BufferInUse(), 2, "LoadSketchOrScript() called with non-nil gBuffer.");
   Porvane_Assert(!(singleComponent && !isPage), 2, "LoadSoS() called with ScriptComponent and Version3!");
+  // Versions come from the document's headers; the archives can name none beyond these.
+  if (info->componentVersion < 0 || info->componentVersion >= kUnsetArchiveVersion || info->fileVersion < 0 ||
+      info->fileVersion >= kUnsetArchiveVersion)
+    return kFileErr_Malformed;
   Sketch* sketch = Sketch_New(0, book);
   if (!sketch) return kFileErr_Memory;
   if (info->fileVersion < 5) sketch->header.prefs.italicLabels = 0;
@@ -648,6 +652,8 @@ int32_t LoadSketchOrScript(StreamID stream, Sketch** outSketch, Book* book, void
   Sketch* previous = nullptr;
   Sketch_activate(sketch, &previous);
   int32_t result = SkFile_AllocateBuffer("skfiles:LoadSketch");
+  // Nothing writes the stream while its body is read.
+  File_BeginReadingStream(stream);
   const int32_t savedSource = sketch->newGObjSource;
   Porvane_Assert(isPage || info->componentType == kBookComponent_Script, 1,
                  "LoadSketch() setting the incorrect newGObjSource for this component.");
@@ -671,6 +677,7 @@ int32_t LoadSketchOrScript(StreamID stream, Sketch** outSketch, Book* book, void
   }
   if (!File_ErrorIsFatal(result) && isPage) Sketch_ReconstrainAndRedrawAll(0);
   sketch->newGObjSource = savedSource;
+  File_EndReadingStream();
   SkFile_FreeBuffer();
   Sketch_activate(previous, nullptr);
   if (File_ErrorIsFatal(result)) {

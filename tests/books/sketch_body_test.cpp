@@ -3,7 +3,9 @@
 // back object by object.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "labels/label.h"
 #include "porvane/byte_order.h"
 #include "porvane/stream.h"
+#include "scripts/script_table.h"
 #include "select/selection.h"
 #include "support/kinds_fixture.h"
 #include "support/script_fixture.h"
@@ -386,6 +389,17 @@ TEST_F(SketchBodyTest, OptionalPageTriplesByPlace) {
   Triples many = saved;
   LE_Put32(many[0].data.data() + 24, 100000);
   EXPECT_EQ(LoadPage(many).result, kFileErr_Malformed);
+  // A component header naming a version no archive can hold.
+  StreamID stream = 0;
+  const Bytes body = Join(saved);
+  ASSERT_EQ(PtrCopyToStream(body.data(), static_cast<uint32_t>(body.size()), 1, &stream), 0);
+  ArchiveVersionInfo info = InfoFor(kDocFormat_Current, kBookComponent_Page);
+  info.componentVersion = 60000;
+  Sketch* none = nullptr;
+  EXPECT_EQ(LoadSketchOrScript(stream, &none, nullptr, nullptr, 0, &info, kNullMemRef, 0), kFileErr_Malformed);
+  EXPECT_EQ(none, nullptr);
+  StreamClose(stream, nullptr);
+  StreamDispose(stream);
 }
 
 TEST_F(SketchBodyTest, ThreeLabelsOfOneStyleShareOneFontAndOneStyle) {
@@ -461,6 +475,20 @@ TEST_F(ToolBodyTest, AToolWritesItsGivensAndCommentAndReadsBackAsAScript) {
   EXPECT_EQ(back.sketch->sobjCount, 3);
   EXPECT_EQ(Script_CheckInvariants(back.sketch), 0);
   EXPECT_EQ(std::u16string(GMem_Ptr<char16_t>(back.sketch->comment)), u"Two points");
+}
+
+TEST_F(ToolBodyTest, AValueGivenStoredAsAPointReadsAsAnExpression) {
+  ScriptBuilder tool;
+  tool.Given(Point_Genus);
+  const GObj value = tool.Given(UniMeasure_Genus);
+  ASSERT_EQ(GObj_Deref(value)->kind, PointKind);
+  const Read back = LoadTool(Parse(Save(tool.Finish(), 0, kDocFormat_Current)));
+  ASSERT_EQ(back.result, 0);
+  ASSERT_EQ(back.sketch->numGivens, 2);
+  const GivenInfo* givens = Script_GetGivens(back.sketch);
+  EXPECT_EQ(GObj_Deref(givens[0].gobj)->kind, PointKind);
+  EXPECT_EQ(GObj_Deref(givens[1].gobj)->kind, ExpressionKind);
+  EXPECT_EQ(givens[1].genus, UniMeasure_Genus);
 }
 
 TEST_F(ToolBodyTest, DamagedToolsByTheirGivensAndComments) {
@@ -552,8 +580,11 @@ TEST_F(BookBodyTest, ATwoPageBookWithAToolRoundTripsObjectByObject) {
   const GObj q = PointAt(40, 80);
   const GObj ab = Build(Segment_C, {a, p});
   Build(Midpoint_C, {ab});
-  Build(Circle_C, {a, q});
+  Build(CircleInterior_C, {Build(Circle_C, {a, q})});
   Build(Polygon_C, {a, p, q});
+  Build(OnPath_C, {ab}, {0.25});
+  Build(LengthM_C, {ab});
+  FreeObject(TextKind, Caption_Genus);
   ASSERT_EQ(Label_SetUserLabelString(q, u"Q", 0), 0);
   GObj_Deref(q)->label.shown = 1;
   GObj_Deref(p)->hidden = 1;
@@ -575,6 +606,27 @@ TEST_F(BookBodyTest, ATwoPageBookWithAToolRoundTripsObjectByObject) {
   EXPECT_EQ(DescribeAll(Book_Sketch(back, 0)), DescribeAll(first));
   EXPECT_EQ(DescribeAll(Book_Sketch(back, 1)), DescribeAll(second));
   EXPECT_EQ(copy, 0);
+  ASSERT_EQ(ScriptTable_NumEntries(back->scriptTable), 1);
+
+  // With DRAFTON_FUZZ_SEEDS set to a folder, the book and cut copies of it seed the book
+  // reader's fuzz target; with DRAFTON_BODY_SEEDS, the page and tool bodies seed the body
+  // reader's.
+  const auto write = [](const char* folder, const std::string& name, const Bytes& bytes) {
+    for (const size_t cut : {bytes.size(), bytes.size() / 2, bytes.size() - 3}) {
+      std::ofstream out(std::string(folder) + "/" + name + "_" + std::to_string(cut), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(cut));
+    }
+  };
+  if (const char* folder = std::getenv("DRAFTON_FUZZ_SEEDS")) write(folder, "objects", file);
+  if (const char* folder = std::getenv("DRAFTON_BODY_SEEDS")) {
+    write(folder, "page", Save(first, 1, kDocFormat_Current));
+    write(folder, "previous_page", Save(first, 1, kDocFormat_Previous));
+    write(folder, "second_page", Save(Book_Sketch(back, 1), 1, kDocFormat_Current));
+    Sketch* script = nullptr;
+    ASSERT_EQ(ScriptTable_FetchEntryScript(back->scriptTable, 0, &script), 0);
+    write(folder, "tool", Save(script, 0, kDocFormat_Current));
+    ScriptTable_ReleaseEntryScript(back->scriptTable, 0);
+  }
 
 }
 
