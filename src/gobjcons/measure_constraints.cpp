@@ -79,7 +79,7 @@ bool IsCoordSys(GObj gobj) { return KindOf(gobj) == CoordSysKind; }
 
 const DPoint& At(GObj point) { return Point_Data(point)->location; }
 const StraightGeom& Line(GObj straight) { return Straight_Data(straight)->geom; }
-double Radius(GObj gobj) { return IsArc(gobj) ? Arc_Data(gobj)->geom.circle.radius : Circle_Data(gobj)->geom.radius; }
+double Radius(GObj gobj) { return IsArc(gobj) ? Arc_Data(gobj)->radius : Circle_Data(gobj)->geom.radius; }
 
 WebShortType ParentCount(GObj measurement) {
   WebShortType count = 0;
@@ -227,7 +227,7 @@ void perimeterConstraint(GObj measurement, const GObj* parents) {
     Set(measurement, AsDistance(Polygon_Data(shape)->perimeter));
   } else if (KindOf(shape) == ArcInteriorKind) {
     Arc_VerifyTertiaryConstraints(shape);
-    Set(measurement, AsDistance(Arc_Data(shape)->perimeter));
+    Set(measurement, AsDistance(Arc_Data(shape)->pathLength));
   } else {
     CannotMeasure(measurement, shape, "measures doesn't know how to find the perimeter of gobjkind #%d.");
   }
@@ -293,8 +293,8 @@ void areaConstraint(GObj measurement, const GObj* parents) {
     case ArcInteriorKind: {
       Arc_VerifyTertiaryConstraints(shape);
       const ArcData* arc = Arc_Data(shape);
-      const double r = AsDistance(arc->geom.circle.radius);
-      const double theta = ArcAngle0to2pi(arc->startAngle, arc->endAngle);
+      const double r = AsDistance(arc->radius);
+      const double theta = arc->sweep;
       double area = r * r * theta;
       if (Genus_IsA(GObj_Deref(shape)->genus, ArcSegment_Genus)) area -= r * r * std::sin(theta);
       Set(measurement, area * 0.5);
@@ -342,7 +342,7 @@ void arcAngleConstraint(GObj measurement, const GObj* parents) {
     Set(measurement, AsAngle(theta, 0));
   } else if (IsArc(shape)) {
     Arc_VerifyTertiaryConstraints(shape);
-    Set(measurement, AsAngle(Arc_Data(shape)->angle, 0));
+    Set(measurement, AsAngle(Arc_Data(shape)->sweep, 0));
   } else {
     CannotMeasure(measurement, shape, "measures doesn't know how to find the arc angle for gobjkind #%d.");
   }
@@ -359,7 +359,7 @@ void arcLengthConstraint(GObj measurement, const GObj* parents) {
     Set(measurement, AsDistance(std::fabs(theta * Radius(shape))));
   } else if (IsArc(shape)) {
     Arc_VerifyTertiaryConstraints(shape);
-    Set(measurement, AsDistance(Arc_Data(shape)->length));
+    Set(measurement, AsDistance(Arc_Data(shape)->arcLength));
   } else {
     CannotMeasure(measurement, shape, "measures doesn't know how to find the arc length for gobjkind #%d.");
   }

@@ -28,7 +28,7 @@ DPoint PointAt(const CircleGeom& g, double c, double s) {
   return DPoint{g.center.x + g.radius * c, g.center.y - g.radius * s};
 }
 
-const PathIntersectionSupport kCircleSupport{nullptr, nullptr, CircularPath_PointAtParameter,
+const PathIntersectionProcs kCircleSupport{nullptr, nullptr, CircularPath_PointAtParameter,
                                              CircularPath_AddSegmentIntersections, nullptr, nullptr};
 
 }  // namespace
@@ -181,4 +181,4 @@ void CircularPath_AddSegmentIntersections(GObj path, const StraightGeom* segment
   }
 }
 
-const PathIntersectionSupport* CircularPath_getIntersectionProcs() { return &kCircleSupport; }
+const PathIntersectionProcs* CircularPath_getIntersectionProcs() { return &kCircleSupport; }

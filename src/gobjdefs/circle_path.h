@@ -27,4 +27,4 @@ void CircularPath_getNearestPointAndUserValue(GObj path, const DPoint* point, DP
 void CircularPath_getPointFromUserValue(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
 // Intersects the segment with the circle on both sides and records each meeting.
 void CircularPath_AddSegmentIntersections(GObj path, const StraightGeom* segment, PathPair* pair, int32_t client);
-const PathIntersectionSupport* CircularPath_getIntersectionProcs();
+const PathIntersectionProcs* CircularPath_getIntersectionProcs();

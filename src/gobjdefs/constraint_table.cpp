@@ -12,7 +12,9 @@
 #include <cstdio>
 
 #include "calc/data_function_kind.h"
+#include "paths/arc_kind.h"
 #include "paths/function_plot.h"
+#include "paths/path_pair.h"
 #include "paths/point_locus.h"
 #include "calc/expression_kind.h"
 #include "gobjcons/caption_constraints.h"
@@ -175,11 +177,11 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 74, "PolarCoordinateM_C",                            0, 29,  0,     0, 31, 27, 22,  82, 0, kNone, kNone,       0x1, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 88
     { 75, "Colorization_C",                               22, 93,  1,     0, 43, 26, 22, 160, 0, kNone, kNone,  0x400101,  0, -1,  4,  0x0, 4, AE(0,6,6,6,6)},  // 89
     { 78, "Derivative_C",                                 11, 59, 12,     0, 44, 27, 17, 112, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 90
-    { 79, "ArcOnCircle_C",                                12, 24,  1,   0x6, 45, 27, 22, 104, 0, kNone, kNone,    0x6001, -1, -1, 10, 0x60, 3, AE(0,0,0,0,0)},  // 91
-    { 80, "ArcAroundPoint_C",                             12, 24,  1,   0xe,  2, 27, 22, 105, 0, kNone, kNone,    0x6001, -1, -1,  1, 0x60, 3, AE(0,0,0,0,0)},  // 92
-    { 81, "Arc3Points_C",                                 12, 24,  1,   0xe,  2, 27, 22, 106, 0, kNone, kNone,    0x4001, -1, -1, 12, 0x70, 2, AE(0,0,0,0,0)},  // 93
-    { 82, "ArcSector_C",                                  13, 26,  1,     0, 49, 27, 22, 107, 0, kNone, kNone,    0x4001, -1, -1,  8,  0x0, 4, AE(0,0,0,0,0)},  // 94
-    { 83, "ArcSegment_C",                                 13, 27,  1,     0, 49, 27, 22, 108, 0, kNone, kNone,    0x4001, -1, -1,  8,  0x0, 4, AE(0,0,0,0,0)},  // 95
+    { 79, "ArcOnCircle_C",                                12, 24,  1,   0x6, 45, 27, 22, 104, 0, ArcOnCircleConstraint, kNone,    0x6001, -1, -1, 10, 0x60, 3, AE(0,0,0,0,0)},  // 91
+    { 80, "ArcAroundPoint_C",                             12, 24,  1,   0xe,  2, 27, 22, 105, 0, ArcOnCircleConstraint, kNone,    0x6001, -1, -1,  1, 0x60, 3, AE(0,0,0,0,0)},  // 92
+    { 81, "Arc3Points_C",                                 12, 24,  1,   0xe,  2, 27, 22, 106, 0, Arc3PointsConstraint, kNone,    0x4001, -1, -1, 12, 0x70, 2, AE(0,0,0,0,0)},  // 93
+    { 82, "ArcSector_C",                                  13, 26,  1,     0, 49, 27, 22, 107, 0, ArcInteriorConstraint, kNone,    0x4001, -1, -1,  8,  0x0, 4, AE(0,0,0,0,0)},  // 94
+    { 83, "ArcSegment_C",                                 13, 27,  1,     0, 49, 27, 22, 108, 0, ArcInteriorConstraint, kNone,    0x4001, -1, -1,  8,  0x0, 4, AE(0,0,0,0,0)},  // 95
     { 84, "PictureHungOnOnePoint_C",                      16, 92,  0,     0,  2, 27, 22, 161, 0, kNone, kNone,       0x1, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 96
     { 99, "PictureCenteredOnOnePoint_C",                  16, 92,  0,     0,  2, 27, 22, 161, 0, kNone, kNone,       0x9, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 97
     { 85, "PictureBetweenTwoPoints_C",                    16, 92,  0,   0x6,  2, 27, 22, 161, 0, kNone, kNone,       0x1, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 98
@@ -196,7 +198,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 94, "ValueOfPointOnPathM_C",                         7, 46, 13,     0, 54, 27, 20, 137, 0, measureConstraint, kNone,  0x480001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 109
     { 95, "PlotMarkedValueOnPath_C",                       1, 53,  1,     0, 55, 27, 22, 138, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x2, 4, AE(4,0,0,0,0)},  // 110
     {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
-    { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, kNone, kNone,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112
+    { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, interPathPathConstraint, kNone,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112
     { 96, "CustomTransformedPicture_C",                    6, 72,  1,     0, 57, 27, 22, 140, 0, kNone, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 113
     {101, "CustomTransformedPoint_C",                      1, 70, 11,     0, 58, 27, 22, 140, 0, customTransformedPointConstraint, kNone, 0x1200000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 114
     {102, "CustomTransformedPath_C",                       6, 71,  1,     0, 25, 27, 22, 140, 0, locusConstraint, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 115

@@ -36,6 +36,7 @@
 #include "iterate/iterate_map_data.h"
 #include "paths/angle_marker.h"
 #include "paths/arc_data.h"
+#include "paths/arc_kind.h"
 #include "paths/locus_domain_drag.h"
 #include "paths/path_balloon.h"
 #include "paths/sampler_kind.h"
@@ -75,7 +76,6 @@ constexpr uint32_t kCoordSysRec = kCoordSysRecordBytes;
 constexpr uint32_t kAxisRec = kAxisRecordBytes;
 constexpr uint32_t kCircleRec = kCircleRecordBytes;
 constexpr uint32_t kPolygonRec = kPolygonRecordBytes;
-// The records that the intersections and point constructions read of kinds not built yet.
 constexpr uint32_t kArcRec = kArcRecordBytes;
 constexpr uint32_t kAngleRec = kAngleMarkerRecordBytes;
 constexpr uint32_t kSamplerRec = kSamplerRecordBytes;
@@ -124,8 +124,8 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {9,  "AxisKind",           kAxisRec, 10, StraightKind_DEBUG_Describe, OS_Render_Axis, OS_Render_AxisSelection, AxisKind_PrintRender, kExportDone, StraightKind_isHit, StraightKind_isRectHit, AxisKind_postAllocInit, AxisKind_preDispose, kNone, kNone, kNone, kNone, kNone, 2, AxisKind_NGArchive, kLabels, kOpaque, 4, kLineFormat, 0, 1, 5, kAlways, 3, kNamed, kNone, AxisKind_DefaultColorSlot, kNone, kPathBalloon, 5},
     {10, "ActionKind",         kActionRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 10, kNone, kNoLabels, kOpaque,   9,  kNone,           1, 0, 3, kNone,   1, kNamed, kNone, kNone,      kNone, kBalloonLRC,  4},
     {11, "ExpressionKind",     kExprRec,  10, MeasureKind_DebugPrint, Measure_Render, OS_Render_TextSelection, MetaTextKind_PrintRender, kNone, kBoundsHit, kBoundsOverlap, ExpressionKind_postAllocInit, kExprFree, kBoundsArchive, kNone, ExpressionKind_CloneForThread, ExpressionKind_copyIteratedPreImageGeometry, kBoxMap, 11, ExpressionKind_NGArchive, kNoLabels, kOpaque, 8, kNone, 1, 0, 2, kNone, 0, kExprText, &gMetaTextMethods, kNone, ExpressionKind_NeedsGestureTracking, kBalloonLRC, 4},
-    {12, "ArcKind",            kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   12, kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNamed, kNone, kClass2,    kNone, kNone,        4},
-    {13, "ArcInteriorKind",    kArcRec, 4,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNamed, kNone, kClass3,    kNone, kNone,        4},
+    {12, "ArcKind",            kArcRec, 4,  ArcKind_DEBUG_Describe, OS_Render_Arc, OS_Render_ArcSelection, ArcKind_PrintProc, kExportDone, Arc_IsHit, Arc_IntersectsRect, ArcKind_postAllocInit, kNone, ArcKind_geomArchive, kNone, kNone,  kNone, Arc_TransformGeometry, 12, kNone, kLabels,   kOpaque,   5,  kLineFormat,     0, 0, 0, kAlways, 3, kNamed, kNone, kClass2,    kNone, kPathBalloon, 4},
+    {13, "ArcInteriorKind",    kArcRec, 4,  ArcKind_DEBUG_Describe, OS_Render_ArcInterior, OS_Render_ArcInteriorSelection, ArcInteriorKind_PrintProc, kExportDone, ArcInterior_IsHit, Arc_IntersectsRect, ArcKind_postAllocInit, kNone, ArcKind_geomArchive, kNone, kNone,  kNone, Arc_TransformGeometry, 13, kNone, kLabels,   kInterior, 1,  kInteriorFormat, 0, 0, 0, kNone,   3, kNamed, kNone, kClass3,    kNone, kPathBalloon, 4},
     {14, "MapKind",            kMapRec, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},
     {15, "IterateImageKind",   kIterateRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   15, kNone, kNoLabels, kNone,     13, kNone,           0, 1, 8, kNone,   3, kNamed, kNone, kNone,      kNone, kBalloon,     0},
     {16, "PictureKind",        kPictureRecordBytes, 6,  kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, PictureKind_preDispose, kNone,          kNone, kNone,  kNone, kNone,   16, kNone, kNoLabels, kOpaque,   1,  kNone,           0, 0, 8, kNone,   1, kNone, kNone, kNone,      kNone, kBalloonLRC,  0},

@@ -107,7 +107,7 @@ void PolygonPathDataConvert(uint8_t* destination, const uint8_t* source, int32_t
   destination[9] = static_cast<uint8_t>((cells[2] >> 8) & 0xFF);
 }
 
-const PathIntersectionSupport kPolygonSupport{nullptr,          nullptr, PolygonPath_PointAtParameter, nullptr,
+const PathIntersectionProcs kPolygonSupport{nullptr,          nullptr, PolygonPath_PointAtParameter, nullptr,
                                               PolygonPath_VisitEdges, PolygonPath_ParameterOnEdge};
 
 }  // namespace
@@ -282,7 +282,7 @@ double PolygonPath_getUserValueFromParameter(GObj, double u) { return u; }
 
 double PolygonPath_GetUserValueFromCharacteristic(GObj, const WebCell* data) { return PathData_Get(data, 0); }
 
-const PathIntersectionSupport* PolygonPath_getIntersectionProcs() { return &kPolygonSupport; }
+const PathIntersectionProcs* PolygonPath_getIntersectionProcs() { return &kPolygonSupport; }
 
 int PolygonPath_PointAtParameter(GObj path, double u, DPoint* point, DPoint* derivative) {
   Edges edges;

@@ -27,7 +27,7 @@ void PolygonPath_EstimatePathLength(GObj path, const double range[2], double* le
 void PolygonPath_getCharacteristicFromParameter(GObj path, double u, WebCell* data);
 double PolygonPath_getUserValueFromParameter(GObj path, double u);
 double PolygonPath_GetUserValueFromCharacteristic(GObj path, const WebCell* data);
-const PathIntersectionSupport* PolygonPath_getIntersectionProcs();
+const PathIntersectionProcs* PolygonPath_getIntersectionProcs();
 
 // The intersection support's steps: the point and derivative at the fractional part of the
 // parameter (always in the domain); a visit of every edge; the perimeter fraction of the

@@ -40,11 +40,11 @@ void Emit(double t, const DPoint& point, WebCell* data, double* tOut, DPoint* po
 
 double Draw() { return Random_Next(kRandomTag) / kRandomScale; }
 
-const PathIntersectionSupport kSegmentSupport{nullptr, nullptr, SegmentPath_PointAtParameter,
+const PathIntersectionProcs kSegmentSupport{nullptr, nullptr, SegmentPath_PointAtParameter,
                                              StraightPath_AddSegmentIntersection, nullptr, nullptr};
-const PathIntersectionSupport kRaySupport{nullptr, nullptr, RayPath_PointAtParameter,
+const PathIntersectionProcs kRaySupport{nullptr, nullptr, RayPath_PointAtParameter,
                                              StraightPath_AddSegmentIntersection, nullptr, nullptr};
-const PathIntersectionSupport kLineSupport{nullptr, nullptr, LinePath_PointAtParameter,
+const PathIntersectionProcs kLineSupport{nullptr, nullptr, LinePath_PointAtParameter,
                                              StraightPath_AddSegmentIntersection, nullptr, nullptr};
 
 }  // namespace
@@ -233,9 +233,9 @@ void LinePath_getPointFromUserValue(GObj path, const double* userValue, int32_t*
                  "How can a line parameter not exist? If correct, should return ParameterNonexistingInsideDomain_Status");
 }
 
-const PathIntersectionSupport* SegmentPath_getIntersectionProcs() { return &kSegmentSupport; }
-const PathIntersectionSupport* RayPath_getIntersectionProcs() { return &kRaySupport; }
-const PathIntersectionSupport* LinePath_getIntersectionProcs() { return &kLineSupport; }
+const PathIntersectionProcs* SegmentPath_getIntersectionProcs() { return &kSegmentSupport; }
+const PathIntersectionProcs* RayPath_getIntersectionProcs() { return &kRaySupport; }
+const PathIntersectionProcs* LinePath_getIntersectionProcs() { return &kLineSupport; }
 
 int32_t SegmentPath_getDomainType(GObj) { return kPathDomain_UnitInterval; }
 int32_t RayPath_getDomainType(GObj) { return kPathDomain_HalfLine; }

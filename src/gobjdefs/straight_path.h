@@ -24,9 +24,9 @@ void StraightPath_WalkLocusMovePath(GObj path, int32_t n, const double range[2],
 void StraightPath_EstimatePathLength(GObj path, const double range[2], double* length);
 void RayPath_getPointFromUserValue(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
 void LinePath_getPointFromUserValue(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
-const PathIntersectionSupport* SegmentPath_getIntersectionProcs();
-const PathIntersectionSupport* RayPath_getIntersectionProcs();
-const PathIntersectionSupport* LinePath_getIntersectionProcs();
+const PathIntersectionProcs* SegmentPath_getIntersectionProcs();
+const PathIntersectionProcs* RayPath_getIntersectionProcs();
+const PathIntersectionProcs* LinePath_getIntersectionProcs();
 int32_t SegmentPath_getDomainType(GObj);
 int32_t RayPath_getDomainType(GObj);
 int32_t LinePath_getDomainType(GObj);

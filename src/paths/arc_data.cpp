@@ -1,66 +1,125 @@
-// Least form of the arc records: the derived values follow from the circle and the
-// pseudo-angles, which the arc relations are to fill.
 #include "paths/arc_data.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "gobjdefs/basic_samples.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/geometry/geom_primitives.h"
+#include "paths/arc_kind.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 6.2831853071796;
+constexpr double kFit = 30000;
 
-// The screen direction of a pseudo-angle (OctAngle's inverse up to length).
-DPoint OctDirection(double oct) {
-  oct = std::fmod(oct, 8.0);
-  if (oct < 0) oct += 8.0;
-  const int32_t octant = static_cast<int32_t>(oct);
-  const double f = oct - octant;
-  switch (octant) {
-    case 0: return DPoint{1, f};
-    case 1: return DPoint{1 - f, 1};
-    case 2: return DPoint{-f, 1};
-    case 3: return DPoint{-1, 1 - f};
-    case 4: return DPoint{-1, -f};
-    case 5: return DPoint{-(1 - f), -1};
-    case 6: return DPoint{f, -1};
-    default: return DPoint{1, -(1 - f)};
-  }
-}
+bool Fits(double v) { return v >= -kFit && v <= kFit; }
+INT_Coord Round(double v) { return static_cast<INT_Coord>(std::floor(v + 0.5)); }
 
-// The angle of a screen direction with y up, in (-pi, pi].
-double UpAngle(const DPoint& d) {
-  const double a = std::atan2(-d.y, d.x);
-  return a == -kPi ? kPi : a;
-}
+void Undefine(GObj arc) { GObj_Deref(arc)->defined = 0; }
 
 }  // namespace
 
-void Arc_VerifyTertiaryConstraints(GObj gobj) {
-  ArcData* arc = Arc_Data(gobj);
-  if (!Arc_IsFiniteCircle(arc)) {
-    const DPoint& a = arc->geom.endpoints[0];
-    const DPoint& b = arc->geom.endpoints[1];
-    arc->angle = 0;
-    arc->startAngle = arc->endAngle = 0;
-    arc->length = std::hypot(b.x - a.x, b.y - a.y);
-    arc->perimeter = 2 * arc->length;
+bool Arc_IsInterior(GObj arc) { return Genus_IsA(GObj_Deref(arc)->genus, ArcInterior_Genus); }
+bool Arc_IsSector(GObj arc) { return Genus_IsA(GObj_Deref(arc)->genus, ArcSector_Genus); }
+
+void updateSecondaryArcGeometry_UTIL(GObj gobj, int fromAngles) {
+  GObjRecord* rec = GObj_Deref(gobj);
+  if (!rec->defined) return;
+  ArcData* a = GObj_RecordData<ArcData>(rec);
+  if (a->orientation == 0) {
+    // A straight arc bounds nothing: an interior read or made straight is undefined.
+    if (Genus_IsA(rec->genus, ArcInterior_Genus)) return Undefine(gobj);
+    const DPoint p0 = Arc_StraightStart(a), p1 = Arc_StraightEnd(a);
+    if (!Fits(p0.x) || !Fits(p0.y) || !Fits(p1.x) || !Fits(p1.y)) return Undefine(gobj);
+    a->initialPixel = INT_Point{Round(p0.x), Round(p0.y)};
+    a->finalPixel = INT_Point{Round(p1.x), Round(p1.y)};
+    rec->bounds = INT_Rect{std::min(a->initialPixel.x, a->finalPixel.x), std::min(a->initialPixel.y, a->finalPixel.y),
+                           std::max(a->initialPixel.x, a->finalPixel.x), std::max(a->initialPixel.y, a->finalPixel.y)};
     return;
   }
-  // Rising pseudo-angles turn clockwise on the screen, so the counter-clockwise run starts
-  // at the range's end.
-  arc->startAngle = UpAngle(OctDirection(arc->endOctAngle));
-  arc->endAngle = UpAngle(OctDirection(arc->startOctAngle));
-  double sweep = arc->endAngle - arc->startAngle;
-  if (sweep < 0) sweep += 2 * kPi;
-  if (sweep == 0 && arc->endOctAngle - arc->startOctAngle >= 8.0) sweep = 2 * kPi;
-  const double r = arc->geom.circle.radius;
-  arc->angle = sweep;
-  arc->length = std::fabs(r * sweep);
-  const double chord = 2 * r * std::sin(sweep / 2);
-  arc->perimeter = Genus_IsA(GObj_Deref(gobj)->genus, ArcSegment_Genus) ? arc->length + std::fabs(chord)
-                                                                         : arc->length + 2 * r;
+  const DPoint c = a->centre;
+  const double r = a->radius;
+  if (!Fits(c.x) || !Fits(c.y) || !Fits(r) || !(r > 0) || !std::isfinite(a->initialAngle) ||
+      !std::isfinite(a->finalAngle))
+    return Undefine(gobj);
+  a->centrePixel = INT_Point{Round(c.x), Round(c.y)};
+  a->radiusPixel = Round(r);
+  if (fromAngles) {
+    a->initialPoint = DPoint{c.x + r * std::cos(a->initialAngle), c.y + r * std::sin(a->initialAngle)};
+    a->finalPoint = DPoint{c.x + r * std::cos(a->finalAngle), c.y + r * std::sin(a->finalAngle)};
+  }
+  const DPoint i = a->initialPoint, f = a->finalPoint;
+  if (!Fits(i.x) || !Fits(i.y) || !Fits(f.x) || !Fits(f.y)) return Undefine(gobj);
+  if ((i.x == c.x && i.y == c.y) || (f.x == c.x && f.y == c.y)) return Undefine(gobj);
+  a->initialPixel = INT_Point{Round(i.x), Round(i.y)};
+  a->finalPixel = INT_Point{Round(f.x), Round(f.y)};
+  a->startOct = OctAngle(&c, &i);
+  a->endOct = OctAngle(&c, &f);
+  if (a->endOct < a->startOct) a->endOct += 8;
+  const double s = a->startOct, e = a->endOct;
+  const auto clamp = [](double v) { return static_cast<INT_Coord>(std::clamp(std::floor(v + 0.5), -kFit, kFit)); };
+  INT_Rect b;
+  b.left = (s < 4 && e > 4) || e > 12 ? clamp(c.x - r) : std::min(a->initialPixel.x, a->finalPixel.x);
+  b.right = e > 8 ? clamp(c.x + r + 1) : std::max(a->initialPixel.x, a->finalPixel.x);
+  b.bottom = (s < 2 && e > 2) || e > 10 ? clamp(c.y + r + 1) : std::max(a->initialPixel.y, a->finalPixel.y);
+  b.top = (s < 6 && e > 6) || e > 14 ? clamp(c.y - r) : std::min(a->initialPixel.y, a->finalPixel.y);
+  if (Genus_IsA(rec->genus, ArcSector_Genus)) {
+    b.left = std::min(b.left, a->centrePixel.x);
+    b.right = std::max(b.right, a->centrePixel.x);
+    b.top = std::min(b.top, a->centrePixel.y);
+    b.bottom = std::max(b.bottom, a->centrePixel.y);
+  }
+  rec->bounds = b;
+  double sweep = a->finalAngle - a->initialAngle;
+  if (sweep < 0) sweep += kTwoPi;
+  a->sweep = sweep;
+  a->arcLength = r * sweep;
 }
 
-// No arc interior can be built yet, so no point lies on the edge of one.
-int ArcInterior_IsEdgeHit(INT_Point, GObj) { return 0; }
+void Arc_VerifyTertiaryConstraints(GObj gobj) {
+  GObjRecord* rec = GObj_Deref(gobj);
+  Porvane_AssertFormatted(rec->kind == ArcKind || rec->kind == ArcInteriorKind, 2, rec->kind,
+                          "Arc_VerifyTertiaryConstraints() called on a non-arc kind (#%li).");
+  ArcData* a = GObj_RecordData<ArcData>(rec);
+  if (a->tertiaryStamp == rec->changeCount) return;
+  const bool interior = Genus_IsA(rec->genus, ArcInterior_Genus);
+  if (a->orientation != 0) {
+    double sweep = a->finalAngle - a->initialAngle;
+    if (sweep < 0) sweep += kTwoPi;
+    a->sweep = sweep;
+    a->arcLength = a->radius * sweep;
+    if (Genus_IsA(rec->genus, ArcSegment_Genus))
+      a->edgeLength = 0.5 * std::hypot(a->radius * (std::sin(a->initialAngle) - std::sin(a->finalAngle)),
+                                       a->radius * (std::cos(a->initialAngle) - std::cos(a->finalAngle)));
+    else
+      a->edgeLength = interior ? a->radius : 0;
+    a->pathLength = 2 * a->edgeLength + a->arcLength;
+  } else {
+    const DPoint p0 = Arc_StraightStart(a), p1 = Arc_StraightEnd(a);
+    a->sweep = 0;
+    a->arcLength = std::hypot(p1.x - p0.x, p1.y - p0.y);
+    a->edgeLength = 0;
+    a->pathLength = a->arcLength;
+  }
+  if (a->pathLength > 0) {
+    a->arcStart = a->edgeLength / a->pathLength;
+  } else {
+    a->arcStart = 0;
+    if (interior) Porvane_Assert(0, 1, "Arc_VerifyTertiaryConstraints found 0 perimeter for an arc interior.");
+  }
+  a->arcEnd = 1 - a->arcStart;
+  a->tertiaryStamp = rec->changeCount;
+}
+
+int ArcInterior_IsEdgeHit(INT_Point point, GObj interior) {
+  if (Arc_IsHit(point, interior)) return 1;
+  const ArcData* a = Arc_Data(interior);
+  if (a->orientation == 0) return 0;
+  if (Arc_IsSector(interior))
+    return isPointNearSegment_UTIL(a->initialPixel, a->centrePixel, point, 1) ||
+           isPointNearSegment_UTIL(a->centrePixel, a->finalPixel, point, 1);
+  return isPointNearSegment_UTIL(a->initialPixel, a->finalPixel, point, 1);
+}

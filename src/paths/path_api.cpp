@@ -15,6 +15,8 @@
 #include "gobjdefs/polygon_path.h"
 #include "gobjdefs/straight_path.h"
 #include "graphing/axis_kind.h"
+#include "paths/arc_path.h"
+#include "paths/point_locus_path.h"
 #include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
@@ -78,11 +80,18 @@ const PathKindProcs gPathKindProcs[kPathClassCount] = {
      CircularPath_getUserValueFromParameter, CircularPath_GetUserValueFromCharacteristic, CircularPath_getNearestPointAndUserValue,
      CircularPath_getPointFromUserValue, CircularPath_getIntersectionProcs},
     // 6 point locus
-    {0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-     kNone},
-    // 7 arc
-    {0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-     kNone},
+    {2, PointLocusPath_getPointByParameter, PointLocusPath_constrainPoint, PointLocusPath_setRandomPosition,
+     PointLocusPath_getNearestPoint, PointLocusPath_getVisibleDomain, GenericPath_getFiniteDomain,
+     PointLocusPath_WalkLocusDrivePath, DataThreadArchiveUtil_Reals, PointLocusPath_getDomainType,
+     PointLocusPath_EstimatePathLength, GenericPath_getCharacteristicFromParameter, PointLocusPath_getShortestPathInterval,
+     GenericPath_getUserValueFromParameter, PointLocusPath_GetUserValueFromCharacteristic_Proc,
+     PointLocusPath_getNearestPointAndUserValue, PointLocusPath_getPointFromUserValue, PointLocusPath_getIntersectionProcs},
+    // 7 arc and arc interior
+    {2, ArcPath_getPointByParameter, GenericPath_constrainPoint, ArcPath_setRandomPosition, ArcPath_getNearestPoint,
+     ArcPath_getVisibleDomain, GenericPath_getFiniteDomain, ArcPath_WalkLocusMovePath_Proc, DataThreadArchiveUtil_Reals,
+     ArcPath_getDomainType, ArcPath_EstimatePathLength, GenericPath_getCharacteristicFromParameter,
+     ArcPath_getShortestPathInterval, GenericPath_getUserValueFromParameter, GenericPath_GetUserValueFromCharacteristic,
+     GenericPath_getNearestPointAndUserValue, GenericPath_getPointFromUserValue, ArcPath_getIntersectionProcs},
 };
 
 

@@ -36,23 +36,27 @@ constexpr int32_t kPathClassCount = 8;  // classes 0..7; NOT_A_PATH (9) has no r
 // (client data, parameter, point, exists): one sample of a walk along a path.
 using PathSampleProc = void (*)(void* client, double t, const DPoint* point, int exists);
 
-// The six steps a path class offers to the intersection of stitched paths (slot 17); a null
-// entry means the class does not offer that step.
-struct PathIntersectionSupport {
-  const void* reserved1;
-  const void* reserved2;
-  // The point and direction at the parameter; whether the parameter lies in the domain.
-  int (*pointAndTangentAtParameter)(GObj path, double t, DPoint* point, DPoint* direction);
-  // Intersects a segment with the path and records each meeting in the pair's cache.
-  void (*addSegmentIntersections)(GObj path, const StraightGeom* segment, PathPair* pair, int32_t client);
-  // Visits the path's edges in order (polygons): for edge i, (client, its start vertex and
-  // the parameter there, its end vertex and the parameter there, i).
-  void (*visitEdges)(void* client,
-                     void (*edge)(void* client, const DPoint* start, double startParameter, const DPoint* end,
-                                  double endParameter, int32_t index),
-                     GObj path);
-  // The path parameter of a position on one of its edges (polygons).
-  double (*edgeParameter)(GObj path, int32_t edge, double position);
+// The six steps a path kind offers to the intersection of plotted paths (slot 17); a null
+// entry means the kind does not offer that step. Simple paths (straights, circles, arcs)
+// offer the evaluation and the intersection of one stitch; stitched paths (loci, plots,
+// polygons) the evaluation, the visit of their stitches and the conversion of a position
+// on a stitch; loci also save and restore what evaluating them disturbs.
+constexpr int32_t kPathIntersectionSaveBytes = 24;
+// (data, a stitch's start and its parameter, its end and its parameter, the stitch's index).
+using PathStitchVisitor = void (*)(void* data, const DPoint* start, double startParameter, const DPoint* end,
+                                   double endParameter, int32_t index);
+struct PathIntersectionProcs {
+  // 0, 1: save the state that evaluating the path by parameter disturbs, and put it back.
+  void (*savePointByParameterForIntersection)(GObj path, uint8_t save[kPathIntersectionSaveBytes]);
+  void (*restorePointByParameterForIntersection)(GObj path, const uint8_t save[kPathIntersectionSaveBytes]);
+  // 2: the point and its derivative with respect to the parameter; whether it exists.
+  int (*calculatePointByParameterForIntersection)(GObj path, double t, DPoint* point, DPoint* derivative);
+  // 3: adds each meeting of the simple path with one stitch (a segment) to the pair.
+  void (*intersectSampleSegment)(GObj path, const StraightGeom* stitch, PathPair* pair, int32_t stitchIndex);
+  // 4: calls the visitor for every stitch of the stitched path, in order.
+  void (*visitSampleSegments)(void* data, PathStitchVisitor visitor, GObj path);
+  // 5: the path parameter of the position (0 to 1) along the stitch.
+  double (*sampleToPathParam)(GObj path, int32_t stitchIndex, double position);
 };
 
 // One row of gPathKindProcs: the procedures of a path kind, in slot order. Positions on a
@@ -98,7 +102,7 @@ struct PathKindProcs {
   // (low in x, high in y) and status 0.
   void (*getPointFromUserValue)(GObj path, const double* userValue, int32_t* status, DPoint* pointOrRange);
   // 17: the kind's intersection procedures.
-  const PathIntersectionSupport* (*getIntersectionProcs)();
+  const PathIntersectionProcs* (*getIntersectionProcs)();
 };
 
 // The path interface, indexed by the genus's pathKind. Rows of kinds not built yet are

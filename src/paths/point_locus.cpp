@@ -556,6 +556,8 @@ struct LocusWalkContext {
   int32_t perSampleColour;
   INT_Rect bounds;
   INT_Rect secondBounds;
+  DPoint savedLocation;  // the drive point as the walk found it
+  int32_t savedDefined;
 };
 
 void updateConflictedDrivePointParameter(LocusWalkContext* c) {
@@ -725,6 +727,8 @@ void locusConstraint(GObj locus, const GObj*) {
   c.traced = traced;
   c.parents = parents;
   c.conflictedPath = geometric && DrivePointIsConflicted(drive, parents, traced) ? GObj_GetParent(drive, 0) : kNullMemRef;
+  c.savedLocation = savedLocation;
+  c.savedDefined = savedDefined;
   unsigned char* first = GMem_Ptr<unsigned char>(s->samples);
   c.cursor = first;
   c.sampleSize = s->sampleSize;
@@ -766,4 +770,16 @@ void locusConstraint(GObj locus, const GObj*) {
   rec->bounds = c.bounds;
   rec->secondBounds = c.secondBounds;
   rec->defined = c.bounds.left <= c.bounds.right && c.bounds.top <= c.bounds.bottom ? 1 : 0;
+}
+
+bool PointLocus_IsGeometricSampleVisitor(PathSampleProc visit) { return visit == recordGeometricLocusSample; }
+
+GObj PointLocus_VisitedLocus(void* client) { return static_cast<LocusWalkContext*>(client)->locus; }
+
+void PointLocus_RestoreOuterDrive(void* client) {
+  auto* c = static_cast<LocusWalkContext*>(client);
+  Point_Data(c->drivePoint)->location = c->savedLocation;
+  GObj_Deref(c->drivePoint)->defined = c->savedDefined;
+  if (c->conflictedPath) updateConflictedDrivePointParameter(c);
+  constrainLocusDriveChain(c->parents, c->traced, 3);
 }

@@ -10,6 +10,7 @@
 
 #include "gobjdefs/basic_samples.h"
 #include "gobjdefs/gobj.h"
+#include "paths/path_api.h"
 #include "porvane/geometry/int_rect.h"
 
 // The driver value at which a sample was taken.
@@ -46,3 +47,10 @@ constexpr int32_t kLocusArrowheadRadius = 12;
 void locusConstraint(GObj locus, const GObj* parents);
 // Whether the drive point D is also moved by an inner drive chain of the locus's cells.
 int DrivePointIsConflicted(GObj drivePoint, WebThread cells, GObj traced);
+
+// For a walk along a locus path that records the samples of another locus: whether the
+// visitor is that recorder, the locus it records, and putting that locus's drive point
+// back where its walk found it (with its chain evaluated there).
+bool PointLocus_IsGeometricSampleVisitor(PathSampleProc visit);
+GObj PointLocus_VisitedLocus(void* client);
+void PointLocus_RestoreOuterDrive(void* client);

@@ -13,6 +13,7 @@
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/polygon_kind.h"
 #include "gobjdefs/straight_kind.h"
+#include "paths/arc_data.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/kind_renderers.h"
 #include "port/graph_renderers.h"
@@ -208,6 +209,70 @@ void Win_RenderPolygonSelection(OS_DrawingWindow* window, GObj polygon) {
   context.Session().FillPolygon(vertices, n, context.AreaGObjSelectionBrush());
 }
 
+// Arcs run from their initial to their final angle, which is the device's positive
+// direction; a straight arc is its segment.
+void Win_RenderArc(OS_DrawingWindow* window, GObj arc) {
+  if (!OS_Render_CanDraw(window)) return;
+  GObjRenderContext context(window, arc);
+  const ArcData* a = Arc_Data(arc);
+  if (a->orientation == 0) {
+    context.Session().DrawClippedLine(Arc_StraightStart(a), Arc_StraightEnd(a), context.GObjPen());
+    return;
+  }
+  context.Session().DrawArcAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, context.GObjPen());
+}
+
+void Win_RenderArcSelection(OS_DrawingWindow* window, GObj arc) {
+  if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
+  GObjRenderContext context(window, arc);
+  const ArcData* a = Arc_Data(arc);
+  const double d = OS_Render_SelectionOffset(arc);
+  if (a->orientation == 0) {
+    context.Session().DrawDoubleLine(Arc_StraightStart(a), Arc_StraightEnd(a), d, context.SelectionPen());
+    return;
+  }
+  if (a->radius > d)
+    context.Session().DrawArcAbout(a->centre.x, a->centre.y, a->radius - d, a->initialAngle, a->finalAngle,
+                                   context.SelectionPen());
+  context.Session().DrawArcAbout(a->centre.x, a->centre.y, a->radius + d, a->initialAngle, a->finalAngle,
+                                 context.SelectionPen());
+}
+
+void Win_RenderArcInterior(OS_DrawingWindow* window, GObj interior) {
+  if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
+  const ArcData* a = Arc_Data(interior);
+  if (a->orientation == 0) return;
+  GObjRenderContext context(window, interior);
+  const bool sector = Genus_IsA(GObj_Deref(interior)->genus, ArcSector_Genus);
+  GdiplusSession& session = context.Session();
+  if (sector)
+    session.FillPieAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, context.AreaGObjBrush());
+  else
+    session.FillChordAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, context.AreaGObjBrush());
+  const bool framed = (GObj_Deref(interior)->styleFlags & kFramePerimeterFlag) != 0;
+  if (framed || OS_Render_IsTargeted(interior)) {
+    const QPen& pen = OS_Render_IsTargeted(interior) ? context.TargetingFramePen() : context.InteriorFramePen();
+    if (sector)
+      session.DrawPieAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, pen);
+    else
+      session.DrawChordAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, pen);
+  }
+}
+
+void Win_RenderArcInteriorSelection(OS_DrawingWindow* window, GObj interior) {
+  if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
+  const ArcData* a = Arc_Data(interior);
+  if (a->orientation == 0) return;
+  GObjRenderContext context(window, interior);
+  context.Session().AnchorHatchAt(a->centre);
+  if (Genus_IsA(GObj_Deref(interior)->genus, ArcSector_Genus))
+    context.Session().FillPieAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle,
+                                   context.AreaGObjSelectionBrush());
+  else
+    context.Session().FillChordAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle,
+                                     context.AreaGObjSelectionBrush());
+}
+
 void OS_Render_Rect(OS_DrawingWindow* window, MemRef, const INT_Rect* rect, int32_t, int32_t kind) {
   if (kind != kNotationFrame_Targeted && kind != kNotationFrame_Selected) {
     Porvane_Assert(0, 1, "OS_Render_Rect() doesn't recognize this rect.");
@@ -246,5 +311,9 @@ void OS_InstallGeometryRenderers() {
   renderers.axisSelection = Win_RenderStraightSelection;
   renderers.coordSys = Win_RenderCoordSys;
   renderers.coordSysSelection = Win_RenderCoordSysSelection;
+  renderers.arc = Win_RenderArc;
+  renderers.arcSelection = Win_RenderArcSelection;
+  renderers.arcInterior = Win_RenderArcInterior;
+  renderers.arcInteriorSelection = Win_RenderArcInteriorSelection;
   OS_InstallKindRenderers(&renderers);
 }

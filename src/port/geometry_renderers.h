@@ -1,5 +1,5 @@
-// The platform's renderers of points, segments, rays, lines, circles, circle interiors and
-// polygons: each kind's render procedure and selection render procedure, drawn anti-aliased through a render context in
+// The platform's renderers of points, segments, rays, lines, circles, circle interiors,
+// polygons, arcs and arc interiors: each kind's render procedure and selection render procedure, drawn anti-aliased through a render context in
 // the drawing window's sketch coordinates. OS_InstallGeometryRenderers puts them behind the
 // kinds' render slots.
 #pragma once
@@ -22,6 +22,10 @@ void Win_RenderCircleInterior(OS_DrawingWindow* window, GObj interior);
 void Win_RenderCircleInteriorSelection(OS_DrawingWindow* window, GObj interior);
 void Win_RenderPolygon(OS_DrawingWindow* window, GObj polygon);
 void Win_RenderPolygonSelection(OS_DrawingWindow* window, GObj polygon);
+void Win_RenderArc(OS_DrawingWindow* window, GObj arc);
+void Win_RenderArcSelection(OS_DrawingWindow* window, GObj arc);
+void Win_RenderArcInterior(OS_DrawingWindow* window, GObj interior);
+void Win_RenderArcInteriorSelection(OS_DrawingWindow* window, GObj interior);
 
 // The part of the straight that is drawn: a segment's ends; a ray's start and where it leaves
 // the window's clipping rectangle; where a line or axis leaves it on both sides. An end that

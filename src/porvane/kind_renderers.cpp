@@ -42,3 +42,9 @@ void OS_Render_CoordSys(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstall
 void OS_Render_CoordSysSelection(OS_DrawingWindow* window, uint32_t gobj) {
   Call(gInstalled.coordSysSelection, window, gobj);
 }
+void OS_Render_Arc(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.arc, window, gobj); }
+void OS_Render_ArcSelection(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.arcSelection, window, gobj); }
+void OS_Render_ArcInterior(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.arcInterior, window, gobj); }
+void OS_Render_ArcInteriorSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.arcInteriorSelection, window, gobj);
+}

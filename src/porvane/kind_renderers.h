@@ -28,6 +28,10 @@ struct OS_KindRenderers {
   OS_RenderObjectProc axisSelection;
   OS_RenderObjectProc coordSys;
   OS_RenderObjectProc coordSysSelection;
+  OS_RenderObjectProc arc;  // arcs, straight arcs included
+  OS_RenderObjectProc arcSelection;
+  OS_RenderObjectProc arcInterior;  // sectors and segments
+  OS_RenderObjectProc arcInteriorSelection;
 };
 
 // Installs the platform's renderers (a copy is kept); null empties every slot.
@@ -52,4 +56,8 @@ void OS_Render_TextSelection(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_Axis(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_AxisSelection(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_CoordSys(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_Arc(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_ArcSelection(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_ArcInterior(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_ArcInteriorSelection(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_CoordSysSelection(OS_DrawingWindow* window, uint32_t gobj);

@@ -45,10 +45,15 @@ class MeasureConstraintsTest : public KindsTest {
   GObj ArcInterior(int32_t genus, double startOct, double endOct) {
     const GObj arc = FreeObject(ArcInteriorKind, genus);
     ArcData* d = Arc_Data(arc);
-    d->geom.circle = CircleGeom{DPoint{0, 0}, 10};
+    d->centre = DPoint{0, 0};
+    d->radius = 10;
     d->orientation = 1;
-    d->startOctAngle = startOct;
-    d->endOctAngle = endOct;
+    // At multiples of two the pseudo-angle is a quarter turn per two.
+    d->initialAngle = startOct * kPi / 4;
+    d->finalAngle = endOct * kPi / 4;
+    updateSecondaryArcGeometry_UTIL(arc, 1);
+    d = Arc_Data(arc);
+    d->tertiaryStamp = GObj_Deref(arc)->changeCount - 1;
     return arc;
   }
 };

@@ -131,18 +131,18 @@ TEST_F(CirclePathTest, RandomPositionsPreferTheRectangleAndSegmentsMeetBothSides
   StraightGeom across{};
   const DPoint a{-200, 0}, b{200, 0};
   MakeStraightGeom_UTIL(&a, &b, &across);
-  PathAPI_RowOf(c)->getIntersectionProcs()->addSegmentIntersections(c, &across, pair, 7);
+  PathAPI_RowOf(c)->getIntersectionProcs()->intersectSampleSegment(c, &across, pair, 7);
   ASSERT_EQ(pair->count, 2);
   EXPECT_DOUBLE_EQ(pair->intersections[0].point.x, -100);
-  EXPECT_DOUBLE_EQ(pair->intersections[0].firstParameter, 0.25);
-  EXPECT_NEAR(pair->intersections[0].secondParameter, 3.1415926535898, 1e-12);
-  EXPECT_EQ(pair->intersections[1].client, 7);
+  // Without the pair's paths the position along the stitch stays as it is.
+  EXPECT_DOUBLE_EQ(pair->intersections[0].gParameter, 0.25);
+  EXPECT_NEAR(pair->intersections[0].fParameter, 3.1415926535898, 1e-12);
 
   const GObj s = Build(Segment_C, {PointAt(0, -50), PointAt(0, 50)});
-  PathAPI_RowOf(s)->getIntersectionProcs()->addSegmentIntersections(s, &across, pair, 8);
+  PathAPI_RowOf(s)->getIntersectionProcs()->intersectSampleSegment(s, &across, pair, 8);
   ASSERT_EQ(pair->count, 3);
   EXPECT_EQ(pair->intersections[2].point.x, 0);
-  EXPECT_EQ(pair->intersections[2].secondParameter, 0.5);
+  EXPECT_EQ(pair->intersections[2].fParameter, 0.5);
   GMem_DisposeHandle(block);
 }
 

@@ -220,16 +220,16 @@ struct EdgeVisit {
 };
 
 TEST_F(PolygonPathTest, IntersectionSupportVisitsEdgesAndMapsEdgePositions) {
-  const PathIntersectionSupport* support = row->getIntersectionProcs();
+  const PathIntersectionProcs* support = row->getIntersectionProcs();
   ASSERT_NE(support, nullptr);
-  EXPECT_EQ(support->addSegmentIntersections, nullptr);
+  EXPECT_EQ(support->intersectSampleSegment, nullptr);
   EdgeVisit visit;
-  support->visitEdges(&visit, EdgeVisit::Visit, square);
+  support->visitSampleSegments(&visit, EdgeVisit::Visit, square);
   EXPECT_EQ(visit.indices, (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(visit.parameters, (std::vector<double>{0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1}));
-  EXPECT_EQ(support->edgeParameter(square, 2, 0.5), 0.625);
+  EXPECT_EQ(support->sampleToPathParam(square, 2, 0.5), 0.625);
   DPoint at{}, direction{};
-  EXPECT_EQ(support->pointAndTangentAtParameter(square, 1.125, &at, &direction), 1);
+  EXPECT_EQ(support->calculatePointByParameterForIntersection(square, 1.125, &at, &direction), 1);
   EXPECT_NEAR(at.x, 5, 1e-12);
   EXPECT_NEAR(at.y, 0, 1e-12);
   EXPECT_EQ(direction.x, 40);  // the edge per unit of perimeter fraction

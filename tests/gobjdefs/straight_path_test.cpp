@@ -206,8 +206,8 @@ TEST_F(StraightPathTest, UserValuesAndTheirStatuses) {
   EXPECT_EQ(PathAPI_Row(NOT_A_PATH), nullptr);
 
   DPoint at{}, direction{};
-  EXPECT_EQ(row->getIntersectionProcs()->pointAndTangentAtParameter(segment, 1.0000001, &at, &direction), 0);
-  EXPECT_EQ(PathAPI_RowOf(ray)->getIntersectionProcs()->pointAndTangentAtParameter(ray, 5, &at, &direction), 1);
+  EXPECT_EQ(row->getIntersectionProcs()->calculatePointByParameterForIntersection(segment, 1.0000001, &at, &direction), 0);
+  EXPECT_EQ(PathAPI_RowOf(ray)->getIntersectionProcs()->calculatePointByParameterForIntersection(ray, 5, &at, &direction), 1);
   EXPECT_EQ(direction.x, 10);
 }
 

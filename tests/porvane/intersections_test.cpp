@@ -126,8 +126,8 @@ TEST_F(CircleIntersectionsTest, TwoCirclesGiveTheirSolutionsBySideAndArcsKeepToT
   // selector swaps.
   const GObj arc = CircleAt(6, 0, 5, ArcKind);
   Arc_Data(arc)->orientation = 1;
-  Arc_Data(arc)->startOctAngle = 4;  // from -x through -y (up on screen) to +x
-  Arc_Data(arc)->endOctAngle = 8;
+  Arc_Data(arc)->startOct = 4;  // from -x through -y (up on screen) to +x
+  Arc_Data(arc)->endOct = 8;
   EXPECT_EQ(Geom_IntersectCircleCircle_UTIL(a, arc, 1, &plus), 1);
   EXPECT_DOUBLE_EQ(plus.y, -4);
   EXPECT_EQ(Geom_IntersectCircleCircle_UTIL(a, arc, -1, &minus), 0);
@@ -139,8 +139,8 @@ TEST_F(CircleIntersectionsTest, TwoCirclesGiveTheirSolutionsBySideAndArcsKeepToT
 TEST_F(CircleIntersectionsTest, ArcRangeIncludesBothEndsAcrossTheStartOfTheAngles) {
   const GObj arc = CircleAt(0, 0, 5, ArcKind);
   Arc_Data(arc)->orientation = 1;
-  Arc_Data(arc)->startOctAngle = 7.5;
-  Arc_Data(arc)->endOctAngle = 9;
+  Arc_Data(arc)->startOct = 7.5;
+  Arc_Data(arc)->endOct = 9;
   const DPoint east{5, 0}, south{0, 5}, atEnd{5, 5}, centre{0, 0};
   EXPECT_EQ(Geom_ArcContainsPoint_UTIL(&east, arc), 1);
   EXPECT_EQ(Geom_ArcContainsPoint_UTIL(&south, arc), 0);
@@ -149,8 +149,7 @@ TEST_F(CircleIntersectionsTest, ArcRangeIncludesBothEndsAcrossTheStartOfTheAngle
 
   // A degenerate arc is a segment between its endpoints.
   Arc_Data(arc)->orientation = 0;
-  Arc_Data(arc)->geom.endpoints[0] = DPoint{1, 2};
-  Arc_Data(arc)->geom.endpoints[1] = DPoint{1, 8};
+  Arc_SetStraightEnds(Arc_Data(arc), DPoint{1, 2}, DPoint{1, 8});
   StraightGeom g{};
   int32_t genus = 0;
   int fromArc = 0;

@@ -39,6 +39,10 @@ constexpr char kAxis[] = "axis";
 constexpr char kAxisSelection[] = "axisSelection";
 constexpr char kCoordSys[] = "coordSys";
 constexpr char kCoordSysSelection[] = "coordSysSelection";
+constexpr char kArc[] = "arc";
+constexpr char kArcSelection[] = "arcSelection";
+constexpr char kArcInterior[] = "arcInterior";
+constexpr char kArcInteriorSelection[] = "arcInteriorSelection";
 
 }  // namespace
 
@@ -51,7 +55,9 @@ RenderRecorder::RenderRecorder() : previous_(OS_GetKindRenderers()) {
                                    Record<kPolygon>,         Record<kPolygonSelection>,
                                    Record<kMeasure>,         Record<kMeasureSelection>,
                                    Record<kAxis>,            Record<kAxisSelection>,
-                                   Record<kCoordSys>,        Record<kCoordSysSelection>};
+                                   Record<kCoordSys>,        Record<kCoordSysSelection>,
+                                   Record<kArc>,             Record<kArcSelection>,
+                                   Record<kArcInterior>,     Record<kArcInteriorSelection>};
   OS_InstallKindRenderers(&renderers);
 }
 

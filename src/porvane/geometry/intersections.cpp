@@ -89,7 +89,8 @@ int GetStraightGeomStruct_UTIL(GObj gobj, StraightGeom* geom, int32_t* functiona
     const ArcData* arc = Arc_Data(gobj);
     if (geom) {
       *geom = StraightGeom{};  // a vertical one has no slope
-      MakeStraightGeom_UTIL(&arc->geom.endpoints[0], &arc->geom.endpoints[1], geom);
+      const DPoint start = Arc_StraightStart(arc), end = Arc_StraightEnd(arc);
+      MakeStraightGeom_UTIL(&start, &end, geom);
     }
     if (functionalGenus) *functionalGenus = Segment_Genus;
     if (fromArc) *fromArc = 1;
@@ -259,11 +260,11 @@ int Geom_IntersectCircleCircle_UTIL(GObj circle1, GObj circle2, int32_t selector
 int Geom_ArcContainsPoint_UTIL(const DPoint* point, GObj arc) {
   const ArcData* data = Arc_Data(arc);
   Porvane_Assert(data->orientation != 0, 2, "Geom_ArcContainsPoint_UTIL() called with a degenerate arc.");
-  const DPoint& centre = data->geom.circle.center;
+  const DPoint& centre = data->centre;
   if (EqualPoints_UTIL(&centre, point)) return 0;  // no direction: OctAngle cannot measure it
   double a = OctAngle(&centre, point);
-  if (a < data->startOctAngle) a += 8;
-  return a <= data->endOctAngle;
+  if (a < data->startOct) a += 8;
+  return a <= data->endOct;
 }
 
 int Geom_IntersectRayPolygon_UTIL(const StraightGeom* ray, GObj polygon, DPoint* point) {
