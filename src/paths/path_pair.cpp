@@ -37,14 +37,55 @@ bool HomogeneousPlots(GObj f, GObj g) {
   return (form == 0 || form == 1) && Sampler_Data(g)->projection == form;
 }
 
+// Where F passes through a sample, the two stitches that meet there both find the crossing:
+// it is kept once. The visit remembers the previous stitch and the first one (a closed
+// locus's last stitch ends where its first begins).
+struct StitchVisit {
+  PathPair* pair;
+  int32_t previousStart, previousEnd;  // the previous stitch's crossings in the table
+  DPoint previousEndPoint;
+  int32_t firstEnd;  // the first stitch's crossings: [0, firstEnd)
+  DPoint firstStartPoint;
+  bool any;
+};
+
+bool Repeats(const PathPair* pair, int32_t from, int32_t to, const DPoint& p) {
+  for (int32_t i = from; i < to; i++)
+    if (std::fabs(pair->intersections[i].point.x - p.x) <= 1e-9 && std::fabs(pair->intersections[i].point.y - p.y) <= 1e-9)
+      return true;
+  return false;
+}
+
+bool SamePoint(const DPoint& a, const DPoint& b) { return a.x == b.x && a.y == b.y; }
+
 void IntersectOneSampleSegment(void* data, const DPoint* start, double, const DPoint* end, double, int32_t index) {
-  auto* pair = static_cast<PathPair*>(data);
+  auto* visit = static_cast<StitchVisit*>(data);
+  PathPair* pair = visit->pair;
   Porvane_Assert(pair->fProcs && pair->fProcs->intersectSampleSegment, 2,
                  "Path_IntersectOneSampleSegment was expecting a simple path F");
   if (!pair->fProcs || !pair->fProcs->intersectSampleSegment) return;
   StraightGeom stitch{};
   MakeStraightGeom_UTIL(start, end, &stitch);
+  const int32_t before = pair->count;
   pair->fProcs->intersectSampleSegment(pair->f, &stitch, pair, index);
+  const bool joinsPrevious = visit->any && SamePoint(visit->previousEndPoint, *start);
+  const bool joinsFirst = visit->any && SamePoint(visit->firstStartPoint, *end);
+  int32_t kept = before;
+  for (int32_t i = before; i < pair->count; i++) {
+    const DPoint p = pair->intersections[i].point;
+    const bool repeated = (joinsPrevious && Repeats(pair, visit->previousStart, visit->previousEnd, p)) ||
+                          (joinsFirst && Repeats(pair, 0, visit->firstEnd, p));
+    if (!repeated) pair->intersections[kept++] = pair->intersections[i];
+  }
+  pair->count = kept;
+  if (!visit->any) {
+    visit->any = true;
+    visit->firstEnd = kept;
+    visit->firstStartPoint = *start;
+  }
+  visit->previousStart = before;
+  visit->previousEnd = kept;
+  visit->previousEndPoint = *end;
 }
 
 void IterateSampleIntersections(PathPair* pair) {
@@ -58,7 +99,8 @@ void IterateSampleIntersections(PathPair* pair) {
   Porvane_Assert(!f->visitSampleSegments, 2, "IterateSampleIntersections was expecting a simple path F");
   Porvane_Assert(g && g->visitSampleSegments, 2, "IterateSampleIntersections was expecting a stitched path G");
   if (f->visitSampleSegments || !g || !g->visitSampleSegments) return;
-  g->visitSampleSegments(pair, IntersectOneSampleSegment, pair->g);
+  StitchVisit visit{pair, 0, 0, DPoint{0, 0}, 0, DPoint{0, 0}, false};
+  g->visitSampleSegments(&visit, IntersectOneSampleSegment, pair->g);
 }
 
 bool Evaluate(PathEvalInfo* info, double t, DPoint* point, DPoint* derivative) {

@@ -25,6 +25,8 @@
 #include "paths/function_plot_name.h"
 #include "paths/locus_domain_undo.h"
 #include "paths/point_locus.h"
+#include "gobjdefs/point_kind.h"
+#include "paths/path_pair.h"
 #include "paths/sampler_samples.h"
 #include "porvane/effcon.h"
 #include "sketch/sketch.h"
@@ -388,6 +390,37 @@ TEST_F(FunctionPlotTest, ThePoolAndTheCallingThreadSampleAlike) {
   EffCon_SetDebugMode(2);
   ASSERT_EQ(runs[0].size(), runs[1].size());
   EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FunctionPlotTest, TwoPlotsOfOneFormMeetOnceAtASharedSample) {
+  // y = x and y = 2 - x over [-5, 5] in steps of 0.5 cross at the sample x = 1.
+  const GObj cs = System(300, 200, 20, 20);
+  const GObj rising = Plot(FunctionPlot_C, {Function({X}), cs}, 21, -5, 5);
+  const GObj falling = Plot(FunctionPlot_C, {Function({2, infixMinus_Token, X}), cs}, 21, -5, 5);
+  GObj a = rising, b = falling;
+  EXPECT_EQ(PathPair_OrderAndCheckIntersectable(&a, &b), 1);
+  EXPECT_EQ(Path_GetNumCurrentStitchIntersections(rising, falling), 1) << "added once";
+  WebThread cell = kEmptyThread;
+  ASSERT_EQ(Web_AddCellToThread(&cell, 0), 1);
+  uint16_t flags = 0;
+  const GObj x =
+      GObj_CreateFromRelation(InterApproxPathStitchedPath_C, nullptr, TestThread({rising, falling}), cell, 1, 0, &flags);
+  ASSERT_NE(x, kNullMemRef);
+  GObj_constrain(x, nullptr, 0);
+  ASSERT_EQ(GObj_Deref(x)->defined, 1);
+  EXPECT_NEAR(Point_Data(x)->location.x, 320, 1e-6);
+  EXPECT_NEAR(Point_Data(x)->location.y, 180, 1e-6);
+
+  // x = f(y) with y = f(x) shares no parameter: not recommended.
+  const GObj sideways = Plot(FunctionPlot_C, {Function({X}, XofY_FunctionExprType), cs}, 21, -5, 5);
+  a = rising;
+  b = sideways;
+  EXPECT_EQ(PathPair_OrderAndCheckIntersectable(&a, &b), 0);
+  TestReports_TakeAssertions();
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "paths/drive_chain.h"
 #include "paths/point_locus.h"
 #include "paths/path_api.h"
+#include "porvane/obj_cache.h"
+#include "paths/path_pair.h"
 #include "paths/sampler_vector.h"
 #include "paths/vector_server.h"
 #include "porvane/byte_order.h"
@@ -564,6 +566,98 @@ TEST_F(SamplerTest, AParametricLocusSamplesItsDomainThroughTheParameter) {
   }
   EXPECT_EQ(PointSample_GetT(&samples[0]), s->domainLow);
   EXPECT_EQ(PointSample_GetT(&samples[s->sampleCount - 1]), s->domainHigh);
+}
+
+}  // namespace
+
+namespace {
+
+// A locus as a path: the traced midpoint of a point on the circle about (200, 150) of radius
+// 40 and the point (300, 200) runs on the circle of radius 20 about (250, 175); driver angle
+// theta gives (250 + 20 cos theta, 175 - 20 sin theta).
+class LocusPathTest : public SamplerTest {
+ protected:
+  void SetUp() override {
+    SamplerTest::SetUp();
+    gPrefs.locusSamples = 100;
+    circle = CircleAt(200, 150, 40);
+    d = Driven(circle, {1, 0});
+    fixed = GObj_GetParent(GObj_GetParent(d.traced, 0), 1);
+    locus = Locus(d.traced, d.driver, circle);
+    ASSERT_NE(locus, kNullMemRef);
+  }
+  GObj Crossing(GObj f, GObj g, int32_t index) {
+    WebThread cell = kEmptyThread;
+    EXPECT_EQ(Web_AddCellToThread(&cell, static_cast<WebCell>(index)), 1);
+    uint16_t flags = 0;
+    const GObj x = GObj_CreateFromRelation(InterApproxPathStitchedPath_C, nullptr, TestThread({f, g}), cell, 1, 0, &flags);
+    EXPECT_NE(x, kNullMemRef);
+    GObj_constrain(x, nullptr, 0);
+    return x;
+  }
+  GObj circle = kNullMemRef, fixed = kNullMemRef, locus = kNullMemRef;
+  Drive d{};
+};
+
+TEST_F(LocusPathTest, PairsAreOrderedWithTheSimplePathFirstAndTwoLociAreNotRecommended) {
+  const GObj segment = Build(Segment_C, {PointAt(200, 175), PointAt(300, 175)});
+  GObj a = locus, b = segment;
+  EXPECT_EQ(PathPair_OrderAndCheckIntersectable(&a, &b), 1);
+  EXPECT_EQ(a, segment) << "the straight is F";
+  a = segment;
+  b = locus;
+  EXPECT_EQ(PathPair_OrderAndCheckIntersectable(&a, &b), 1);
+  EXPECT_EQ(a, segment);
+  const GObj other = Locus(Build(Midpoint_C, {Build(Segment_C, {d.driver, PointAt(100, 100)})}), d.driver, circle);
+  a = locus;
+  b = other;
+  EXPECT_EQ(PathPair_OrderAndCheckIntersectable(&a, &b), 0);
+}
+
+TEST_F(LocusPathTest, APointOnALocusKeepsItsPlaceAsTheLocusChanges) {
+  const GObj on = Build(OnPath_C, {locus}, {0.25});
+  const DPoint driverBefore = Point_Data(d.driver)->location;
+  ASSERT_EQ(GObj_Deref(on)->defined, 1);
+  EXPECT_NEAR(Point_Data(on)->location.x, 250, 1e-9);
+  EXPECT_NEAR(Point_Data(on)->location.y, 155, 1e-9);
+  Move(fixed, 300, 300);
+  EXPECT_NEAR(Point_Data(on)->location.x, 250, 1e-9);
+  EXPECT_NEAR(Point_Data(on)->location.y, 205, 1e-9) << "the same u on the moved locus";
+  EXPECT_EQ(Point_Data(d.driver)->location.x, driverBefore.x) << "the driver is back";
+}
+
+TEST_F(LocusPathTest, TheNearestPointOfAClosedLocusIsFoundAcrossItsJoin) {
+  const double step = 2 * 3.14159265358979 / 100, theta = -0.3 * step;
+  const DPoint target{250 + 20 * std::cos(theta), 175 - 20 * std::sin(theta)};
+  DPoint nearest{};
+  double u = -1;
+  PathAPI_RowOf(locus)->getNearestPoint(locus, &target, &nearest, &u, nullptr);
+  EXPECT_NEAR(nearest.x, target.x, 1e-4);
+  EXPECT_NEAR(nearest.y, target.y, 1e-4);
+  EXPECT_NEAR(u, 1 - 0.3 / 100, 1e-4) << "just before the end of the domain";
+}
+
+TEST_F(LocusPathTest, ASegmentCrossingALocusGivesRefinedIntersectionPoints) {
+  const GObj segment = Build(Segment_C, {PointAt(200, 175), PointAt(300, 175)});
+  // The segment passes through the samples at driver angles 0 and pi, where two stitches
+  // meet: each crossing is kept once.
+  EXPECT_EQ(Path_GetNumCurrentStitchIntersections(segment, locus), 2);
+  const DPoint driverBefore = Point_Data(d.driver)->location;
+  const GObj left = Crossing(segment, locus, 0), right = Crossing(segment, locus, 1);
+  ASSERT_EQ(GObj_Deref(left)->defined, 1);
+  EXPECT_NEAR(Point_Data(left)->location.x, 230, 1e-6) << "sorted along the segment";
+  EXPECT_NEAR(Point_Data(left)->location.y, 175, 1e-6);
+  EXPECT_NEAR(Point_Data(right)->location.x, 270, 1e-6);
+  EXPECT_EQ(Point_Data(d.driver)->location.x, driverBefore.x) << "the locus's driver is put back";
+  // An index beyond the crossings takes the last; one below 0 the first.
+  EXPECT_NEAR(Point_Data(Crossing(segment, locus, 7))->location.x, 270, 1e-6);
+  EXPECT_NEAR(Point_Data(Crossing(segment, locus, -3))->location.x, 230, 1e-6);
+
+  // A segment whose bounds do not meet the locus's gives no point and builds no cache.
+  const GObj far = Build(Segment_C, {PointAt(10, 10), PointAt(20, 10)});
+  const GObj none = Crossing(far, locus, 0);
+  EXPECT_EQ(GObj_Deref(none)->defined, 0);
+  EXPECT_EQ(ObjCache_CountGObjEntries(far), 0);
 }
 
 }  // namespace
