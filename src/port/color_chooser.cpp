@@ -34,22 +34,31 @@ int RunChooseColorDialog(QWidget* owner, OS_Color* color, OS_ColorPreviewProc pr
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || QGuiApplication::platformName() == QLatin1String("offscreen"))
     return 0;
   const QPointer<QWidget> focus = QApplication::focusWidget();
-  const OS_Color* menuColors = OS_GetColorMenuColors();
-  for (int i = 0; i < kOSColorTableSize; ++i) QColorDialog::setCustomColor(i, Win_QColorFromCOLORREF(menuColors[i]));
-  QColorDialog dialog(Win_QColorFromCOLORREF(*color), owner);
-  dialog.setOption(QColorDialog::DontUseNativeDialog, true);
-  dialog.setWindowTitle(QStringLiteral("Color Picker"));
+  QColorDialog dialog(owner);
+  Win_PrepareColorDialog(&dialog, *color);
   if (preview)
     QObject::connect(&dialog, &QColorDialog::currentColorChanged, &dialog,
                      [preview, data](const QColor& tried) { preview(Win_COLORREFFromQColor(tried), data); });
   const bool chosen = dialog.exec() == QDialog::Accepted;
   // Colours added to the custom colours become the menu's, chosen or not.
-  OS_Color custom[kOSColorTableSize];
-  for (int i = 0; i < kOSColorTableSize; ++i) custom[i] = Win_COLORREFFromQColor(QColorDialog::customColor(i));
-  Win_SetColorMenuColors(custom);
+  Win_TakeColorDialogCustomColors();
   if (chosen) *color = Win_COLORREFFromQColor(dialog.selectedColor());
   if (focus) focus->setFocus();
   return chosen ? 1 : 0;
+}
+
+void Win_PrepareColorDialog(QColorDialog* dialog, OS_Color color) {
+  const OS_Color* menuColors = OS_GetColorMenuColors();
+  for (int i = 0; i < kOSColorTableSize; ++i) QColorDialog::setCustomColor(i, Win_QColorFromCOLORREF(menuColors[i]));
+  dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+  dialog->setWindowTitle(QStringLiteral("Color Picker"));
+  dialog->setCurrentColor(Win_QColorFromCOLORREF(color));
+}
+
+void Win_TakeColorDialogCustomColors() {
+  OS_Color custom[kOSColorTableSize];
+  for (int i = 0; i < kOSColorTableSize; ++i) custom[i] = Win_COLORREFFromQColor(QColorDialog::customColor(i));
+  Win_SetColorMenuColors(custom);
 }
 
 int ChooseColorFromBar(QWidget* owner, OS_Color* color) { return RunChooseColorDialog(owner, color); }

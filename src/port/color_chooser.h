@@ -24,5 +24,10 @@ int ChooseTextColorFromMenu(QWidget* owner, OS_Color* color);
 // colour.
 int ChooseOtherTextColor(QWidget* owner, const MFS_Style* style, OS_Color* color);
 
+// The dialog shows the colour menu's colours as its custom colours and starts from the
+// colour; afterwards its custom colours become the colour menu's.
+class QColorDialog;
+void Win_PrepareColorDialog(QColorDialog* dialog, OS_Color color);
+void Win_TakeColorDialogCustomColors();
 // The colour menu's sixteen colours become these.
 void Win_SetColorMenuColors(const OS_Color colors[kOSColorTableSize]);
