@@ -998,6 +998,13 @@ QAction* MenuSet_AppendMenuText(QMenu* menu, uint32_t id, const QString& text) {
 // ---- the colour menu
 
 QMenu* MenuSet_GetColorMenu() { return State().colorCopy; }
+
+void MenuSet_RefreshSwatchIcons(QMenu* menu) {
+  if (!menu) return;
+  const OS_Color* colours = OS_GetColorMenuColors();
+  for (QAction* action : menu->actions())
+    if (IsSwatch(action)) action->setIcon(SwatchIcon(colours[action->data().toUInt() - kMenuItemId_FirstSwatch]));
+}
 QMenu* MenuSet_GetInstalledColorMenu() { return State().colorMenu; }
 
 void MenuSet_ShowColorMenuState(int32_t enabled, const uint32_t* colour) {

@@ -122,6 +122,8 @@ QAction* MenuSet_AppendMenuText(QMenu* menu, uint32_t id, const QString& text);
 
 // The colour menu's copy (a drop-down of the format bar and the colour command), or none.
 QMenu* MenuSet_GetColorMenu();
+// The swatches of the menu (none are ignored) show the colour menu's colours as they are now.
+void MenuSet_RefreshSwatchIcons(QMenu* menu);
 // The installed colour menu, or none.
 QMenu* MenuSet_GetInstalledColorMenu();
 // Enables or greys every item of the colour menu; checks its last item when colour (if

@@ -24,7 +24,11 @@ constexpr NavigationRow kNavigationKeys[] = {
     {kVK_DELETE, 7, 0, 0},
 };
 
+int (*gSpecialKeyHandler)(int32_t, int32_t) = nullptr;
+
 }  // namespace
+
+void Win_SetSpecialKeyHandler(int (*handler)(int32_t, int32_t)) { gSpecialKeyHandler = handler; }
 
 int32_t Win_NavigationKeyCode(int32_t virtualKey, bool ctrl, bool alt) {
   for (const NavigationRow& row : kNavigationKeys) {
@@ -43,7 +47,8 @@ bool OS_HandleNavigationKey(int32_t virtualKey) {
   if (!code) return false;
   Sketch* previous = nullptr;
   Sketch_activate(gFrontmostSketch, &previous);
-  const int handled = Keypress_HandleSpecialKey(code, (held & Qt::ShiftModifier) ? 1 : 0);
+  const int32_t shift = (held & Qt::ShiftModifier) ? 1 : 0;
+  const int handled = gSpecialKeyHandler ? gSpecialKeyHandler(code, shift) : Keypress_HandleSpecialKey(code, shift);
   Sketch_activate(previous, nullptr);
   return handled != 0;
 }

@@ -25,3 +25,7 @@ int32_t Win_NavigationKeyCode(int32_t virtualKey, bool ctrl, bool alt);
 // Hands the key to the core (Keypress_HandleSpecialKey with whether Shift is down, the
 // front sketch current); true when the core handled it. Modifiers are read now.
 bool OS_HandleNavigationKey(int32_t virtualKey);
+
+// Tests: the core's special-key handling is answered by the handler (code, Shift) while one
+// is set; none restores it.
+void Win_SetSpecialKeyHandler(int (*handler)(int32_t code, int32_t shift));

@@ -42,13 +42,14 @@ bool CFGXApp::PreTranslateMessage(QObject* watched, QEvent* event) {
       }
     }
   }
-  if (gMenuWnd && gFrontmostSketch && (type == QEvent::KeyPress || type == QEvent::Shortcut)) {
+  if (gMenuWnd && gFrontmostSketch && (type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::Shortcut)) {
     Sketch* previous = nullptr;
     Sketch_activate(gFrontmostSketch, &previous);
     UIC_UpdateStaleCommands();
     Sketch_activate(previous, nullptr);
   }
-  return false;
+  // The keys of the main frame and its windows.
+  return m_pMainFrame && m_pMainFrame->PreTranslateMessage(watched, event);
 }
 
 bool CFGXApp::PumpMessage() {

@@ -535,6 +535,8 @@ void CFGXApp::RefreshPasteWithoutViewer() {
   if (m_pMainFrame) m_pMainFrame->RefreshPasteWithoutViewer();
 }
 
+bool CFGXApp::OnMenuCommand(uint32_t id) { return m_pMainFrame && m_pMainFrame->OnCommand(static_cast<int32_t>(id)); }
+
 void CFGXApp::SetStatusText(const char16_t* text) {
   if (m_pMainFrame) m_pMainFrame->SetStatusText(QString::fromUtf16(text));
 }

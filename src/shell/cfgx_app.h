@@ -121,6 +121,7 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   QWidget* MainWindow() const override;
   QWidget* Bar(Win_Bar bar) const override;
   void RefreshPasteWithoutViewer() override;
+  bool OnMenuCommand(uint32_t id) override;
   void SetStatusText(const char16_t* text) override;
   void CloseActiveDocumentWindow() override;
   int32_t OpenDocumentCount() const override;

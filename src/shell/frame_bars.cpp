@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "port/font_table.h"
+#include "port/menu_set.h"
 
 namespace {
 void SetBarId(QWidget* bar, const char* name, int32_t id) {
@@ -12,11 +13,18 @@ void SetBarId(QWidget* bar, const char* name, int32_t id) {
 }
 }  // namespace
 
-CFormatBar::CFormatBar(QWidget* parent) : QToolBar(QStringLiteral("Text"), parent), m_pFontBox(new QComboBox(this)) {
+CFormatBar::CFormatBar(QWidget* parent)
+    : QToolBar(QStringLiteral("Text"), parent), m_pFontBox(new QComboBox(this)), m_pColorButton(new QToolButton(this)) {
   SetBarId(this, "FormatBar", kID_FormatBar);
   m_pFontBox->setObjectName(QStringLiteral("FontBox"));
   m_pFontBox->setMinimumContentsLength(16);
   addWidget(m_pFontBox);
+  m_pColorButton->setObjectName(QStringLiteral("ColorButton"));
+  m_pColorButton->setText(QStringLiteral("Color"));
+  m_pColorButton->setProperty("menuId", kID_ColorButtonCommand);
+  addWidget(m_pColorButton);
+  // The button's drop-down is the frame's command.
+  connect(m_pColorButton, &QToolButton::clicked, this, [] { Win_SendMenuCommand(kID_ColorButtonCommand); });
 }
 
 void CFormatBar::FillFontList() {

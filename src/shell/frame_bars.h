@@ -16,6 +16,7 @@ constexpr int32_t kID_StatusBar = 59393;
 constexpr int32_t kID_FormatBar = 59396;
 constexpr int32_t kID_NotationPalette = 59397;
 constexpr int32_t kID_MotionBar = 59398;
+constexpr int32_t kID_ColorButtonCommand = 32792;
 
 // The text format bar.
 class CFormatBar : public QToolBar {
@@ -26,9 +27,12 @@ class CFormatBar : public QToolBar {
   // Refills the font box from the font table, the previously chosen font chosen again.
   void FillFontList();
   QComboBox* FontBox() const { return m_pFontBox; }
+  // The colour button, whose drop-down is the colour menu.
+  QToolButton* ColorButton() const { return m_pColorButton; }
 
  private:
   QComboBox* m_pFontBox;
+  QToolButton* m_pColorButton;
 };
 
 // The motion controller.

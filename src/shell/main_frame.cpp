@@ -19,7 +19,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QSignalBlocker>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "gobjutil/recent_fonts.h"
 #include "mfs/mfs_style.h"
@@ -38,7 +42,11 @@
 #include "port/back_buffers.h"
 #include "port/file_filter.h"
 #include "port/font_table.h"
+#include "port/menu_set.h"
 #include "port/os_clipboard.h"
+#include "port/port_seams.h"
+#include "port/bar_state.h"
+#include "port/color_chooser.h"
 #include "scripts/tool_folder.h"
 #include "scripts/toolbox.h"
 #include "shell/cfgx_app.h"
@@ -110,6 +118,12 @@ bool TableHasEntry(int32_t table, int32_t entry) { return entry + 2 < OS_StringT
 
 void RecentFontsChanged(void*, void*, int32_t) {
   if (gFrontmostSketch) FontTable_UpdateRecentFontsMenu();
+}
+
+bool IsFontMenu(const QMenu* menu) {
+  for (const QAction* action : menu->actions())
+    if (const int32_t id = ActionId(action); id >= kFontMenuFirstCommand && id <= kFontMenuLastCommand) return true;
+  return false;
 }
 
 void ForEachMenuAction(QWidget* menu, const std::function<void(QAction*)>& visit) {
@@ -204,6 +218,9 @@ int CMainFrame::OnCreate() {
   addDockWidget(Qt::RightDockWidgetArea, m_wndScriptView);
   m_wndScriptView->setFloating(true);
   m_wndScriptView->hide();
+
+  // The frame's accelerator table, under every installed menu set's shortcuts.
+  MainFrm_InstallFrameAccelerators();
 
   // 12.
   m_nTimer1 = startTimer(kTimer1Ms);
@@ -421,6 +438,12 @@ void CMainFrame::OnInitMenu(QMenu*) {
     if (CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument()) document->InvalidateAllViews(false, true, true);
   if (gFrontmostSketch) {
     ActiveSketch active(gFrontmostSketch);
+    if (m_pMenuBar) {
+      // The Text menu's font item follows the text menus' state.
+      ForEachMenuAction(m_pMenuBar, [](QAction* action) {
+        if (QMenu* sub = action->menu(); sub && IsFontMenu(sub)) action->setEnabled(gTextMenusEnabled != 0);
+      });
+    }
     FontTable_UpdateRecentFontsMenu();
     if (!m_pRecentFontsListener) m_pRecentFontsListener = RecentFonts_Listen(this, RecentFontsChanged);
     if (ShiftDown()) UIC_SetMenuContext(1);
@@ -432,15 +455,14 @@ void CMainFrame::OnInitMenu(QMenu*) {
 }
 
 void CMainFrame::OnInitMenuPopup(QMenu* menu) {
-  if (!gFrontmostSketch || !menu) return;
+  if (!menu) return;
+  MenuSet_RefreshSwatchIcons(menu);
+  if (!gFrontmostSketch || !gTextMenusEnabled) return;
   ActiveSketch active(gFrontmostSketch);
   MFS_Style style{};
   if (!Sketch_MFS_CommonStyle(&style)) return;
   const int32_t fontItem = style.attr[0] > 0 ? kFontItemBase + style.attr[0] - 1 : 0;
-  bool fontMenu = false;
-  for (QAction* action : menu->actions())
-    if (const int32_t id = ActionId(action); id >= kFontMenuFirstCommand && id <= kFontMenuLastCommand) fontMenu = true;
-  if (!fontMenu) return;
+  if (!IsFontMenu(menu)) return;
   for (QAction* action : menu->actions()) {
     const int32_t id = ActionId(action);
     bool check = false;
@@ -588,6 +610,7 @@ constexpr int32_t kFirstTransformItem = 3201;
 constexpr int32_t kLastTransformItem = 3456;
 constexpr int32_t kLastHelpPrompt = 45119;
 constexpr int32_t kRedoAppCommand = 27;
+constexpr int32_t kUndoAppCommand = 26;
 constexpr int32_t kHelpURL = 1;
 constexpr int32_t kMenusHelpURL = 51;
 constexpr int32_t kPromptUnits = 256;
@@ -605,7 +628,6 @@ MFS_EditContext* FrontEditSession() {
 }  // namespace
 
 bool CMainFrame::OnCommand(int32_t id) {
-  if (id == kID_ColorButton) return false;  // the colour menu comes with the installed menus
   if (id >= kID_FirstOverbar && id < kID_FirstMFSInsert) {
     OnMFSOverbar(id);
     return true;
@@ -622,7 +644,22 @@ bool CMainFrame::OnCommand(int32_t id) {
     MainFrm_OnHelpItem(id - kID_FirstHelpItem);
     return true;
   }
+  CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+  CFGXView* view = document ? document->GetCurrentView() : nullptr;
   switch (id) {
+    case kID_ColorButton: OnColorButton(); return true;
+    case kID_ViewBackspace:
+      if (view) view->OnBackspaceCommand();
+      return view != nullptr;
+    case kID_EditClear:
+      if (view) view->OnEditClear();
+      return view != nullptr;
+    case kID_EditUndo:
+      if (!theApp || !theApp->m_appCommands.ExecuteAppCommand(kUndoAppCommand)) OS_Beep();
+      return true;
+    case kID_FileNew:
+      if (theApp) theApp->OnFileNew();
+      return theApp != nullptr;
     case kID_SymbolPalette: OnSymbolPalette(); return true;
     case kID_Preferences: OnPreferences(); return true;
     case kID_ToggleNotationPalette: OnToggleNotationPalette(); return true;
@@ -722,6 +759,62 @@ void CMainFrame::OnSymbolPalette() {
   if (!session) return;  // the session ended while the pop-up was open
   ActiveSketch active(gFrontmostSketch);
   MFS_Edit_HandleSpecialKey(session, code + kNotationSymbolInsert, ShiftDown() ? 1 : 0);
+}
+
+void CMainFrame::OnColorButton() {
+  QMenu* menu = MenuSet_GetColorMenu();
+  if (!menu) return;
+  QPoint at = QCursor::pos();
+  if (m_wndFormatBar && m_wndFormatBar->isVisible()) {
+    const QWidget* button = m_wndFormatBar->ColorButton();
+    at = button->mapToGlobal(QPoint(0, button->height()));
+  }
+  MenuSet_RefreshSwatchIcons(menu);
+  // The colour of the selection's text is checked; without one the menu's colour becomes
+  // the text colour new text gets.
+  if (gFrontmostSketch) {
+    ActiveSketch active(gFrontmostSketch);
+    MFS_Style common{};
+    OS_Color shown = 0;
+    const bool hasColor = Sketch_MFS_CommonStyle(&common) && OS_GetStyleColor(&common, &shown);
+    const OS_Color* colours = OS_GetColorMenuColors();
+    for (QAction* item : menu->actions()) {
+      const int32_t id = ActionId(item);
+      if (id < kID_FirstSwatch || id >= kID_FirstSwatch + kOSColorTableSize) continue;
+      item->setCheckable(true);
+      item->setChecked(hasColor && OS_ColorsEqual(colours[id - kID_FirstSwatch], shown));
+    }
+  }
+  // The choice is taken here, not sent as a command of its own.
+  std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+  for (QAction* item : menu->actions()) quiet.push_back(std::make_unique<QSignalBlocker>(item));
+  QAction* chosen = Port_ExecMenu(menu, at);
+  quiet.clear();
+  if (!chosen || !gFrontmostSketch) return;
+  const int32_t id = ActionId(chosen);
+  OS_Color color = 0;
+  bool have = false;
+  if (id >= kID_FirstSwatch && id < kID_FirstSwatch + kOSColorTableSize) {
+    // The colour of the installed colour table, whose first word counts its colours.
+    const MemRef table = OS_GetDocumentColorTable();
+    const uint32_t index = static_cast<uint32_t>(id - kID_FirstSwatch);
+    if (table && GMem_GetHandleSize(table) >= 4 + 4 * (index + 1)) {
+      const auto* bytes = GMem_Ptr<const uint8_t>(table);
+      uint32_t count = 0;
+      std::memcpy(&count, bytes, 4);
+      if (index < count) {
+        std::memcpy(&color, bytes + 4 + 4 * index, 4);
+        have = true;
+      }
+    }
+  } else {
+    have = ChooseTextColorFromMenu(this, &color) != 0;
+  }
+  if (!have) return;
+  ActiveSketch active(gFrontmostSketch);
+  MFS_Style style{};
+  OS_SetStyleColor(color, &style);
+  Sketch_MFS_ApplyStyle(&style, 0, ShiftDown() ? 1 : 0);
 }
 
 void CMainFrame::OnToggleNotationPalette() {

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_ticks.h"
@@ -24,6 +25,7 @@ class CScriptView;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QKeyEvent;
 class QMimeData;
 struct Listener;
 
@@ -43,6 +45,22 @@ constexpr int32_t kID_EditRedo = 57644;
 constexpr int32_t kID_Help = 57670;
 constexpr int32_t kID_HelpIndex = 57667;
 constexpr int32_t kID_HelpFinder = 57671;
+// Commands of the frame's accelerator table that other windows carry out.
+constexpr int32_t kID_ViewBackspace = 33911;
+constexpr int32_t kID_ContextHelp = 57669;
+constexpr int32_t kID_EditClear = 57632;
+constexpr int32_t kID_EditUndo = 57643;
+constexpr int32_t kID_FileNew = 57600;
+constexpr int32_t kID_FileOpen = 57601;
+constexpr int32_t kID_FileSave = 57603;
+constexpr int32_t kID_NextPane = 57680;
+constexpr int32_t kID_PrevPane = 57681;
+constexpr int32_t kID_StopAllMotions = 32847;
+constexpr int32_t kID_Bold = 32882;
+constexpr int32_t kID_Underline = 32883;
+constexpr int32_t kID_Italic = 32884;
+constexpr int32_t kID_IncreaseSize = 32892;
+constexpr int32_t kID_DecreaseSize = 32893;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -91,9 +109,17 @@ class CMainFrame : public QMainWindow {
   // The system's close command: runs the Quit command (none while print preview is open).
   void OnSysCommand(int32_t command);
 
-  // The frame's own commands (menu items that are not installed commands): true when the
-  // frame carried the command out.
+  // The key routing of every event the application sees before it is delivered: true when
+  // the frame took it.
+  bool PreTranslateMessage(QObject* watched, QEvent* event);
+  // Whether the object is the frame or inside it.
+  bool BelongsToFrame(const QObject* object) const;
+
+  // The frame's own commands (menu items that are not installed commands), and those of
+  // its active view that the frame's accelerator table gives: true when carried out.
   bool OnCommand(int32_t id);
+  // The colour drop-down of the format bar's colour button.
+  void OnColorButton();
   // The status-bar prompt of a menu item; empty when the frame has none for it.
   QString GetMessageString(int32_t id) const;
   // An application key (Open, Save, Undo, Help, ...): false when it is none, so that the
@@ -129,6 +155,8 @@ class CMainFrame : public QMainWindow {
 
   // Tests: the default toolbox comes from this source (none restores the built-in one).
   static void Debug_SetDefaultToolboxSource(MemRef (*source)());
+  // Tests: hears every menu command the key routing sends (none stops).
+  static void Debug_SetCommandObserver(std::function<void(uint32_t id)> observer);
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -146,6 +174,9 @@ class CMainFrame : public QMainWindow {
   void OnMenuAboutToShow(QMenu* menu);
   void OnMenuAboutToHide(QMenu* menu);
   void OnDestroy();
+  // The key's routing for the widget it goes to; true when taken.
+  bool RouteKey(const QKeyEvent* key, const QWidget* target);
+  void SendCommand(uint32_t id);
 
   QMdiArea* m_pMdiArea;
   CMotionBar* m_wndMotionBar = nullptr;
@@ -163,6 +194,7 @@ class CMainFrame : public QMainWindow {
   Listener* m_pRecentFontsListener = nullptr;
   int m_nOpenMenus = 0;
   bool m_bNotationPaletteWanted = false;
+  int m_nEatenKey = 0;  // the key press whose shortcut override the routing took
   QPointer<QMenuBar> m_pMenuBar;  // the frame's menu, kept for the help items
 };
 
@@ -179,5 +211,5 @@ void MainFrm_StartAnimationTimer();
 void MainFrm_KillAnimationTimer();
 bool MainFrm_IsAnimationTimerRunning();
 
-// Set exactly while a menu of the frame is displayed.
-extern int32_t gWinInMenuDisplayLoop;
+// The frame's own accelerator table becomes the one every menu-set install starts from.
+void MainFrm_InstallFrameAccelerators();

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QGridLayout>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include "books/book.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os_services.h"
+#include "port/os_keys.h"
 #include "scripts/toolbox.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
@@ -389,6 +392,96 @@ TEST_F(MainFrameTest, AnApplicationKeyRunsItsCommandOrBeepsAndOtherKeysPass) {
   EXPECT_EQ(beeps, 1);
   Port_SetBeepHandler(previous);
   app.ExitInstance();
+}
+
+std::vector<int32_t> gSpecialKeys;
+int gCoreTakesKeys = 0;
+int RecordSpecialKey(int32_t code, int32_t) {
+  gSpecialKeys.push_back(code);
+  return gCoreTakesKeys;
+}
+
+class KeyRoutingTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    ASSERT_TRUE(app.InitInstance(Args()));
+    CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+    ASSERT_NE(document, nullptr);
+    view = document->GetCurrentView();
+    ASSERT_NE(view, nullptr);
+    CMainFrame::Debug_SetCommandObserver([this](uint32_t id) { sent.push_back(id); });
+    Win_SetSpecialKeyHandler(RecordSpecialKey);
+    gSpecialKeys.clear();
+    gCoreTakesKeys = 0;
+  }
+  void TearDown() override {
+    CMainFrame::Debug_SetCommandObserver(nullptr);
+    Win_SetSpecialKeyHandler(nullptr);
+    QCoreApplication::processEvents();  // the commands sent run now
+    app.ExitInstance();
+    MainFrameTest::TearDown();
+  }
+  // The command of an installed item's id, else the id itself.
+  static int32_t CommandOf(uint32_t id) {
+    return id >= 0x9000 && id <= 0xAFFF ? UIC_GetAvailableCommandID(static_cast<uint16_t>(id - 0x9000)) : static_cast<int32_t>(id);
+  }
+
+  CFGXApp app;
+  CFGXView* view = nullptr;
+  std::vector<uint32_t> sent;
+};
+
+TEST_F(KeyRoutingTest, KeysReachTheMenuSetTheCoreAndTheFramesTableInOrder) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int coreTakes;
+    std::vector<int32_t> specialKeys;
+    std::vector<int32_t> commands;
+  };
+  const Case cases[] = {
+      {"Ctrl+Shift+I is the set's small i", Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier, 0, {}, {2}},
+      {"Ctrl+I is only in the frame's table", Qt::Key_I, Qt::ControlModifier, 0, {}, {kID_Italic}},
+      {"Alt+= is the set's Alt character", Qt::Key_Equal, Qt::AltModifier, 0, {}, {46}},
+      {"Alt+Up goes to the core first", Qt::Key_Up, Qt::AltModifier, 0, {15}, {50}},
+      {"Alt+Up the core takes runs nothing", Qt::Key_Up, Qt::AltModifier, 1, {15}, {}},
+      {"Down alone is the core's", Qt::Key_Down, Qt::NoModifier, 1, {5}, {}},
+      {"Ctrl+3 is a custom transformation", Qt::Key_3, Qt::ControlModifier, 0, {}, {3203}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sent.clear();
+    gSpecialKeys.clear();
+    gCoreTakesKeys = c.coreTakes;
+    QTest::keyClick(view, c.key, c.modifiers);
+    std::vector<int32_t> commands;
+    for (const uint32_t id : sent) commands.push_back(CommandOf(id));
+    EXPECT_EQ(commands, c.commands);
+    EXPECT_EQ(gSpecialKeys, c.specialKeys);
+  }
+}
+
+TEST_F(KeyRoutingTest, BackspaceAndDeleteInATextFieldEditItAndNotTheSketch) {
+  QDialog dialog(app.MainFrame());
+  auto* edit = new QLineEdit(QStringLiteral("abcd"), &dialog);
+  dialog.show();
+  edit->setFocus();
+  edit->setCursorPosition(2);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(edit->text(), QStringLiteral("ad"));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(gSpecialKeys.empty());
+
+  dialog.hide();
+  app.MainFrame()->activateWindow();
+  view->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(view, Qt::Key_Backspace);
+  EXPECT_EQ(gSpecialKeys, (std::vector<int32_t>{6})) << "in the view the core is asked first";
+  EXPECT_EQ(sent, (std::vector<uint32_t>{kID_ViewBackspace})) << "and then the view's Backspace command";
 }
 
 }  // namespace

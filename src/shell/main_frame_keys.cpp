@@ -1,0 +1,205 @@
+// The main frame's key routing, in the order the keys are offered: a middle press to the
+// toolbox, Ctrl and Alt shortcuts of the installed menu set, navigation keys to the core
+// (Alt ones before the menus' Alt shortcuts), the editing keys of a focused text field, and
+// last the frame's accelerator table. Qt delivers shortcuts before key presses, so a key
+// that this routing takes is claimed at its shortcut override and its press then eaten.
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWindow>
+
+#include "porvane/os_services.h"
+#include "port/menu_set.h"
+#include "port/os_keys.h"
+#include "shell/cfgx_app.h"
+#include "shell/cfgx_doc.h"
+#include "shell/cfgx_view.h"
+#include "shell/main_frame.h"
+#include "sketch/sketch.h"
+#include "ui/keypress.h"
+
+namespace {
+
+constexpr int32_t kToolboxSpecialKey = 3;
+
+// The frame's own accelerator table, which every menu-set install starts from.
+const std::vector<Win_Accelerator>& FrameAccelerators() {
+  static const std::vector<Win_Accelerator> table = [] {
+    const auto key = [](Qt::KeyboardModifiers modifiers, Qt::Key k) { return QKeyCombination(modifiers, k); };
+    std::vector<Win_Accelerator> t = {
+        {key(Qt::NoModifier, Qt::Key_Backspace), kID_ViewBackspace},
+        {key(Qt::ShiftModifier, Qt::Key_F1), kID_ContextHelp},
+        {key(Qt::NoModifier, Qt::Key_Delete), kID_EditClear},
+        {key(Qt::ControlModifier, Qt::Key_Y), kID_EditRedo},
+        {key(Qt::AltModifier, Qt::Key_Backspace), kID_EditUndo},
+        {key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z), kID_EditUndo},
+        {key(Qt::ControlModifier, Qt::Key_N), kID_FileNew},
+        {key(Qt::ControlModifier, Qt::Key_O), kID_FileOpen},
+        {key(Qt::ControlModifier, Qt::Key_S), kID_FileSave},
+        {key(Qt::NoModifier, Qt::Key_F1), kID_Help},
+        {key(Qt::NoModifier, Qt::Key_F6), kID_NextPane},
+        {key(Qt::ShiftModifier, Qt::Key_F6), kID_PrevPane},
+        {key(Qt::ControlModifier, Qt::Key_Backslash), kID_StopAllMotions},
+        {key(Qt::ControlModifier, Qt::Key_B), kID_Bold},
+        {key(Qt::ControlModifier, Qt::Key_I), kID_Italic},
+        {key(Qt::ControlModifier, Qt::Key_U), kID_Underline},
+        // The size keys are characters: "<" and ">" come with Shift on most keyboards.
+        {key(Qt::AltModifier, Qt::Key_Comma), kID_DecreaseSize},
+        {key(Qt::AltModifier, Qt::Key_Less), kID_DecreaseSize},
+        {key(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Less), kID_DecreaseSize},
+        {key(Qt::AltModifier, Qt::Key_Period), kID_IncreaseSize},
+        {key(Qt::AltModifier, Qt::Key_Greater), kID_IncreaseSize},
+        {key(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Greater), kID_IncreaseSize},
+    };
+    for (int i = 0; i < 9; ++i)
+      t.push_back({key(Qt::ControlModifier, static_cast<Qt::Key>(Qt::Key_1 + i)), static_cast<uint32_t>(3201 + i)});
+    return t;
+  }();
+  return table;
+}
+
+// The navigation key of a Qt key, or 0.
+int32_t VirtualKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Backspace: return kVK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return kVK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kVK_RETURN;
+    case Qt::Key_Escape: return kVK_ESCAPE;
+    case Qt::Key_PageUp: return kVK_PRIOR;
+    case Qt::Key_PageDown: return kVK_NEXT;
+    case Qt::Key_End: return kVK_END;
+    case Qt::Key_Home: return kVK_HOME;
+    case Qt::Key_Left: return kVK_LEFT;
+    case Qt::Key_Up: return kVK_UP;
+    case Qt::Key_Right: return kVK_RIGHT;
+    case Qt::Key_Down: return kVK_DOWN;
+    case Qt::Key_Delete: return kVK_DELETE;
+    default: return 0;
+  }
+}
+
+bool IsTextField(const QWidget* widget) {
+  if (!widget) return false;
+  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+      qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+    return true;
+  const auto* combo = qobject_cast<const QComboBox*>(widget);
+  return combo && combo->isEditable();
+}
+
+bool IsModifierKey(int key) {
+  return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr;
+}
+
+}  // namespace
+
+void MainFrm_InstallFrameAccelerators() {
+  MenuSet_SetFrameAccelerators(FrameAccelerators());
+  MenuSet_BuildAcceleratorTable();
+}
+
+bool CMainFrame::BelongsToFrame(const QObject* object) const {
+  const auto* widget = qobject_cast<const QWidget*>(object);
+  if (!widget) return object && object == static_cast<const QObject*>(windowHandle());
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (w == this) return true;
+  return false;
+}
+
+bool CMainFrame::PreTranslateMessage(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  // 2. The menu's animation timer ends with the first message after the menu, button up.
+  if (MainFrm_IsAnimationTimerRunning() && !gWinInMenuDisplayLoop && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+    MainFrm_KillAnimationTimer();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress) return false;
+  if (!m_bCreated || !BelongsToFrame(watched)) return false;
+  // Modal windows and open menus keep their keys.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+  // 3.
+  if (theApp && theApp->m_bInPrintPreview) return false;
+
+  // 4. The middle button over the frame steps the toolbox while it shows.
+  if (type == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<const QMouseEvent*>(event);
+    if (press->button() != Qt::MiddleButton || !OS_IsToolboxVisible()) return false;
+    Sketch* previous = nullptr;
+    Sketch_activate(gFrontmostSketch, &previous);
+    Keypress_HandleSpecialKey(kToolboxSpecialKey, (press->modifiers() & Qt::ShiftModifier) ? 1 : 0);
+    Sketch_activate(previous, nullptr);
+    return true;
+  }
+
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (type == QEvent::KeyPress && m_nEatenKey && key->key() == m_nEatenKey) {
+    // Taken at its shortcut override already.
+    m_nEatenKey = 0;
+    return true;
+  }
+  m_nEatenKey = 0;
+  if (!RouteKey(key, qobject_cast<const QWidget*>(watched))) return false;
+  if (type == QEvent::ShortcutOverride) {
+    key->accept();
+    m_nEatenKey = key->key();
+  }
+  return true;
+}
+
+bool CMainFrame::RouteKey(const QKeyEvent* key, const QWidget* target) {
+  const int k = key->key();
+  if (IsModifierKey(k) || k == Qt::Key_unknown) return false;
+  const Qt::KeyboardModifiers held = key->modifiers();
+  const bool ctrl = held & Qt::ControlModifier;
+  const bool alt = held & Qt::AltModifier;
+  const bool shift = held & Qt::ShiftModifier;
+  uint32_t id = 0;
+
+  // 5. Ctrl letters of the menu set (with Shift as the set wrote them).
+  if (ctrl && !alt && MenuSet_FindCtrlAccelerator(k, shift, &id)) {
+    SendCommand(id);
+    return true;
+  }
+  const int32_t virtualKey = VirtualKeyOf(k);
+  if (alt && !ctrl) {
+    // 7 before 6: the key goes down before its character arrives.
+    if (virtualKey && OS_HandleNavigationKey(virtualKey)) return true;
+    const QString text = key->text();
+    if (!text.isEmpty() && text.at(0).unicode() >= 32 && MenuSet_FindAccelerator(text.at(0).unicode(), &id)) {
+      SendCommand(id);
+      return true;
+    }
+  } else if (alt) {
+    if (virtualKey && OS_HandleNavigationKey(virtualKey)) return true;
+  } else {
+    // 8. A text field keeps its editing keys; elsewhere the core may take navigation keys.
+    if (IsTextField(target)) {
+      if (k == Qt::Key_Backspace || k == Qt::Key_Delete) return false;
+    } else if (virtualKey && OS_HandleNavigationKey(virtualKey)) {
+      return true;
+    }
+  }
+  // 9. The frame's accelerator table with the installed set's shortcuts.
+  if (MenuSet_TranslateAccelerator(QKeyCombination(held & ~Qt::KeypadModifier, static_cast<Qt::Key>(k)), &id)) {
+    SendCommand(id);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+std::function<void(uint32_t)> gCommandObserver;
+}
+
+void CMainFrame::Debug_SetCommandObserver(std::function<void(uint32_t)> observer) { gCommandObserver = std::move(observer); }
+
+void CMainFrame::SendCommand(uint32_t id) {
+  if (gCommandObserver) gCommandObserver(id);
+  Win_SendMenuCommand(id);
+}
