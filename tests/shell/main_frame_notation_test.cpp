@@ -16,6 +16,11 @@
 #include "mfs/mfs_edit.h"
 #include "mfs/mfs_stream.h"
 #include "shell/main_frame.h"
+#include "porvane/os_services.h"
+#include "port/port_seams.h"
+#include "support/scratch_menu_bar.h"
+#include <QCoreApplication>
+#include <QMenu>
 #include "shell/symbol_palette.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
@@ -90,6 +95,34 @@ TEST_F(FrameNotationTest, AnOverbarCommandTogglesTheOverlineKind) {
   frame->OnCommand(32801);
   ASSERT_EQ(Sketch_MFS_CommonStyle(&common), 1);
   EXPECT_NE(common.attr[kMFSStyle_Overline], 3) << "the same kind again takes it off";
+}
+
+TEST_F(FrameNotationTest, TheColourDropDownChecksTheTextsColourAndAppliesTheChosenSwatch) {
+  ScratchMenuBar scratch;
+  ASSERT_EQ(InstallMacMenuSet(nullptr, 0), 0);
+  OS_SetDocumentColorTable(OS_GetDefaultColorTable());
+  MFS_Edit_SelectAll(SketchMFS_RunningEdit());
+  Sketch_MFS_ApplyColor(OS_GetColorMenuColors()[2], 0);
+  int checked = -1;
+  Port_SetMenuExecHandler([&checked](QMenu* menu, const QPoint&) -> QAction* {
+    for (int i = 0; i < menu->actions().size(); ++i)
+      if (menu->actions()[i]->isChecked()) checked = i;
+    return menu->actions().value(5);
+  });
+  frame->OnCommand(kID_ColorButton);
+  Port_SetMenuExecHandler(nullptr);
+  EXPECT_EQ(checked, 2) << "the swatch of the text's colour";
+  MFS_Style common{};
+  ASSERT_EQ(Sketch_MFS_CommonStyle(&common), 1);
+  OS_Color color = 0;
+  ASSERT_EQ(OS_GetStyleColor(&common, &color), 1);
+  EXPECT_EQ(color, OS_GetColorMenuColors()[5]);
+  // A choice that also went out as a swatch command of its own would land now.
+  Sketch_MFS_ApplyColor(OS_GetColorMenuColors()[7], 0);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Sketch_MFS_CommonStyle(&common), 1);
+  ASSERT_EQ(OS_GetStyleColor(&common, &color), 1);
+  EXPECT_EQ(color, OS_GetColorMenuColors()[7]) << "the choice is applied once";
 }
 
 }  // namespace
