@@ -25,6 +25,7 @@
 #include "gobjcons/straight_constraints.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/picture_kind.h"
 #include "graphing/axis_kind.h"
 #include "paths/drive_chain.h"
 #include "paths/path_api.h"
@@ -182,10 +183,10 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 81, "Arc3Points_C",                                 12, 24,  1,   0xe,  2, 27, 22, 106, 0, Arc3PointsConstraint, kNone,    0x4001, -1, -1, 12, 0x70, 2, AE(0,0,0,0,0)},  // 93
     { 82, "ArcSector_C",                                  13, 26,  1,     0, 49, 27, 22, 107, 0, ArcInteriorConstraint, kNone,    0x4001, -1, -1,  8,  0x0, 4, AE(0,0,0,0,0)},  // 94
     { 83, "ArcSegment_C",                                 13, 27,  1,     0, 49, 27, 22, 108, 0, ArcInteriorConstraint, kNone,    0x4001, -1, -1,  8,  0x0, 4, AE(0,0,0,0,0)},  // 95
-    { 84, "PictureHungOnOnePoint_C",                      16, 92,  0,     0,  2, 27, 22, 161, 0, kNone, kNone,       0x1, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 96
-    { 99, "PictureCenteredOnOnePoint_C",                  16, 92,  0,     0,  2, 27, 22, 161, 0, kNone, kNone,       0x9, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 97
-    { 85, "PictureBetweenTwoPoints_C",                    16, 92,  0,   0x6,  2, 27, 22, 161, 0, kNone, kNone,       0x1, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 98
-    {100, "PictureAcrossThreePoints_C",                   16, 92,  0,   0xe,  2, 27, 22, 161, 0, kNone, kNone,       0x1, -1, -1,  6, 0x70, 4, AE(0,0,0,0,0)},  // 99
+    { 84, "PictureHungOnOnePoint_C",                      16, 92,  0,     0,  2, 27, 22, 161, 0, pictureHungOnOnePointConstraint, kNone,       0x1, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 96
+    { 99, "PictureCenteredOnOnePoint_C",                  16, 92,  0,     0,  2, 27, 22, 161, 0, pictureCenteredOnOnePointConstraint, kNone,       0x9, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 97
+    { 85, "PictureBetweenTwoPoints_C",                    16, 92,  0,   0x6,  2, 27, 22, 161, 0, pictureBetweenTwoPointsConstraint, kNone,       0x1, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 98
+    {100, "PictureAcrossThreePoints_C",                   16, 92,  0,   0xe,  2, 27, 22, 161, 0, pictureAcrossThreePointsConstraint, kNone,       0x1, -1, -1,  6, 0x70, 4, AE(0,0,0,0,0)},  // 99
     {108, "PictureCroppedByInterior_C",                   16, 92,  1,   0x6, 59, 27, 22, 161, 0, kNone, kNone,     0x101, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 100
     {122, "PictureFunction_C",                            11, 60,  0,     0, 60, 27, 17, 125, 2, pictureFunctionConstraint, kNone,  0x400201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 101
     { 86, "CoordinateDistanceM_C",                         7, 46, 13,     0, 50, 27, 18, 129, 3, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 102

@@ -1,13 +1,17 @@
-// The record of picture objects (kind 16), in the least form that reading a picture as the
-// graph of a function needs until pictures are built: the placement of the image in the
-// sketch and the library index of its image.
+// Picture objects (kind 16): a raster image placed in the sketch by an affine transform from
+// its pixel grid. A picture owns its image (free, or placed on one to three points) or is
+// the image of another picture (a transformation, a crop), sharing or deriving its image.
 #pragma once
 
 #include <cstdint>
 
 #include "gobjdefs/gobj.h"
+#include "gobjdefs/kind_table.h"
 #include "porvane/geometry/affine.h"
 #include "porvane/geometry/geom_types.h"
+#include "porvane/geometry/int_rect.h"
+
+struct PictureBlob;
 
 // The data after the header of a picture.
 struct PictureKindData {
@@ -31,6 +35,53 @@ struct PictureKindData {
 constexpr uint32_t kPictureRecordBytes = kGObjHeaderBytes + sizeof(PictureKindData);
 
 inline PictureKindData* Picture_Data(GObj gobj) { return GObj_KindData<PictureKindData>(gobj); }
+
+// The creation data of a picture: frame and pixel sizes.
+struct PictureInitData {
+  int16_t frameWidth, frameHeight, pixelWidth, pixelHeight;
+};
+
+// The picture's image in the library, or null.
+PictureBlob* PictureGObj_GetBlob(GObj picture);
+// Maps the pixel grid's corners by the transform; the bounding box, when it lies within
+// -30000..30000 and is not empty after rounding, grown by 4 becomes the bounds and the
+// picture is defined, otherwise it is undefined.
+void PictureGObj_UpdateCornersAndBounds(GObj picture);
+// The transform that stretches the pixel grid over the rectangle; then the corners.
+void PictureGObj_SetTransformFromRect(GObj picture, double left, double top, double right, double bottom);
+// The inverse of the transform, recomputed when the object changed since; null when the
+// transform cannot be inverted.
+const AffineTransform* PictureGObj_EnsureInverseTransform(GObj picture);
+// Takes the animatable flag from the picture parent of an image, or sets it for a picture
+// that owns its image and hangs on points; with recurse, the same for every child picture.
+void PictureGObj_InheritPictureFlag(GObj picture, int recurse);
+// The local picture genus of a stored universal genus: 62 unless it is another picture genus.
+int32_t PictureGObj_NormalizePictureGenus(int32_t universalGenus);
+// Moves a defined free picture so that its bounds' top-left lands on (x, y).
+void PictureGObj_DriveGeometryTo(GObj picture, double x, double y);
+// A picture centred on a point: its data thread from the current placement.
+void PictureCenteredOnPoint_InitializeDataThreadFromCurrentTransform_UTIL(GObj picture);
+
+// Kind slots.
+int PictureKind_postAllocInit(GObj picture, void* data);
+int PictureKind_GObjHit(INT_Point point, GObj picture);
+int PictureKind_RectHit(const INT_Rect* rect, GObj picture);
+void PictureKind_Transform(GObj preImage, GObj image, void* transformData, PointMapProc transform);
+int32_t PictureKind_GetFormattingAbilities_UTIL(GObj picture);
+int32_t PictureKind_GetDefaultColorIndex(GObj picture);
+void PictureKind_DebugPrint(int32_t logFile, GObj picture);
+
+// Constraint procedures of relations 96 to 99.
+void pictureHungOnOnePointConstraint(GObj picture, const GObj* parents);
+void pictureCenteredOnOnePointConstraint(GObj picture, const GObj* parents);
+void pictureBetweenTwoPointsConstraint(GObj picture, const GObj* parents);
+void pictureAcrossThreePointsConstraint(GObj picture, const GObj* parents);
+
+// The corner handles a selected visible picture offers for resizing (first..last, of 0..3);
+// whether there are any.
+int PictureGObj_GetEnabledResizeHandles(GObj picture, int32_t* first, int32_t* last);
+// The enabled corner handle under the mouse point, grown by half the selection magnetism.
+int FindMouseHitVertex(GObj picture, INT_Point point, int32_t* handle);
 
 // The top outline of the picture, for a function along its top edge: its horizontal extent
 // is cut into buckets, one per pixel width but at most bucketLimit, and each bucket takes the

@@ -27,9 +27,10 @@ GObj TestPicture(const QImage& image, const AffineTransform& placement) {
 void TestPlacePicture(GObj picture, const AffineTransform& placement) {
   PictureKindData* data = Picture_Data(picture);
   data->transform = placement;
-  const double w = data->pixelWidth, h = data->pixelHeight;
-  const DPoint grid[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  Affine_Transform(grid, data->corners, 4, &placement);
+  // The corners and bounds follow; whether the picture exists stays the test's to say.
+  const int32_t defined = GObj_Deref(picture)->defined;
+  PictureGObj_UpdateCornersAndBounds(picture);
+  GObj_Deref(picture)->defined = defined;
   data->inverseValid = Affine_Invert(&placement, &data->inverse);
   GObj_Deref(picture)->changeCount++;
 }
