@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/color_commands.h"
+#include "calc/parameter.h"
 #include "app/selection_commands.h"
 #include "books/book.h"
 #include "gobjcons/multi_object_construction.h"
@@ -13,6 +14,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/gobj_list.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/text_kind.h"
 #include "gobjdefs/text_styles.h"
@@ -24,6 +26,7 @@
 #include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_soft_wrap.h"
+#include "mfs/mfs_switch_node.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/listening.h"
@@ -32,16 +35,20 @@
 #include "porvane/os/os_front_end.h"
 #include "porvane/os/os_mfs.h"
 #include "porvane/os/os_mouse.h"
+#include "porvane/os/os_app.h"
 #include "porvane/os/os_render.h"
 #include "porvane/ui_metrics.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "select/selection.h"
+#include "select/space_sort.h"
 #include "sketch/roles.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_idle.h"
 #include "sketch/sketch_mfs_glim.h"
 #include "sketch/sketch_update.h"
 #include "ui/drawing_effects.h"
+#include "ui/inline_edit_frame.h"
+#include "ui/keypress.h"
 #include "ui/motion.h"
 #include "undo/undo.h"
 
@@ -123,6 +130,38 @@ class FrontmostCurrent {
 
 bool FrontHasSession() { return gFrontmostSketch && gFrontmostSketch->editSession != kNullMemRef; }
 
+MemRef ValueFrameNode(GObj gobj) {
+  return MetaText_MapCellCount(gobj) > kUnivalueOptionalInlineEditFrame_MFSMapCell
+             ? MetaText_GetMapCell(gobj, kUnivalueOptionalInlineEditFrame_MFSMapCell)
+             : kNullMemRef;
+}
+
+// The parameter's text measured again around its frame (the value and units switch shows
+// the frame's new size).
+void SketchMFS_RefreshParameterValueText(GObj gobj) {
+  if (MetaText_MapCellCount(gobj) > kMeasureMapCell_ValueUnitCluster) {
+    if (const MemRef cluster = MetaText_GetMapCell(gobj, kMeasureMapCell_ValueUnitCluster);
+        cluster && MFS_Node(cluster)->kind == kMFSKind_Switch) {
+      int32_t visible = 0;
+      SwitchNode_GetVisibleCase(cluster, &visible);
+      SwitchNode_PropagateCaseDirtiness(cluster, visible);
+    }
+  }
+  GObj_UpdateTextDimensions(gobj, 1);
+}
+
+// The frame of the value takes the size of the text typed in its place.
+void SketchMFS_UpdateInlineEditFrame(GObj gobj, const MFS_EditContext* edit) {
+  const MemRef frame = ValueFrameNode(gobj);
+  if (!frame) return;
+  const MFSMetrics& m = MFS_Node(edit->root)->metrics;
+  const InlineEditFrameDimensions d{static_cast<int16_t>(m.width + m.overhang), static_cast<int16_t>(m.ascent),
+                                    static_cast<int16_t>(m.descent)};
+  InlineEditFrame_FreezeDimensions(frame, &d);
+  Sketch_InvalidateGObj(gobj);
+  SketchMFS_RefreshParameterValueText(gobj);
+}
+
 void SessionChanged(MFS_EditContext* edit, void*) {
   InvalidateFrame(edit->rect);
   if (MFS_Node(edit->root)->metricsState != kMFSMetricsClean) MFS_EnsureMeasured(edit->root, &edit->context);
@@ -135,6 +174,7 @@ void SessionChanged(MFS_EditContext* edit, void*) {
   edit->rect.right = static_cast<INT_Coord>(std::min(32767, edit->rect.left + m.width + m.overhang + 1));
   edit->rect.bottom = static_cast<INT_Coord>(std::min(32767, edit->rect.top + height));
   InvalidateFrame(edit->rect);
+  if (gSession.mode == kSketchMFS_ValueSession) SketchMFS_UpdateInlineEditFrame(gSession.edited, edit);
 }
 
 void CommonStyleChanged(MFS_EditContext*, const MFS_Style* style) {
@@ -315,16 +355,22 @@ void Sketch_MFS_SessionEnding(MFS_EditContext* edit, int32_t accept) {
   MemRef tree = MFS_ReintegrateNode(edit->root, &edit->context.style);
   edit->root = kNullMemRef;  // the session gives its tree to the object, or disposes it
   MFS_EnsureMeasured(tree, &edit->context);
+  GObj remaining = gobj;
   if (text) {
     EndTextSession(edit, tree);
+    remaining = gSession.edited;
   } else {
-    // The value of a parameter edited in place is read by the parameter; until it can be,
-    // the value stays as it was.
-    (void)accept;
-    MFS_DisposeSubexpression(tree);
+    if (const MemRef frame = ValueFrameNode(gobj)) InlineEditFrame_UnfreezeDimensions(frame);
+    gSession.edited = kNullMemRef;  // the parameter's text is rebuilt by the change, not the session
+    if (!accept)
+      MFS_DisposeSubexpression(tree);
+    else if (!Param_SetInlineEditableRepresentation(gobj, tree))  // takes the tree
+      OS_Beep();
+    SketchMFS_RefreshParameterValueText(gobj);
+    GObj_reconstrainAndRedrawGObjAndDescendents(gobj);
     if (!GObj_IsSelected(gobj)) Select(gobj);
   }
-  if (gSession.edited) ShoutToObject(gSession.edited, kGObjMessage_SessionEnded);
+  if (remaining) ShoutToObject(remaining, kGObjMessage_SessionEnded);
   UIC_MarkFamilyStale(kUndoFamily);
   Sketch* sketch = gSession.sketch;
   gSession.edited = kNullMemRef;
@@ -353,30 +399,53 @@ int32_t Sketch_MFS_StartGObjSession(GObj gobj, int32_t newCaption, int32_t mode,
     Porvane_Assert(0, 2, "Sketch_MFSStartGObjSession called for a gobj with no math-formatted text.");
     return kSketchMFS_Refused;
   }
-  if (mode != kSketchMFS_TextSession) return kSketchMFS_Refused;  // values are not edited in place yet
-
   Motion_ReleaseGObjFromMotion(gobj, 1, 1);
   ShoutToObject(gobj, kGObjMessage_SessionStarted);
   gSession.mode = mode;
-  gSession.stylable = 1;
-  const MetaTextData* text = MetaText_Data(gobj);
-  MemRef tree = MFS_DuplicateFullSubexpression(text->root);
+  const bool text = mode == kSketchMFS_TextSession;
+  gSession.stylable = text ? 1 : 0;
+  MemRef tree = kNullMemRef;
   WebThread map = kEmptyThread;
-  const WebThread parents = GObj_Deref(gobj)->parents;
-  if (!tree || (parents != kEmptyThread && !Web_CopyThread(parents, &map))) {
-    if (tree) MFS_DisposeSubexpression(tree);
-    return FailStart(gobj, 100);
+  INT_Point origin{0, 0};
+  if (text) {
+    tree = MFS_DuplicateFullSubexpression(MetaText_Data(gobj)->root);
+    const WebThread parents = GObj_Deref(gobj)->parents;
+    if (tree && parents != kEmptyThread && !Web_CopyThread(parents, &map)) {
+      MFS_DisposeSubexpression(tree);
+      tree = kNullMemRef;
+    }
+    const GObjRecord* rec = GObj_Deref(gobj);
+    origin = INT_Point{static_cast<INT_Coord>(rec->bounds.left + gDrawMetricCaptionHMargin),
+                       static_cast<INT_Coord>(rec->bounds.top + gDrawMetricCaptionVMargin)};
+  } else {
+    minHeight = 0;
+    INT_Rect value{};
+    const MemRef frame = ValueFrameNode(gobj);
+    InlineEditFrameDimensions known{};
+    int frozen = 0;
+    if (frame && MetaTextGObj_GetComponentRect(gobj, kUnivalueOptionalInlineEditFrame_MFSMapCell, &value) &&
+        InlineEditFrame_GetContentDimensions(frame, &known, &frozen)) {
+      Porvane_Assert(!frozen, 1,
+                     "Sketch_MFS_StartGObjSession/ParameterValue_EditSession not expecting frozen InlineEditFrame "
+                     "dimensions already!");
+      Sketch_InvalidateRect(&value);
+      value.left = static_cast<INT_Coord>(value.left + kInlineEditFrameMarginX);
+      value.top = static_cast<INT_Coord>(value.top + kInlineEditFrameMarginY);
+      origin = INT_Point{value.left, value.top};
+      tree = Param_NewInlineValueTextNode(gobj);
+      if (tree) InlineEditFrame_FreezeDimensions(frame, nullptr);
+    }
   }
-  const GObjRecord* rec = GObj_Deref(gobj);
-  const INT_Point origin{static_cast<INT_Coord>(rec->bounds.left + gDrawMetricCaptionHMargin),
-                         static_cast<INT_Coord>(rec->bounds.top + gDrawMetricCaptionVMargin)};
+  if (!tree) return FailStart(gobj, 100);
   const MFS_Style style = MetaText_Data(gobj)->style;
   Listening_Shout(&gSketch->listeners, gSketch, kSketchMessage_SessionStarted);
   MeasureTree(tree, &style);
 
   int32_t margin = 0, lines = 1;
   StackNode_GetSoftWrapInfo(tree, &margin, &lines, nullptr, nullptr);
-  if (margin == 0) {
+  if (!text) {
+    // A value is one line as typed.
+  } else if (margin == 0) {
     const MFSMetrics& m = Metrics(tree);
     StackNode_SetSoftWrap(&tree, std::max(m.width + m.overhang + kNewWrapSlack, kMinimumWrap), 1);
   } else if (!newCaption && lines < 2) {
@@ -393,6 +462,8 @@ int32_t Sketch_MFS_StartGObjSession(GObj gobj, int32_t newCaption, int32_t mode,
   if (!edit) {
     MFS_DisposeSubexpression(tree);
     Web_DisposeThread(&map);
+    if (const MemRef valueFrame = text ? kNullMemRef : ValueFrameNode(gobj))
+      InlineEditFrame_UnfreezeDimensions(valueFrame);
     Porvane_Assert(0, 1, "Sketch_MFSStartGObjSession failed for an unknown reason.");
     Listening_Shout(&gSketch->listeners, gSketch, kSketchMessage_SessionEnded);
     return FailStart(gobj, kSketchMFS_Refused);
@@ -405,13 +476,19 @@ int32_t Sketch_MFS_StartGObjSession(GObj gobj, int32_t newCaption, int32_t mode,
   gSession.edited = gobj;
   gSession.sketch = gSketch;
   gSession.minFrameHeight = minHeight;
-  gSession.glimMap = map;
-  gSession.potential = PotentialObjsSpec_Begin();
-  gSession.isNewCaption = newCaption;
-  Assert_Lock(kSessionLock, "SketchMfs:EditSession");
-  MergeText_PreEdit_PrepareSketchForBackTracking(gobj);
-  GObj_alterVisibilityIfChanged(gobj, kHiddenWhileEdited, 0);
-  if (gNotationPaletteWanted) MFS_OS_ShowNotationPalette(1);
+  if (text) {
+    gSession.glimMap = map;
+    gSession.potential = PotentialObjsSpec_Begin();
+    gSession.isNewCaption = newCaption;
+    Assert_Lock(kSessionLock, "SketchMfs:EditSession");
+    MergeText_PreEdit_PrepareSketchForBackTracking(gobj);
+    GObj_alterVisibilityIfChanged(gobj, kHiddenWhileEdited, 0);
+    if (gNotationPaletteWanted) MFS_OS_ShowNotationPalette(1);
+  } else {
+    gSession.glimMap = kEmptyThread;
+    gSession.potential = kEmptyThread;
+    gSession.isNewCaption = 0;
+  }
   DrawingEffect_Queue(&gSession.effect, SketchMFS_DrawSessionEffect, gSketch);
   SessionChanged(edit, nullptr);
   Sketch_QueueIdler(gSketch);
@@ -428,7 +505,35 @@ void SketchMFS_TerminateSession(int32_t accept) {
   gModalStates &= static_cast<uint16_t>(~MFSEditing_Modality);
 }
 
-int SketchMFS_StartParameterValueSession() { return 0; }
+int SketchMFS_StartParameterValueSession() {
+  if (!gSketch || gSketch->editSession || Selection_Count() != 1) return 0;
+  const GObj gobj = gSketch->selectionHead;
+  if (!IsActualParameter(gobj) || !Param_IsContentEditable(gobj)) return 0;
+  if (Sketch_MFS_StartGObjSession(gobj, 0, kSketchMFS_ValueSession, 0) != 0 || !gSketch->editSession) return 0;
+  MFS_Edit_SelectAll(MFS_Edit_FromHandle(gSketch->editSession));
+  return 1;
+}
+
+namespace {
+// After Tab ended a value session: the next parameter edited in place, in spatial order,
+// becomes the only selection and opens its value.
+void TabToNextParameterValue(GObj ended) {
+  if (!ended || !GObj_IsListed(GObj_Deref(ended)) || !IsActualParameter(ended) || !Param_IsContentEditable(ended))
+    return;
+  const bool wasSelected = GObj_IsSelected(ended);
+  if (wasSelected) Deselect(ended);  // selected objects never take part in the order
+  GObj next = ended;
+  const SpaceSortOps ops{ParamTabOrder_Filter, ParamTabOrder_Distance, ParamTabOrder_Precedes};
+  if (ParamTabOrder_Filter(ended, nullptr)) SpaceSort(&ops, nullptr, FetchNext_SpaceSortRequest, &next);
+  if (!next || next == ended) {
+    if (wasSelected) Select(ended);
+    return;
+  }
+  DeselectAll();
+  Select(next);
+  SketchMFS_StartParameterValueSession();
+}
+}  // namespace
 
 void SketchMFS_HandleSessionKey(int32_t key, int32_t extend) {
   if (!FrontHasSession()) return;
@@ -436,7 +541,9 @@ void SketchMFS_HandleSessionKey(int32_t key, int32_t extend) {
   MFS_EditContext* edit = MFS_Edit_FromHandle(gSketch->editSession);
   if (gSession.mode == kSketchMFS_ValueSession) {
     if (key == kKey_Escape || key == kKey_Return || key == kKey_Tab) {
-      SketchMFS_TerminateSession(key == kKey_Escape ? 0 : 1);
+      const GObj ended = gSession.edited;
+      SketchMFS_TerminateSession(key == kKey_Escape ? 0 : 1);  // Escape keeps the old value
+      if (key == kKey_Tab) TabToNextParameterValue(ended);
       return;
     }
   } else if (key == kKey_Escape) {
@@ -450,6 +557,8 @@ void SketchMFS_HandleSessionKey(int32_t key, int32_t extend) {
 void SketchMFS_HandleCharacterInput(const char16_t* text, int32_t length) {
   if (!FrontHasSession() || !text || length <= 0) return;
   FrontmostCurrent front;
+  char16_t one = text[0];
+  if (gSession.mode == kSketchMFS_ValueSession && length == 1 && Keypress_SubstituteSymbolForChar(&one)) text = &one;
   MFS_Edit_InsertText(MFS_Edit_FromHandle(gSketch->editSession), text, length);
   SketchMFS_ScrollCaretIntoView(nullptr);
 }
@@ -484,7 +593,8 @@ void SketchMFS_MidEdit_NotifyRemanufacturedMetaTextGObj(GObj gobj) {
     Porvane_Assert(0, 1, "SketchMFS_MidEdit_NotifyRemanufacturedMetaTextGObj() clients should only call mid-session.");
     return;
   }
-  if (gSession.mode == kSketchMFS_ValueSession && gobj == gSession.edited) Sketch_InvalidateGObj(gobj);
+  if (gSession.mode == kSketchMFS_ValueSession && gobj == gSession.edited && gSession.edit->root)
+    SketchMFS_UpdateInlineEditFrame(gobj, gSession.edit);
 }
 
 void SketchMFS_InsertMFS(MemRef tree) {

@@ -1,11 +1,13 @@
 // Text-tool clicks, least form: empty space and labels, opening a caption's edit session
 // (a pegged text offers its original on the second press), and clicks into a running
-// session. Label toggles and values edited in place come with the text tool.
+// session, a parameter's value in its inline frame. Label toggles and the dialogs of a
+// double click come with the text tool.
 #include "sketch/sketch_text_clicks.h"
 
 #include "dialogs/properties_dialog.h"
 #include "gobjdefs/caption_editing.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "mfs/merge_text.h"
@@ -81,7 +83,16 @@ void HandleTextToolMousePress(uint32_t point, bool doubleClick) {
     }
     return;
   }
-  if (GObjKind_Row(GObj_Deref(hit)->kind).textType != kTextType_Caption) return;
+  const int32_t textType = GObjKind_Row(GObj_Deref(hit)->kind).textType;
+  if (textType == kTextType_Measure) {
+    // A press inside a parameter's inline frame edits its value in place.
+    int32_t part = 0;
+    if (!doubleClick && GObj_Deref(hit)->kind == ExpressionKind && MetaTextGObj_MouseInInlineEditFrame(hit, at, &part) &&
+        Sketch_MFS_StartGObjSession(hit, 0, kSketchMFS_ValueSession, 0) == 0 && gSketch->editSession)
+      SendClickToMfsSession(&point, gSketch->editSession, 0);
+    return;
+  }
+  if (textType != kTextType_Caption) return;
   if (GObj_Deref(hit)->relation == PeggedText_C) {
     if (SketchMouse_RepeatedProblem(kPressProblem_PeggedText)) Caption_OfferToUnmergePeggedText(hit);
     SketchMouse_ConsumeClick();

@@ -3,18 +3,41 @@
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_duplicate.h"
 #include "mfs/mfs_generic_node.h"
+#include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_owner_draw.h"
 #include "porvane/geometry/int_rect.h"
+#include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_mfs.h"
 
 namespace {
 
+// The client words: the content's width, ascent and descent as last measured (or frozen),
+// and the frozen flag.
+enum : int32_t { kWord_Width = 0, kWord_Ascent = 1, kWord_Descent = 2, kWord_Flags = 3 };
+constexpr intptr_t kFrozen = 0x1;
+
+bool IsFrozen(MemRef node) { return (OwnerDraw_GetClientWord(node, kWord_Flags) & kFrozen) != 0; }
+
+void StoreDimensions(MemRef node, const InlineEditFrameDimensions& d) {
+  OwnerDraw_SetClientWord(node, kWord_Width, d.width);
+  OwnerDraw_SetClientWord(node, kWord_Ascent, d.ascent);
+  OwnerDraw_SetClientWord(node, kWord_Descent, d.descent);
+}
+
+InlineEditFrameDimensions StoredDimensions(MemRef node) {
+  return InlineEditFrameDimensions{static_cast<int16_t>(OwnerDraw_GetClientWord(node, kWord_Width)),
+                                   static_cast<int16_t>(OwnerDraw_GetClientWord(node, kWord_Ascent)),
+                                   static_cast<int16_t>(OwnerDraw_GetClientWord(node, kWord_Descent))};
+}
+
 // The content is measured before the frame (it is the frame's child): the frame adds its
-// margins and places the content inside them.
+// margins and places the content inside them. A frozen frame keeps the size it was given
+// while an edit session draws the value in its place.
 int32_t InlineEditFrame_DynamicMetrics(MemRef node, MFSDrawContext*) {
   MFSMetrics m{0, 0, 0, 0, 0, 1};
-  if (const MemRef content = MFS_Node(node)->firstChild) {
+  const MemRef content = MFS_Node(node)->firstChild;
+  if (content && !IsFrozen(node)) {
     const MFSMetrics& c = MFS_Node(content)->metrics;
     m.width = c.width + c.overhang;
     m.ascent = c.ascent;
@@ -22,6 +45,13 @@ int32_t InlineEditFrame_DynamicMetrics(MemRef node, MFSDrawContext*) {
     m.descent = c.descent;
     MFS_Node(content)->offsetX = kInlineEditFrameMarginX;
     MFS_Node(content)->offsetY = 0;
+    StoreDimensions(node, InlineEditFrameDimensions{static_cast<int16_t>(m.width), static_cast<int16_t>(m.ascent),
+                                                    static_cast<int16_t>(m.descent)});
+  } else {
+    const InlineEditFrameDimensions d = StoredDimensions(node);
+    m.width = d.width;
+    m.ascent = m.alignHeight = d.ascent;
+    m.descent = d.descent;
   }
   m.width += 2 * kInlineEditFrameMarginX;
   m.ascent += kInlineEditFrameMarginY;
@@ -31,8 +61,10 @@ int32_t InlineEditFrame_DynamicMetrics(MemRef node, MFSDrawContext*) {
 }
 
 void InlineEditFrame_Render(MemRef node, MFSDrawContext* context) {
-  MFSRenderContext children{*context, nullptr};
-  MFSGenericNode_RenderChildren(node, &children);
+  if (!IsFrozen(node)) {
+    MFSRenderContext children{*context, nullptr};
+    MFSGenericNode_RenderChildren(node, &children);
+  }
   const MFSMetrics& m = MFS_Node(node)->metrics;
   const INT_Rect frame{context->penX, static_cast<INT_Coord>(context->penY - m.alignHeight),
                        static_cast<INT_Coord>(context->penX + m.width), static_cast<INT_Coord>(context->penY + m.descent)};
@@ -55,4 +87,37 @@ MemRef InlineEditFrame_NewNode(MemRef parent) {
 MemRef InlineEditFrame_GetStreamSurrogate(MemRef frame) {
   const MemRef content = MFS_Node(frame)->firstChild;
   return content ? MFS_DuplicateFullSubexpression(content) : MFS_NewNode(kMFSKind_Null, kNullMemRef, 0);
+}
+
+namespace {
+bool IsFrameNode(MemRef node, const char* caller) {
+  const bool ok = node && MFS_Node(node)->kind == kMFSKind_OwnerDraw;
+  Porvane_Assert(ok, 2, caller);
+  return ok;
+}
+}  // namespace
+
+void InlineEditFrame_FreezeDimensions(MemRef node, const InlineEditFrameDimensions* dimensions) {
+  if (!IsFrameNode(node, "InlineEditFrame_FreezeDimensions() passed a node that is not a frame.")) return;
+  OwnerDraw_SetClientWord(node, kWord_Flags, OwnerDraw_GetClientWord(node, kWord_Flags) | kFrozen);
+  if (!dimensions) return;
+  const InlineEditFrameDimensions d = StoredDimensions(node);
+  if (d.width == dimensions->width && d.ascent == dimensions->ascent && d.descent == dimensions->descent) return;
+  StoreDimensions(node, *dimensions);
+  MFS_MarkNodeMetricsDirty_UTIL(node);
+}
+
+void InlineEditFrame_UnfreezeDimensions(MemRef node) {
+  if (!IsFrameNode(node, "InlineEditFrame_UnfreezeDimensions() passed a node that is not a frame.")) return;
+  if (!IsFrozen(node)) return;
+  OwnerDraw_SetClientWord(node, kWord_Flags, OwnerDraw_GetClientWord(node, kWord_Flags) & ~kFrozen);
+  MFS_MarkNodeMetricsDirty_UTIL(node);
+}
+
+int InlineEditFrame_GetContentDimensions(MemRef node, InlineEditFrameDimensions* dimensions, int* frozen) {
+  if (!IsFrameNode(node, "InlineEditFrame_GetContentDimensions() passed a node that is not a frame.")) return 0;
+  if (frozen) *frozen = IsFrozen(node) ? 1 : 0;
+  if (MFS_Node(node)->metricsState != kMFSMetricsClean) return 0;
+  if (dimensions) *dimensions = StoredDimensions(node);
+  return 1;
 }

@@ -16,6 +16,10 @@ int Genus_IsAnyOf(int32_t genus, const int32_t* genera);
 // selected; 0, and nothing done, without a current sketch.
 int Keypress_TabToNextObject(int extend);
 
+// Replaces a character that stands for a symbol (p and P for pi, t and T for theta, from
+// the pair list of the interface texts) by the symbol; 1 when it did.
+int Keypress_SubstituteSymbolForChar(char16_t* character);
+
 // The special keys of the front end (1 Escape, 2-5 the arrows, 6 Backspace, 7 Delete,
 // 8 Return, 9 Tab, 11, 12, 19, 20 the page keys; bit 0 of flag the alternative action) for
 // the frontmost sketch; 1 when handled. Least form until keyboard commands exist: only a

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "calc/parameter.h"
+#include "calc/value_kinds.h"
 #include "gobjdefs/caption_editing.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/gobj_list.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/text_kind.h"
 #include "gobjdefs/text_styles.h"
@@ -43,6 +47,8 @@
 #include "support/mfs_measuring_double.h"
 #include "support/referable_kind_double.h"
 #include "support/test_reports.h"
+#include "ui/inline_edit_frame.h"
+#include "ui/keypress.h"
 #include "undo/undo_atoms.h"
 
 namespace {
@@ -452,6 +458,122 @@ TEST_F(SessionTest, TypingACaptionAndClickingAPointDrawsTheCompositeTextAndItsRe
   OS_InstallKindRenderers(&previous);
   EXPECT_NE(after.find(u"see"), std::u16string::npos);
   EXPECT_NE(after.find(reference), std::u16string::npos);
+}
+
+class ValueSessionTest : public SessionTest {
+ protected:
+  // A parameter whose value is edited in place, its text measured, its top left at (x, y).
+  GObj Parameter(double value, int16_t x, int16_t y) {
+    const GObj g = Param_CreateParameterByValue_NoUI(0, ScalarParameter_Genus, value);
+    EXPECT_NE(g, kNullMemRef);
+    Expression_Data(g)->contenteditable = 1;
+    RemanufactureMeasureMFS(g);
+    GObj_constrain(g, nullptr, 0);
+    GObjRecord* rec = GObj_Deref(g);
+    const int32_t w = rec->bounds.right - rec->bounds.left, h = rec->bounds.bottom - rec->bounds.top;
+    rec->bounds = INT_Rect{x, y, static_cast<INT_Coord>(x + w), static_cast<INT_Coord>(y + h)};
+    GObj_UpdateTextDimensions(g, 0);
+    return g;
+  }
+  static void Key(int32_t key) { Keypress_HandleSpecialKey(key, 0); }
+  static MemRef Frame(GObj g) { return MetaText_GetMapCell(g, kUnivalueOptionalInlineEditFrame_MFSMapCell); }
+};
+
+TEST_F(ValueSessionTest, ReturnOpensTheValueAllSelectedReturnAppliesAndEscapeRestores) {
+  const GObj a = Parameter(3, 100, 100);
+  Select(a);
+  Key(8);  // Return
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  EXPECT_EQ(SketchMFS_Mode(), kSketchMFS_ValueSession);
+  EXPECT_EQ(Sketch_MFS_IsSessionActive(), 0);  // not stylable
+  const MFS_EditContext* edit = SketchMFS_RunningEdit();
+  EXPECT_EQ(edit->selLeft, 0);
+  EXPECT_EQ(edit->selRight, MFS_Node(edit->root)->metrics.tokenCount);
+  Type(u"7");
+  // The frame holds the size of what is typed.
+  InlineEditFrameDimensions d{};
+  int frozen = 0;
+  ASSERT_EQ(InlineEditFrame_GetContentDimensions(Frame(a), &d, &frozen), 1);
+  EXPECT_EQ(frozen, 1);
+  EXPECT_EQ(d.width, MFS_Node(EditRoot())->metrics.width + MFS_Node(EditRoot())->metrics.overhang);
+  Key(8);
+  EXPECT_EQ(sketch->editSession, kNullMemRef);
+  EXPECT_DOUBLE_EQ(Param_GetValue(a), 7);
+  EXPECT_TRUE(GObj_IsSelected(a));
+  InlineEditFrame_GetContentDimensions(Frame(a), nullptr, &frozen);
+  EXPECT_EQ(frozen, 0);
+
+  Key(8);
+  Type(u"9");
+  Key(1);  // Escape: the old value stays
+  EXPECT_DOUBLE_EQ(Param_GetValue(a), 7);
+
+  Key(8);
+  Type(u"abc");  // not a number: a beep, the value stays
+  Key(8);
+  EXPECT_DOUBLE_EQ(Param_GetValue(a), 7);
+  EXPECT_EQ(sketch->editSession, kNullMemRef);
+}
+
+TEST_F(ValueSessionTest, TabMovesToTheNextParameterInSpatialOrderAndEndsOnTheOnlyOne) {
+  const GObj a = Parameter(1, 100, 100), b = Parameter(2, 300, 100);
+  Select(a);
+  Key(8);
+  Type(u"5");
+  Key(9);  // Tab
+  EXPECT_DOUBLE_EQ(Param_GetValue(a), 5);
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  EXPECT_EQ(SketchMFS_EditedGObj(), b);
+  const MFS_EditContext* edit = SketchMFS_RunningEdit();
+  EXPECT_EQ(edit->selRight - edit->selLeft, MFS_Node(edit->root)->metrics.tokenCount);
+  Key(1);
+
+  GObj_alterVisibility(b, 1, 0);  // a alone
+  DeselectAll();
+  Select(a);
+  Key(8);
+  Key(9);
+  EXPECT_EQ(sketch->editSession, kNullMemRef);
+  EXPECT_TRUE(GObj_IsSelected(a));
+}
+
+TEST_F(ValueSessionTest, ATextToolClickInTheFrameOpensTheValueWithTheCaretThere) {
+  gCurrentToolKind = kTool_Text;
+  const GObj a = Parameter(12, 100, 100);
+  INT_Rect frame{};
+  ASSERT_EQ(MetaTextGObj_GetComponentRect(a, kUnivalueOptionalInlineEditFrame_MFSMapCell, &frame), 1);
+  Press(frame.right - 6, (frame.top + frame.bottom) / 2);
+  Release(frame.right - 6, (frame.top + frame.bottom) / 2);
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  EXPECT_EQ(SketchMFS_Mode(), kSketchMFS_ValueSession);
+  const MFS_EditContext* edit = SketchMFS_RunningEdit();
+  EXPECT_EQ(edit->selLeft, edit->selRight);
+  EXPECT_GT(edit->selLeft, 0);
+  Press(frame.left - 40, frame.top);  // outside, on nothing: the value is applied
+  Release(frame.left - 40, frame.top);
+  EXPECT_EQ(sketch->editSession, kNullMemRef);
+  EXPECT_DOUBLE_EQ(Param_GetValue(a), 12);
+}
+
+TEST_F(ValueSessionTest, AStyleChangesNothingAndPBecomesPi) {
+  const GObj a = Parameter(1, 100, 100);
+  Select(a);
+  Key(8);
+  TestReports_TakeAssertions();
+  MFS_Style bold{};
+  bold.attr[kMFSStyle_Weight] = 2;
+  const MemRef root = EditRoot();
+  Sketch_MFS_ApplyStyle(&bold, 0, 0);  // a log line, once
+  Sketch_MFS_ApplyStyle(&bold, 0, 0);
+  EXPECT_EQ(EditRoot(), root);
+  MFS_Style caption{};
+  TextType_GetStyle(&caption, kTextType_Caption, gSketch);
+  EXPECT_NE(caption.attr[kMFSStyle_Weight], 2);
+  MFS_Style common{};
+  EXPECT_EQ(Sketch_MFS_CommonStyle(&common), 0);
+  Type(u"2");
+  Type(u"p");
+  EXPECT_EQ(MFS_PlainText(EditRoot()), "2\xCF\x80");
 }
 
 }  // namespace
