@@ -176,6 +176,20 @@ TEST_F(SessionTest, EscapeKeepsTheTypedTextAsOneUndoableStep) {
   EXPECT_EQ(MFS_PlainText(Root(caption)), "abx");
 }
 
+TEST_F(SessionTest, TypingPastTheWindowScrollsTheCaretIntoViewWithTenPixelsAround) {
+  sketch->header.windowFrame = INT_Rect{0, 0, 300, 200};
+  const GObj caption = Caption("<T'a'>", 250, 100);
+  ASSERT_EQ(Sketch_MFS_StartGObjSession(caption, 0, kSketchMFS_TextSession, 0), 0);
+  SketchMFS_HandleSessionKey(12, 0);  // End
+  EXPECT_EQ(sketch->header.windowFrame.left, 0);
+  Type(u"bcdefghijklmnopqrstuvwxyz");
+  const MFS_EditContext* edit = SketchMFS_RunningEdit();
+  const INT_Rect& window = sketch->header.windowFrame;
+  EXPECT_GT(window.left, 0);
+  EXPECT_EQ(window.right - window.left, 300);
+  EXPECT_EQ(window.right, edit->caretTop.x + 10);  // the caret and its margin just show
+}
+
 TEST_F(SessionTest, EmptiedCaptionsLeaveNoObjectNewOnesNoStepExistingOnesADeletion) {
   const MemRef before = sketch->undoHead;
   ASSERT_EQ(Caption_CommenceNewCaptionEditing(200, 200, 0, 0), 0);
