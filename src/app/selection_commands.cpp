@@ -1,6 +1,7 @@
 // Placeholders until the commands are built; see the header.
 #include "app/selection_commands.h"
 
+#include "calc/parameter.h"
 #include "gobjdefs/gobj.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/uicommnd/command_placeholders.h"
@@ -36,5 +37,9 @@ UIC_UNAVAILABLE_ACTION(UIC_SetRenderStyle_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_TextStyle_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_Label_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_BringToFrontOrSendToBack_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_ChangeParameterValue_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_ChangeSamplerResolution_actionProc)
+
+// Increase Value (0) and Decrease Value (1): one keyboard step of the selected parameters.
+void UIC_ChangeParameterValue_actionProc(int32_t argument) {
+  Param_ApplyKeyboardIncrementToSelectedParams((argument & 1) ? 0 : 1);
+}

@@ -15,6 +15,7 @@
 #include "calc/expression_kind.h"
 #include "calc/value_kinds.h"
 #include "dialogs/calculator_undo.h"
+#include "dialogs/dialog_controls.h"
 #include "gobjcons/measure_constraints.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -56,6 +57,7 @@ constexpr uint16_t kNewParameterTitle = 45, kEditParameterTitle = 46;
 constexpr int32_t kEditDefinitionHelp = 44, kNewParameterHelp = 45;
 constexpr int32_t kParamDialogType = 11;
 constexpr int32_t kInlineValueCapacity = 256;
+constexpr int32_t kParamDialogTitleCapacity = 128;
 
 bool HasParameterGenus(GObj gobj) {
   const int32_t genus = GObj_Deref(gobj)->genus;
@@ -526,48 +528,60 @@ int Param_SetInlineEditableRepresentation(GObj parameter, MemRef typed) {
 
 int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nameBuffer, int32_t* precision,
                              int32_t capacity) {
-  ParamDialogRecord record{};
+  char16_t name[kParamDialogNameCapacity] = {};
+  char16_t title[kParamDialogTitleCapacity] = {};
+  double value = 1;
   int32_t genus = ScalarParameter_Genus;
   if (parameter) {
-    Label_GetLabelString(parameter, 6, record.name, kParamDialogNameCapacity, 1);
-    record.value = Param_GetValue(parameter);
+    Label_GetLabelString(parameter, 6, name, kParamDialogNameCapacity, 1);
+    value = Param_GetValue(parameter);
     genus = GObj_Deref(parameter)->genus;
     *precision = Value_Data(parameter)->precision;
   } else {
-    if (nameBuffer) {
-      int32_t n = 0;
-      for (; n < kParamDialogNameCapacity - 1 && nameBuffer[n]; ++n) record.name[n] = nameBuffer[n];
-      record.name[n] = 0;
-    }
-    record.value = 1;
+    for (int32_t n = 0; nameBuffer && n < kParamDialogNameCapacity - 1 && nameBuffer[n]; ++n) name[n] = nameBuffer[n];
     *precision = Measure_GetPrecisionForUnitPowers(0, 0, 1);
   }
+  int32_t units = 0;
   if (IsAngle(genus))
-    record.units = 1;
+    units = 1;
   else if (IsDistance(genus))
-    record.units = 2;
+    units = 2;
   else
     Porvane_Assert(IsScalar(genus), 1, "Param_InvokeEditParamDlg called with unknown genus.");
-  OS_GetStringAsUTF16(kDialogTable, parameter ? kEditParameterTitle : kNewParameterTitle, record.title,
+  OS_GetStringAsUTF16(kDialogTable, parameter ? kEditParameterTitle : kNewParameterTitle, title,
                       kParamDialogTitleCapacity);
-  record.precision = std::clamp(*precision, 0, 5);
-  record.editsInPlace = !parameter || Param_IsContentEditable(parameter) ? 1 : 0;
-  const int confirmed = OS_InvokeDialog(kParamDialogType, &record, nullptr,
+  constexpr uint16_t kShown = kDlgControlFlag_Enabled | kDlgControlFlag_Visible;
+  DlgControl record[kParamDialogControls] = {};
+  record[kParamDialog_Value] = {kDlgControl_Number, kShown, 0, {}, 0, 0};
+  record[kParamDialog_Value].value.number = value;
+  record[kParamDialog_Name] = {kDlgControl_TextBuffer, kShown, 0, {}, kParamDialogNameCapacity, 0};
+  record[kParamDialog_Name].value.buffer = name;
+  // Only a new parameter may choose its units; an existing one keeps the genus it has.
+  record[kParamDialog_Units] = {kDlgControl_RadioGroup, static_cast<uint16_t>(parameter ? 0 : kShown | 0x4), 0, {}, 2, 0};
+  record[kParamDialog_Units].value.index = units;
+  record[kParamDialog_Title] = {kDlgControl_StaticText, 0, 0, {}, 0, 0};
+  record[kParamDialog_Title].value.text = title;
+  record[kParamDialog_Precision] = {kDlgControl_Integer, kShown, 0, {}, 5, 0};
+  record[kParamDialog_Precision].value.index = std::clamp(*precision, 0, 5);
+  record[kParamDialog_NameFirst] = {kDlgControl_Check, 0, 0, {}, 1, 0};
+  record[kParamDialog_NameFirst].value.index = !parameter || Param_IsContentEditable(parameter) ? 1 : 0;
+  const int confirmed = OS_InvokeDialog(kParamDialogType, record, nullptr,
                                         parameter ? kEditDefinitionHelp : kNewParameterHelp, 1);
   if (confirmed) {
-    const int32_t chosen = record.units == 1 ? AngleParameter_Genus
-                           : record.units == 2 ? DistanceParameter_Genus
-                                               : ScalarParameter_Genus;
+    const int32_t chosen = record[kParamDialog_Units].value.index == 1   ? AngleParameter_Genus
+                           : record[kParamDialog_Units].value.index == 2 ? DistanceParameter_Genus
+                                                                         : ScalarParameter_Genus;
     // Whatever the dialog hands back, a precision outside 0-5 is never passed on.
-    *precision = std::clamp(record.precision, 0, 5);
-    record.name[kParamDialogNameCapacity - 1] = 0;
-    const bool nameChanged = !nameBuffer || std::u16string_view(record.name) != std::u16string_view(nameBuffer);
+    *precision = std::clamp(record[kParamDialog_Precision].value.index, 0, 5);
+    name[kParamDialogNameCapacity - 1] = 0;
+    const double chosenValue = record[kParamDialog_Value].value.number;
+    const bool nameChanged = !nameBuffer || std::u16string_view(name) != std::u16string_view(nameBuffer);
     if (parameter) {
-      if (nameChanged) Label_SetUserLabelString(parameter, record.name, 1);
-      if (record.value != Param_GetValue(parameter)) Param_SetValueAndUnits(parameter, record.value, 1);
+      if (nameChanged) Label_SetUserLabelString(parameter, name, 1);
+      if (chosenValue != Param_GetValue(parameter)) Param_SetValueAndUnits(parameter, chosenValue, 1);
     } else {
-      SetParameterInfixToValueAndUnits(infix, capacity, record.value, chosen);
-      if (nameChanged && nameBuffer) std::copy(record.name, record.name + kParamDialogNameCapacity, nameBuffer);
+      SetParameterInfixToValueAndUnits(infix, capacity, chosenValue, chosen);
+      if (nameChanged && nameBuffer) std::copy(name, name + kParamDialogNameCapacity, nameBuffer);
     }
   }
   if (parameter) Expression_CheckInfix(parameter);

@@ -82,17 +82,15 @@ MemRef Param_NewInlineValueTextNode(GObj parameter);
 // value was set or is the same; 0 when the text is not a number.
 int Param_SetInlineEditableRepresentation(GObj parameter, MemRef typed);
 
-// The record of the parameter dialog (dialog type 11).
+// The parameter dialog (dialog type 11) exchanges six control entries (dialogs/dialog_controls.h):
+constexpr int32_t kParamDialog_Value = 0;      // number; a new parameter starts at 1
+constexpr int32_t kParamDialog_Name = 1;       // text buffer of 257 characters
+constexpr int32_t kParamDialog_Units = 2;      // 0 none, 1 angle, 2 distance; enabled for a new parameter only
+constexpr int32_t kParamDialog_Title = 3;      // "New Parameter" or "Edit Parameter Value"
+constexpr int32_t kParamDialog_Precision = 4;  // decimals shown, 0 to 5
+constexpr int32_t kParamDialog_NameFirst = 5;  // 1: a new parameter, or one edited in place
+constexpr int32_t kParamDialogControls = 6;
 constexpr int32_t kParamDialogNameCapacity = 257;
-constexpr int32_t kParamDialogTitleCapacity = 128;
-struct ParamDialogRecord {
-  double value;
-  char16_t name[kParamDialogNameCapacity];
-  int32_t units;  // 0 none, 1 angle, 2 distance; the dialog offers a choice only for a new parameter
-  char16_t title[kParamDialogTitleCapacity];
-  int32_t precision;  // 0 to 5
-  int32_t editsInPlace;  // a new parameter, or one whose value is edited in place
-};
 // The parameter dialog over an existing parameter (its name and value change on OK, the
 // value as an undoable step) or, with none, over a new one (its tokens go to infix within
 // capacity, a changed name to nameBuffer). *precision gives the dialog's precision back.

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/selection_commands.h"
 #include "calc/calc_compile.h"
 #include "calc/calc_tokens.h"
 #include "calc/expression_kind.h"
 #include "calc/parameter.h"
 #include "calc/value_kinds.h"
+#include "dialogs/dialog_controls.h"
 #include "gobjcons/measure_constraints.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -407,8 +409,8 @@ TEST_F(ParameterTest, KeyPressesInOneBurstMakeOneUndoStepForAllSelectedParameter
   clock.AdvanceMilliseconds(750);
   Param_ApplyKeyboardIncrementToSelectedParams(1);
   EXPECT_EQ(UndoSteps(), steps + 2);
-  Param_ApplyKeyboardIncrementToSelectedParams(0);
-  Param_ApplyKeyboardIncrementToSelectedParams(0);
+  UIC_ChangeParameterValue_actionProc(1);  // Decrease Value
+  UIC_ChangeParameterValue_actionProc(1);
   EXPECT_EQ(UndoSteps(), steps + 3);
   EXPECT_DOUBLE_EQ(ValueOf(scalar), 10);
   Undo_UndoRedoCommand(0);
@@ -484,19 +486,32 @@ TEST_F(ParameterTest, AValueTypedInPlaceIsSetOnceAndTextThatIsNoNumberLeavesIt) 
   EXPECT_DOUBLE_EQ(ValueOf(p), 2.5);
 }
 
+// What the parameter dialog showed.
+struct ShownDialog {
+  double value;
+  std::u16string name, title;
+  int32_t units, unitsFlags, precision, nameFirst, helpTopic;
+};
+
 // Answers the parameter dialog as a user would: records what it was shown, then edits it.
 struct DialogScript {
   int answer = 1;
-  std::vector<int32_t> helpTopics;
-  std::vector<ParamDialogRecord> shown;
-  std::function<void(ParamDialogRecord*)> edit;
+  std::vector<ShownDialog> shown;
+  std::function<void(DlgControl*)> edit;
   DialogScript() {
     Port_SetDialogHandler([this](int32_t type, void* data, int32_t help) {
       EXPECT_EQ(type, 11);
-      auto* record = static_cast<ParamDialogRecord*>(data);
-      shown.push_back(*record);
-      helpTopics.push_back(help);
-      if (edit) edit(record);
+      auto* c = static_cast<DlgControl*>(data);
+      EXPECT_EQ(c[kParamDialog_Value].kind, kDlgControl_Number);
+      EXPECT_EQ(c[kParamDialog_Name].kind, kDlgControl_TextBuffer);
+      EXPECT_EQ(c[kParamDialog_Name].maximum, 257);
+      EXPECT_EQ(c[kParamDialog_Units].kind, kDlgControl_RadioGroup);
+      EXPECT_EQ(c[kParamDialog_Precision].maximum, 5);
+      shown.push_back({c[kParamDialog_Value].value.number, c[kParamDialog_Name].value.buffer,
+                       c[kParamDialog_Title].value.text, c[kParamDialog_Units].value.index,
+                       c[kParamDialog_Units].flags, c[kParamDialog_Precision].value.index,
+                       c[kParamDialog_NameFirst].value.index, help});
+      if (edit) edit(c);
       return answer;
     });
   }
@@ -518,19 +533,20 @@ TEST_F(ParameterTest, TheNewParameterCommandMakesOneOfTheChosenUnitsStartingAtOn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DialogScript dialog;
-    dialog.edit = [&](ParamDialogRecord* r) {
-      r->units = c.units;
-      r->precision = 9;  // whatever the dialog gives back is kept within 0-5
+    dialog.edit = [&](DlgControl* r) {
+      r[kParamDialog_Units].value.index = c.units;
+      r[kParamDialog_Precision].value.index = 9;  // whatever the dialog gives back is kept within 0-5
     };
     const int32_t steps = UndoSteps();
     UIC_NewParameter_actionProc(0);
     ASSERT_EQ(dialog.shown.size(), 1u);
-    const ParamDialogRecord& r = dialog.shown[0];
+    const ShownDialog& r = dialog.shown[0];
     EXPECT_EQ(r.value, 1);
     EXPECT_EQ(r.units, 0);
-    EXPECT_EQ(r.editsInPlace, 1);
-    EXPECT_EQ(std::u16string(r.title), u"New Parameter");
-    EXPECT_EQ(dialog.helpTopics[0], 45);
+    EXPECT_EQ(r.unitsFlags & kDlgControlFlag_Enabled, kDlgControlFlag_Enabled);
+    EXPECT_EQ(r.nameFirst, 1);
+    EXPECT_EQ(r.title, u"New Parameter");
+    EXPECT_EQ(r.helpTopic, 45);
     const GObj made = gSketch->selectionHead;
     ASSERT_NE(made, kGObjUnlinked);
     EXPECT_EQ(GObj_Deref(made)->genus, c.genus);
@@ -540,7 +556,7 @@ TEST_F(ParameterTest, TheNewParameterCommandMakesOneOfTheChosenUnitsStartingAtOn
     EXPECT_EQ(nameOrigin(made), kNameOrigin_Label);
     char16_t label[32] = {};
     Label_GetLabelString(made, 0, label, 32, 1);
-    EXPECT_EQ(std::u16string(label), std::u16string(r.name));
+    EXPECT_EQ(std::u16string(label), r.name);
     EXPECT_EQ(UndoSteps(), steps + 1);
     Undo_UndoRedoCommand(0);
     EXPECT_FALSE(GObj_IsListed(GObj_Deref(made)));
@@ -558,24 +574,25 @@ TEST_F(ParameterTest, TheDialogChangesAParametersNameAndValueButNotItsUnits) {
   Label_SetUserLabelString(p, u"width", 0);
   Value_Data(p)->precision = 1;
   DialogScript dialog;
-  dialog.edit = [](ParamDialogRecord* r) {
-    r->value = 4.5;
-    r->units = 0;
-    std::u16string name = u"depth";
-    std::copy(name.begin(), name.end(), r->name);
-    r->name[name.size()] = 0;
+  dialog.edit = [](DlgControl* r) {
+    r[kParamDialog_Value].value.number = 4.5;
+    r[kParamDialog_Units].value.index = 0;
+    const std::u16string name = u"depth";
+    std::copy(name.begin(), name.end(), r[kParamDialog_Name].value.buffer);
+    r[kParamDialog_Name].value.buffer[name.size()] = 0;
   };
   int32_t precision = -1;
   const int32_t steps = UndoSteps();
   EXPECT_EQ(Param_InvokeEditParamDlg(p, nullptr, nullptr, &precision, 0), 1);
-  const ParamDialogRecord& shown = dialog.shown.at(0);
+  const ShownDialog& shown = dialog.shown.at(0);
   EXPECT_EQ(shown.value, 3);
   EXPECT_EQ(shown.units, 2);
+  EXPECT_EQ(shown.unitsFlags & kDlgControlFlag_Enabled, 0);
   EXPECT_EQ(shown.precision, 1);
-  EXPECT_EQ(shown.editsInPlace, 0);
-  EXPECT_EQ(std::u16string(shown.name), u"width");
-  EXPECT_EQ(std::u16string(shown.title), u"Edit Parameter Value");
-  EXPECT_EQ(dialog.helpTopics[0], 44);
+  EXPECT_EQ(shown.nameFirst, 0);
+  EXPECT_EQ(shown.name, u"width");
+  EXPECT_EQ(shown.title, u"Edit Parameter Value");
+  EXPECT_EQ(shown.helpTopic, 44);
   EXPECT_EQ(precision, 1);
   EXPECT_DOUBLE_EQ(ValueOf(p), 4.5);
   EXPECT_EQ(GObj_Deref(p)->genus, DistanceParameter_Genus);
@@ -586,7 +603,7 @@ TEST_F(ParameterTest, TheDialogChangesAParametersNameAndValueButNotItsUnits) {
 
   // Cancelled, nothing changes.
   dialog.answer = 0;
-  dialog.edit = [](ParamDialogRecord* r) { r->value = 99; };
+  dialog.edit = [](DlgControl* r) { r[kParamDialog_Value].value.number = 99; };
   EXPECT_EQ(Param_InvokeEditParamDlg(p, nullptr, nullptr, &precision, 0), 0);
   EXPECT_DOUBLE_EQ(ValueOf(p), 4.5);
 }
@@ -670,6 +687,17 @@ TEST_F(ParameterTest, TheTabOrderRunsLeftToRightThenDownOverVisibleValuesEditedI
   EXPECT_DOUBLE_EQ(ValueOf(right), 3);
   EXPECT_DOUBLE_EQ(ValueOf(outside), 0);
   EXPECT_DOUBLE_EQ(ValueOf(plain), 0);
+}
+
+TEST_F(ParameterTest, AParameterShowsItsNameAndValueAsAMeasurementDoes) {
+  const GObj made = TestParameter(DistanceParameter_Genus, 2.5);
+  Param_MakeParameterFromCalc(made, 1, 0, 2);
+  GObj_constrain(made, nullptr, 0);
+  EXPECT_EQ(MFS_PlainText(MetaText_Data(made)->root), "t[1] = 2.50 cm");
+  // A new value is shown at the next refresh.
+  Param_SetValueAndUnits(made, 3, 0);
+  GObj_reconstrainAndRedrawGObjAndDescendents(made);
+  EXPECT_EQ(MFS_PlainText(MetaText_Data(made)->root), "t[1] = 3.00 cm");
 }
 
 }  // namespace
