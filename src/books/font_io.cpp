@@ -231,7 +231,7 @@ int32_t Font_ReadFontTable(StreamID stream, const ArchiveVersionInfo* info) {
 int32_t Font_ReadStyleTable(StreamID stream) {
   if (!gFontTable || !gStyleTable || Count(gStyleTable) > 0) return kFileErr_Malformed;
   const int32_t fonts = Count(gFontTable);
-  Porvane_Assert(fonts > 0, 0, "Font_ReadStyleTable found an empty font table.");
+  Porvane_Assert(fonts > 0, 1, "Font_ReadStyleTable found an empty font table.");
   while (StreamPeekTripleKey(stream) == kStyleTripleKey) {
     uint8_t data[2 * kStoredAttributes] = {};
     const int32_t result = File_ReadTripleInto(stream, nullptr, nullptr, data, sizeof data);

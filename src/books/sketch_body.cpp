@@ -312,7 +312,8 @@ int32_t ReadSelection(StreamID stream) {
   bool outside = size > bytes.size();
   for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
     const uint32_t index = LE_Get32(bytes.data() + at);
-    if (index == 0 || index >= static_cast<uint32_t>(SkFile_MapSize())) {
+    if (index == 0) continue;
+    if (index >= static_cast<uint32_t>(SkFile_MapSize())) {
       outside = true;
       continue;
     }
@@ -320,7 +321,7 @@ int32_t ReadSelection(StreamID stream) {
     const GObj g = SkFile_MappedObject(index);
     if (g && GObj_Deref(g)->nextSelected == kGObjUnlinked) Select(g);
   }
-  Porvane_Assert(!outside, 0, "ReadSketchDataTriples found out-of-range data in the selection triple.");
+  Porvane_Assert(!outside, 1, "ReadSketchDataTriples found out-of-range data in the selection triple.");
   return 0;
 }
 

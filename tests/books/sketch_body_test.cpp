@@ -402,12 +402,8 @@ TEST_F(SketchBodyTest, OptionalPageTriplesByPlace) {
   StreamDispose(stream);
 }
 
-TEST_F(SketchBodyTest, ThreeLabelsOfOneStyleShareOneFontAndOneStyle) {
-  for (int i = 0; i < 3; ++i) {
-    const GObj p = PointAt(10.0 * i, 0);
-    ASSERT_EQ(Label_SetUserLabelString(p, i == 0 ? u"A" : i == 1 ? u"B" : u"C", 0), 0);
-    GObj_Deref(p)->label.shown = 1;
-  }
+TEST_F(SketchBodyTest, ThreeCaptionsOfOneStyleShareOneFontAndOneStyle) {
+  for (int i = 0; i < 3; ++i) FreeObject(TextKind, Caption_Genus);
   const Triples t = SavePage();
   int fonts = 0, styles = 0;
   std::vector<Bytes> indexes;
@@ -422,8 +418,26 @@ TEST_F(SketchBodyTest, ThreeLabelsOfOneStyleShareOneFontAndOneStyle) {
   const Read back = LoadPage(t);
   ASSERT_EQ(back.result, 0);
   EXPECT_EQ(DescribeAll(back.sketch), DescribeAll(sketch));
-  EXPECT_TRUE(MFS_Style_Equal(&GObj_Deref(back.sketch->objectListHead)->textStyle,
-                              &GObj_Deref(sketch->objectListHead)->textStyle));
+  for (GObj g = back.sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    EXPECT_TRUE(MFS_Style_Equal(&GObj_Deref(g)->textStyle, &GObj_Deref(sketch->objectListHead)->textStyle));
+}
+
+TEST_F(SketchBodyTest, LabelsOfPointsKeepTheirTextAndStyle) {
+  const GObj p = PointAt(10, 0);
+  ASSERT_EQ(Label_SetUserLabelString(p, u"Apex", 0), 0);
+  GObj_Deref(p)->label.shown = 1;
+  GObj_Deref(p)->textStyle.attr[kMFSStyle_Size] = 24;
+  const Triples t = SavePage();
+  ASSERT_GE(Find(t, 2005), 0);
+  ASSERT_GE(Find(t, kTextStyleTripleKey), 0);
+  const Read back = LoadPage(t);
+  ASSERT_EQ(back.result, 0);
+  const GObj read = back.sketch->objectListHead;
+  int32_t length = 0;
+  const char16_t* text = LabelData_Text(&GObj_Deref(read)->label, &length);
+  EXPECT_EQ(std::u16string(text, static_cast<size_t>(length)), u"Apex");
+  EXPECT_EQ(GObj_Deref(read)->label.shown, 1);
+  EXPECT_TRUE(MFS_Style_Equal(&GObj_Deref(read)->textStyle, &GObj_Deref(p)->textStyle));
 }
 
 TEST_F(SketchBodyTest, InteriorsFromThePreviousVersionTakeOpacityByColour) {
@@ -607,6 +621,14 @@ TEST_F(BookBodyTest, ATwoPageBookWithAToolRoundTripsObjectByObject) {
   EXPECT_EQ(DescribeAll(Book_Sketch(back, 1)), DescribeAll(second));
   EXPECT_EQ(copy, 0);
   ASSERT_EQ(ScriptTable_NumEntries(back->scriptTable), 1);
+  Sketch* original = nullptr;
+  Sketch* readTool = nullptr;
+  ASSERT_EQ(ScriptTable_FetchEntryScript(b->scriptTable, 0, &original), 0);
+  ASSERT_EQ(ScriptTable_FetchEntryScript(back->scriptTable, 0, &readTool), 0);
+  EXPECT_EQ(DescribeAll(readTool), DescribeAll(original));
+  EXPECT_EQ(readTool->numGivens, 2);
+  ScriptTable_ReleaseEntryScript(b->scriptTable, 0);
+  ScriptTable_ReleaseEntryScript(back->scriptTable, 0);
 
   // With DRAFTON_FUZZ_SEEDS set to a folder, the book and cut copies of it seed the book
   // reader's fuzz target; with DRAFTON_BODY_SEEDS, the page and tool bodies seed the body
