@@ -526,8 +526,11 @@ int Param_SetInlineEditableRepresentation(GObj parameter, MemRef typed) {
   return result;
 }
 
-int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nameBuffer, int32_t* precision,
+int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nameBuffer, int32_t* precisionOut,
                              int32_t capacity) {
+  // The double click on a parameter does not want the precision back.
+  int32_t ignoredPrecision = 0;
+  int32_t* precision = precisionOut ? precisionOut : &ignoredPrecision;
   char16_t name[kParamDialogNameCapacity] = {};
   char16_t title[kParamDialogTitleCapacity] = {};
   double value = 1;
@@ -580,7 +583,7 @@ int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nam
       if (nameChanged) Label_SetUserLabelString(parameter, name, 1);
       if (chosenValue != Param_GetValue(parameter)) Param_SetValueAndUnits(parameter, chosenValue, 1);
     } else {
-      SetParameterInfixToValueAndUnits(infix, capacity, chosenValue, chosen);
+      if (infix) SetParameterInfixToValueAndUnits(infix, capacity, chosenValue, chosen);
       if (nameChanged && nameBuffer) std::copy(name, name + kParamDialogNameCapacity, nameBuffer);
     }
   }

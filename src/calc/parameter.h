@@ -93,7 +93,7 @@ constexpr int32_t kParamDialogControls = 6;
 constexpr int32_t kParamDialogNameCapacity = 257;
 // The parameter dialog over an existing parameter (its name and value change on OK, the
 // value as an undoable step) or, with none, over a new one (its tokens go to infix within
-// capacity, a changed name to nameBuffer). *precision gives the dialog's precision back.
+// capacity, a changed name to nameBuffer). *precision, when given, gets the dialog's precision.
 // Non-zero when the user confirmed.
 int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nameBuffer, int32_t* precision,
                              int32_t capacity);

@@ -606,6 +606,11 @@ TEST_F(ParameterTest, TheDialogChangesAParametersNameAndValueButNotItsUnits) {
   dialog.edit = [](DlgControl* r) { r[kParamDialog_Value].value.number = 99; };
   EXPECT_EQ(Param_InvokeEditParamDlg(p, nullptr, nullptr, &precision, 0), 0);
   EXPECT_DOUBLE_EQ(ValueOf(p), 4.5);
+
+  // The double click asks for no precision back.
+  dialog.answer = 1;
+  EXPECT_EQ(Param_InvokeEditParamDlg(p, nullptr, nullptr, nullptr, 0), 1);
+  EXPECT_DOUBLE_EQ(ValueOf(p), 99);
 }
 
 TEST_F(ParameterTest, ACalculationOfTheFormBecomesAParameterNamedByItsLabel) {
