@@ -382,12 +382,25 @@ TEST_F(ParameterTest, SettingsADocumentLeftUnusableAreReplacedByTheGenussOwn) {
   }
 }
 
+// The motion status each calculation over a parent is recomputed in.
+std::vector<int32_t> gRecomputedInStatus;
+decltype(ConstraintRecord::proc) gCalculationProc = nullptr;
+void RecordingCalculation(GObj gobj, const GObj* parents) {
+  gRecomputedInStatus.push_back(GObj_Deref(gobj)->motionState);
+  gCalculationProc(gobj, parents);
+}
+
 TEST_F(ParameterTest, KeyPressesInOneBurstMakeOneUndoStepForAllSelectedParameters) {
   FakeClock clock;
+  ProcOverrides procs;
+  gCalculationProc = procs.Relation(CalculationM_C).proc;
+  procs.Relation(CalculationM_C).proc = RecordingCalculation;
+  gRecomputedInStatus.clear();
   const GObj scalar = TestParameter(ScalarParameter_Genus, 1);
   const GObj angle = TestParameter(AngleParameter_Genus, 30);
   const GObj twice = Twice(scalar);
   GObj_Deref(twice)->traced = 1;
+  gRecomputedInStatus.clear();
   Select(scalar);
   Select(angle);
   const int32_t steps = UndoSteps();
@@ -398,7 +411,9 @@ TEST_F(ParameterTest, KeyPressesInOneBurstMakeOneUndoStepForAllSelectedParameter
   EXPECT_DOUBLE_EQ(ValueOf(scalar), 11);
   EXPECT_DOUBLE_EQ(ValueOf(angle), 80);
   EXPECT_DOUBLE_EQ(ValueOf(twice), 22);
-  EXPECT_EQ(GObj_Deref(twice)->motionState, 0);  // drawn as a trace while it changed, then let go
+  // A traced dependent is drawn as a trace while it changes, then let go.
+  EXPECT_EQ(gRecomputedInStatus, std::vector<int32_t>(10, 9));
+  EXPECT_EQ(GObj_Deref(twice)->motionState, 0);
   EXPECT_EQ(gSketch->motion.motionList, kNullMemRef);
   ASSERT_EQ(UndoSteps(), steps + 1);
   const UndoStepHeader header = Undo_GetStepHeader(gSketch->undoHead);
