@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kTwoPi = 6.2831853071796;
 constexpr double kFit = 30000;
+constexpr double kMaxAngle = 1e6;
 
 bool Fits(double v) { return v >= -kFit && v <= kFit; }
 INT_Coord Round(double v) { return static_cast<INT_Coord>(std::floor(v + 0.5)); }
@@ -42,9 +43,13 @@ void updateSecondaryArcGeometry_UTIL(GObj gobj, int fromAngles) {
   }
   const DPoint c = a->centre;
   const double r = a->radius;
-  if (!Fits(c.x) || !Fits(c.y) || !Fits(r) || !(r > 0) || !std::isfinite(a->initialAngle) ||
-      !std::isfinite(a->finalAngle))
+  // Angles from outside (a document, a transformation) may lie any number of turns away:
+  // they are brought into one turn, and values beyond any sensible number of turns are damage.
+  if (!Fits(c.x) || !Fits(c.y) || !Fits(r) || !(r > 0) || !(std::fabs(a->initialAngle) <= kMaxAngle) ||
+      !(std::fabs(a->finalAngle) <= kMaxAngle))
     return Undefine(gobj);
+  a->initialAngle = std::remainder(a->initialAngle, kTwoPi);
+  a->finalAngle = std::remainder(a->finalAngle, kTwoPi);
   a->centrePixel = INT_Point{Round(c.x), Round(c.y)};
   a->radiusPixel = Round(r);
   if (fromAngles) {
@@ -73,7 +78,7 @@ void updateSecondaryArcGeometry_UTIL(GObj gobj, int fromAngles) {
     b.bottom = std::max(b.bottom, a->centrePixel.y);
   }
   rec->bounds = b;
-  double sweep = a->finalAngle - a->initialAngle;
+  double sweep = std::fmod(a->finalAngle - a->initialAngle, kTwoPi);
   if (sweep < 0) sweep += kTwoPi;
   a->sweep = sweep;
   a->arcLength = r * sweep;
@@ -87,7 +92,7 @@ void Arc_VerifyTertiaryConstraints(GObj gobj) {
   if (a->tertiaryStamp == rec->changeCount) return;
   const bool interior = Genus_IsA(rec->genus, ArcInterior_Genus);
   if (a->orientation != 0) {
-    double sweep = a->finalAngle - a->initialAngle;
+    double sweep = std::fmod(a->finalAngle - a->initialAngle, kTwoPi);
     if (sweep < 0) sweep += kTwoPi;
     a->sweep = sweep;
     a->arcLength = a->radius * sweep;

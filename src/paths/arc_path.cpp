@@ -212,8 +212,8 @@ double Arc_ParamOfAngle(GObj arc, double x) {
   double c = kTwoPi - x;  // the screen's angle in the sketch's, whose y axis points down
   double f = a->finalAngle;
   if (f < a->initialAngle) f += kTwoPi;
-  while (c < a->initialAngle) c += kTwoPi;
-  while (c >= a->initialAngle + kTwoPi) c -= kTwoPi;
+  c = a->initialAngle + std::fmod(c - a->initialAngle, kTwoPi);
+  if (c < a->initialAngle) c += kTwoPi;
   double u;
   if (c <= f)
     u = f > a->initialAngle ? a->arcStart + (c - a->initialAngle) / (f - a->initialAngle) * (a->arcEnd - a->arcStart)

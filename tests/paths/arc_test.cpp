@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "books/archive_request.h"
@@ -235,6 +236,28 @@ TEST_F(ArcTest, TheGeometryArchiveReadsFortyTwoBytesAndRefusesTheRest) {
   ArchiveRequest bad = GeomRequest(copy, false, &damaged);
   EXPECT_EQ(ArcKind_geomArchive(&bad, copy), 0);
   EXPECT_FALSE(Defined(copy));
+  // Angles some turns away are the same directions; beyond any sensible number of turns they
+  // are damage.
+  const auto withAngles = [&](double initial, double final) {
+    std::vector<uint8_t> turned(image);
+    for (const auto& [offset, value] : {std::pair{24, initial}, std::pair{32, final}}) {
+      uint64_t b;
+      std::memcpy(&b, &value, sizeof b);
+      for (int i = 0; i < 8; i++) turned[offset + i] = static_cast<uint8_t>(b >> (8 * i));
+    }
+    GObj_Deref(copy)->defined = 1;
+    ArchiveRequest request = GeomRequest(copy, false, &turned);
+    EXPECT_EQ(ArcKind_geomArchive(&request, copy), 0);
+  };
+  const ArcData* q = Arc_Data(quarter);
+  withAngles(q->initialAngle + 16 * kPi, q->finalAngle - 4 * kPi);
+  ASSERT_TRUE(Defined(copy));
+  Arc_VerifyTertiaryConstraints(copy);
+  EXPECT_NEAR(Arc_Data(copy)->sweep, kPi / 2, 1e-9);
+  EXPECT_NEAR(At(copy, 1).y, At(quarter, 1).y, 1e-9);
+  withAngles(1e300, 0);
+  EXPECT_FALSE(Defined(copy));
+
   const GObj sector = FreeObject(ArcInteriorKind, ArcSector_Genus);
   std::vector<uint8_t> straight(image);
   straight[40] = straight[41] = 0;
