@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -643,27 +644,6 @@ void CopyMatchingItems(QWidget* source, ContextBuild& b) {
   }
 }
 
-QPoint ContextMenuPlace(const ContextBuild& b) {
-  const MenuState& s = State();
-  const QPoint cursor = QCursor::pos();
-  const QScreen* screen = QGuiApplication::screenAt(cursor);
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  const int workBottom = screen ? screen->availableGeometry().bottom() : 32767;
-  const int d = (b.defaultPlaced ? b.upToDefault : b.total) - s.itemHeight / 2;
-  int top = 0;
-  int shift = 0;
-  if (d < cursor.y()) {
-    top = cursor.y() - d;
-    if (top + b.total + kContextMenuMargin >= workBottom) {
-      top = workBottom - b.total - kContextMenuMargin;
-      shift = kContextMenuShift;
-    }
-  } else {
-    shift = kContextMenuShift;
-  }
-  return QPoint(cursor.x() - 1 + shift, top);
-}
-
 }  // namespace
 
 // ---- item data
@@ -951,17 +931,17 @@ void MenuSet_SetFrameAccelerators(const std::vector<Win_Accelerator>& table) { S
 void MenuSet_BuildAcceleratorTable() {
   MenuState& s = State();
   s.table = s.frameTable;
+  const size_t frameEntries = s.table.size();
   for (const MenuSetAccelerator& a : s.accelerators) {
     QKeyCombination key;
     if (!TableKey(a, &key)) continue;
-    bool taken = false;
-    for (Win_Accelerator& entry : s.table) {
-      if (entry.key == key) {
-        entry.id = a.id;
-        taken = true;
-      }
-    }
-    if (!taken) s.table.push_back(Win_Accelerator{key, a.id});
+    // A frame entry of the same key is taken over; between two of the set's own shortcuts
+    // the first keeps the key, as a table lookup would find it first.
+    const auto same = std::find_if(s.table.begin(), s.table.end(), [key](const Win_Accelerator& e) { return e.key == key; });
+    if (same == s.table.end())
+      s.table.push_back(Win_Accelerator{key, a.id});
+    else if (static_cast<size_t>(same - s.table.begin()) < frameEntries)
+      same->id = a.id;
   }
   // The items carry their table entries as shortcuts, so Qt delivers them.
   std::unordered_map<uint32_t, QList<QKeySequence>> keys;
@@ -1069,6 +1049,22 @@ bool MenuSet_ArcInteriorAttached() { return State().arcAttached; }
 
 // ---- the context menu
 
+QPoint MenuSet_ContextMenuPlace(QPoint cursor, int upToDefault, int total, int itemHeight, int workBottom) {
+  const int d = upToDefault - itemHeight / 2;
+  int top = 0;
+  int shift = 0;
+  if (d < cursor.y()) {
+    top = cursor.y() - d;
+    if (top + total + kContextMenuMargin >= workBottom) {
+      top = workBottom - total - kContextMenuMargin;
+      shift = kContextMenuShift;
+    }
+  } else {
+    shift = kContextMenuShift;
+  }
+  return QPoint(cursor.x() - 1 + shift, top);
+}
+
 void MenuSet_ContextMenuClick(int32_t sketchCommands, int32_t objectCommands) {
   if (!sketchCommands && !objectCommands) {
     Porvane_Assert(0, 1, "OS_ContextMenuClick() called with an empty request. That's foolish!");
@@ -1099,7 +1095,13 @@ void MenuSet_ContextMenuClick(int32_t sketchCommands, int32_t objectCommands) {
 
   uint32_t chosenId = 0;
   if (!menu.actions().isEmpty()) {
-    if (QAction* chosen = Port_ExecMenu(&menu, ContextMenuPlace(b))) {
+    const QPoint cursor = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const int workBottom = screen ? screen->availableGeometry().bottom() : 32767;
+    const QPoint at = MenuSet_ContextMenuPlace(cursor, b.defaultPlaced ? b.upToDefault : b.total, b.total,
+                                               s.itemHeight, workBottom);
+    if (QAction* chosen = Port_ExecMenu(&menu, at)) {
       const auto found = b.originalIds.find(chosen);
       if (found != b.originalIds.end()) chosenId = found->second;
     }

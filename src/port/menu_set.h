@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QKeyCombination>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -136,6 +137,10 @@ bool MenuSet_ArcInteriorAttached();
 
 // The context menu of a right click (exactly one of the flags set).
 void MenuSet_ContextMenuClick(int32_t sketchCommands, int32_t objectCommands);
+// Where the context menu opens: its default item (the heights of the items up to and
+// including it, or of all items) centred on the cursor, the menu kept above the work area's
+// bottom; a menu that cannot be centred opens 21 pixels to the right.
+QPoint MenuSet_ContextMenuPlace(QPoint cursor, int upToDefault, int total, int itemHeight, int workBottom);
 
 // What the last install left: its records (items and pop-ups it inserted), in order.
 int32_t MenuSet_GetInstalledCount();

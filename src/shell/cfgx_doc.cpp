@@ -311,7 +311,9 @@ QMenuBar* CFGXAppDoc::GetDefaultMenu() {
   // Not embedded: the framework has no menu of its own, so the bar comes from the resource.
   gMenuBar = LoadDefaultMenuBar();
   MainFrm_AddHelpMenuItems(gMenuBar);
-  const int32_t installed = m_book ? Book_InstallMenuSet(m_book, 0) : 1;
+  // Without a bar to keep (the first document, or its window went), the built-in set goes
+  // into the new bar even when it was installed before.
+  const int32_t installed = m_book ? Book_InstallMenuSet(m_book, remembered ? 0 : 1) : 1;
   Porvane_Assert(installed != 2, 0, "Default Menu Set contained some unavailable commands. That's odd...");
   Porvane_Assert(installed != 3, 2, "Default Menu Set had a non-fatal error. That's fatal for >default< MenuSets!");
   Porvane_Assert(installed != 4, 2, "Default Menu Set had a fatal error.");

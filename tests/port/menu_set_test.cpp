@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,21 @@ TEST_F(MenuSetTest, BuiltInSetFillsTheBarBeforeWindowAndHelp) {
   EXPECT_EQ(file->actions().first()->text(), QStringLiteral("&New Sketch\tCtrl+N"));
   EXPECT_FALSE(Top("&Edit")->actions().first()->isSeparator());
   EXPECT_EQ(Texts(Top("&Window")), (std::vector<std::string>{"&Cascade", "&Tile"}));
+  // Command 99 is the Text submenu of the Display menu, its items from the menu resource.
+  QAction* text = Top("&Display")->actions()[3];
+  ASSERT_NE(text->menu(), nullptr);
+  EXPECT_EQ(text->text(), QStringLiteral("Te&xt"));
+  EXPECT_EQ(text->menu()->actions()[0]->text(), QStringLiteral("&Bold\tCtrl+B"));
+  EXPECT_EQ(CommandOf(text->data().toUInt()), 99);
+  if (const char* out = getenv("DRAFTON_SHOT")) {
+    for (const char* title : {"&Display", "&Edit"}) {
+      QMenu* menu = Top(title);
+      menu->popup(QPoint(0, 0));
+      QCoreApplication::processEvents();
+      menu->grab().save(QString::fromUtf8(out) + QString::fromUtf8(title + 1) + QStringLiteral(".png"));
+      menu->hide();
+    }
+  }
 
   // The colour menu: sixteen swatches, then its two commands (the separator after the
   // swatches vanishes); its copy holds the swatches.
@@ -283,6 +299,15 @@ TEST_F(MenuSetTest, ShortcutsOutsideTheTableAreFoundByTheKeyRouting) {
   ASSERT_TRUE(MenuSet_TranslateAccelerator(QKeyCombination(Qt::ControlModifier, Qt::Key_1), &id));
   EXPECT_EQ(id, 3201u);
   MenuSet_SetFrameAccelerators({});
+
+  // Delete and Clear share Ctrl+Delete: the first one keeps it, so only one item carries it.
+  const Bytes both = MenuSet(Menu("", {Submenu(Menu("Edit", {Command(30), Command(101)}, Words({2})))}), 1, 3);
+  ASSERT_EQ(InstallMacMenuSet(both.data(), static_cast<uint32_t>(both.size())), 0);
+  ASSERT_TRUE(MenuSet_TranslateAccelerator(QKeyCombination(Qt::ControlModifier, Qt::Key_Delete), &id));
+  EXPECT_EQ(CommandOf(id), 33);
+  EXPECT_EQ(ItemOf(Top("&Edit"), 33)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  EXPECT_TRUE(ItemOf(Top("&Edit"), 115)->shortcut().isEmpty());
+  EXPECT_TRUE(ItemOf(Top("&Edit"), 115)->text().endsWith(QStringLiteral("\tDel")));
 }
 
 TEST_F(MenuSetTest, ShiftVariantCommandsShowShiftCtrlWhileTheMenusAreInTheirShiftVariant) {
@@ -339,6 +364,24 @@ TEST_F(MenuSetTest, ContextMenuCopiesTheMatchingItemsAndLeavesTheInstallAsItWas)
   OS_ContextMenuClick(0, kNullMemRef, kNullMemRef);
   EXPECT_NE(sketch->objectListTail, last);
   EXPECT_EQ(MenuSet_GetInstalledCount(), records);
+}
+
+TEST(MenuSetPlaceTest, DefaultItemIsCentredOnTheCursorAboveTheWorkAreasBottom) {
+  struct Case {
+    QPoint cursor;
+    int upToDefault, total;
+    QPoint at;
+  };
+  // Items 20 high: d = upToDefault - 10.
+  const Case cases[] = {
+      {{100, 300}, 90, 200, {99, 220}},   // centred: 300 - 80
+      {{100, 50}, 90, 200, {120, 0}},     // d reaches the cursor: top 0, moved right
+      {{100, 80}, 90, 200, {120, 0}},     // d equal to y counts as reaching it
+      {{100, 700}, 90, 200, {120, 563}},  // 620 + 205 reaches 768: 768 - 205, moved right
+      {{100, 642}, 90, 200, {99, 562}},   // 562 + 205 stays just above
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MenuSet_ContextMenuPlace(c.cursor, c.upToDefault, c.total, 20, 768), c.at) << c.cursor.y();
 }
 
 TEST_F(MenuSetTest, PluralGenusAndCheckMarkFollowTheSelection) {

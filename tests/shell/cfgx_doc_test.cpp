@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -23,6 +24,7 @@
 #include "books/book_file.h"
 #include "books/file_util.h"
 #include "porvane/modal_states.h"
+#include "porvane/uicommnd/available_commands.h"
 #include "porvane/os/os_books.h"
 #include "porvane/user_errors.h"
 #include "porvane/os_services.h"
@@ -425,6 +427,20 @@ TEST_F(AppDocTest, FileNewMakesAChildFrameWhoseViewShowsItsPage) {
   OS_SetStatusText(u"Select a point");
   EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(), QStringLiteral("Select a point"));
   EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(AppDocTest, TheBuiltInMenusNewSketchOpensADocument) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(QStringList{QStringLiteral("drafton")}));
+  QMenu* file = app.MainFrame()->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(file, nullptr);
+  UIC_UpdateStaleCommands();
+  QAction* newSketch = file->actions().value(0);
+  ASSERT_NE(newSketch, nullptr);
+  EXPECT_EQ(newSketch->text(), QStringLiteral("&New Sketch\tCtrl+N"));
+  newSketch->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app.MainFrame()->MdiArea()->subWindowList().size(), 2) << "the start-up document and the new one";
 }
 
 TEST_F(AppDocTest, AFileOpenElsewhereBecomesAModifiedCopy) {
