@@ -410,6 +410,38 @@ TEST_F(MenuSetTest, PluralGenusAndCheckMarkFollowTheSelection) {
   EXPECT_FALSE(item->isChecked());
 }
 
+TEST_F(MenuSetTest, EmbellishmentsNameTheSelectionsParts) {
+  ASSERT_EQ(InstallMacMenuSet(nullptr, 0), 0);
+  QAction* item = Top("&Number")->actions()[0];
+  const uint16_t slot = SlotOf(item);
+  const GObj a = PointAt(0, 0), b = PointAt(10, 0), c = PointAt(0, 10);
+  const GObj circle = CircleAt(50, 50, 5);
+  struct Case {
+    std::vector<GObj> selected;
+    uint16_t textID;
+    int16_t embellishment;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{a, circle}, 76, 7, "&Merge Point to Circle"},   // the point, then the rest
+      {{a, b, c}, 161, 9, "Triangle I&nterior"},        // the polygon of three vertices
+      {{a}, 161, 16, "Axis I&nterior"},
+      {{circle, a}, 86, 14, "&Delete Geometric Objects"},  // no value among them: their common genus
+  };
+  for (const Case& k : cases) {
+    DeselectAll();
+    for (GObj g : k.selected) Select(g);
+    ObjSelection_appProc_initialize();
+    OS_UpdateCommandAffordance(slot, k.textID, k.embellishment, 0, 1, 1);
+    EXPECT_EQ(item->text().section(u'\t', 0, 0).toStdString(), k.text) << k.embellishment;
+  }
+  // The contract of embellishment 7: one point and something else.
+  DeselectAll();
+  Select(a);
+  Select(b);
+  EXPECT_EXIT(OS_UpdateCommandAffordance(slot, 76, 7, 0, 1, 1), ::testing::ExitedWithCode(1), "found 2 points");
+}
+
 TEST_F(MenuSetTest, ArcInteriorSubmenuStandsInForItsItemWhileEmbellished) {
   ASSERT_EQ(InstallMacMenuSet(nullptr, 0), 0);
   UIC_UpdateStaleCommands();
@@ -454,7 +486,8 @@ TEST_F(MenuSetTest, CustomTransformListGrowsAtTheEndOfTransform) {
   int32_t transforms = 0;
   EXPECT_EQ(OS_GetCustomTransformListCount(&transforms), 13);
   EXPECT_EQ(transforms, 12);
-  OS_SetCustomTransformListEnabled(0);
+  // Embellishment 15 of an appearance is the list's enabled state.
+  OS_UpdateAffordance(SlotOf(transform->actions()[0]), 0, 15, 0, 0, 1);
   for (int k = 0; k <= 12; ++k) EXPECT_FALSE(transform->actions()[before + k]->isEnabled());
   OS_CustomTransform_RebuildTransformList(0);
   EXPECT_EQ(transform->actions().size(), before);
