@@ -169,15 +169,12 @@ int32_t WriteU32Triple(StreamID stream, uint32_t key, uint32_t value) {
 // 9000, 9001, 9005 (and 9009, which no custom transform writes yet).
 int32_t WriteSketchPostGObjDataTriples(StreamID stream, Sketch* sketch, const ArchiveVersionInfo& info) {
   int32_t result = 0;
-  std::vector<uint8_t> selection;
-  for (GObj g = sketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected) {
-    const uint32_t index = GObj_GetSaveIndex(g);
-    if (!index) continue;
-    uint8_t bytes[4];
-    LE_Put32(bytes, index);
-    // The list runs newest first; the triple holds the oldest first.
-    selection.insert(selection.begin(), bytes, bytes + 4);
-  }
+  std::vector<uint32_t> indexes;
+  for (GObj g = sketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected)
+    if (const uint32_t index = GObj_GetSaveIndex(g)) indexes.push_back(index);
+  // The list runs newest first; the triple holds the oldest first.
+  std::vector<uint8_t> selection(4 * indexes.size());
+  for (size_t i = 0; i < indexes.size(); ++i) LE_Put32(selection.data() + 4 * i, indexes[indexes.size() - 1 - i]);
   if (!selection.empty() &&
       File_AccumulateError(&result, StreamWriteTriple(stream, static_cast<uint32_t>(selection.size()), kSelectionKey,
                                                       selection.data())))
@@ -494,6 +491,7 @@ int32_t ReadScriptGivens(StreamID stream, const ArchiveVersionInfo& info, Sketch
   const uint32_t n = LE_Get32(bytes.data());
   if (n < static_cast<uint32_t>(free) || 4u + 4u * static_cast<uint64_t>(n) > actual) return kFileErr_Malformed;
   auto* entries = GMem_Ptr<GivenInfo>(givens);
+  std::vector<uint8_t> named(static_cast<size_t>(mapSize), 0);
   int32_t filled = 0;
   for (uint32_t k = 0; k < n; ++k) {
     const size_t at = 4 + 4 * static_cast<size_t>(k);
@@ -503,9 +501,8 @@ int32_t ReadScriptGivens(StreamID stream, const ArchiveVersionInfo& info, Sketch
     if (index >= static_cast<uint32_t>(mapSize)) return kFileErr_Malformed;
     const GObj g = SkFile_MappedObject(index);
     if (!g) continue;
-    if (GObj_Deref(g)->relation != Free_C || filled >= free) return kFileErr_Malformed;
-    for (int32_t j = 0; j < filled; ++j)
-      if (entries[j].gobj == g) return kFileErr_Malformed;
+    if (GObj_Deref(g)->relation != Free_C || filled >= free || named[index]) return kFileErr_Malformed;
+    named[index] = 1;
     entries[filled].gobj = g;
     entries[filled].genus = GObj_Deref(g)->genus;
     ++filled;

@@ -420,6 +420,22 @@ TEST_F(SketchBodyTest, ThreeCaptionsOfOneStyleShareOneFontAndOneStyle) {
   EXPECT_EQ(DescribeAll(back.sketch), DescribeAll(sketch));
   for (GObj g = back.sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
     EXPECT_TRUE(MFS_Style_Equal(&GObj_Deref(g)->textStyle, &GObj_Deref(sketch->objectListHead)->textStyle));
+
+  // The older formats: the previous one keeps the tables; the oldest stores the size, face
+  // and font (its number plus one) in each object.
+  GObj_Deref(sketch->objectListHead)->textStyle.attr[kMFSStyle_Size] = 18;
+  for (const int32_t format : {kDocFormat_Previous, kDocFormat_Sibling}) {
+    const Triples old = SavePage(format);
+    EXPECT_EQ(Find(old, kTextStyleTripleKey) >= 0, format == kDocFormat_Previous) << format;
+    EXPECT_EQ(Find(old, kOldTextStyleTripleKey) >= 0, format == kDocFormat_Sibling) << format;
+    const Read again = LoadPage(old, format);
+    ASSERT_FALSE(File_ErrorIsFatal(again.result)) << format;
+    ASSERT_NE(again.sketch->objectListHead, kNullMemRef);
+    const MFS_Style& style = GObj_Deref(again.sketch->objectListHead)->textStyle;
+    EXPECT_EQ(style.attr[kMFSStyle_Size], 18) << format;
+    EXPECT_EQ(style.attr[kMFSStyle_Font], GObj_Deref(sketch->objectListHead)->textStyle.attr[kMFSStyle_Font]) << format;
+    TakeMessages();
+  }
 }
 
 TEST_F(SketchBodyTest, LabelsOfPointsKeepTheirTextAndStyle) {
