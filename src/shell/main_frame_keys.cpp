@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -109,6 +110,8 @@ void MainFrm_InstallFrameAccelerators() {
 bool CMainFrame::BelongsToFrame(const QObject* object) const {
   const auto* widget = qobject_cast<const QWidget*>(object);
   if (!widget) return object && object == static_cast<const QObject*>(windowHandle());
+  // The frame's menus are top-level pop-ups that its menu loop follows.
+  if (widget->property("fgxMenuLoop").toBool()) return true;
   for (const QWidget* w = widget; w; w = w->parentWidget())
     if (w == this) return true;
   return false;
@@ -121,7 +124,15 @@ bool CMainFrame::PreTranslateMessage(QObject* watched, QEvent* event) {
     MainFrm_KillAnimationTimer();
   if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress) return false;
   if (!m_bCreated || !BelongsToFrame(watched)) return false;
-  // Modal windows and open menus keep their keys.
+  // F1 in one of the frame's open menus opens the menus' help; open menus keep their
+  // other keys, and modal windows all of theirs.
+  if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+      menu->close();
+      return OnHelpInfo(true);
+    }
+    return false;
+  }
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
   // 3.
   if (theApp && theApp->m_bInPrintPreview) return false;

@@ -484,4 +484,30 @@ TEST_F(KeyRoutingTest, BackspaceAndDeleteInATextFieldEditItAndNotTheSketch) {
   EXPECT_EQ(sent, (std::vector<uint32_t>{kID_ViewBackspace})) << "and then the view's Backspace command";
 }
 
+TEST_F(KeyRoutingTest, F1InAnOpenMenuOpensTheMenusHelpPage) {
+  const std::string help = std::string(Test_PrivateFolder()) + "/help";
+  QDir().mkpath(QString::fromStdString(help + "/Reference Center"));
+  QFile page(QString::fromStdString(help + "/Reference Center/menus.htm"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  Port_SetHelpFolder(help);
+  std::vector<std::u16string> opened;
+  const Port_LinkHandler previous = Port_SetLinkHandler([&opened](const std::u16string& url) {
+    opened.push_back(url);
+    return 0;
+  });
+  auto* bar = qobject_cast<QMenuBar*>(app.MainFrame()->menuWidget());
+  ASSERT_NE(bar, nullptr);
+  QMenu* edit = bar->actions().value(1)->menu();
+  ASSERT_NE(edit, nullptr);
+  edit->popup(QPoint(20, 20));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+  QTest::keyClick(edit, Qt::Key_F1);
+  Port_SetLinkHandler(previous);
+  Port_SetHelpFolder({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(QString::fromStdU16String(opened[0]).indexOf(QStringLiteral("menus.htm")), -1);
+  EXPECT_FALSE(edit->isVisible());
+}
+
 }  // namespace
