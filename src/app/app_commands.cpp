@@ -1,9 +1,16 @@
-// Placeholders until the commands are built; see the header.
+// Placeholders until the commands are built, but Quit; see the header.
 #include "app/app_commands.h"
 
+#include "porvane/porv_init.h"
 #include "porvane/uicommnd/command_placeholders.h"
+#include "scripts/script_view.h"
 
-UIC_UNAVAILABLE_ACTION(UIC_Quit_actionProc)
+void UIC_Quit_actionProc(int32_t) {
+  ScriptView_StopSteppingIfStepping();
+  // The shell ends the program at its next idle step, after the documents were asked.
+  Porvane_RequestApplicationQuit(1, 1);
+}
+
 UIC_UNAVAILABLE_ACTION(UIC_OpenFromCloudURL_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_AnimateSelections_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_ChangeMotionSpeed_actionProc)

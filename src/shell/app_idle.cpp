@@ -80,7 +80,7 @@ bool CFGXApp::HandleQuitRequest() {
     if (m_pMainFrame) m_pMainFrame->hide();
   }
   if (m_pMainFrame)
-    m_pMainFrame->close();
+    m_pMainFrame->CloseForQuit();
   else
     QCoreApplication::quit();
   // A refused close leaves nothing pending.

@@ -549,10 +549,17 @@ void CMainFrame::OnSize() {
     theApp->m_bMaximizeApplication = 0;
 }
 
+bool CMainFrame::CloseForQuit() {
+  m_bClosingForQuit = true;
+  const bool closed = close();
+  m_bClosingForQuit = false;
+  return closed;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  // The close box is the system's close command, which quits through the core; a close the
-  // program asks for itself goes through.
-  if (event->spontaneous()) {
+  // The close box is the system's close command, which quits through the core; the close
+  // of that quit goes through.
+  if (!m_bClosingForQuit) {
     event->ignore();
     OnSysCommand(kSC_CLOSE_Command);
     return;

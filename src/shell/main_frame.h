@@ -108,6 +108,8 @@ class CMainFrame : public QMainWindow {
 
   // The system's close command: runs the Quit command (none while print preview is open).
   void OnSysCommand(int32_t command);
+  // The close that ends the program once the core asked to quit; whether the frame closed.
+  bool CloseForQuit();
 
   // The key routing of every event the application sees before it is delivered: true when
   // the frame took it.
@@ -190,6 +192,7 @@ class CMainFrame : public QMainWindow {
   bool m_bCreated = false;
   bool m_bCreationRan = false;
   bool m_bDestroyed = false;
+  bool m_bClosingForQuit = false;
   bool m_bDropTargetRegistered = false;
   Listener* m_pRecentFontsListener = nullptr;
   int m_nOpenMenus = 0;

@@ -30,6 +30,8 @@
 #include "books/book.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os_services.h"
+#include "porvane/porv_init.h"
+#include "port/front_end_app.h"
 #include "port/os_keys.h"
 #include "scripts/toolbox.h"
 #include "shell/cfgx_app.h"
@@ -97,6 +99,32 @@ TEST_F(MainFrameTest, CreationMakesTheHiddenBarsInstallsTheToolboxAndDestruction
   EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Ready"));
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(gToolbox, kNullMemRef) << "uninstalled with the frame; the leak report checks it was freed";
+}
+
+TEST_F(MainFrameTest, OpenGLThatCannotStartGivesWayToTheOtherBackEnd) {
+  gRendererChoice = 2;
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  EXPECT_EQ(gRendererChoice, 1);
+  app.ExitInstance();
+  gRendererChoice = 0;
+}
+
+TEST_F(MainFrameTest, TheCloseCommandQuitsThroughTheCoreExceptDuringPrintPreview) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args()));
+  CMainFrame* frame = app.MainFrame();
+  app.m_bInPrintPreview = 1;
+  frame->OnSysCommand(0xF060);
+  app.OnIdle(0);
+  EXPECT_TRUE(frame->isVisible()) << "the preview closes its own way";
+  app.m_bInPrintPreview = 0;
+  frame->OnSysCommand(0xF060);
+  app.OnIdle(0);
+  EXPECT_FALSE(frame->isVisible()) << "the Quit command asked the core to quit, and idle closed the window";
+  int saves = 0, cancellation = 0;
+  EXPECT_FALSE(Porvane_IsQuitRequested(&saves, &cancellation)) << "nothing is left pending";
+  app.ExitInstance();
 }
 
 TEST_F(MainFrameTest, ACorruptOrEmptyDefaultToolboxEndsTheProgram) {

@@ -52,10 +52,10 @@ TEST_F(CommandExecutionTest, ChoiceIsLoggedAndRunsTheChosenActionWithItsArgument
 }
 
 TEST_F(CommandExecutionTest, UnbuiltCommandReportsThatItIsNotAvailable) {
-  const uint16_t quit = Register({15})[0];
+  const uint16_t lesson = Register({17})[0];  // Open from Lesson Service
   UIC_UpdateStaleCommands();
-  UIC_ExecuteCommand(quit);
-  EXPECT_NE(LogText().find("UIC\t UIC_Quit_actionProc\t not available yet\t"), std::string::npos);
+  UIC_ExecuteCommand(lesson);
+  EXPECT_NE(LogText().find("UIC\t UIC_OpenFromCloudURL_actionProc\t not available yet\t"), std::string::npos);
 }
 
 TEST_F(CommandExecutionTest, DisabledSlotIsAContractViolation) {
