@@ -22,7 +22,6 @@
 #include "sketch/sketch_update.h"
 #include "undo/undo.h"
 
-UIC_UNAVAILABLE_ACTION(UIC_PlotPoints_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_PlotValue_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_AddTableData_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_RemoveTableData_actionProc)

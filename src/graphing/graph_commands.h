@@ -1,8 +1,8 @@
 // The graph commands: coordinate systems and grids, snapping, plotting points, values,
 // tables and parametric curves, derivatives, new parameters and table data. The coordinate-
-// system, grid and snap commands are built (the derivative command is in
-// algebra/derivative_command.cpp); the plotting, parameter and table commands only report
-// that they are not available yet.
+// system, grid and snap commands are built here, the plotting dialogs in graphing/graph_ui.cpp
+// and the derivative command in algebra/derivative_command.cpp; the table commands only
+// report that they are not available yet.
 #pragma once
 
 #include <cstdint>
