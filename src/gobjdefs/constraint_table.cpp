@@ -27,6 +27,7 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/picture_kind.h"
 #include "graphing/axis_kind.h"
+#include "graphing/multi_measure.h"
 #include "paths/drive_chain.h"
 #include "paths/path_api.h"
 #include "porvane/debug/porv_assert.h"
@@ -144,9 +145,9 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 46, "RadiusM_C",                                     7, 43, 13,     0, 46, 27, 10,  55, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 54
     { 47, "RatioM_C",                                      7, 46, 13,     0, 35, 27, 11, 152, 0, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 55
     { 48, "CalculationM_C",                               11, 28, 14,     0, 30, 27, 12, 157, 0, measureConstraint, kNone,  0x400041, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 56
-    { 49, "RectCoordinateM_C",                             0, 29,  0,     0, 31, 27, 22,  59, 2, kNone, kNone,       0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 57
-    { 50, "LinearEquationM_C",                             0, 31,  0,     0, 32, 27, 22,  60, 2, kNone, kNone,       0x1, -1, 13,  1,  0x0, 4, AE(5,5,5,5,5)},  // 58
-    { 51, "QuadraticEquationM_C",                          0, 32,  0,     0, 33, 27, 22,  60, 2, kNone, kNone,       0x1, -1, 37,  1,  0x0, 4, AE(5,5,5,5,5)},  // 59
+    { 49, "RectCoordinateM_C",                             0, 29,  0,     0, 31, 27, 22,  59, 2, multimeasureConstraint, kNone, 0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 57
+    { 50, "LinearEquationM_C",                             0, 31,  0,     0, 32, 27, 22,  60, 2, multimeasureConstraint, kNone, 0x1, -1, 13,  1,  0x0, 4, AE(5,5,5,5,5)},  // 58
+    { 51, "QuadraticEquationM_C",                          0, 32,  0,     0, 33, 27, 22,  60, 2, multimeasureConstraint, kNone, 0x1, -1, 37,  1,  0x0, 4, AE(5,5,5,5,5)},  // 59
     { 52, "HorizontalUnitPoint_C",                         1, 35,  1,     0,  2, 27, 22,  61, 0, unitPointConstraint, kNone,   0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 60
     { 53, "VerticalUnitPoint_C",                           1, 35,  1,     0,  2, 27, 22,  62, 0, unitPointConstraint, kNone,   0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 61
     { 54, "InternalSquareUnitPoint_C",                     1, 35,  1,     0,  2, 25, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(1,4,4,4,4)},  // 62
@@ -175,7 +176,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 71, "Function_C",                                   11, 54, 14,     0, 30, 27, 17,  78, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 85
     { 72, "FunctionPlot_C",                                6, 55,  1,     0, 41, 27, 22, 158, 2, functionPlotConstraint, kNone,       0x1, -1, -1,  1,  0x0, 4, AE(4,0,0,0,0)},  // 86
     { 73, "CompositeText_C",                               0, 56,  0,     0, 42, 27, 22,  80, 0, compositeTextConstraint, kNone,      0x80, -1, -2,  1,  0x0, 4, AE(5,5,5,5,5)},  // 87
-    { 74, "PolarCoordinateM_C",                            0, 29,  0,     0, 31, 27, 22,  82, 0, kNone, kNone,       0x1, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 88
+    { 74, "PolarCoordinateM_C",                            0, 29,  0,     0, 31, 27, 22,  82, 0, multimeasureConstraint, kNone, 0x1, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 88
     { 75, "Colorization_C",                               22, 93,  1,     0, 43, 26, 22, 160, 0, kNone, kNone,  0x400101,  0, -1,  4,  0x0, 4, AE(0,6,6,6,6)},  // 89
     { 78, "Derivative_C",                                 11, 59, 12,     0, 44, 27, 17, 112, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 90
     { 79, "ArcOnCircle_C",                                12, 24,  1,   0x6, 45, 27, 22, 104, 0, ArcOnCircleConstraint, kNone,    0x6001, -1, -1, 10, 0x60, 3, AE(0,0,0,0,0)},  // 91

@@ -22,11 +22,9 @@
 #include "sketch/sketch_update.h"
 #include "undo/undo.h"
 
-UIC_UNAVAILABLE_ACTION(UIC_PlotValue_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_AddTableData_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_RemoveTableData_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_PlotTableData_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_PlotParametricCurve_actionProc)
 
 // New Parameter: the calculator command's new-parameter path.
 void UIC_NewParameter_actionProc(int32_t) { UIC_Calculate_actionProc(8); }

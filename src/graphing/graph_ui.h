@@ -86,6 +86,10 @@ enum : int32_t {
 struct PlotCurveRecord {
   DlgItem items[kPlotCurveItems];
 };
+// The captions' parameters: "I" and markup (the variable letters), italic when the sketch
+// prefers italic labels; "1" the variable t.
+int32_t PlotCurveDlg_MFSParameterInternalizer(MemRef* node, const void* text, int32_t length, MemRef parent,
+                                              MFS_StreamInOptions* options);
 // The dialog's change procedure: the caption follows the mode. Returns 1.
 int32_t PlotCurveDialogChangedCallback(PlotCurveRecord* record);
 // A new horizontal node showing the function applied to t, as in "f(t)".

@@ -1,12 +1,14 @@
 // The plotting dialogs' controllers, with the dialogs scripted through the platform's dialog
 // seam: plotting points by typed or measured coordinates (and the coordinate system made for
 // them), converting between rectangular and polar fields, editing a plotted point as one
-// undoable step, and a plotted point drawn in a real view.
+// undoable step, and a plotted point drawn in a real view; plotting values on paths with the
+// explanation of their domains; parametric curves of two functions.
 #include "graphing/graph_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QString>
 #include <QStyle>
 #include <QTest>
 #include <cmath>
@@ -15,13 +17,22 @@
 #include <memory>
 #include <vector>
 
+#include "calc/calc_tokens.h"
+#include "calc/expression_kind.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_styles.h"
 #include "graphing/coord_sys.h"
 #include "graphing/graph_commands.h"
 #include "graphing/graph_undo.h"
+#include "labels/label.h"
+#include "mfs/mfs_node.h"
 #include "paths/path_api.h"
+#include "paths/sampler_samples.h"
+#include "porvane/effcon.h"
 #include "porvane/kind_renderers.h"
 #include "port/geometry_renderers.h"
 #include "port/port_seams.h"
@@ -30,6 +41,7 @@
 #include "sketch/roles.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
+#include "support/mfs_describe.h"
 #include "support/test_reports.h"
 #include "support/view_document.h"
 #include "ui/back_track.h"
@@ -327,6 +339,327 @@ TEST_F(PlotDialogsTest, APointPlottedThroughTheDialogIsDrawnOnItsNewSystem) {
   EXPECT_LT(qGray(after.pixel(260, 120)), 128) << "the point is drawn";
   EXPECT_LT(qGray(after.pixel(200, 300)), 255) << "and so is the y axis";
   OS_InstallKindRenderers(&previous);
+}
+
+// --- Plot Value ------------------------------------------------------------------------
+
+TEST_F(PlotDialogsTest, PlotValueExplainsThePathsDomainAndEnablesPlotOnlyInsideIt) {
+  const GObj a = PointAt(100, 100), b = PointAt(300, 100);
+  const GObj segment = Build(Segment_C, {a, b}), ray = Build(Ray_C, {a, b}), line = Build(Line_C, {a, b});
+  const GObj circle = Build(Circle_C, {a, b});
+  const struct {
+    GObj path;
+    double value;
+    const char* text;  // "" for none
+    uint16_t plot;
+  } cases[] = {
+      {segment, 0.5, "Domain: [0.0 .. 1.0]", 3},
+      {segment, 1.5, "That value is outside the domain of AB [0.0 .. 1.0].", 2},
+      {segment, kNaN, "That value is outside the domain of AB [0.0 .. 1.0].", 2},
+      {ray, 7, "Domain: [0.0 .. ∞]", 3},
+      {ray, -1, "That value is outside the domain of AB [0.0 .. ∞].", 2},
+      {circle, 1e6, "", 3},
+      {line, -1e6, "", 3},
+      {line, kInf, "", 2},
+  };
+  for (const auto& c : cases) {
+    PlotValueRecord r;
+    PlotValue_InitRecord(&r, kNullMemRef, c.path);
+    r.items[kPlotValue_Value].SetNumber(c.value);
+    EXPECT_EQ(PlotValueDialogChangedCallback(r.items), 1);
+    const MemRef explanation = static_cast<MemRef>(r.items[kPlotValue_Explanation].Word());
+    EXPECT_EQ(explanation ? MFS_PlainText(explanation) : "", c.text) << c.value;
+    EXPECT_EQ(r.items[kPlotValue_Self].state, c.plot) << c.value;
+    EXPECT_EQ(PlotValueDialogChangedCallback(r.items), 0) << "nothing changed";
+    if (explanation) MFS_DisposeSubexpression(explanation);
+  }
+  // A measurement without a value: said so, and Plot stays enabled (confirming asks).
+  PlotValueRecord r;
+  PlotValue_InitRecord(&r, Measurement(0.5, 0), segment);
+  EXPECT_EQ(PlotValueDialogChangedCallback(r.items), 1);
+  const MemRef explanation = static_cast<MemRef>(r.items[kPlotValue_Explanation].Word());
+  EXPECT_EQ(MFS_PlainText(explanation), "(That value is not currently defined.)");
+  EXPECT_EQ(r.items[kPlotValue_Self].state, 3);
+  MFS_DisposeSubexpression(explanation);
+  EXPECT_EQ(PlotValue_IsValueInPathDomain(segment, Measurement(0.5, 0), 0.5), 0);
+  EXPECT_EQ(PlotValue_IsValueInPathDomain(segment, Measurement(kInf), 0.5), 0);
+  EXPECT_EQ(PlotValue_IsValueInPathDomain(segment, Measurement(1), 7), 1) << "the measurement's value counts";
+  EXPECT_EQ(PlotValue_IsValueInPathDomain(line, kNullMemRef, 1e300), 1);
+}
+
+TEST_F(PlotDialogsTest, PlotValueOnTheSelectionWithTypedOrMeasuredValues) {
+  const GObj segment = Build(Segment_C, {PointAt(100, 100), PointAt(300, 100)});
+  const GObj m = Measurement(2);
+  Select(m);
+  Select(segment);
+  // Outside the domain: the question, and No plots nothing.
+  TestReports_SetMessageBoxAnswer(0);
+  script = [&](void* data) {
+    auto* items = static_cast<DlgItem*>(data);
+    EXPECT_EQ(items[kPlotValue_Measurement].Word(), m);
+    EXPECT_EQ(items[kPlotValue_Path].Word(), segment);
+    return 1;
+  };
+  size_t before = Objects().size();
+  UIC_PlotValue_actionProc(0);
+  EXPECT_EQ(lastType, kPlotValueDialogType);
+  EXPECT_EQ(lastHelp, kPlotValueHelp);
+  ASSERT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  EXPECT_EQ(Objects().size(), before);
+  // Yes plots it anyway, on the measurement, as one step.
+  TestReports_SetMessageBoxAnswer(1);
+  UIC_PlotValue_actionProc(0);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  GObj point = Last();
+  ASSERT_EQ(GObj_Deref(point)->relation, PlotMarkedValueOnPath_C);
+  EXPECT_EQ(GObj_GetParent(point, 0), m);
+  EXPECT_EQ(GObj_GetParent(point, 1), segment);
+  EXPECT_FALSE(GObj_Deref(point)->defined) << "it appears once the value comes inside the domain";
+  Value_Data(m)->value = 0.5;
+  GObj_reconstrainAndRedrawGObjAndDescendents(m);
+  EXPECT_EQ(At(point).x, 200);
+  UndoRedoStep(1);
+  EXPECT_EQ(Objects().size(), before);
+  // A typed value inside the domain: no question.
+  DeselectAll();
+  Select(segment);
+  script = [](void* data) {
+    auto* items = static_cast<DlgItem*>(data);
+    items[kPlotValue_Value].SetNumber(0.25);
+    PlotValueDialogChangedCallback(items);
+    EXPECT_EQ(items[kPlotValue_Self].state, 3);
+    return 1;
+  };
+  UIC_PlotValue_actionProc(0);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  point = Last();
+  ASSERT_EQ(GObj_Deref(point)->relation, PlotFixedValueOnPath_C);
+  EXPECT_EQ(DataOf(point), (std::vector<double>{0.25}));
+  EXPECT_EQ(At(point).x, 150);
+  // Typed values that are not real numbers plot nothing, even when confirmed.
+  for (double bad : {kNaN, kInf}) {
+    script = [bad](void* data) {
+      static_cast<DlgItem*>(data)[kPlotValue_Value].SetNumber(bad);
+      return 1;
+    };
+    before = Objects().size();
+    UIC_PlotValue_actionProc(0);
+    EXPECT_EQ(Objects().size(), before) << bad;
+  }
+}
+
+TEST_F(PlotDialogsTest, ClicksGiveThePlotValueDialogItsPathAndMeasurement) {
+  const GObj segment = Build(Segment_C, {PointAt(100, 100), PointAt(300, 100)});
+  const GObj m = Measurement(0.75);
+  const TestCoordSys cs = CoordSysAt(DPoint{200, 200}, 20, 20, kGridForm_Square);
+  script = [&](void* data) {
+    auto* items = static_cast<DlgItem*>(data);
+    EXPECT_EQ(items[kPlotValue_Path].Word(), cs.xAxis) << "the marked system's horizontal axis";
+    int32_t out = 0;
+    EXPECT_EQ(BackTrack_ClickObject(segment, &out), 1);
+    EXPECT_EQ(out, 3);
+    EXPECT_EQ(items[kPlotValue_Path].Word(), segment);
+    const MemRef explanation = static_cast<MemRef>(items[kPlotValue_Explanation].Word());
+    EXPECT_NE(explanation, kNullMemRef) << "rebuilt for the segment";
+    EXPECT_EQ(BackTrack_ClickObject(segment, &out), 0) << "already the path";
+    EXPECT_EQ(BackTrack_ClickObject(m, &out), 1);
+    EXPECT_EQ(out, 2);
+    EXPECT_EQ(items[kPlotValue_Measurement].Word(), m);
+    EXPECT_EQ(BackTrack_ClickObject(PointAt(5, 5), &out), 0) << "a point is neither";
+    return 1;
+  };
+  UIC_PlotValue_actionProc(0);
+  const GObj point = Last();
+  ASSERT_EQ(GObj_Deref(point)->relation, PlotMarkedValueOnPath_C);
+  EXPECT_EQ(At(point).x, 250);
+}
+
+TEST_F(PlotDialogsTest, WithNothingToPlotOnTheMissingAxisQuestionOffersASystem) {
+  TestReports_SetMessageBoxAnswer(0);
+  UIC_PlotValue_actionProc(0);
+  std::vector<Port_MessageBoxRequest> asked = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, u"Missing Axis");
+  EXPECT_EQ(asked[0].buttons, 12);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(Objects().empty());
+
+  TestReports_SetMessageBoxAnswer(1);
+  script = [](void* data) {
+    static_cast<DlgItem*>(data)[kPlotValue_Value].SetNumber(2);
+    return 1;
+  };
+  UIC_PlotValue_actionProc(0);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  const GObj point = Last();
+  ASSERT_EQ(GObj_Deref(point)->relation, PlotFixedValueOnPath_C);
+  const GObj axis = GObj_GetParent(point, 0);
+  EXPECT_EQ(GObj_Deref(axis)->kind, AxisKind);
+  EXPECT_TRUE(Axis_Data(axis)->horizontal);
+  EXPECT_EQ(At(point).x, 240);
+  EXPECT_EQ(At(point).y, 200);
+  // A shown path in the window: the dialog opens without a path instead of asking.
+  UndoRedoStep(1);
+  UndoRedoStep(1);
+  ASSERT_TRUE(Objects().empty());
+  Build(Segment_C, {PointAt(100, 100), PointAt(300, 100)});
+  script = [](void* data) {
+    EXPECT_EQ(static_cast<DlgItem*>(data)[kPlotValue_Path].Word(), kNullMemRef);
+    EXPECT_EQ(static_cast<DlgItem*>(data)[kPlotValue_Self].state, 2);
+    return 0;
+  };
+  UIC_PlotValue_actionProc(0);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  EXPECT_EQ(dialogs, 2);
+}
+
+// --- Plot Curve ------------------------------------------------------------------------
+
+class PlotCurveTest : public PlotDialogsTest {
+ protected:
+  void SetUp() override {
+    PlotDialogsTest::SetUp();
+    PlotCurve_GetRememberedDomain(&savedDomain_[0], &savedDomain_[1]);
+    PlotCurve_SetRememberedDomain(0, 1);
+    EffCon_SetDebugMode(2);  // samples computed on this thread
+  }
+  void TearDown() override {
+    EffCon_SetDebugMode(0);
+    PlotCurve_SetRememberedDomain(savedDomain_[0], savedDomain_[1]);
+    PlotDialogsTest::TearDown();
+  }
+  // f(x) = x, a shown function.
+  GObj Function() {
+    ExpressionAllocData data{};
+    MFS_Style style{};
+    TextType_GetStyle(&style, 2, gSketch);
+    EXPECT_EQ(TextKind_InitEmptyIntrinsic(&data.measure.text, &style, 10, 10), 1);
+    data.measure.nameOrigin = kNameOrigin_Label;
+    data.exprType = YofX_FunctionExprType;
+    data.numInfixTokens = 1;
+    data.infixTokens = GMem_NewHandle(2, 0, "test infix", 0);
+    *GMem_Ptr<CalcToken>(data.infixTokens) = independent_Token;
+    GObjAllocSpec spec{};
+    spec.relation = Free_C;
+    spec.kind = ExpressionKind;
+    spec.genus = Function_Genus;
+    spec.layerOrder = kLayerOrderUnassigned;
+    spec.opacity = 1.0f;
+    spec.width = 1;
+    uint16_t flags = 0;
+    const GObj f = GObj_CreateWithStyle(&spec, &data, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+    EXPECT_NE(f, kNullMemRef);
+    GObj_constrain(f, nullptr, 0);
+    return f;
+  }
+  // Confirms the dialog with the bounds after checking its functions.
+  void Answer(GObj x, GObj y, double low, double high) {
+    script = [=](void* data) {
+      PlotCurveRecord& r = *static_cast<PlotCurveRecord*>(data);
+      EXPECT_EQ(r.items[kPlotCurve_XFunction].Word(), x);
+      EXPECT_EQ(r.items[kPlotCurve_YFunction].Word(), y);
+      r.items[kPlotCurve_Low].SetNumber(low);
+      r.items[kPlotCurve_High].SetNumber(high);
+      return 1;
+    };
+  }
+
+ private:
+  double savedDomain_[2] = {0, 1};
+};
+
+TEST_F(PlotCurveTest, WithoutAShownFunctionTheCommandSaysSo) {
+  UIC_PlotParametricCurve_actionProc(0);
+  const auto boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, u"Missing Function");
+  EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(PlotCurveTest, TheFirstSelectedIsXAndBoundsAreOrderedAndRemembered) {
+  const GObj f = Function(), g = Function();
+  Select(f);
+  Select(g);
+  Answer(f, g, 2, 1);
+  UIC_PlotParametricCurve_actionProc(0);
+  EXPECT_EQ(lastType, kPlotCurveDialogType);
+  EXPECT_EQ(lastHelp, kPlotCurveHelp);
+  const GObj plot = Last();
+  ASSERT_EQ(GObj_Deref(plot)->relation, ParametricCartesianCurvePlot_C);
+  EXPECT_EQ(GObj_GetParent(plot, 0), f);
+  EXPECT_EQ(GObj_GetParent(plot, 1), g);
+  EXPECT_EQ(GObj_Deref(GObj_GetParent(plot, 2))->kind, CoordSysKind) << "a system was made for it";
+  EXPECT_EQ(Sampler_Data(plot)->domainLow, 1);
+  EXPECT_EQ(Sampler_Data(plot)->domainHigh, 2);
+  EXPECT_TRUE(GObj_IsSelected(plot));
+  EXPECT_TRUE(GObj_Deref(plot)->defined);
+  double low = 0, high = 0;
+  PlotCurve_GetRememberedDomain(&low, &high);
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 2);
+  // Equal bounds (or bounds that are not numbers) plot nothing and are not remembered; the
+  // next dialog starts from the last plot's domain.
+  for (double bad : {1.0, kNaN, kInf}) {
+    script = [bad](void* data) {
+      PlotCurveRecord& r = *static_cast<PlotCurveRecord*>(data);
+      EXPECT_EQ(r.items[kPlotCurve_Low].Number(), 1);
+      EXPECT_EQ(r.items[kPlotCurve_High].Number(), 2);
+      r.items[kPlotCurve_Low].SetNumber(1);
+      r.items[kPlotCurve_High].SetNumber(bad);
+      return 1;
+    };
+    const size_t before = Objects().size();
+    UIC_PlotParametricCurve_actionProc(0);
+    EXPECT_EQ(Objects().size(), before) << bad;
+    PlotCurve_GetRememberedDomain(&low, &high);
+    EXPECT_EQ(high, 2) << bad;
+  }
+  // A single selected function is x; the dialog's Plot needs the other one picked.
+  DeselectAll();
+  Select(g);
+  script = [&](void* data) {
+    PlotCurveRecord& r = *static_cast<PlotCurveRecord*>(data);
+    EXPECT_EQ(r.items[kPlotCurve_XFunction].Word(), g);
+    EXPECT_EQ(r.items[kPlotCurve_YFunction].Word(), kNullMemRef);
+    BackTrack_ChangeContext(kPlotCurve_YFunction);
+    int32_t out = 0;
+    EXPECT_EQ(BackTrack_ClickObject(PointAt(1, 1), &out), 0);
+    EXPECT_EQ(BackTrack_ClickObject(f, &out), 1);
+    EXPECT_EQ(r.items[kPlotCurve_YFunction].Word(), f);
+    return 1;
+  };
+  UIC_PlotParametricCurve_actionProc(0);
+  EXPECT_EQ(GObj_GetParent(Last(), 0), g);
+  EXPECT_EQ(GObj_GetParent(Last(), 1), f);
+}
+
+TEST_F(PlotCurveTest, CaptionsFollowTheModeAndPolarPlotsOnAPolarSystem) {
+  const GObj f = Function(), g = Function();
+  CoordSysAt(DPoint{200, 200}, 20, 20, kGridForm_Polar);
+  Select(f);
+  Select(g);
+  std::vector<std::string> captions;
+  script = [&](void* data) {
+    PlotCurveRecord& r = *static_cast<PlotCurveRecord*>(data);
+    EXPECT_EQ(r.items[kPlotCurve_Mode].Word(), 1u) << "polar on a polar system";
+    captions.push_back(MFS_PlainText(static_cast<MemRef>(r.items[kPlotCurve_Caption].Word())));
+    captions.push_back(MFS_PlainText(static_cast<MemRef>(r.items[kPlotCurve_Between].Word())));
+    r.items[kPlotCurve_Mode].SetWord(0);
+    EXPECT_EQ(PlotCurveDialogChangedCallback(&r), 1);
+    captions.push_back(MFS_PlainText(static_cast<MemRef>(r.items[kPlotCurve_Caption].Word())));
+    r.items[kPlotCurve_Mode].SetWord(1);
+    PlotCurveDialogChangedCallback(&r);
+    return 1;
+  };
+  UIC_PlotParametricCurve_actionProc(0);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Plot (r, θ)", "≤  t  ≤", "Plot (x, y)"}));
+  EXPECT_EQ(GObj_Deref(Last())->relation, ParametricPolarCurvePlot_C);
+  // The function fields show f(t).
+  const MemRef appearance = PlotCurveDialogUI_GetParametricFunctionAppearance(f);
+  char16_t name[16] = {};
+  Label_GetLabelString(f, 0, name, 16, 1);
+  EXPECT_EQ(MFS_PlainText(appearance), QString::fromUtf16(name).toStdString() + "(t)");
+  MFS_DisposeSubexpression(appearance);
 }
 
 }  // namespace
