@@ -261,6 +261,32 @@ TEST_F(SessionTest, BoldAtACaretBecomesTheCaptionDefaultUnlessShiftIsHeld) {
   EXPECT_EQ(Sketch_MFS_IsSessionActive(), 1);
 }
 
+TEST_F(SessionTest, TogglesAndColoursGoToTheSelectedTextAndTheCaptionTakesTheirCommonStyle) {
+  const GObj caption = Caption("<T'abc'>", 100, 100);
+  ASSERT_EQ(Sketch_MFS_StartGObjSession(caption, 0, kSketchMFS_TextSession, 0), 0);
+  SketchMFS_HandleSessionKey(10, 0);
+  MFS_Style common{};
+  Sketch_MFS_ToggleAttribute(kMFSStyle_Slant, 2, 1);
+  ASSERT_EQ(Sketch_MFS_CommonStyle(&common), 1);
+  EXPECT_EQ(common.attr[kMFSStyle_Slant], 2);
+  Sketch_MFS_ToggleAttribute(kMFSStyle_Slant, 2, 1);  // on already: off
+  Sketch_MFS_CommonStyle(&common);
+  EXPECT_EQ(common.attr[kMFSStyle_Slant], 1);
+  Sketch_MFS_ToggleAttribute(kMFSStyle_Weight, 2, 1);
+  Sketch_MFS_ApplyColor(0x0000FF, 0);
+  SketchMFS_TerminateSession(1);
+  const GObjRecord* rec = GObj_Deref(caption);
+  EXPECT_EQ(rec->textStyle.attr[kMFSStyle_Weight], 2);
+  EXPECT_EQ(MetaText_Data(caption)->style.attr[kMFSStyle_Weight], 2);
+  EXPECT_EQ(rec->color, 0x0000FFu);
+
+  // Without a session they go to the selection.
+  DeselectAll();
+  Select(caption);
+  Sketch_MFS_ApplyColor(0x00FF00, 0);
+  EXPECT_EQ(GObj_Deref(caption)->color, 0x00FF00u);
+}
+
 TEST_F(SessionTest, ASecondStartIsRefusedAndAFailedStartSaysItEnded) {
   const GObj a = Caption("<T'a'>", 100, 100), b = Caption("<T'b'>", 100, 200);
   ASSERT_EQ(Sketch_MFS_StartGObjSession(a, 0, kSketchMFS_TextSession, 0), 0);
