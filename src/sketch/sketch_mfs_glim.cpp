@@ -115,6 +115,7 @@ struct Animation {
   INT_Rect start;
   INT_Rect end;
   Sketch* sketch;
+  Listener* sketchListener;  // the animation goes with its sketch
   double seconds;
 };
 Animation* gAnimation = nullptr;
@@ -137,6 +138,7 @@ void GlimTextInsertion_DrawEffect(DrawingEffect* effect, const INT_Rect* area, O
 }
 
 void FreeAnimation(Animation* a) {
+  if (a->sketchListener) Listening_StopListeningToShouter(&a->sketch->listeners, a->sketchListener);
   if (DrawingEffect_IsQueued(&a->effect)) DrawingEffect_Dequeue(&a->effect);
   if (a->job.queued) Job_Dequeue(&a->job);
   if (gAnimation == a) gAnimation = nullptr;
@@ -156,6 +158,10 @@ int32_t GlimTextInsertion_JobAction(Job* job, int32_t finishing) {
     return 0;
   }
   return 1;
+}
+
+void AnimationSketchListener(void*, void* data, int32_t message) {
+  if (message == kSketchMessage_Disposing) FreeAnimation(static_cast<Animation*>(data));
 }
 
 void StartAnimation(const INT_Point& point, GObj gobj) {
@@ -187,6 +193,11 @@ void StartAnimation(const INT_Point& point, GObj gobj) {
   a->fraction = -a->step;
   a->sketch = gSketch;
   if (gAnimation) FreeAnimation(gAnimation);  // one rectangle travels at a time
+  a->sketchListener = Listening_ListenToShouter(&gSketch->listeners, a, AnimationSketchListener);
+  if (!a->sketchListener) {
+    Porv_free(a);
+    return;
+  }
   gAnimation = a;
   DrawingEffect_Queue(&a->effect, GlimTextInsertion_DrawEffect, gSketch);
   Job_QueueFixedPeriod(&a->job, GlimTextInsertion_JobAction, 0, kAnimationPeriod, "GlimTextInsertionJob");

@@ -359,6 +359,25 @@ TEST_F(SessionTest, TheInsertionAnimationLastsATenthToHalfASecond) {
   }
   EXPECT_EQ(SketchMFS_Debug_AnimationSeconds(), 0);
   EXPECT_EQ(ticks, 4);
+
+  // A sketch closed while its rectangle travels takes the animation with it.
+  SketchMFS_TerminateSession(1);
+  Sketch* other = Sketch_New(0, nullptr);
+  Sketch_activate(other, nullptr);
+  Sketch_RegisterFrontmost();
+  other->header.windowFrame = INT_Rect{0, 0, 900, 600};
+  const GObj p = PointAt(10, 10);
+  ASSERT_EQ(Caption_CommenceNewCaptionEditing(200, 200, 0, 0), 0);
+  const INT_Point pAt{10, 10};
+  ASSERT_EQ(SketchMFS_InsertGlimTextReference(&pAt, p, 0), 1);
+  SketchMFS_TerminateSession(1);
+  EXPECT_GT(SketchMFS_Debug_AnimationSeconds(), 0);
+  Sketch_activate(nullptr, nullptr);
+  Sketch_Dispose(other);
+  EXPECT_EQ(SketchMFS_Debug_AnimationSeconds(), 0);
+  Job_ProcessTick();
+  Sketch_activate(sketch, nullptr);
+  Sketch_RegisterFrontmost();
 }
 
 TEST_F(SessionTest, TheClipboardMapFollowsDisposalsAndPastesOnlyLiveReferences) {
