@@ -223,6 +223,16 @@ TEST_F(SketchBodyTest, TheOldestFormatWritesTheWholeLabelPoolAndThePageIdAndNoPr
   ASSERT_EQ(back.result, 0);
   EXPECT_EQ(back.sketch->header.pageID, static_cast<int16_t>(0x8005));
   EXPECT_EQ(DescribeAll(back.sketch), DescribeAll(sketch));
+
+  // Records of this version have no end key: a refused one ends at the next record.
+  Triples unknown = t;
+  LE_Put16(unknown[static_cast<size_t>(Find(unknown, 2000))].data.data() + 6, 25);
+  const Read skipped = LoadPage(unknown, kDocFormat_Sibling);
+  EXPECT_EQ(skipped.result, kFileErr_UnknownObject);
+  ASSERT_NE(skipped.sketch, nullptr);
+  const std::vector<std::string> objects = DescribeAll(skipped.sketch);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_NE(objects[0].find("at 30.000000,40.000000"), std::string::npos) << objects[0];
 }
 
 TEST_F(SketchBodyTest, AnUnwritableObjectLeavesOutItsDescendantsAndTheHeaderCountsWhatWasWritten) {
