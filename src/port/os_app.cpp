@@ -19,6 +19,7 @@
 #include "porvane/ui_metrics.h"
 #include "port/front_end_app.h"
 #include "port/menu_set.h"
+#include "port/mfs_gdi.h"
 #include "port/port_seams.h"
 #include "port/port_state.h"
 
@@ -57,6 +58,7 @@ int OS_Initialize() {
 
 void OS_Terminate() {
   MenuSet_Terminate();
+  TermMfs_Win();
   std::fflush(stdout);
 }
 

@@ -1,8 +1,10 @@
-// The notation services. Measuring uses Qt's font metrics for the font that the running
-// style names, on an image device as the sketch's off-screen drawing will; text, stretched
-// bracket glyphs and parenthesis arcs are drawn with the painter bound to the context's
-// drawing window, in the running style's colour (fills, lines and symbols wait for the rest
-// of the back end). Tests replace the whole back end through Port_SetMFSBackend.
+// The notation services (MFS_OS_) and the port's own notation back end behind them. Text
+// is measured with the metrics of the running style's font on an image device, as the
+// sketch's off-screen drawing uses it, and drawn with the painter of the pass's drawing
+// window in the aliased interface; a text node's fallback word lets plain text skip the
+// Symbol fallback after its first measure. Fonts and pens come from the cache of the pass
+// (mfs_gdi.cpp), so realising the style that is already selected makes nothing. Tests
+// replace the whole back end through Port_SetMFSBackend.
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,11 +12,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 #include <QString>
 #include <QTransform>
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -24,8 +28,11 @@
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_symbol_node.h"
 #include "port/drawing_window.h"
+#include "port/font_fallback.h"
 #include "port/font_table.h"
 #include "port/gdiplus_session.h"
+#include "port/mfs_gdi.h"
+#include "port/mfs_gdi_internal.h"
 #include "port/port_mfs_backend.h"
 #include "port/render_context.h"
 #include "porvane/debug/porv_assert.h"
@@ -39,25 +46,13 @@ namespace {
 // A stretched bracket reaches a little beyond the contents it encloses.
 int32_t StretchedHeight(int32_t height) { return height + std::max(2, height / 8); }
 
-// The running style's colour; black when it has none.
-QColor StyleColor(const MFS_Style& style) {
-  OS_Color color = 0;
-  if (!OS_GetStyleColor(&style, &color)) color = 0;
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
 QPainterPath GlyphPath(const QFont& font, int32_t code) {
   QPainterPath path;
   path.addText(0, 0, font, QString(QChar(static_cast<char16_t>(code))));
   return path;
 }
 
-// The drawing window of a context that can be drawn on, else none.
-OS_DrawingWindow* DrawableWindow(MFSDrawContext* context) {
-  auto* window = static_cast<OS_DrawingWindow*>(context->window);
-  return OS_Render_CanDraw(window) ? window : nullptr;
-}
+constexpr int32_t kCharSet_Symbol = 2;
 
 // The characters of the symbol typeface by code, from 32; 0 where the typeface has none.
 // Linux has no font in that encoding, so codes are measured and drawn as these.
@@ -92,78 +87,190 @@ constexpr char16_t kSymbolTypeface[224] = {
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x0000,  // 248
 };
 
-class QtMeasuringBackend final : public Port_MFSBackend {
+// Fonts made for styles, kept across passes: styled runs switch between a few fonts over
+// and over, and a frame meets the same label styles again and again.
+struct MadeFont {
+  MFS_Style style = {};
+  int32_t size = -1;
+  int32_t generation = -1;
+  bool symbol = false;
+  QFont font;
+  std::optional<QFontMetricsF> metrics;
+};
+std::array<MadeFont, 16> gMadeFonts;
+size_t gNextMadeFont = 0;
+
+const MadeFont& FontFor(const MFS_Style& s, int32_t pixelSize, bool symbol) {
+  const int32_t generation = FontTable_GetGeneration();
+  for (const MadeFont& m : gMadeFonts)
+    if (m.metrics && m.size == pixelSize && m.symbol == symbol && m.generation == generation &&
+        MFS_Style_Equal(&s, &m.style))
+      return m;
+  Porvane_Assert(qGuiApp != nullptr, 2, "MFS_OS_RealizeFontStyle() needs the application object.");
+  QFont font;
+  if (symbol)
+    font = MakeMFSSymbolFont(&s, nullptr);
+  else
+    MakeMFSLogFont(&s, &font);
+  if (pixelSize > 0) {
+    font.setPixelSize(pixelSize);
+  } else {
+    const QFont ui = QGuiApplication::font();
+    if (ui.pixelSize() > 0)
+      font.setPixelSize(ui.pixelSize());
+    else
+      font.setPointSizeF(ui.pointSizeF());
+  }
+  MadeFont& slot = gMadeFonts[gNextMadeFont];
+  gNextMadeFont = (gNextMadeFont + 1) % gMadeFonts.size();
+  slot.style = s;
+  slot.size = pixelSize;
+  slot.generation = generation;
+  slot.symbol = symbol;
+  slot.font = font;
+  slot.metrics.emplace(MFS_GdiMetrics(font));
+  return slot;
+}
+
+int32_t gRealizeSize = 0;
+const QFont& MakeRealizedFont(const MFS_Style& s) { return FontFor(s, gRealizeSize, false).font; }
+
+// The metrics of a font, from the fonts made when it is one of them.
+QFontMetricsF MetricsOf(const QFont& font) {
+  for (const MadeFont& m : gMadeFonts)
+    if (m.metrics && m.font == font) return *m.metrics;
+  return MFS_GdiMetrics(font);
+}
+
+int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+bool IsSymbolFontStyle(const MFS_Style& s) {
+  const FontTableEntry* entry = FontTable_GetEntry(s.attr[kMFSStyle_Font]);
+  return entry && entry->charSet == kCharSet_Symbol;
+}
+
+// A radial point of the ellipse in the rectangle as the angle, in sixteenths of a degree,
+// that the painter's arcs take (counterclockwise from 3 o'clock, on the ellipse's circle).
+int32_t ArcAngle(const QRectF& r, double px, double py) {
+  const double a = std::max(0.5, r.width() / 2), b = std::max(0.5, r.height() / 2);
+  const double t = std::atan2(-(py - r.center().y()) / b, (px - r.center().x()) / a);
+  return static_cast<int32_t>(std::lround(t * 180.0 / M_PI * 16));
+}
+
+// The counterclockwise arc of the rectangle's ellipse between the radials through the two
+// points.
+void DrawRadialArc(QPainter* painter, const INT_Rect& rect, double x0, double y0, double x1, double y1) {
+  const QRectF r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  const int32_t start = ArcAngle(r, x0, y0);
+  int32_t span = ArcAngle(r, x1, y1) - start;
+  if (span <= 0) span += 360 * 16;
+  painter->drawArc(r, start, span);
+}
+
+class QtNotationBackend final : public Port_MFSBackend {
  public:
-  void BeginPass(MFSDrawContext*, bool) override {}
-  void EndPass(MFSDrawContext*, bool) override {}
+  void BeginPass(MFSDrawContext* context, bool rendering) override {
+    auto* window = static_cast<OS_DrawingWindow*>(context->window);
+    opacities_.push_back(MFS_GdiPassOpacity());
+    MFS_GdiSetPassOpacity(rendering ? std::clamp(context->scale, 0.0f, 1.0f) : 1.0f);
+    MFS_OS_PushGdiMode(window);
+    GdiCacheInitialize(window);
+  }
+
+  void EndPass(MFSDrawContext* context, bool) override {
+    auto* window = static_cast<OS_DrawingWindow*>(context->window);
+    GdiCacheTerminate(window);
+    MFS_OS_PopGdiMode(window);
+    MFS_GdiSetPassOpacity(opacities_.empty() ? 1.0f : opacities_.back());
+    if (!opacities_.empty()) opacities_.pop_back();
+  }
 
   void RealizeFont(MFSDrawContext* context, int32_t pixelSize) override {
-    const MFS_Style& s = context->style;
-    if (current_ && current_->size == pixelSize && MFS_Style_Equal(&s, &current_->style)) return;
-    // Styled runs switch between a few fonts over and over: keep the last ones made.
-    for (Realized& r : fonts_) {
-      if (r.metrics && r.size == pixelSize && MFS_Style_Equal(&s, &r.style)) {
-        current_ = &r;
-        return;
-      }
-    }
-    Porvane_Assert(qGuiApp != nullptr, 2, "MFS_OS_RealizeFontStyle() needs the application object.");
-    QFont font;
-    MakeMFSLogFont(&s, &font);
-    if (pixelSize > 0) {
-      font.setPixelSize(pixelSize);
-    } else {
-      const QFont ui = QGuiApplication::font();
-      if (ui.pixelSize() > 0)
-        font.setPixelSize(ui.pixelSize());
-      else
-        font.setPointSizeF(ui.pointSizeF());
-    }
-    static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    Realized& slot = fonts_[next_];
-    next_ = (next_ + 1) % fonts_.size();
-    slot.metrics.emplace(font, &device);
-    slot.font = font;
-    slot.style = s;
-    slot.size = pixelSize;
-    current_ = &slot;
+    const auto* window = static_cast<const OS_DrawingWindow*>(context->window);
+    NotationDC& dc = MFS_GdiDC();
+    dc.textColor = MFS_OS_BlendColor(&context->style, window ? window->backgroundColor : 0xFFFFFF,
+                                     MFS_GdiPassOpacity());
+    if (const char* warning = MFS_GdiCheckRealize(window)) Porvane_Assert(0, 1, warning);
+    gRealizeSize = pixelSize;
+    MFS_GdiRealizeFont(context->style, MakeRealizedFont);
   }
 
   void FontMetrics(MFSDrawContext* context, int32_t* ascent, int32_t* descent, int32_t* leading) override {
     Ensure(context);
-    const QFontMetricsF& m = *current_->metrics;
-    *ascent = static_cast<int32_t>(m.ascent() + 0.5);
-    *descent = static_cast<int32_t>(m.descent() + 0.5);
-    *leading = static_cast<int32_t>(m.leading() + 0.5);
+    const QFontMetricsF m = MetricsOf(MFS_GdiDC().font);
+    *ascent = Round(m.ascent());
+    *descent = Round(m.descent());
+    *leading = Round(m.leading());
   }
 
   int32_t TextWidth(MFSDrawContext* context, const char16_t* units, int32_t count) override {
+    return MeasureText(context, nullptr, units, count);
+  }
+
+  int32_t MeasureText(MFSDrawContext* context, uint32_t* word, const char16_t* units, int32_t count) override {
     Ensure(context);
-    return Advance(units, count);
+    NotationDC& dc = MFS_GdiDC();
+    if (!MFS_OS_MayNeedFallback(word, context->style.attr[kMFSStyle_Font]))
+      return Round(MetricsOf(dc.font).horizontalAdvance(QString::fromUtf16(units, count)));
+    Win_FontDC measuring;
+    measuring.font = dc.font;
+    FontFallbackIterator runs(units, count, &measuring, &context->style);
+    int32_t width = 0;
+    for (runs.Begin(); !runs.IsDone(); runs.Next()) width += runs.CurWidth();
+    MFS_OS_RecordFallbackState(word, runs.NeedsFallback());
+    return width;
   }
 
   int32_t CaretFromPixel(MFSDrawContext* context, const char16_t* units, int32_t count, int32_t x,
                          int32_t* index) override {
+    return FindCaret(context, nullptr, units, count, x, index);
+  }
+
+  int32_t FindCaret(MFSDrawContext* context, uint32_t* word, const char16_t* units, int32_t count, int32_t x,
+                    int32_t* index) override {
     Ensure(context);
-    int32_t left = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      const int32_t right = Advance(units, i + 1);
-      if (x < right) {
-        const bool leftHalf = x - left < (right - left) / 2;
-        *index = leftHalf ? i : i + 1;
-        return leftHalf ? 1 : 0;
-      }
-      left = right;
+    NotationDC& dc = MFS_GdiDC();
+    int32_t before = 1;
+    if (!MFS_OS_MayNeedFallback(word, context->style.attr[kMFSStyle_Font])) {
+      PrivGdiFindTextCaretFromPixel(dc.FontDC(), units, count, x, index, &before);
+      return before;
     }
-    *index = count;
-    return 0;
+    Win_FontDC measuring;
+    measuring.font = dc.font;
+    FontFallbackIterator runs(units, count, &measuring, &context->style);
+    int32_t skipped = 0;
+    *index = 0;
+    for (runs.Begin(); !runs.IsDone(); runs.Next()) {
+      const int32_t width = runs.CurWidth();
+      if (!runs.IsAtEnd() && x >= width) {
+        x -= width;
+        skipped += runs.CurLength();
+        continue;
+      }
+      if (runs.CurIsAnsi())
+        PrivGdiFindTextCaretFromPixelA(measuring, runs.CurStringA(), runs.CurLength(), x, index, &before);
+      else
+        PrivGdiFindTextCaretFromPixel(measuring, runs.CurString(), runs.CurLength(), x, index, &before);
+      break;
+    }
+    *index += skipped;
+    MFS_OS_RecordFallbackState(word, runs.NeedsFallback());
+    return before;
   }
 
   int32_t SymbolWidth(MFSDrawContext* context, int32_t code) override {
+    return SymbolWidthSized(context, code, 0, 0);
+  }
+
+  int32_t SymbolWidthSized(MFSDrawContext* context, int32_t code, int32_t, int32_t) override {
     Ensure(context);
-    const char16_t mapped = MFS_OS_GetSymbolUnicode(code);
-    const char16_t unit = mapped ? mapped : u'?';
-    return Advance(&unit, 1);
+    const Glyph g = GlyphOf(context, code);
+    NotationDC& dc = MFS_GdiDC();
+    if (IsSymbolFontStyle(context->style)) return Round(MetricsOf(dc.font).horizontalAdvance(g.codeText));
+    int32_t width = 0;
+    if (!g.symbolOnly && Uniscribe_GetSymbolExtent(dc.FontDC(), g.unit, &width, nullptr)) return width;
+    const MadeFont& symbol = FontFor(context->style, MFS_GetPhysicalFontSize_UTIL(&context->style), true);
+    return Round(symbol.metrics->horizontalAdvance(g.codeText));
   }
 
   // The font's own bracket glyph, stretched to the height and widened a little with it.
@@ -171,11 +278,11 @@ class QtMeasuringBackend final : public Port_MFSBackend {
                           int32_t* rightWidth, int32_t* glyphHeight, int32_t* extraHeight) override {
     Ensure(context);
     const int32_t total = StretchedHeight(height);
-    const double stretch = std::max(1.0, total / std::max(1.0, NaturalHeight(left, right)));
+    const QFont& font = MFS_GdiDC().font;
+    const double stretch = std::max(1.0, total / std::max(1.0, NaturalHeight(font, left, right)));
     const double widen = std::min(2.5, 1 + (stretch - 1) * 0.15);
     const auto width = [&](int32_t code) {
-      const char16_t unit = static_cast<char16_t>(code);
-      return std::max(1, static_cast<int32_t>(Advance(&unit, 1) * widen + 0.5));
+      return std::max(1, static_cast<int32_t>(Advance(font, code) * widen + 0.5));
     };
     *leftWidth = width(left);
     *rightWidth = width(right);
@@ -185,38 +292,141 @@ class QtMeasuringBackend final : public Port_MFSBackend {
 
   void DrawBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
                        int32_t distance) override {
-    OS_DrawingWindow* window = DrawableWindow(context);
-    if (!window) return;
+    QPainter* painter = MFS_GdiDC().painter;
+    if (!painter) return;
     int32_t leftWidth = 0, rightWidth = 0, above = 0, below = 0;
     MeasureBraceGlyphs(context, left, right, height, &leftWidth, &rightWidth, &above, &below);
-    GdiplusSession session(window);
-    QPainter* painter = session.Graphics();
-    const QColor color = StyleColor(context->style);
+    const QFont font = MFS_GdiDC().font;
+    const QColor color = Win_QColorFromCOLORREF(MFS_OS_GetContextColor(context));
     const double x = context->penX, top = context->penY - above;
-    FillGlyph(painter, left, QRectF(x, top, leftWidth, above + below), color);
-    FillGlyph(painter, right, QRectF(x + distance, top, rightWidth, above + below), color);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    FillGlyph(painter, font, left, QRectF(x, top, leftWidth, above + below), color);
+    FillGlyph(painter, font, right, QRectF(x + distance, top, rightWidth, above + below), color);
+    painter->restore();
   }
 
   void DrawText(MFSDrawContext* context, const char16_t* units, int32_t count) override {
-    QPainter* painter = PainterOf(context);
-    if (!painter) return;
-    Ensure(context);
-    OS_Color color = 0;
-    if (!OS_GetStyleColor(&context->style, &color)) color = 0;
-    painter->save();
-    painter->setFont(current_->font);
-    painter->setPen(Win_QColorFromCOLORREF(color));
-    painter->drawText(QPointF(context->penX, context->penY), QString::fromUtf16(units, count));
-    painter->restore();
+    int32_t ascent = 0, descent = 0, leading = 0;
+    FontMetrics(context, &ascent, &descent, &leading);
+    DrawTextRun(context, nullptr, units, count, ascent, descent);
   }
-  void DrawSymbol(MFSDrawContext*, int32_t) override {}
-  void FillRect(MFSDrawContext*, const INT_Rect&, Fill) override {}
-  void PushColor(MFSDrawContext*) override {}
-  void PopColor(MFSDrawContext*) override {}
-  void Line(MFSDrawContext*, int32_t, int32_t, int32_t, int32_t) override {}
+
+  void DrawTextRun(MFSDrawContext* context, uint32_t* word, const char16_t* units, int32_t count, int32_t ascent,
+                   int32_t descent) override {
+    NotationDC& dc = MFS_GdiDC();
+    if (!dc.painter) return;
+    Ensure(context);
+    const int32_t x = context->penX, y = context->penY;
+    if (!MFS_OS_MayNeedFallback(word, context->style.attr[kMFSStyle_Font])) {
+      DrawRun(dc, dc.font, x, y, QString::fromUtf16(units, count), ascent);
+      return;
+    }
+    const QFontMetricsF text = MetricsOf(dc.font);
+    Win_FontDC runDC = dc.FontDC();
+    FontFallbackIterator runs(units, count, &runDC, &context->style);
+    bool adjusted = false;
+    int32_t symbolAscent = ascent, symbolDescent = descent;
+    int32_t at = x;
+    for (runs.Begin(); !runs.IsDone(); runs.Next()) {
+      if (runs.CurIsAnsi()) {
+        if (!adjusted) {
+          // Symbol runs share the text's baseline.
+          const QFontMetricsF symbol = MetricsOf(runDC.font);
+          symbolAscent = ascent + Round(symbol.ascent()) - Round(text.ascent());
+          symbolDescent = descent + Round(symbol.descent()) - Round(text.descent());
+          adjusted = true;
+        }
+        DrawRun(dc, runDC.font, at, y, Win_SymbolCodesAsText(runs.CurStringA(), runs.CurLength()), symbolAscent);
+      } else {
+        DrawRun(dc, runDC.font, at, y, QString::fromUtf16(runs.CurString(), runs.CurLength()), ascent);
+      }
+      at += runs.CurWidth();
+    }
+    (void)symbolDescent;
+    MFS_OS_RecordFallbackState(word, runs.NeedsFallback());
+  }
+
+  void DrawSymbol(MFSDrawContext* context, int32_t code) override {
+    int32_t ascent = 0, descent = 0, leading = 0;
+    FontMetrics(context, &ascent, &descent, &leading);
+    DrawSymbolSized(context, code, ascent, descent);
+  }
+
+  void DrawSymbolSized(MFSDrawContext* context, int32_t code, int32_t size, int32_t) override {
+    NotationDC& dc = MFS_GdiDC();
+    if (!dc.painter) return;
+    Ensure(context);
+    const OS_Color color = MFS_OS_GetContextColor(context);
+    const int32_t w = MFS_OS_GetStrokeWidth(&context->style);
+    const size_t level = dc.Level();
+    dc.Save();
+    dc.SelectPen(MFS_GdiSolidPen(color, w), 0);
+    QPainter* painter = dc.painter;
+    const int32_t x = context->penX, y = context->penY;
+    if (code == kMFSSymbol_Parallel) {
+      const int32_t y0 = y - (w + 1) / 2, y1 = y0 + 3 * w - size;
+      const int32_t x0 = x + w + 7 * size / 32, x1 = x + 7 * size / 8 - w - 7 * size / 32;
+      painter->setBrush(Qt::NoBrush);
+      painter->drawLine(x0, y0, x0, y1);
+      painter->drawLine(x1, y0, x1, y1);
+    } else {
+      const Glyph g = GlyphOf(context, code);
+      const bool symbolFont = IsSymbolFontStyle(context->style);
+      Win_FontDC glyphDC = dc.FontDC();
+      if (g.symbolOnly || symbolFont || !Uniscribe_DrawSymbol(glyphDC, g.unit, x, y - size)) {
+        const QFont font =
+            symbolFont ? dc.font : FontFor(context->style, MFS_GetPhysicalFontSize_UTIL(&context->style), true).font;
+        painter->setFont(font);
+        painter->drawText(QPointF(x, y - size + Round(MetricsOf(font).ascent())), g.codeText);
+      }
+    }
+    dc.Restore(level);
+  }
+
+  void FillRect(MFSDrawContext* context, const INT_Rect& rect, Fill fill) override {
+    NotationDC& dc = MFS_GdiDC();
+    const auto* window = static_cast<const OS_DrawingWindow*>(context->window);
+    if (!dc.painter || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    QPainter* painter = dc.painter;
+    const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // A pen draws a rectangle's outline inside its right and bottom edges.
+    const QRect outline(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1);
+    const QColor notation = Win_QColorFromCOLORREF(MFS_GdiNotationColor());
+    switch (fill) {
+      case Fill::Selection:
+        painter->fillRect(area, Win_QColorFromCOLORREF(window ? window->selectionFillColor : 0xC0C0C0));
+        break;
+      case Fill::Erase:
+        painter->fillRect(area, Win_QColorFromCOLORREF(window ? window->backgroundColor : 0xFFFFFF));
+        break;
+      case Fill::CurrentColor:
+        painter->save();
+        painter->setBrush(notation);
+        painter->drawRect(outline);
+        painter->restore();
+        break;
+      case Fill::Frame:
+        painter->save();
+        painter->setPen(MFS_GdiSolidPen(MFS_GdiNotationColor(), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(outline);
+        painter->restore();
+        break;
+    }
+  }
+
+  void PushColor(MFSDrawContext* context) override { MFS_GdiPushColor(context); }
+  void PopColor(MFSDrawContext* context) override { MFS_GdiPopColor(context); }
+
+  void Line(MFSDrawContext*, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    if (QPainter* painter = MFS_GdiDC().painter) painter->drawLine(x0, y0, x1, y1);
+  }
+
   void InvertLine(MFSDrawContext* context, const INT_Point& top, const INT_Point& bottom, bool) override {
     auto* window = static_cast<OS_DrawingWindow*>(context->window);
     if (!window || bottom.y <= top.y) return;
+    if (OS_DrawingWindow* target = MFS_GdiCaretTarget(); target && target != window) return;
     const QRect line(top.x, top.y, 1, bottom.y - top.y);
     if (window->api != kDrawAPI_None) {
       // Inside a frame: into whatever the frame draws on, on the pixel grid.
@@ -236,49 +446,128 @@ class QtMeasuringBackend final : public Port_MFSBackend {
     }
     if (window->window) window->window->update(line.translated(-window->originX, -window->originY));
   }
+
+  // An italic caret leans with the text: its foot moves left by half the lean, its head
+  // right of the foot by a fifth of the caret's height. An upright one sits a pixel left, in
+  // the gap before the character.
+  void AdjustCaretExtent(INT_Point* top, INT_Point* bottom, const MFS_Style* style) override {
+    if (style && style->attr[kMFSStyle_Slant] == 2) {
+      const int32_t s = (bottom->y - top->y) / 5;
+      bottom->x = static_cast<INT_Coord>(bottom->x - s / 2);
+      top->x = static_cast<INT_Coord>(bottom->x + s);
+    } else {
+      top->x = static_cast<INT_Coord>(top->x - 1);
+      bottom->x = static_cast<INT_Coord>(bottom->x - 1);
+    }
+  }
+
   void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness, int32_t leftArrow,
-                int32_t) override {
-    if (kind != Decoration::ParenArc) return;
-    OS_DrawingWindow* window = DrawableWindow(context);
-    if (!window) return;
-    // The 60 degrees of the circle that face the contents: about 9 o'clock for an opening
-    // parenthesis, about 3 o'clock for a closing one.
-    GdiplusSession session(window);
-    QPainter* painter = session.Graphics();
-    painter->setPen(QPen(StyleColor(context->style), std::max(1, thickness), Qt::SolidLine, Qt::FlatCap));
-    painter->setBrush(Qt::NoBrush);
-    const QRectF square(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    painter->drawArc(square, (leftArrow ? 150 : -30) * 16, 60 * 16);
+                int32_t rightArrow) override {
+    NotationDC& dc = MFS_GdiDC();
+    if (!dc.painter) return;
+    // No shading of the rectangle first: ANDing it with grey would grey the contents under
+    // a stretched parenthesis and the text under every bar.
+    MFS_OS_RealizeStrokeWidth(context, static_cast<float>(thickness));
+    QPainter* painter = dc.painter;
+    const int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    switch (kind) {
+      case Decoration::OverArc: {
+        const int32_t d = static_cast<int32_t>((r - l) * 0.1464461);
+        painter->setBrush(Qt::NoBrush);
+        DrawRadialArc(painter, rect, r - d, t + d, l + d, t + d);
+        break;
+      }
+      case Decoration::ArrowBar: {
+        const int32_t c = std::max(1, dc.pen.width());
+        const int32_t y = (leftArrow || rightArrow) ? t + 3 * c - c / 2 : t;
+        painter->drawLine(l, y, r, y);
+        if (leftArrow) {
+          painter->drawLine(l + 2 * c, y - 2 * c, l, y);
+          painter->drawLine(l + 2 * c, y + 2 * c, l, y);
+        }
+        if (rightArrow) {
+          painter->drawLine(r - 2 * c, y - 2 * c, r, y);
+          painter->drawLine(r - 2 * c, y + 2 * c, r, y);
+        }
+        break;
+      }
+      case Decoration::Hat: {
+        const int32_t m = (l + r) / 2, q = (b - t) / 4;
+        if (q <= 0) {
+          const QPoint points[3] = {{l, b}, {m, t}, {r, b}};
+          painter->drawPolyline(points, 3);
+        } else {
+          const QPoint points[4] = {{l, b}, {m, t}, {r, b}, {m, t + q}};
+          painter->save();
+          painter->setBrush(Win_QColorFromCOLORREF(MFS_GdiNotationColor()));
+          painter->drawPolygon(points, 4);
+          painter->restore();
+        }
+        break;
+      }
+      case Decoration::ParenArc: {
+        // The 60 degrees of the circle that face the contents.
+        const int32_t w = r - l, bulge = static_cast<int32_t>(w * 0.066987298), q = w / 4;
+        painter->setBrush(Qt::NoBrush);
+        if (leftArrow)
+          DrawRadialArc(painter, rect, l + bulge, t + q, l + bulge, b - q);
+        else
+          DrawRadialArc(painter, rect, r - bulge, b - q, r - bulge, t + q);
+        break;
+      }
+    }
   }
 
  private:
+  struct Glyph {
+    char16_t unit;     // the character drawn for the code
+    bool symbolOnly;   // drawn from the Symbol font by its code
+    QString codeText;  // the code's character in the Symbol face
+  };
+
+  static Glyph GlyphOf(const MFSDrawContext*, int32_t code) {
+    const char16_t u = MFS_OS_GetSymbolUnicode(code);
+    Glyph g{u, false, QString()};
+    if (code < 255 && code >= 0 && !u) {
+      g.symbolOnly = true;
+      const uint8_t byte = static_cast<uint8_t>(code);
+      g.codeText = Win_SymbolCodesAsText(&byte, 1);
+    } else if (!u) {
+      g.unit = u'?';
+      g.codeText = QStringLiteral("?");
+    } else {
+      g.codeText = QString(QChar(u));
+    }
+    return g;
+  }
+
+  // One run in one font: its cell's top lies ascent above the baseline y.
+  static void DrawRun(NotationDC& dc, const QFont& font, int32_t x, int32_t y, const QString& text, int32_t ascent) {
+    QPainter* painter = dc.painter;
+    painter->setFont(font);
+    painter->setPen(Win_QColorFromCOLORREF(dc.textColor));
+    painter->drawText(QPointF(x, y - ascent + Round(MetricsOf(font).ascent())), text);
+    painter->setPen(dc.pen);
+    painter->setFont(dc.font);
+  }
+
   void Ensure(MFSDrawContext* context) {
-    if (!current_) RealizeFont(context, MFS_GetPhysicalFontSize_UTIL(&context->style));
+    if (MFS_GdiDC().fontId == 0) RealizeFont(context, MFS_GetPhysicalFontSize_UTIL(&context->style));
   }
-  // The painter of the context's drawing window; none while measuring.
-  static QPainter* PainterOf(const MFSDrawContext* context) {
-    const auto* window = static_cast<const OS_DrawingWindow*>(context->window);
-    if (!window) return nullptr;
-    if (window->api == kDrawAPI_GDI) return window->hdc;
-    return window->binding ? window->binding->graphics : nullptr;
+  static int32_t Advance(const QFont& font, int32_t code) {
+    return Round(MetricsOf(font).horizontalAdvance(QChar(static_cast<char16_t>(code))));
   }
-  int32_t Advance(const char16_t* units, int32_t count) const {
-    const QString text = QString::fromUtf16(units, count);
-    return static_cast<int32_t>(current_->metrics->horizontalAdvance(text) + 0.5);
-  }
-  // The taller ink of the two glyphs at the realized size.
-  double NaturalHeight(int32_t left, int32_t right) const {
-    return std::max(GlyphPath(current_->font, left).boundingRect().height(),
-                    GlyphPath(current_->font, right).boundingRect().height());
+  // The taller ink of the two glyphs.
+  static double NaturalHeight(const QFont& font, int32_t left, int32_t right) {
+    return std::max(GlyphPath(font, left).boundingRect().height(), GlyphPath(font, right).boundingRect().height());
   }
   // The glyph's ink fitted to the box: stretched to its height, widened as the box is wider
   // than the glyph's advance, centred.
-  void FillGlyph(QPainter* painter, int32_t code, const QRectF& box, const QColor& color) const {
-    const QPainterPath path = GlyphPath(current_->font, code);
+  static void FillGlyph(QPainter* painter, const QFont& font, int32_t code, const QRectF& box, const QColor& color) {
+    const QPainterPath path = GlyphPath(font, code);
     const QRectF ink = path.boundingRect();
     if (ink.isEmpty()) return;
-    const char16_t unit = static_cast<char16_t>(code);
-    const double sx = box.width() / std::max(1, Advance(&unit, 1));
+    const double sx = box.width() / std::max(1, Advance(font, code));
     const double sy = box.height() / ink.height();
     QTransform fit;
     fit.translate(box.center().x(), box.center().y());
@@ -287,22 +576,14 @@ class QtMeasuringBackend final : public Port_MFSBackend {
     painter->fillPath(fit.map(path), color);
   }
 
-  struct Realized {
-    std::optional<QFontMetricsF> metrics;
-    QFont font;
-    MFS_Style style = {};
-    int32_t size = -1;
-  };
-  std::array<Realized, 8> fonts_;
-  size_t next_ = 0;
-  Realized* current_ = nullptr;
+  std::vector<float> opacities_;
 };
 
 Port_MFSBackend* gInstalledBackend = nullptr;
 int32_t gLineX = 0, gLineY = 0;
 
 Port_MFSBackend& Backend() {
-  static QtMeasuringBackend portBackend;
+  static QtNotationBackend portBackend;
   return gInstalledBackend ? *gInstalledBackend : portBackend;
 }
 
@@ -324,9 +605,8 @@ void MFS_OS_EndRendering(MFSDrawContext* context) { Backend().EndPass(context, t
 void MFS_OS_RealizeFontStyle(MFSDrawContext* context) {
   Porvane_Assert(ColorIsLegal(context->style), 1, "MFS_OS_RealizeFontStyle found an illegal color in the running style.");
   // Signs the core draws with the primitives (the radical) take the text's colour.
-  OS_Color color = 0;
-  if (!OS_GetStyleColor(&context->style, &color)) color = 0;
-  OS_RenderPrim_SetColor(color, 1.0f);
+  const OS_Color color = MFS_OS_BlendColor(&context->style, 0xFFFFFF, 1.0f);
+  OS_RenderPrim_SetColor(color, MFS_GdiPassOpacity());
   Backend().RealizeFont(context, MFS_GetPhysicalFontSize_UTIL(&context->style));
 }
 
@@ -338,21 +618,33 @@ void MFS_OS_GetFontMetrics(MFSDrawContext* context, int32_t* ascent, int32_t* de
   if (leading) *leading = l;
 }
 
-void MFS_OS_TextNodeEvent(uint32_t*, int32_t) {}
-
-void MFS_OS_MeasureText(uint32_t*, MFSDrawContext* context, const char16_t* units, int32_t count, int32_t* width) {
-  *width = count > 0 ? Backend().TextWidth(context, units, count) : 0;
+void MFS_OS_TextNodeEvent(uint32_t* cache, int32_t event) {
+  switch (event) {
+    case kMFSTextEvent_Made:
+    case kMFSTextEvent_Changed:
+      if (cache) *cache = MFS_OS_MakeFallbackState(0, kFallbackState_Undecided);
+      break;
+    case kMFSTextEvent_Freed:
+      break;
+    default:
+      Porvane_Assert(0, 1, "MFS_OS_TextNodeEvent: unknown event type.");
+  }
 }
 
-void MFS_OS_DrawText(uint32_t*, MFSDrawContext* context, const char16_t* units, int32_t count, int32_t, int32_t) {
-  if (count > 0) Backend().DrawText(context, units, count);
+void MFS_OS_MeasureText(uint32_t* cache, MFSDrawContext* context, const char16_t* units, int32_t count, int32_t* width) {
+  *width = count > 0 ? Backend().MeasureText(context, cache, units, count) : 0;
 }
 
-int32_t MFS_OS_FindTextCaretFromPixel(uint32_t*, const char16_t* units, int32_t count, MFSDrawContext* context,
+void MFS_OS_DrawText(uint32_t* cache, MFSDrawContext* context, const char16_t* units, int32_t count, int32_t ascent,
+                     int32_t descent) {
+  if (count > 0) Backend().DrawTextRun(context, cache, units, count, ascent, descent);
+}
+
+int32_t MFS_OS_FindTextCaretFromPixel(uint32_t* cache, const char16_t* units, int32_t count, MFSDrawContext* context,
                                       int32_t x, int32_t* index) {
   *index = 0;
   if (count <= 0 || x < 0) return 1;
-  return Backend().CaretFromPixel(context, units, count, x, index);
+  return Backend().FindCaret(context, cache, units, count, x, index);
 }
 
 char16_t MFS_OS_GetSymbolUnicode(int32_t code) {
@@ -361,7 +653,8 @@ char16_t MFS_OS_GetSymbolUnicode(int32_t code) {
 }
 
 namespace {
-// Codes come from documents: each unmappable one is logged once, and only the first few.
+// Codes come from documents: each unmappable one is logged once, and only the first few
+// distinct ones, so that a damaged document cannot fill the log.
 void NoteUnmappableSymbol(int32_t code) {
   static std::array<int32_t, 16> noted{};
   static size_t count = 0;
@@ -377,13 +670,16 @@ int32_t OS_MFS_GetSymbolWidth(MFSDrawContext* context, int32_t code, int32_t asc
   int32_t width = 0;
   if (MFS_GetSpecialSymbolWidth(context, code, ascent, descent, &width)) return width;
   if (code == kMFSSymbol_Parallel) return ascent * 7 / 8;
-  if (!MFS_OS_GetSymbolUnicode(code)) NoteUnmappableSymbol(code);
-  return Backend().SymbolWidth(context, code);
+  if (!MFS_OS_GetSymbolUnicode(code) && (code < 0 || code >= 255)) NoteUnmappableSymbol(code);
+  return Backend().SymbolWidthSized(context, code, ascent, descent);
 }
 
 void MFS_OS_DrawSymbol(MFSDrawContext* context, int32_t code, int32_t ascent, int32_t descent) {
+  // The notation's own marks draw with the primitives, in the text's colour and stroke.
+  OS_RenderPrim_SetColor(MFS_OS_GetContextColor(context), 1.0f);
+  OS_RenderPrim_SetPenSize(static_cast<float>(MFS_OS_GetStrokeWidth(&context->style)), 2, 0);
   if (MFS_DrawSpecialSymbol(context, context->penX, context->penY, code, ascent, descent)) return;
-  Backend().DrawSymbol(context, code);
+  Backend().DrawSymbolSized(context, code, ascent, descent);
 }
 
 void MFS_OS_MeasureBraceGlyphs(MFSDrawContext* context, int32_t left, int32_t right, int32_t height,
@@ -438,29 +734,62 @@ void MFS_OS_DrawArrowBar(MFSDrawContext* context, const INT_Rect* rect, int32_t 
   Backend().Decorate(context, Port_MFSBackend::Decoration::ArrowBar, *rect, thickness, leftArrow, rightArrow);
 }
 
-// Upright fonts need no adjustment; the line stands as the notation placed it.
 void MFS_OS_InvertCaretLine(MFS_EditContext* session, const INT_Point* top, const INT_Point* bottom,
                             int32_t drawing) {
   Backend().InvertLine(&session->context, *top, *bottom, drawing != 0);
 }
 
-void MFS_OS_AdjustCaretExtent(INT_Point*, INT_Point*, const MFS_Style*) {}
+void MFS_OS_AdjustCaretExtent(INT_Point* top, INT_Point* bottom, const MFS_Style* style) {
+  Backend().AdjustCaretExtent(top, bottom, style);
+}
 
 namespace {
 bool gTempPortLent = false;
+// The drawing window lent for notation measured outside a frame: over a small image of its
+// own, bound while it is lent.
+struct TempPort {
+  OS_DrawingWindow window;
+  GraphicsBindingPtr binding;
+  bool inUse = false;
+};
+TempPort& Temp() {
+  static TempPort port;
+  if (port.window.offWorld.isNull()) {
+    port.window.offWorld = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    port.window.offWorld.fill(Qt::white);
+    port.window.backgroundColor = 0xFFFFFF;
+    port.window.worldRect = Win_Rect{0, 0, 1, 1};
+    port.window.clipRect = port.window.worldRect;
+  }
+  return port;
 }
+}  // namespace
 
 OS_DrawingWindow* OS_MFS_GetTempOSMfsPtrFromSketch(Sketch* sketch, OS_DrawingWindow* window) {
   Porvane_Assert(sketch != nullptr, 2, "SketchMFS_OS_GetOSPtr called with a MemNil sketch.");
   Porvane_Assert(!gTempPortLent, 1, "OS_MFS_GetTempOSMfsPtrFromSketch called without releasing previous pointer.");
   gTempPortLent = true;
-  // Measuring needs no window: fonts are measured on an image device of their own.
-  return window;
+  if (window) return window;
+  TempPort& temp = Temp();
+  if (temp.inUse) {
+    Porvane_Assert(0, 1, "OS_MFS_GetTempOSMfsPtrFromSketch called out of turn.");
+    return &temp.window;
+  }
+  temp.inUse = true;
+  temp.binding = OS_Draw_NewBindingForDC(&temp.window.offWorld, 0, 0);
+  OS_Draw_SetCurrentBinding(&temp.window, temp.binding.get());
+  return &temp.window;
 }
 
-void OS_SketchMFS_ReleaseTempOSMfsPtr(Sketch*, OS_DrawingWindow*, OS_DrawingWindow*) {
+void OS_SketchMFS_ReleaseTempOSMfsPtr(Sketch*, OS_DrawingWindow*, OS_DrawingWindow* port) {
   Porvane_Assert(gTempPortLent, 1, "OS_SketchMFS_ReleaseTempOSMfsPtr called without the pointer having been gotten.");
   gTempPortLent = false;
+  TempPort& temp = Temp();
+  if (port == &temp.window && temp.inUse) {
+    OS_Draw_SetCurrentBinding(&temp.window, nullptr);
+    OS_Draw_FreeBindingAndGraphics(std::move(temp.binding));
+    temp.inUse = false;
+  }
 }
 
 void OS_Render_GObjMFS(OS_DrawingWindow* window, MemRef gobj, int32_t x, int32_t y) {

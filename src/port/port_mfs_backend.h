@@ -8,6 +8,7 @@
 struct MFSDrawContext;
 struct INT_Point;
 struct INT_Rect;
+struct MFS_Style;
 
 class Port_MFSBackend {
  public:
@@ -47,6 +48,28 @@ class Port_MFSBackend {
   // The arrow flags only for the bar.
   virtual void Decorate(MFSDrawContext* context, Decoration kind, const INT_Rect& rect, int32_t thickness,
                         int32_t leftArrow, int32_t rightArrow) = 0;
+
+  // The fuller forms the services call: with the text node's fallback word (none for part
+  // of a text), the text's ascent and descent, the symbol's size and extra value. A back
+  // end that needs none of them keeps to the forms above.
+  virtual int32_t MeasureText(MFSDrawContext* context, uint32_t*, const char16_t* units, int32_t count) {
+    return TextWidth(context, units, count);
+  }
+  virtual void DrawTextRun(MFSDrawContext* context, uint32_t*, const char16_t* units, int32_t count, int32_t,
+                           int32_t) {
+    DrawText(context, units, count);
+  }
+  virtual int32_t FindCaret(MFSDrawContext* context, uint32_t*, const char16_t* units, int32_t count, int32_t x,
+                            int32_t* index) {
+    return CaretFromPixel(context, units, count, x, index);
+  }
+  virtual int32_t SymbolWidthSized(MFSDrawContext* context, int32_t code, int32_t, int32_t) {
+    return SymbolWidth(context, code);
+  }
+  virtual void DrawSymbolSized(MFSDrawContext* context, int32_t code, int32_t, int32_t) { DrawSymbol(context, code); }
+  // Moves the ends of a caret line for the running style's font; a layout double leaves the
+  // caret where the layout put it.
+  virtual void AdjustCaretExtent(INT_Point*, INT_Point*, const MFS_Style*) {}
 };
 
 // Installs the back end (null restores the port's own); returns the one it replaces, null
