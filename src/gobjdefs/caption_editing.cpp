@@ -332,6 +332,12 @@ int Caption_IsResizable(GObj text) {
          rec->nextSelected != kGObjUnlinked;
 }
 
+int Caption_ShowsResizeHandle(GObj gobj) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  return rec->kind == TextKind && (rec->relation == Free_C || rec->relation == CompositeText_C) &&
+         rec->nextSelected != kGObjUnlinked;
+}
+
 int Caption_PointInResizeHandle(GObj caption, INT_Point point) {
   if (!Caption_IsResizable(caption)) return 0;
   const INT_Rect b = GObj_Deref(caption)->bounds;

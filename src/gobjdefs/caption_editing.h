@@ -23,6 +23,9 @@ int32_t Caption_DefaultNewCaptionWidth(int32_t x, int32_t left, int32_t right);
 
 // Whether the caption can be resized: a defined, selected caption, free or merged.
 int Caption_IsResizable(GObj text);
+// Whether the selected caption shows its resize handle: a free or composite caption that is
+// selected.
+int Caption_ShowsResizeHandle(GObj gobj);
 // Whether the point lies in the 6 x 6 handle at the bottom right of a resizable caption.
 int Caption_PointInResizeHandle(GObj caption, INT_Point point);
 // The present wrap width, or without one the bounds' width less the two text margins.

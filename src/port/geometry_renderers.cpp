@@ -315,5 +315,9 @@ void OS_InstallGeometryRenderers() {
   renderers.arcSelection = Win_RenderArcSelection;
   renderers.arcInterior = Win_RenderArcInterior;
   renderers.arcInteriorSelection = Win_RenderArcInteriorSelection;
+  renderers.actionButton = Win_RenderActionButton;
+  renderers.actionButtonSelection = Win_RenderActionButtonSelection;
+  renderers.table = Win_RenderTable;
+  renderers.tableSelection = Win_RenderTableSelection;
   OS_InstallKindRenderers(&renderers);
 }

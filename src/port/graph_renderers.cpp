@@ -3,6 +3,7 @@
 #include "port/graph_renderers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "graphing/axis_labels.h"
@@ -20,22 +21,6 @@ INT_Rect ClipOf(const OS_DrawingWindow* window) {
   return INT_Rect{c(r.left), c(r.top), c(r.right), c(r.bottom)};
 }
 
-void RenderGrid(OS_DrawingWindow* window, GObj coordSys, OS_Color color, int highlighted) {
-  const CoordSysData* cs = CoordSys_Data(coordSys);
-  const INT_Rect clip = ClipOf(window);
-  const GridSpacings spacings{cs->horizontalSpacing, cs->verticalSpacing};
-  const INT_Rect range = CoordSys_GridIndexRange(&clip, cs->origin.x, cs->origin.y, spacings);
-  OS_RenderPrim_SetColor(color, OS_Render_GObjOpacity(coordSys));
-  const int lines = cs->gridStyle == kGridStyle_Lines, dots = cs->gridStyle == kGridStyle_Dotted;
-  const int32_t pointStyle = GObj_Deref(coordSys)->pointStyle;
-  if (cs->gridForm == kGridForm_Polar)
-    CoordSys_RenderPolarGrid(window, &range, &clip, cs->origin.x, cs->origin.y, spacings, lines, dots, pointStyle,
-                             highlighted);
-  else
-    CoordSys_RenderRectGrid(window, &range, &clip, cs->origin.x, cs->origin.y, spacings, lines, dots, pointStyle,
-                            highlighted);
-}
-
 }  // namespace
 
 void Win_RenderAxis(OS_DrawingWindow* window, GObj axis) {
@@ -50,13 +35,49 @@ void Win_RenderAxis(OS_DrawingWindow* window, GObj axis) {
   renderAxis(window, axis, &clip, opacity);
 }
 
-void Win_RenderCoordSys(OS_DrawingWindow* window, GObj coordSys) {
+bool Win_CoordSysGridRect(const Win_Rect& update, double originX, double originY, GridSpacings s, INT_Rect* grid) {
+  const auto usable = [](double v) { return std::isfinite(v) && v > 0; };
+  if (!usable(s.horizontal) || !usable(s.vertical) || !std::isfinite(originX) || !std::isfinite(originY)) return false;
+  *grid = INT_Rect{RoundToCoord_UTIL((update.left - originX) / s.horizontal),
+                   RoundToCoord_UTIL(-((update.top - originY) / s.vertical)),
+                   RoundToCoord_UTIL((update.right - originX) / s.horizontal),
+                   RoundToCoord_UTIL(-((update.bottom - originY) / s.vertical))};
+  return true;
+}
 
+void OS_Render_CoordSysGrid(OS_DrawingWindow* window, GObj coordSys, int selection) {
+  const CoordSysData* cs = CoordSys_Data(coordSys);
+  const GridSpacings spacings{cs->horizontalSpacing, cs->verticalSpacing};
+  INT_Rect grid{};
+  if (!Win_CoordSysGridRect(window->updateRect, cs->origin.x, cs->origin.y, spacings, &grid)) return;
+  const INT_Rect clip = ClipOf(window);
+  const int lines = cs->gridStyle == kGridStyle_Lines, dots = cs->gridStyle == kGridStyle_Dotted;
+  const int32_t pointStyle = GObj_Deref(coordSys)->pointStyle;
+  if (cs->gridForm == kGridForm_Polar)
+    CoordSys_RenderPolarGrid(window, &grid, &clip, cs->origin.x, cs->origin.y, spacings, lines, dots, pointStyle,
+                             selection);
+  else
+    CoordSys_RenderRectGrid(window, &grid, &clip, cs->origin.x, cs->origin.y, spacings, lines, dots, pointStyle,
+                            selection);
+}
+
+namespace {
+void RenderGrid(OS_DrawingWindow* window, GObj coordSys, OS_Color color, float opacity, float width, int selection) {
+  RenderPrimState saved{};
+  OS_RenderPrim_SaveState(&saved);
+  OS_RenderPrim_SetColor(color, opacity);
+  OS_RenderPrim_SetPenSize(width, 2, 0);
+  OS_Render_CoordSysGrid(window, coordSys, selection);
+  OS_RenderPrim_RestoreState(&saved);
+}
+}  // namespace
+
+void Win_RenderCoordSys(OS_DrawingWindow* window, GObj coordSys) {
   if (!OS_Render_CanDraw(window)) return;
-  RenderGrid(window, coordSys, OS_Render_GObjColor(window, coordSys), OS_Render_IsTargeted(coordSys) ? 1 : 0);
+  RenderGrid(window, coordSys, OS_Render_GObjColor(window, coordSys), OS_Render_GObjFadeFactor(coordSys), 1, 0);
 }
 
 void Win_RenderCoordSysSelection(OS_DrawingWindow* window, GObj coordSys) {
   if (!OS_Render_CanDraw(window)) return;
-  RenderGrid(window, coordSys, window->selectionColor, 1);
+  RenderGrid(window, coordSys, window->selectionColor, 1, 3, 1);
 }

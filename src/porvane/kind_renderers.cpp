@@ -48,3 +48,9 @@ void OS_Render_ArcInterior(OS_DrawingWindow* window, uint32_t gobj) { Call(gInst
 void OS_Render_ArcInteriorSelection(OS_DrawingWindow* window, uint32_t gobj) {
   Call(gInstalled.arcInteriorSelection, window, gobj);
 }
+void ActionKind_RenderProc(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.actionButton, window, gobj); }
+void OS_Render_ActionButtonSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.actionButtonSelection, window, gobj);
+}
+void TableKind_Render(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.table, window, gobj); }
+void OS_Render_TableSelection(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.tableSelection, window, gobj); }

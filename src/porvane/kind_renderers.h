@@ -32,6 +32,10 @@ struct OS_KindRenderers {
   OS_RenderObjectProc arcSelection;
   OS_RenderObjectProc arcInterior;  // sectors and segments
   OS_RenderObjectProc arcInteriorSelection;
+  OS_RenderObjectProc actionButton;
+  OS_RenderObjectProc actionButtonSelection;
+  OS_RenderObjectProc table;
+  OS_RenderObjectProc tableSelection;
 };
 
 // Installs the platform's renderers (a copy is kept); null empties every slot.
@@ -61,3 +65,8 @@ void OS_Render_ArcSelection(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_ArcInterior(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_ArcInteriorSelection(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_CoordSysSelection(OS_DrawingWindow* window, uint32_t gobj);
+// Action buttons (face, label, frames) and tables, and their selection marks.
+void ActionKind_RenderProc(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_ActionButtonSelection(OS_DrawingWindow* window, uint32_t gobj);
+void TableKind_Render(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_TableSelection(OS_DrawingWindow* window, uint32_t gobj);

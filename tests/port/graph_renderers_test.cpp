@@ -142,6 +142,7 @@ TEST_F(GraphRenderersTest, DottedGridsAndSelectionsGrowTheirDots) {
   ImageWindow image(400, 400);
   OS_ComputeViewColors(sketch, image.get());
   image->clipRect = Win_Rect{0, 0, 399, 399};
+  image->updateRect = image->clipRect;
   image.Begin();
   OS_Render_CoordSys(image.get(), t.system);
   image.End();
@@ -151,6 +152,7 @@ TEST_F(GraphRenderersTest, DottedGridsAndSelectionsGrowTheirDots) {
   ImageWindow selected(400, 400);
   OS_ComputeViewColors(sketch, selected.get());
   selected->clipRect = Win_Rect{0, 0, 399, 399};
+  selected->updateRect = selected->clipRect;
   selected.Begin();
   OS_Render_CoordSysSelection(selected.get(), t.system);
   selected.End();

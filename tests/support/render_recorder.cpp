@@ -43,6 +43,10 @@ constexpr char kArc[] = "arc";
 constexpr char kArcSelection[] = "arcSelection";
 constexpr char kArcInterior[] = "arcInterior";
 constexpr char kArcInteriorSelection[] = "arcInteriorSelection";
+constexpr char kActionButton[] = "actionButton";
+constexpr char kActionButtonSelection[] = "actionButtonSelection";
+constexpr char kTable[] = "table";
+constexpr char kTableSelection[] = "tableSelection";
 
 }  // namespace
 
@@ -57,7 +61,9 @@ RenderRecorder::RenderRecorder() : previous_(OS_GetKindRenderers()) {
                                    Record<kAxis>,            Record<kAxisSelection>,
                                    Record<kCoordSys>,        Record<kCoordSysSelection>,
                                    Record<kArc>,             Record<kArcSelection>,
-                                   Record<kArcInterior>,     Record<kArcInteriorSelection>};
+                                   Record<kArcInterior>,     Record<kArcInteriorSelection>,
+                                   Record<kActionButton>,    Record<kActionButtonSelection>,
+                                   Record<kTable>,           Record<kTableSelection>};
   OS_InstallKindRenderers(&renderers);
 }
 
