@@ -34,8 +34,10 @@ bool Extent(const QFont& font, const QString& text, Win_TextExtent* extent) {
   // One line, no mnemonics: the advance of the text and the height of a line, without a
   // layout of the text.
   const QFontMetricsF metrics = MetricsOf(font);
-  extent->width = static_cast<int32_t>(metrics.horizontalAdvance(text) + 0.5);
-  extent->height = static_cast<int32_t>(metrics.height() + 0.5);
+  // A document may ask for any size and length: the extent is kept inside 32 bits.
+  const auto clamped = [](double v) { return static_cast<int32_t>(std::clamp(v + 0.5, 0.0, 1e9)); };
+  extent->width = clamped(metrics.horizontalAdvance(text));
+  extent->height = clamped(metrics.height());
   return true;
 }
 

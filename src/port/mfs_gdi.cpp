@@ -436,7 +436,7 @@ int FindCaret(const Unit* text, int32_t n, int32_t px, int32_t* index, int32_t* 
   int32_t fit = 0;
   for (int32_t i = 0; i < n; ++i) {
     sum += advance(text, n, i);
-    extents[i] = static_cast<int32_t>(sum + 0.5);
+    extents[i] = static_cast<int32_t>(std::min(sum + 0.5, 1e9));  // any length, any size
     if (extents[i] <= px && fit == i) fit = i + 1;
   }
   if (fit < n) {

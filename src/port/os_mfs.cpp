@@ -142,7 +142,13 @@ QFontMetricsF MetricsOf(const QFont& font) {
   return MFS_GdiMetrics(font);
 }
 
-int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+// Extents are kept far inside 32 bits, so that the sums of a layout cannot overflow whatever
+// size and length a document asks for.
+constexpr double kExtentLimit = 1 << 20;
+int32_t Round(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(std::lround(std::clamp(v, -kExtentLimit, kExtentLimit)));
+}
 
 bool IsSymbolFontStyle(const MFS_Style& s) {
   const FontTableEntry* entry = FontTable_GetEntry(s.attr[kMFSStyle_Font]);
@@ -215,10 +221,10 @@ class QtNotationBackend final : public Port_MFSBackend {
     Win_FontDC measuring;
     measuring.font = dc.font;
     FontFallbackIterator runs(units, count, &measuring, &context->style);
-    int32_t width = 0;
+    int64_t width = 0;
     for (runs.Begin(); !runs.IsDone(); runs.Next()) width += runs.CurWidth();
     MFS_OS_RecordFallbackState(word, runs.NeedsFallback());
-    return width;
+    return Round(static_cast<double>(width));
   }
 
   int32_t CaretFromPixel(MFSDrawContext* context, const char16_t* units, int32_t count, int32_t x,

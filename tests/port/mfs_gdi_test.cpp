@@ -330,4 +330,48 @@ TEST_F(MFSGdiTest, TheTemporaryWindowIsLentOneAtATime) {
   EXPECT_EQ(reports[0].message, "OS_SketchMFS_ReleaseTempOSMfsPtr called without the pointer having been gotten.");
 }
 
+// Notation from documents: sizes far beyond the screen, font numbers past the table, codes
+// over 259 and a caption of 100,000 characters draw into a small image without a crash.
+TEST_F(MFSGdiTest, DamagedNotationDrawsWithoutACrash) {
+  ImageWindow small(64, 64);
+  const std::u16string longText(100000, u'w');
+  const struct {
+    int16_t size;
+    int16_t font;
+  } styles[] = {{32767, 1}, {-5, 900}, {1, -3}, {20, 32767}};
+  for (const auto& s : styles) {
+    MFS_Style style = {};
+    style.attr[kMFSStyle_Size] = s.size;
+    style.attr[kMFSStyle_Font] = s.font;
+    MFSDrawContext context = MFS_MakeDrawContext(small.get(), &style);
+    context.penX = 2;
+    context.penY = 40;
+    small.Begin();
+    MFS_OS_BeginRendering(&context);
+    MFS_OS_RealizeFontStyle(&context);
+    int32_t width = 0, ascent = 0, descent = 0, index = 0;
+    uint32_t word = 0;
+    MFS_OS_MeasureText(&word, &context, longText.c_str(), static_cast<int32_t>(longText.size()), &width);
+    MFS_OS_DrawText(&word, &context, longText.c_str(), static_cast<int32_t>(longText.size()), 10, 3);
+    MFS_OS_FindTextCaretFromPixel(&word, longText.c_str(), static_cast<int32_t>(longText.size()), &context, 30000,
+                                  &index);
+    MFS_OS_GetFontMetrics(&context, &ascent, &descent, nullptr);
+    for (int32_t code : {300, 65535, -7, 257, 70}) {
+      OS_MFS_GetSymbolWidth(&context, code, ascent, descent);
+      MFS_OS_DrawSymbol(&context, code, ascent, descent);
+    }
+    const INT_Rect huge = {-32768, -32768, 32767, 32767};
+    MFS_OS_SetColor(&context);
+    MFS_OS_DrawHat(&context, &huge, 30000);
+    MFS_OS_DrawOverArc(&context, &huge, 30000);
+    MFS_OS_DrawArrowBar(&context, &huge, 30000, 1, 1);
+    MFS_OS_DrawParenArc(&context, &huge, 1, 30000);
+    MFS_OS_ClearColor(&context);
+    MFS_OS_EndRendering(&context);
+    small.End();
+    EXPECT_GE(width, 0) << s.size;
+  }
+  TestReports_TakeAssertions();
+}
+
 }  // namespace

@@ -58,8 +58,8 @@ class TextRenderersTest : public KindsTest {
     GObj_Deref(gobj)->defined = 1;
     return gobj;
   }
-  // A caption or measurement showing the markup with its top left at (x, y).
-  GObj Text(int32_t kind, int32_t genus, const std::string& markup, int16_t x, int16_t y) {
+  // A caption showing the markup with its top left at (x, y).
+  GObj Caption(const std::string& markup, int16_t x, int16_t y) {
     TextIntrinsic intrinsic{};
     MFS_StreamInOptions options = {nullptr, nullptr, 9, 0, 0};
     EXPECT_LE(MFS_StreamIn(&intrinsic.root, markup.c_str(), &options), 1) << markup;
@@ -68,8 +68,8 @@ class TextRenderersTest : public KindsTest {
     intrinsic.left = x;
     intrinsic.top = y;
     GObjAllocSpec spec{};
-    spec.kind = kind;
-    spec.genus = genus;
+    spec.kind = TextKind;
+    spec.genus = Caption_Genus;
     spec.opacity = 1.0f;
     uint16_t flags = 0;
     const GObj gobj = GObj_CreateWithStyle(&spec, &intrinsic, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
@@ -77,6 +77,16 @@ class TextRenderersTest : public KindsTest {
     GObj_Deref(gobj)->defined = 1;
     GObj_UpdateTextDimensions(gobj, 0);
     return gobj;
+  }
+  // A distance measurement between two hidden points, its top left moved to (x, y).
+  GObj Measurement(int16_t x, int16_t y) {
+    const GObj a = PointAt(300, 40), b = PointAt(360, 120);
+    for (GObj p : {a, b}) GObj_alterVisibility(p, 1, 0);
+    const GObj m = Build(DistanceM_C, {a, b});
+    const INT_Rect r = GObj_Deref(m)->bounds;
+    GObj_Deref(m)->bounds = INT_Rect{x, y, static_cast<INT_Coord>(x + r.right - r.left),
+                                     static_cast<INT_Coord>(y + r.bottom - r.top)};
+    return m;
   }
   template <typename Proc>
   void Draw(Proc draw) {
@@ -145,8 +155,8 @@ TEST_F(TextRenderersTest, AMeasurementWithoutATreeDrawsOnlyItsTargetingFrame) {
 }
 
 TEST_F(TextRenderersTest, OnlyASelectedCaptionShowsItsResizeHandle) {
-  const GObj caption = Text(TextKind, Caption_Genus, "<T'caption'>", 40, 40);
-  const GObj m = Text(MeasureKind, DistanceMeasure_Genus, "<T'm = 3'>", 40, 140);
+  const GObj caption = Caption("<T'caption'>", 40, 40);
+  const GObj m = Measurement(40, 140);
   Select(caption);
   Select(m);
   Draw([&] {
@@ -252,13 +262,8 @@ TEST_F(TextRenderersTest, GridFormsAndStylesChooseTheDrawerAndItsFlags) {
 // A picture of the three boxed kinds compared with the one checked in; a pixel may differ a
 // little (text edges), and only a few may differ more.
 TEST_F(TextRenderersTest, ACaptionAMeasurementAndAButtonLookAsTheirPicture) {
-  const GObj caption = Text(TextKind, Caption_Genus, "<H<T'angle '><!71><T' = 30'>>", 20, 20);
-  const GObj a = PointAt(300, 40), b = PointAt(360, 120);
-  for (GObj p : {a, b}) GObj_alterVisibility(p, 1, 0);
-  const GObj m = Build(DistanceM_C, {a, b});
-  const INT_Rect mb = GObj_Deref(m)->bounds;
-  GObj_Deref(m)->bounds = INT_Rect{20, 70, static_cast<INT_Coord>(20 + mb.right - mb.left),
-                                   static_cast<INT_Coord>(70 + mb.bottom - mb.top)};
+  const GObj caption = Caption("<H<T'angle '><!71><T' = 30'>>", 20, 20);
+  const GObj m = Measurement(20, 70);
   const GObj button = Button(INT_Rect{20, 120, 150, 145});
   GObj_Deref(button)->appearance = kGObjAppearance_Pressed;
   Draw([&] {
