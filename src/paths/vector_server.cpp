@@ -4,6 +4,8 @@
 // place by the renderers and hit tests.
 #include "paths/vector_server.h"
 
+#include "paths/arc_samples.h"
+
 #include <cstring>
 #include <unordered_map>
 
@@ -70,8 +72,9 @@ const VectorServerRow gVectorServers[kVectorServerRows] = {
      PolygonVector_GetRecordSampleProc, nullptr, OS_Render_PolygonSamples, OS_Render_PolygonSamplesSelection,
      PolygonVector_PrintProc, PolygonVector_isHit, nullptr, 4, ApproximateDerivative_Genus, One},
     // 4 arcs
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 8, ArcInterior_Genus,
-     One},
+    {ArcVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer, ArcVector_GetRecordSampleProc,
+     nullptr, OS_Render_ArcSamples, OS_Render_ArcSamplesSelection, OS_Render_ArcSamplesPrint, ArcVector_IsHit, nullptr, 8,
+     ArcInterior_Genus, One},
     // 5 samplers (loci of loci)
     {SamplerVector_GetSampleSize, SamplerVector_AllocateSampleBuffer, SamplerVector_DisposeSampleBuffer,
      SamplerVector_GetRecordSampleProc, nullptr, SamplerVector_Render, SamplerVector_RenderSelection,

@@ -1,10 +1,11 @@
-// The platform's sample renderers. Circle samples are drawn one by one through the
-// circle's own renderer, text samples through the text's. Point, straight and polygon samples have no drawing of their own
+// The platform's sample renderers. Circle and arc samples are drawn one by one through the
+// traced object's own renderer, text samples through the text's. Point, straight and polygon samples have no drawing of their own
 // yet; a sink installed through the seam is told what would be drawn.
 #include <utility>
 
 #include "gobjdefs/basic_samples.h"
 #include "gobjdefs/text_samples.h"
+#include "paths/arc_samples.h"
 #include "paths/vector_server.h"
 #include "port/port_seams.h"
 #include "porvane/os/os_samples.h"
@@ -19,6 +20,11 @@ int32_t Tell(const char* renderer, OS_DrawingWindow* window, uint32_t owner) {
 
 int32_t Circles(OS_DrawingWindow* window, uint32_t owner, int32_t purpose) {
   CircleVector_MetaRenderDelegate(static_cast<GObj>(owner), window, purpose);
+  return 1;
+}
+
+int32_t Arcs(OS_DrawingWindow* window, uint32_t owner, int32_t purpose) {
+  ArcVector_MetaRenderDelegate(static_cast<GObj>(owner), window, purpose);
   return 1;
 }
 }  // namespace
@@ -57,6 +63,15 @@ int32_t OS_Render_CircleSamplesSelection(OS_DrawingWindow* window, uint32_t owne
 }
 int32_t OS_Render_CircleSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
   return Circles(window, owner, kMetaRender_Core);
+}
+int32_t OS_Render_ArcSamples(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  return Arcs(window, owner, kMetaRender_Platform);
+}
+int32_t OS_Render_ArcSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  return Arcs(window, owner, kMetaRender_Selection);
+}
+int32_t OS_Render_ArcSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  return Arcs(window, owner, kMetaRender_Core);
 }
 int32_t OS_Render_TextSamples(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
   MetaTextGObj_MetaRenderDelegate(static_cast<GObj>(owner), window, kMetaRender_Platform);

@@ -15,12 +15,18 @@
 
 #include "books/archive_request.h"
 #include "books/file_util.h"
+#include "books/prefs.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "paths/arc_data.h"
 #include "paths/arc_path.h"
 #include "paths/path_api.h"
+#include "porvane/memory/gmem.h"
+#include "paths/vector_server.h"
+#include "paths/sampler_samples.h"
+#include "paths/drive_chain.h"
+#include "paths/arc_samples.h"
 #include "porvane/byte_order.h"
 #include "port/drawing_window.h"
 #include "port/geometry_renderers.h"
@@ -266,6 +272,28 @@ TEST_F(ArcTest, TheGeometryArchiveReadsFortyTwoBytesAndRefusesTheRest) {
   EXPECT_FALSE(Defined(sector)) << "an interior bounded by a straight arc";
 }
 
+TEST_F(ArcTest, ALocusOfArcsKeepsEachArcAsASample) {
+  // The arc through a point moving on a circle and two fixed points.
+  const GObj circle = CircleAt(150, 150, 30);
+  const GObj moving = Build(OnPath_C, {circle}, {1, 0});
+  const GObj arc = Build(Arc3Points_C, {moving, PointAt(150, 60), PointAt(250, 150)});
+  ASSERT_TRUE(Defined(arc));
+  ASSERT_TRUE(IsVectorizable(arc, 0));
+  const GObj locus = ConstructLocusFromVitals(0, arc, moving, circle, nullptr);
+  ASSERT_NE(locus, kNullMemRef);
+  ASSERT_TRUE(Defined(locus));
+  const SamplerData* s = Sampler_Data(locus);
+  ASSERT_EQ(s->sampleSize, sizeof(ArcSample));
+  const auto* samples = GMem_Ptr<ArcSample>(s->samples);
+  int32_t defined = 0;
+  for (int32_t i = 0; i < s->sampleCount; i++) defined += samples[i].defined;
+  EXPECT_EQ(defined, s->sampleCount);
+  EXPECT_EQ(samples[0].real, 1);
+  // Every sample's arc ends at the fixed last point, which the locus is hit at.
+  EXPECT_TRUE(GObjKind_Row(SamplerKind).isHit(INT_Point{250, 150}, locus));
+  EXPECT_FALSE(GObjKind_Row(SamplerKind).isHit(INT_Point{20, 280}, locus));
+}
+
 class ArcPictureTest : public ArcTest {
  protected:
   void SetUp() override {
@@ -308,6 +336,21 @@ TEST_F(ArcPictureTest, AnArcAndASectorAreDrawn) {
   EXPECT_LT(Ink(picture, 72, 128), 30) << "the rest of its circle is not drawn";
   EXPECT_GT(Ink(picture, 232, 88), 30) << "inside the sector";
   EXPECT_LT(Ink(picture, 208, 112), 30) << "outside the sector, inside its circle";
+}
+
+TEST_F(ArcPictureTest, ALocusOfArcsIsDrawnArcByArc) {
+  gPrefs.locusSamples = 12;
+  const GObj circle = CircleAt(60, 100, 30);
+  const GObj moving = Build(OnPath_C, {circle}, {1, 0});
+  const GObj arc = Build(Arc3Points_C, {moving, PointAt(150, 40), PointAt(240, 100)});
+  const GObj locus = ConstructLocusFromVitals(0, arc, moving, circle, nullptr);
+  ASSERT_NE(locus, kNullMemRef);
+  GObj_Deref(locus)->color = 0x000000;
+  GObj_Deref(circle)->hidden = 1;
+  const QImage picture = Picture();
+  if (const char* dir = std::getenv("DRAFTON_PICTURES")) picture.save(QString(dir) + "/arc_locus.png");
+  EXPECT_GT(Ink(picture, 240, 100), 30) << "every arc of the locus ends at the last point";
+  EXPECT_LT(Ink(picture, 150, 190), 30);
 }
 
 }  // namespace

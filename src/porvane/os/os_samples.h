@@ -36,6 +36,13 @@ int32_t OS_Render_CircleSamplesSelection(OS_DrawingWindow* window, uint32_t owne
                                          OS_SampleEnumerator enumerate, void* clientData);
 int32_t OS_Render_CircleSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
                                      OS_SampleEnumerator enumerate, void* clientData);
+// The three purposes of arc and arc-interior samples.
+int32_t OS_Render_ArcSamples(OS_DrawingWindow* window, uint32_t owner, int32_t extra, OS_SampleEnumerator enumerate,
+                             void* clientData);
+int32_t OS_Render_ArcSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                      OS_SampleEnumerator enumerate, void* clientData);
+int32_t OS_Render_ArcSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t extra, OS_SampleEnumerator enumerate,
+                                  void* clientData);
 // The same for text samples, drawn through the text's own renderer.
 int32_t OS_Render_TextSamples(OS_DrawingWindow* window, uint32_t owner, int32_t extra, OS_SampleEnumerator enumerate,
                               void* clientData);
