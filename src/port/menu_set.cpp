@@ -202,7 +202,8 @@ void InsertAt(QWidget* menu, int position, QAction* action) {
 void ConnectDispatch(QAction* action, uint32_t id) { MenuSet_ConnectCommand(action, id); }
 
 void Record(QWidget* menu, QAction* action, QMenu* popup, uint32_t id, uint32_t local, int position, uint16_t flags) {
-  State().installed.push_back(InstalledMenuItem{id, menu, action, popup, local, static_cast<uint16_t>(position), flags});
+  State().installed.push_back(
+      InstalledMenuItem{id, menu, action, popup, local, static_cast<uint16_t>(position), flags});
 }
 
 // A slot for one registration: the pool is grown by one when the set left no spare slot, so
@@ -467,7 +468,8 @@ int32_t FailInstall(const InstallContext& c) {
 }
 
 bool IsAltKey(char16_t key) {
-  return std::u16string_view(u"+-/=?[]`").find(key) != std::u16string_view::npos || (key >= kKeyLeft && key <= kKeyDown);
+  if (key >= kKeyLeft && key <= kKeyDown) return true;
+  return std::u16string_view(u"+-/=?[]`").find(key) != std::u16string_view::npos;
 }
 
 QString KeyName(char16_t key) {
@@ -937,7 +939,8 @@ void MenuSet_BuildAcceleratorTable() {
     if (!TableKey(a, &key)) continue;
     // A frame entry of the same key is taken over; between two of the set's own shortcuts
     // the first keeps the key, as a table lookup would find it first.
-    const auto same = std::find_if(s.table.begin(), s.table.end(), [key](const Win_Accelerator& e) { return e.key == key; });
+    const auto same =
+        std::find_if(s.table.begin(), s.table.end(), [key](const Win_Accelerator& e) { return e.key == key; });
     if (same == s.table.end())
       s.table.push_back(Win_Accelerator{key, a.id});
     else if (static_cast<size_t>(same - s.table.begin()) < frameEntries)
@@ -1094,6 +1097,7 @@ void MenuSet_ContextMenuClick(int32_t sketchCommands, int32_t objectCommands) {
   for (QWidget* source : sources) CopyMatchingItems(source, b);
 
   uint32_t chosenId = 0;
+  const uint32_t generation = s.generation;
   if (!menu.actions().isEmpty()) {
     const QPoint cursor = QCursor::pos();
     const QScreen* screen = QGuiApplication::screenAt(cursor);
@@ -1106,8 +1110,10 @@ void MenuSet_ContextMenuClick(int32_t sketchCommands, int32_t objectCommands) {
       if (found != b.originalIds.end()) chosenId = found->second;
     }
   }
-  // Nothing of the menu outlives it: its records and its slots go, last first.
+  // Nothing of the menu outlives it: its records and its slots go, last first. A set
+  // installed while the menu was open (a queued command) has taken them down already.
   menu.clear();
+  if (s.generation != generation) return;
   s.installed.resize(std::min(s.installed.size(), b.recordsBefore));
   for (auto it = b.temporarySlots.rbegin(); it != b.temporarySlots.rend(); ++it) UIC_RemoveAvailableCommand(*it);
   // The choice runs as the item it copies, once the menu and its slots are gone.

@@ -110,8 +110,8 @@ int32_t CommandOf(uint32_t id) {
 QAction* ItemOf(const QWidget* menu, int32_t command) {
   for (QAction* a : menu->actions()) {
     const uint32_t id = a->data().toUInt();
-    if (!a->isSeparator() && id >= kMenuItemId_FirstCommand && id <= kMenuItemId_LastCommand && CommandOf(id) == command)
-      return a;
+    const bool isCommand = id >= kMenuItemId_FirstCommand && id <= kMenuItemId_LastCommand;
+    if (!a->isSeparator() && isCommand && CommandOf(id) == command) return a;
   }
   return nullptr;
 }
@@ -243,7 +243,8 @@ TEST_F(MenuSetTest, SeparatorsDescriptorsAndUnavailableCommands) {
   // Leading and doubled separators vanish, a trailing one stays; a title word of 23..255 is
   // ignored (the UTF-8 title is used), a data descriptor skipped; a command this program lacks
   // (universal 84) is left out with result 2.
-  const Bytes tools = Menu("Tools", {Separator(), Command(22), Separator(), Separator(), Command(84), Command(15), Separator()},
+  const Bytes tools = Menu("Tools",
+                           {Separator(), Command(22), Separator(), Separator(), Command(84), Command(15), Separator()},
                            [] {
                              Bytes d = Words({30, 300, 5});
                              d.insert(d.end(), {1, 2, 3, 4, 5});
@@ -337,7 +338,8 @@ TEST_F(MenuSetTest, ContextMenuCopiesTheMatchingItemsAndLeavesTheInstallAsItWas)
   Port_SetMenuExecHandler([&](QMenu* menu, const QPoint&) -> QAction* {
     texts = Texts(menu);
     if (menu->defaultAction()) defaultText = menu->defaultAction()->text().toStdString();
-    for (const QAction* a : menu->actions()) colourSubmenu = colourSubmenu || (a->menu() && a->menu()->actions().size() >= 16);
+    for (const QAction* a : menu->actions())
+      colourSubmenu = colourSubmenu || (a->menu() && a->menu()->actions().size() >= 16);
     return nullptr;
   });
   OS_ContextMenuClick(0, kNullMemRef, circle);
@@ -364,6 +366,17 @@ TEST_F(MenuSetTest, ContextMenuCopiesTheMatchingItemsAndLeavesTheInstallAsItWas)
   OS_ContextMenuClick(0, kNullMemRef, kNullMemRef);
   EXPECT_NE(sketch->objectListTail, last);
   EXPECT_EQ(MenuSet_GetInstalledCount(), records);
+
+  // A set installed while the menu is open (a command queued before it) has taken the menu's
+  // slots down with everything else: closing the menu leaves them be.
+  const Bytes example = MenuSet_FileExample();
+  Port_SetMenuExecHandler([&](QMenu*, const QPoint&) -> QAction* {
+    EXPECT_EQ(InstallMacMenuSet(example.data(), static_cast<uint32_t>(example.size())), 0);
+    return nullptr;
+  });
+  Select(circle);
+  OS_ContextMenuClick(0, kNullMemRef, circle);
+  EXPECT_EQ(Top("&File")->actions().size(), 3);
 }
 
 TEST(MenuSetPlaceTest, DefaultItemIsCentredOnTheCursorAboveTheWorkAreasBottom) {
@@ -427,6 +440,7 @@ TEST_F(MenuSetTest, EmbellishmentsNameTheSelectionsParts) {
       {{a, b, c}, 161, 9, "Triangle I&nterior"},        // the polygon of three vertices
       {{a}, 161, 16, "Axis I&nterior"},
       {{circle, a}, 86, 14, "&Delete Geometric Objects"},  // no value among them: their common genus
+      {{Build(Midpoint_C, {Build(Segment_C, {b, c})})}, 73, 6, "&Split Midpoint from Segment"},  // and its parent
   };
   for (const Case& k : cases) {
     DeselectAll();
@@ -520,7 +534,8 @@ TEST_F(MenuSetTest, FileCommandsAreSentToTheFrame) {
   Win_SendMenuCommand(kMenuItemId_FirstSwatch + 3);
   Win_SetFrontEndApp(nullptr);
   EXPECT_EQ(frame.ids, (std::vector<uint32_t>{57600, 57601, 57603, 57604, 33903, kMenuItemId_FirstSwatch + 3}));
-  EXPECT_EXIT(UIC_SaveFile_actionProc(2), ::testing::ExitedWithCode(1), "UIC_SaveFile_actionProc was passed an unknown");
+  EXPECT_EXIT(UIC_SaveFile_actionProc(2), ::testing::ExitedWithCode(1),
+              "UIC_SaveFile_actionProc was passed an unknown");
 }
 
 TEST_F(MenuSetTest, ChoosingAnItemRunsItsCommandOnceTheMenuHasClosed) {
