@@ -197,8 +197,8 @@ bool CarriesText(const GObjRecord* rec) {
   return (textType >= 1 && textType <= 5) || (textType == kTextType_Label && rec->label.state > 2);
 }
 
-// The picture data of a picture object: its table position (8004), or for files that have
-// no picture table the image itself (8000: width, height, PNG).
+// The picture data of a picture object: its table position (8004), or when the table does not
+// hold it the image itself (8003).
 int32_t WritePictureData(StreamID stream, GObj picture, const ArchiveVersionInfo& info) {
   const GObjRecord* rec = GObj_Deref(picture);
   if (Picture_IsTransformImage(rec->relation)) return 0;
@@ -207,7 +207,7 @@ int32_t WritePictureData(StreamID stream, GObj picture, const ArchiveVersionInfo
   int32_t result = 0;
   if (PictureIO_IsOpen() && PictureIO_WriteTableIndex(stream, blobIndex, &info, &result)) return result;
   const auto* blob = static_cast<const PictureBlob*>(BlobMgr_GetBlobData(gGlobalBlobLibrary, blobIndex));
-  return blob ? PictureGObj_WritePictureData(stream, blob, kFirstPictureDataKey, 1) : 0;
+  return blob ? PictureGObj_WritePictureData(stream, blob, kPictureImageDataKey, 0) : 0;
 }
 
 // Gives the picture object the image (a counted reference it takes over).
@@ -218,28 +218,34 @@ void TakePictureImage(GObj picture, int32_t blobIndex) {
   ++data->imageChanges;
 }
 
-// The image of an 8000 triple (width, height, picture data) of dataSize bytes whose header
-// is read.
+// The image of an 8003 triple of dataSize bytes whose header is read. A picture stored
+// without its sizes takes the image's.
 int32_t ReadInlinePicture(StreamID stream, GObj picture, uint32_t dataSize, uint32_t padded) {
   uint32_t position = 0;
   StreamGetPosition(stream, &position);
   const uint32_t end = position + padded;
   int32_t result = 0;
-  if (dataSize > 8) {
-    uint8_t words[8];
-    result = StreamReadBytes(stream, words, sizeof words);
-    void* block = result ? nullptr : Porv_malloc(sizeof(PictureBlob), "PictureGObj_ReadOneImageTriple");
-    if (!result && !block) result = kFileErr_Memory;
-    if (block) {
-      auto* blob = static_cast<PictureBlob*>(block);
-      *blob = PictureBlob{static_cast<int32_t>(LE_Get32(words)), static_cast<int32_t>(LE_Get32(words + 4)), nullptr};
-      result = OS_Picture_ReadFromStream(stream, blob, dataSize - 8);
-      const int32_t blobIndex = result ? 0 : BlobMgr_AddBlob(gGlobalBlobLibrary, blob, 0);
-      if (!blobIndex) {
-        PictureGObj_DisposePlatformPicture(blob);
-        if (!result) result = kFileErr_Memory;
-      } else {
-        TakePictureImage(picture, blobIndex);
+  void* block = Porv_malloc(sizeof(PictureBlob), "PictureGObj_ReadOneImageTriple(): newPicture");
+  if (!block) {
+    result = kFileErr_Memory;
+  } else {
+    auto* blob = static_cast<PictureBlob*>(block);
+    const PictureKindData* data = Picture_Data(picture);
+    *blob = PictureBlob{data->pixelWidth, data->pixelHeight, nullptr};
+    result = OS_Picture_ReadFromStream(stream, blob, dataSize);
+    const int32_t blobIndex = result ? 0 : BlobMgr_AddBlob(gGlobalBlobLibrary, blob, 0);
+    if (!blobIndex) {
+      PictureGObj_DisposePlatformPicture(blob);
+      if (!result) result = kFileErr_Memory;
+    } else {
+      TakePictureImage(picture, blobIndex);
+      PictureKindData* live = Picture_Data(picture);
+      const auto* image = static_cast<const PictureBlob*>(BlobMgr_GetBlobData(gGlobalBlobLibrary, blobIndex));
+      if ((live->pixelWidth == 0 || live->pixelHeight == 0) && image && image->width <= 32767 &&
+          image->height <= 32767) {
+        live->pixelWidth = live->frameWidth = static_cast<int16_t>(image->width);
+        live->pixelHeight = live->frameHeight = static_cast<int16_t>(image->height);
+        PictureGObj_UpdateCornersAndBounds(picture);
       }
     }
   }
@@ -266,8 +272,9 @@ int32_t PictureGObj_ReadOneImageTriple(StreamID stream, GObj picture, const Arch
   uint32_t padded = 0;
   int32_t result = ReadTripleHeaderChecked(stream, &t, &padded);
   if (result) return result;
-  if (t.key == kFirstPictureDataKey) return ReadInlinePicture(stream, picture, t.size, padded);
-  // Other picture forms this version does not read.
+  if (t.key == kPictureImageDataKey) return ReadInlinePicture(stream, picture, t.size, padded);
+  // Metafiles (8000) and device-independent bitmaps (8002) this version does not read: the
+  // picture stays without an image.
   uint32_t position = 0;
   StreamGetPosition(stream, &position);
   result = StreamSeekByte(stream, position + padded, 0);

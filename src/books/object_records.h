@@ -25,6 +25,7 @@ constexpr uint32_t kGObjNotSelectableKey = 9006;
 constexpr uint32_t kPointNotMergeableKey = 9010;
 constexpr uint32_t kFirstPictureDataKey = 8000;
 constexpr uint32_t kLastPictureDataKey = 8004;
+constexpr uint32_t kPictureImageDataKey = 8003;  // a picture's image data in its object
 constexpr uint32_t kFirstOptionalKey = 8000;
 constexpr uint32_t kFirstSkippableKey = 9000;
 // Conversions up to this size use the body's scratch buffer; larger ones take a block.

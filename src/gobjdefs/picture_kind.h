@@ -11,6 +11,7 @@
 #include "porvane/geometry/geom_types.h"
 #include "porvane/geometry/int_rect.h"
 
+struct ArchiveRequest;
 struct PictureBlob;
 
 // The data after the header of a picture.
@@ -70,6 +71,12 @@ void PictureKind_Transform(GObj preImage, GObj image, void* transformData, Point
 int32_t PictureKind_GetFormattingAbilities_UTIL(GObj picture);
 int32_t PictureKind_GetDefaultColorIndex(GObj picture);
 void PictureKind_DebugPrint(int32_t logFile, GObj picture);
+// The placement (key 2216): from file version 5 the transform's six doubles, before it the
+// corners' box; the corners follow a read.
+int32_t PictureKind_ArchiveGeometry(ArchiveRequest* request, GObj picture);
+// The frame and pixel sizes (key 2316) as four 32-bit values, repaired in documents before
+// file version 5; sizes the record cannot hold are damage (37).
+int32_t PictureKind_NGArchive(ArchiveRequest* request, GObj picture);
 
 // Constraint procedures of relations 96 to 99.
 void pictureHungOnOnePointConstraint(GObj picture, const GObj* parents);
