@@ -9,7 +9,9 @@
 
 #include "books/file_util.h"
 #include "gobjutil/picture_blob.h"
+#include "gobjutil/picture_pixels.h"
 #include "gobjutil/picture_resources.h"
+#include "gobjdefs/picture_color.h"
 #include "port/port_pictures.h"
 #include "porvane/memory/gmem.h"
 
@@ -116,4 +118,15 @@ int OS_PictureRes_LoadPlatformPicture(int32_t id, PictureBlob* blob) {
   if (image.isNull()) return 0;
   SetBlobImage(blob, image);
   return 1;
+}
+
+PictureBlob* OS_Picture_Duplicate(const PictureBlob* blob, OS_Color color) {
+  if (!blob || !blob->platformPicture) return nullptr;
+  QImage copy = static_cast<const QImage*>(blob->platformPicture)->copy();
+  if (copy.isNull()) return nullptr;
+  // Colours hold red in the low byte; pixels hold it above green.
+  const uint32_t rgb = ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+  PicturePixels_Recolor(reinterpret_cast<uint32_t*>(copy.bits()), copy.width(), copy.height(),
+                        static_cast<int32_t>(copy.bytesPerLine()), 0, rgb);
+  return PortPicture_NewBlob(copy);
 }
