@@ -200,7 +200,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 94, "ValueOfPointOnPathM_C",                         7, 46, 13,     0, 54, 27, 20, 137, 0, measureConstraint, kNone,  0x480001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 109
     { 95, "PlotMarkedValueOnPath_C",                       1, 53,  1,     0, 55, 27, 22, 138, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x2, 4, AE(4,0,0,0,0)},  // 110
     {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
-    { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, interPathPathConstraint, kNone,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112
+    { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, interPathPathConstraint, interPathPath_ArchiveData,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112
     { 96, "CustomTransformedPicture_C",                    6, 72,  1,     0, 57, 27, 22, 140, 0, kNone, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 113
     {101, "CustomTransformedPoint_C",                      1, 70, 11,     0, 58, 27, 22, 140, 0, customTransformedPointConstraint, kNone, 0x1200000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 114
     {102, "CustomTransformedPath_C",                       6, 71,  1,     0, 25, 27, 22, 140, 0, locusConstraint, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 115

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "books/data_thread_archive.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
@@ -321,3 +322,5 @@ void interPathPathConstraint(GObj point, const GObj* parents) {
     Point_UpdateBounds(rec);
   }
 }
+
+int32_t interPathPath_ArchiveData(ArchiveRequest* request, GObj) { return DataThreadArchiveUtil_Cells(request); }

@@ -14,6 +14,7 @@
 #include "porvane/geometry/geom_types.h"
 #include "porvane/web.h"
 
+struct ArchiveRequest;
 struct ObjCacheKey;
 
 constexpr int32_t kPathPairMaxIntersections = 1024;
@@ -84,5 +85,7 @@ int GetPointOnPathFromParam(PathEvalInfo* info, double t, DPoint* point, DPoint*
 // Newton's method on (tF, tG) for F(tF) = G(tG), full pivoting, at most maxIterations; with
 // keepGoing an iteration that does not lower the residual does not stop it. 1 on success.
 int PathPair_RefineIntersection(PathPairEvalInfo* pair, double params[2], int keepGoing);
+// The data thread of an intersection point: its crossing's index as one plain cell.
+int32_t interPathPath_ArchiveData(ArchiveRequest* request, GObj point);
 // The constraint of InterApproxPathStitchedPath_C over (F, G).
 void interPathPathConstraint(GObj point, const GObj* parents);

@@ -653,6 +653,16 @@ TEST_F(LocusPathTest, ASegmentCrossingALocusGivesRefinedIntersectionPoints) {
   EXPECT_NEAR(Point_Data(Crossing(segment, locus, 7))->location.x, 270, 1e-6);
   EXPECT_NEAR(Point_Data(Crossing(segment, locus, -3))->location.x, 230, 1e-6);
 
+  // The crossing's index is what a document keeps of the point: one plain cell.
+  std::vector<uint8_t> sized;
+  ArchiveRequest size = GeomRequest(right, true, &sized, kArchive_External, kArchiveOp_SizeDest);
+  ASSERT_EQ(Constraint_Row(InterApproxPathStitchedPath_C).dataArchiver(&size, right), 0);
+  std::vector<uint8_t> image(static_cast<size_t>(size.oDest.size));
+  ArchiveRequest out = GeomRequest(right, true, &image);
+  ASSERT_EQ(Constraint_Row(InterApproxPathStitchedPath_C).dataArchiver(&out, right), 0);
+  ASSERT_EQ(image.size(), 8u);
+  EXPECT_EQ(LE_Get32(image.data() + 4), 1u);
+
   // A segment whose bounds do not meet the locus's gives no point and builds no cache.
   const GObj far = Build(Segment_C, {PointAt(10, 10), PointAt(20, 10)});
   const GObj none = Crossing(far, locus, 0);
