@@ -437,6 +437,7 @@ TEST_F(MenuSetTest, EmbellishmentsNameTheSelectionsParts) {
   };
   const Case cases[] = {
       {{a, circle}, 76, 7, "&Merge Point to Circle"},   // the point, then the rest
+      {{FreeObject(PictureKind, ImportedPicture_Genus), circle, CircleAt(0, 0, 3)}, 239, 8, "Crop Picture to Circles"},
       {{a, b, c}, 161, 9, "Triangle I&nterior"},        // the polygon of three vertices
       {{a}, 161, 16, "Axis I&nterior"},
       {{circle, a}, 86, 14, "&Delete Geometric Objects"},  // no value among them: their common genus
@@ -454,6 +455,26 @@ TEST_F(MenuSetTest, EmbellishmentsNameTheSelectionsParts) {
   Select(a);
   Select(b);
   EXPECT_EXIT(OS_UpdateCommandAffordance(slot, 76, 7, 0, 1, 1), ::testing::ExitedWithCode(1), "found 2 points");
+}
+
+TEST_F(MenuSetTest, TheTextSubmenuTakesOnlyItsStateAndTheTextBarsSlotNone) {
+  ASSERT_EQ(InstallMacMenuSet(nullptr, 0), 0);
+  QAction* text = Top("&Display")->actions()[3];
+  ASSERT_NE(text->menu(), nullptr);
+  uint16_t menuSlot = 0, barSlot = 0;
+  int found = 0;
+  for (uint16_t slot = 0; slot < UIC_GetAvailableCommandCount(); ++slot) {
+    if (UIC_GetAvailableCommandID(slot) != 99) continue;
+    const OS_MenuItemData data = MenuItemData_OfSlot(slot);
+    if (data.kind == kMenuItemKind_TextMenu) menuSlot = slot, ++found;
+    if (data.kind == kMenuItemKind_TextBar) barSlot = slot, ++found;
+  }
+  ASSERT_EQ(found, 2) << "command 99 is registered for the submenu and again for the text bar";
+  OS_UpdateAffordance(barSlot, 191, 0, 0, 0, 1);
+  EXPECT_TRUE(text->isEnabled()) << "the text bar's appearance is not the menu's";
+  OS_UpdateAffordance(menuSlot, 191, 0, 0, 0, 1);
+  EXPECT_FALSE(text->isEnabled());
+  EXPECT_EQ(text->text(), QStringLiteral("Te&xt")) << "the submenu keeps its title";
 }
 
 TEST_F(MenuSetTest, ArcInteriorSubmenuStandsInForItsItemWhileEmbellished) {
