@@ -7,6 +7,7 @@
 // never addresses, so an item whose menu went away is skipped, not followed. A set from a
 // document is outside input: its faults end in result 4, never in a report or a crash.
 #include "port/menu_set.h"
+#include "port/swatch_style.h"
 
 #include <QAction>
 #include <QApplication>
@@ -233,6 +234,7 @@ QIcon SwatchIcon(uint32_t colour) {
 }
 
 void AppendSwatches(QMenu* menu) {
+  Win_UseSwatchMenuStyle(menu);
   const OS_Color* colours = OS_GetColorMenuColors();
   for (int32_t i = 0; i < kSwatchCount; ++i) {
     const uint32_t id = kMenuItemId_FirstSwatch + static_cast<uint32_t>(i);
