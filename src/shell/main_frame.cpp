@@ -120,6 +120,8 @@ void RecentFontsChanged(void*, void*, int32_t) {
   if (gFrontmostSketch) FontTable_UpdateRecentFontsMenu();
 }
 
+MFS_EditContext* FrontEditSession();
+
 bool IsFontMenu(const QMenu* menu) {
   for (const QAction* action : menu->actions())
     if (const int32_t id = ActionId(action); id >= kFontMenuFirstCommand && id <= kFontMenuLastCommand) return true;
@@ -457,6 +459,7 @@ void CMainFrame::OnInitMenu(QMenu*) {
 void CMainFrame::OnInitMenuPopup(QMenu* menu) {
   if (!menu) return;
   MenuSet_RefreshSwatchIcons(menu);
+  for (QAction* action : menu->actions()) UpdateCommandUI(action);
   if (!gFrontmostSketch || !gTextMenusEnabled) return;
   ActiveSketch active(gFrontmostSketch);
   MFS_Style style{};
@@ -478,6 +481,25 @@ void CMainFrame::OnInitMenuPopup(QMenu* menu) {
       continue;
     action->setCheckable(true);
     action->setChecked(check);
+  }
+}
+
+void CMainFrame::UpdateCommandUI(QAction* action) const {
+  const int32_t id = ActionId(action);
+  const bool notationCommand = (id >= kID_FirstOverbar && id <= kID_LastMFSInsert) || id == kID_SymbolPalette ||
+                               id == kID_ToggleNotationPalette;
+  if (!notationCommand) return;
+  MFS_EditContext* session = FrontEditSession();
+  action->setEnabled(session != nullptr);
+  if (id >= kID_FirstOverbar && id < kID_FirstMFSInsert) {
+    // Checked when the session's overline kind is this item's (2 to 5).
+    MFS_Style common{};
+    const bool on = session && Sketch_MFS_CommonStyle(&common) && common.attr[kMFSStyle_Overline] == id - kID_FirstOverbar + 2;
+    action->setCheckable(true);
+    action->setChecked(on);
+  } else if (id == kID_ToggleNotationPalette) {
+    action->setCheckable(true);
+    action->setChecked(session && m_wndMfsEditBar ? m_wndMfsEditBar->isVisible() : m_bNotationPaletteWanted);
   }
 }
 

@@ -23,6 +23,7 @@ class CMfsEditBar;
 class CMotionBar;
 class CScriptView;
 class QMdiArea;
+class QAction;
 class QMenu;
 class QMenuBar;
 class QKeyEvent;
@@ -101,6 +102,8 @@ class CMainFrame : public QMainWindow {
   // The menu loop, called as the frame's menus open and close.
   void OnInitMenu(QMenu* menu);
   void OnInitMenuPopup(QMenu* menu);
+  // The enabled and checked state of one of the frame's own items (the notation commands).
+  void UpdateCommandUI(QAction* action) const;
   void OnEnterMenuLoop();
   void OnExitMenuLoop();
   // The Preferences items show their Shift variant while Shift is down.

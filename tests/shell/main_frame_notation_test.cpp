@@ -86,6 +86,24 @@ TEST_F(FrameNotationTest, InsertCommandsAndTheSymbolPopUpPutTheirPartsAtTheCaret
   EXPECT_NE(Edited().find("!165"), std::string::npos) << "infinity chosen in the pop-up: " << Edited();
 }
 
+TEST_F(FrameNotationTest, TheNotationItemsAreEnabledWithASessionAndShowTheOverlineKind) {
+  QMenu menu;
+  for (const int id : {32800, 32801, 32813, kID_SymbolPalette, kID_ToggleNotationPalette, 12345})
+    menu.addAction(QString::number(id))->setData(id);
+  MFS_Edit_SelectAll(SketchMFS_RunningEdit());
+  frame->OnCommand(32801);
+  frame->OnInitMenuPopup(&menu);
+  const QList<QAction*> items = menu.actions();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(items[i]->isEnabled()) << i;
+  EXPECT_FALSE(items[0]->isChecked());
+  EXPECT_TRUE(items[1]->isChecked()) << "the overline kind 3 of 32801";
+  EXPECT_FALSE(items[4]->isChecked()) << "the palette is hidden";
+  SketchMFS_TerminateSession(1);
+  frame->OnInitMenuPopup(&menu);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(items[i]->isEnabled()) << i;
+  EXPECT_TRUE(items[5]->isEnabled()) << "other items are not the frame's";
+}
+
 TEST_F(FrameNotationTest, AnOverbarCommandTogglesTheOverlineKind) {
   MFS_Edit_SelectAll(SketchMFS_RunningEdit());
   EXPECT_TRUE(frame->OnCommand(32801));
