@@ -1,22 +1,56 @@
-// Transformation data threads, in the least form the search for an existing object and the
-// object descriptions need until transformations exist: the parameter mask of each
-// transformation and where its fixed data lie in the data thread.
+// The transform descriptor table shared by every transformation relation: what kind of map
+// it is, which parameters it gathers (from parents or from its data thread), how many
+// parents it takes and how many data cells it keeps, now and in version-1 documents.
 #pragma once
 
 #include <cstdint>
 
 #include "porvane/web.h"
 
-// 1 when the two data threads give the same transformation of the index's kind. Until the
-// transformations can be compared by what they do, equal threads cell by cell.
-int TransformDataThreadsEquivalent(int32_t transformIndex, WebThread a, WebThread b);
-
+// Parameter bits, in the order parents and data are consumed.
+constexpr uint32_t kTransformParam_Polar = 0x4000;           // distance and angle combined at the end
+constexpr uint32_t kTransformParam_QuarterTurnUnit = 0x8000;  // the pre-image is a unit point
+constexpr uint32_t kTransformParam_Centre = 0x1;
+constexpr uint32_t kTransformParam_Mirror = 0x2;
+constexpr uint32_t kTransformParam_AngleMeasure = 0x4;
+constexpr uint32_t kTransformParam_AngleMarker = 0x20000;
+constexpr uint32_t kTransformParam_Angle3Points = 0x8;
+constexpr uint32_t kTransformParam_RatioValue = 0x10;
+constexpr uint32_t kTransformParam_Ratio3Points = 0x20;
+constexpr uint32_t kTransformParam_Ratio2Segments = 0x40;
+constexpr uint32_t kTransformParam_FirstDistance = 0x80;
+constexpr uint32_t kTransformParam_SecondDistance = 0x100;
+constexpr uint32_t kTransformParam_Vector = 0x200;
 // Parameter bits whose values are kept in the data thread, in the order of their records.
 constexpr uint32_t kTransformParam_DataAngle = 0x400;           // 8 cells: -sin, cos, the angle in its unit, the unit
 constexpr uint32_t kTransformParam_DataRatio = 0x800;           // 2 cells: one double
 constexpr uint32_t kTransformParam_DataFirstDistance = 0x1000;  // 6 cells: pixels, the distance in its unit, the unit
 constexpr uint32_t kTransformParam_DataSecondDistance = 0x2000;
+constexpr uint32_t kTransformParam_DataMask = 0x3C00;
+
 constexpr int32_t kTransformDescriptorCount = 27;
+
+// Map types: the index into gTransformers.
+constexpr uint32_t kTransformType_Translate = 0;
+constexpr uint32_t kTransformType_Rotate = 1;
+constexpr uint32_t kTransformType_Dilate = 2;
+constexpr uint32_t kTransformType_Reflect = 3;
+constexpr uint32_t kTransformType_Colorize = 4;
+
+struct TransformDescriptor {
+  uint32_t type;
+  uint32_t mask;
+  uint16_t parents;  // including the pre-image
+  uint16_t cells;    // data cells
+  uint16_t version1Cells;
+  uint16_t reserved;
+};
+
+extern const TransformDescriptor gTransformDescriptors[kTransformDescriptorCount];
+
+// 1 when the two data threads give the same transformation of the index's kind. Until the
+// transformations can be compared by what they do, equal threads cell by cell.
+int TransformDataThreadsEquivalent(int32_t transformIndex, WebThread a, WebThread b);
 
 // The parameter mask of the transformation index (0 outside the table).
 uint32_t Transform_ParameterMask(int32_t transformIndex);

@@ -1,12 +1,13 @@
-// The point transformers of translations, rotations and dilations and the parameters they
-// read, in the least form the user drag needs until transformed images exist: the drag
-// moves its roots through them, and an image's drag parameters are handed to its pre-image
-// unchanged until transformations can invert themselves.
+// Transformed images: gathering a transformation's parameters from its parents and data,
+// the point transformers every kind's map runs (translate, rotate, dilate, reflect, copy),
+// the constraint procedure of the transformation relations, and the inverse mapping a drag
+// of an image needs to move its pre-image.
 #pragma once
 
 #include <cstdint>
 
 #include "gobjdefs/gobj.h"
+#include "gobjdefs/kind_table.h"
 #include "porvane/geometry/geom_types.h"
 #include "porvane/web.h"
 
@@ -26,5 +27,17 @@ static_assert(sizeof(TransformParams) == 11 * sizeof(double));
 void Transform_TranslatePoints(const DPoint* source, DPoint* destination, int32_t count, void* params);
 void Transform_RotatePoints(const DPoint* source, DPoint* destination, int32_t count, void* params);
 void Transform_DilatePoints(const DPoint* source, DPoint* destination, int32_t count, void* params);
+void Transform_ReflectPoints(const DPoint* source, DPoint* destination, int32_t count, void* params);
+void Transform_CopyPoints(const DPoint* source, DPoint* destination, int32_t count, void* params);
+
+// The point transformers by descriptor type: translate, rotate, dilate, reflect, copy.
+extern const PointMapProc gTransformers[5];
+
+// Fills the parameters of the transformed image from its parents (the cells of its parents
+// thread) and its data thread: 1 when they are defined. Parents of the wrong kind, missing
+// values, a degenerate angle or ratio, and a short data thread give 0.
+int InitializeTransformers(GObj image, const GObj* parents, TransformParams* params);
+// The constraint procedure of every transformation relation but colourisation.
+void transformedImageConstraint(GObj image, const GObj* parents);
 // Rewrites the drag parameters of a transformed image into those of its pre-image.
 void Transform_MapPointForDrag(int32_t arrowMode, GObj image, WebThread parents, TransformParams* params);
