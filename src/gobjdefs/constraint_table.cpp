@@ -31,6 +31,7 @@
 #include "paths/drive_chain.h"
 #include "paths/path_api.h"
 #include "porvane/debug/porv_assert.h"
+#include "transfrm/transform_data.h"
 #include "transfrm/transformers.h"
 
 namespace {
@@ -110,23 +111,23 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 77, "IterateImage_C",                               15, 52,  1,     0, 26, 27, 22,  18, 0, kNone, kNone,   0x18100, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 18
     { 88, "TerminalIterationPoint_C",                      1,  4,  1,     0, 26, 27, 22,  19, 0, terminalIterationPointConstraint, kNone,     0x108, -1, -1,  1,  0x1, 4, AE(0,0,0,0,0)},  // 19
     { 16, "TranslateVector_C",                            22, 93, 10,     0, 11,  0, 22,  20, 0, transformedImageConstraint, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE3({1,2,2,0,0}, {1,3,3,0,0}, {1,3,3,0,0})},  // 20
-    { 17, "TranslatefXfY_C",                              22, 93,  2,     0, 12,  1, 22,  21, 0, transformedImageConstraint, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE(1,0,0,0,0)},  // 21
-    { 18, "TranslatefXmY_C",                              22, 93,  2,     0, 13,  2, 22,  22, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 22
-    { 19, "TranslatemXfY_C",                              22, 93,  2,     0, 13,  3, 22,  23, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 23
+    { 17, "TranslatefXfY_C",                              22, 93,  2,     0, 12,  1, 22,  21, 0, transformedImageConstraint, TransformDataThreadArchiver<1>,  0x400101,  0, -1,  1,  0x0, 4, AE(1,0,0,0,0)},  // 21
+    { 18, "TranslatefXmY_C",                              22, 93,  2,     0, 13,  2, 22,  22, 0, transformedImageConstraint, TransformDataThreadArchiver<2>,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 22
+    { 19, "TranslatemXfY_C",                              22, 93,  2,     0, 13,  3, 22,  23, 0, transformedImageConstraint, TransformDataThreadArchiver<3>,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 23
     { 20, "TranslatemXmY_C",                              22, 93,  1,     0, 13,  4, 22,  24, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,4,0,0)},  // 24
-    { 21, "TranslatefDfA_C",                              22, 93,  2,     0, 12,  5, 22,  25, 0, transformedImageConstraint, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE(1,0,0,0,0)},  // 25
-    { 22, "TranslatefD3A_C",                              22, 93,  2,   0xe, 11,  6, 22,  26, 0, transformedImageConstraint, kNone,  0x400101,  0, -1, 14,  0x0, 4, AE(1,2,2,2,0)},  // 26
-    { 23, "TranslateFixedDistanceMarkedAngleMeasure_C",   22, 93,  2,     0, 14,  8, 22,  27, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 27
-    {117, "TranslateFixedDataMarkedAngleMarker_C",        22, 93,  2,     0, 15,  9, 22,  28, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 28
-    { 24, "TranslatemDfA_C",                              22, 93,  2,     0, 13, 10, 22,  29, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 29
+    { 21, "TranslatefDfA_C",                              22, 93,  2,     0, 12,  5, 22,  25, 0, transformedImageConstraint, TransformDataThreadArchiver<5>,  0x400101,  0, -1,  1,  0x0, 4, AE(1,0,0,0,0)},  // 25
+    { 22, "TranslatefD3A_C",                              22, 93,  2,   0xe, 11,  6, 22,  26, 0, transformedImageConstraint, TransformDataThreadArchiver<6>,  0x400101,  0, -1, 14,  0x0, 4, AE(1,2,2,2,0)},  // 26
+    { 23, "TranslateFixedDistanceMarkedAngleMeasure_C",   22, 93,  2,     0, 14,  8, 22,  27, 0, transformedImageConstraint, TransformDataThreadArchiver<8>,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 27
+    {117, "TranslateFixedDataMarkedAngleMarker_C",        22, 93,  2,     0, 15,  9, 22,  28, 0, transformedImageConstraint, TransformDataThreadArchiver<9>,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 28
+    { 24, "TranslatemDfA_C",                              22, 93,  2,     0, 13, 10, 22,  29, 0, transformedImageConstraint, TransformDataThreadArchiver<10>,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,0,0,0)},  // 29
     { 25, "TranslatemD3A_C",                              22, 93,  1,  0x1c, 16, 11, 22,  30, 0, transformedImageConstraint, kNone,  0x400141,  0, -1, 13,  0x0, 4, AE(1,2,2,2,4)},  // 30
     { 26, "TranslateMarkedDistanceMarkedAngleMeasure_C",  22, 93,  1,     0, 17, 13, 22,  31, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,4,0,0)},  // 31
     {118, "TranslateMarkedDistanceMarkedAngleMarker_C",   22, 93,  1,     0, 18, 14, 22,  32, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,4,4,0,0)},  // 32
-    { 27, "RotatefA_C",                                   22, 93,  8,     0, 11, 15, 22,  33, 0, transformedImageConstraint, kNone,     0x101,  0, -1,  1,  0x0, 4, AE(1,3,0,0,0)},  // 33
+    { 27, "RotatefA_C",                                   22, 93,  8,     0, 11, 15, 22,  33, 0, transformedImageConstraint, TransformDataThreadArchiver<15>,     0x101,  0, -1,  1,  0x0, 4, AE(1,3,0,0,0)},  // 33
     { 28, "Rotate3A_C",                                   22, 93,  1,  0x38, 11, 16, 22,  34, 0, transformedImageConstraint, kNone,     0x101,  0, -1, 14,  0x0, 4, AE(1,3,2,2,2)},  // 34
     { 29, "RotateByMarkedAngleMeasure_C",                 22, 93,  1,     0, 19, 18, 22,  35, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,3,4,0,0)},  // 35
     {119, "RotateByMarkedAngleMarker_C",                  22, 93,  1,     0, 20, 19, 22,  36, 0, transformedImageConstraint, kNone,  0x400101,  0, -1,  4,  0x0, 4, AE(1,3,4,0,0)},  // 36
-    { 30, "DilatefR_C",                                   22, 93,  2,     0, 11, 20, 22,  37, 0, transformedImageConstraint, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE(1,3,0,0,0)},  // 37
+    { 30, "DilatefR_C",                                   22, 93,  2,     0, 11, 20, 22,  37, 0, transformedImageConstraint, TransformDataThreadArchiver<20>,  0x400101,  0, -1,  1,  0x0, 4, AE(1,3,0,0,0)},  // 37
     { 31, "Dilate2R_C",                                   22, 93,  1,  0x18, 22, 21, 22,  38, 0, transformedImageConstraint, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE(1,3,4,4,0)},  // 38
     { 32, "Dilate3R_C",                                   22, 93,  1,  0x38, 11, 22, 22,  39, 0, transformedImageConstraint, kNone,  0x400101,  0, -1, 15,  0x0, 4, AE(1,3,2,2,2)},  // 39
     { 33, "DilatemR_C",                                   22, 93,  1,     0, 23, 23, 22,  40, 0, transformedImageConstraint, kNone,  0x400141,  0, -1,  4,  0x0, 4, AE(1,3,4,0,0)},  // 40

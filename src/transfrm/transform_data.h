@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "gobjdefs/gobj.h"
 #include "porvane/web.h"
+
+struct ArchiveRequest;
 
 // Parameter bits, in the order parents and data are consumed.
 constexpr uint32_t kTransformParam_Polar = 0x4000;           // distance and angle combined at the end
@@ -57,3 +60,26 @@ uint32_t Transform_ParameterMask(int32_t transformIndex);
 // The first cell of the data record of the parameter bit, or -1 when the transformation
 // keeps no such record.
 int32_t Transform_DataRecordCell(int32_t transformIndex, uint32_t dataBit);
+
+// The data-thread archiver of the transformations that keep data: sizes and converts the
+// thread of the index's records between the live thread, the internal image (a header of
+// the local relation, then the cells) and the external one (the universal relation, then
+// the records packed, or their version-1 forms). 0; 12 for a relation the document names
+// that this program does not know; 37 for an image shorter than its records, of another
+// relation, or with a unit that does not exist; 100 when the thread cannot be made.
+int32_t GenericTransformDataThreadPseudoArchiver(ArchiveRequest* request, int32_t transformIndex);
+// The archiver of one relation's data thread, for its row of the relation table.
+template <int32_t TransformIndex>
+int32_t TransformDataThreadArchiver(ArchiveRequest* request, GObj) {
+  return GenericTransformDataThreadPseudoArchiver(request, TransformIndex);
+}
+// Converts the records of the index between the cells of a thread (internal) and external
+// bytes: reading (external to internal) or writing, in the version-1 forms or the current
+// ones. 0, or 37 when a record read names a unit that does not exist.
+int32_t ArchiveTransformDataThread(uint8_t* destination, const uint8_t* source, int32_t transformIndex,
+                                   int version1, int reading);
+// Version-1 records into angle and distance records: an angle kept only as its sine and
+// cosine slots gets its value in the sketch's angle unit; a distance kept in 1/96 inch gets
+// its pixels at the resolution in effect and its value in the sketch's distance unit.
+void TransformData_ConvertVector(double sineSlot, double cosineSlot, uint8_t* angleRecord);
+void TransformData_ConvertDistance(double ninetySixths, uint8_t* distanceRecord);

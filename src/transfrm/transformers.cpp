@@ -282,6 +282,9 @@ int InitializeTransformers(GObj image, const GObj* parents, TransformParams* par
       cell += 6;
     }
     if (mask & kTransformParam_DataSecondDistance) params->dy = polar ? DataDouble(cells, cell) : -DataDouble(cells, cell);
+    // Amounts read from a document may be anything; only finite ones place an image.
+    for (const double v : {sine, cosine, params->ratio, params->dx, params->dy})
+      if (!std::isfinite(v)) return 0;
   }
   if (polar) {
     const double distance = params->dx;
