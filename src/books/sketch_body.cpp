@@ -36,6 +36,7 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_archive.h"
 #include "sketch/sketch_render.h"
+#include "transfrm/custom_transforms.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ int32_t WriteU32Triple(StreamID stream, uint32_t key, uint32_t value) {
   return StreamWriteTriple(stream, sizeof bytes, key, bytes);
 }
 
-// 9000, 9001, 9005 (and 9009, which no custom transform writes yet).
+// 9000, 9001, 9005 and 9009.
 int32_t WriteSketchPostGObjDataTriples(StreamID stream, Sketch* sketch, const ArchiveVersionInfo& info) {
   int32_t result = 0;
   std::vector<uint32_t> indexes;
@@ -189,6 +190,7 @@ int32_t WriteSketchPostGObjDataTriples(StreamID stream, Sketch* sketch, const Ar
     const uint32_t index = GObj_GetSaveIndex(static_cast<GObj>(marked.holderOrCount));
     if (index) File_AccumulateError(&result, WriteU32Triple(stream, kMarkedCoordSysKey, index));
   }
+  if (!File_ErrorIsFatal(result)) File_AccumulateError(&result, CustomTransform_SaveAllCustomTransformTriples(stream, sketch));
   return result;
 }
 
@@ -423,7 +425,17 @@ int32_t ReadSketchOptionalTriples(StreamID stream, const ArchiveVersionInfo* inf
         }
       }
     } else if (key == kCustomTransformKey) {
-      one = SkipTriple(stream);
+      if (isPage) {
+        // A triple longer than any name needs is read only in part, and then ignored.
+        uint32_t size = StreamPeekTripleSize(stream);
+        std::vector<uint8_t> bytes(std::min<uint32_t>(size, 0x10000u));
+        one = File_ReadTripleInto(stream, nullptr, &size, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (!one)
+          one = CustomTransforms_ReadOneCustomTransformTriple(bytes.data(), std::min<uint32_t>(size, static_cast<uint32_t>(bytes.size())),
+                                                              SkFile_MapSize(), SkFile_MappedObject);
+      } else {
+        one = SkipTriple(stream);
+      }
     } else if (key >= kPrefsSketchKeyFirst && key <= kPrefsSketchKeyLast) {
       one = PrefsIO_ReadSketchPreferenceKey(stream, &sketch->header.prefs);
     } else if (key >= kFirstDataMissingKey && key <= kLastDataMissingKey) {
