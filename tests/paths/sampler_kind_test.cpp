@@ -637,6 +637,27 @@ TEST_F(LocusPathTest, TheNearestPointOfAClosedLocusIsFoundAcrossItsJoin) {
   EXPECT_NEAR(u, 1 - 0.3 / 100, 1e-4) << "just before the end of the domain";
 }
 
+TEST_F(LocusPathTest, ALocusDrivenAlongALocusWalksItInBatchesAndLeavesBothDriversBack) {
+  // Q is the midpoint of a point on the locus and (350, 175): it runs on the circle of
+  // radius 10 about (300, 175). 150 samples take three batches.
+  gPrefs.locusSamples = 150;
+  const GObj on = Build(OnPath_C, {locus}, {0.1});
+  const GObj q = Build(Midpoint_C, {Build(Segment_C, {on, PointAt(350, 175)})});
+  const DPoint onBefore = Point_Data(on)->location, driverBefore = Point_Data(d.driver)->location;
+  const GObj outer = Locus(q, on, locus);
+  ASSERT_NE(outer, kNullMemRef);
+  ASSERT_EQ(GObj_Deref(outer)->defined, 1);
+  const SamplerData* s = Sampler_Data(outer);
+  ASSERT_EQ(s->sampleCount, 150);
+  const auto* samples = GMem_Ptr<PointLocusSample>(s->samples);
+  for (int32_t i = 0; i < s->sampleCount; i++) {
+    ASSERT_NE(samples[i].status, 0) << i;
+    EXPECT_NEAR(std::hypot(samples[i].x - 300, samples[i].y - 175), 10, 1e-6) << i;
+  }
+  EXPECT_EQ(Point_Data(on)->location.x, onBefore.x) << "the outer driver is back";
+  EXPECT_EQ(Point_Data(d.driver)->location.x, driverBefore.x) << "and the inner one";
+}
+
 TEST_F(LocusPathTest, ASegmentCrossingALocusGivesRefinedIntersectionPoints) {
   const GObj segment = Build(Segment_C, {PointAt(200, 175), PointAt(300, 175)});
   // The segment passes through the samples at driver angles 0 and pi, where two stitches
