@@ -452,8 +452,9 @@ void MakeMFSLogFont(const MFS_Style* style, QFont* lf) {
   const int32_t size = MFS_GetPhysicalFontSize_UTIL(style);
   Porvane_Assert(size > 0, 1,
                  "MakeMFSLogFont() encounters size zero. Is this a legit req? And does the OS work with it? See comment.");
-  // Qt has no font of no height: such a size keeps the default one.
-  if (size > 0) lf->setPixelSize(size);
+  // Qt has no font of no height: such a size keeps the default one. A size from a document
+  // may be anything: glyphs far larger than any screen would take their weight in memory.
+  if (size > 0) lf->setPixelSize(std::min(size, kMaxFontPixelSize));
   lf->setWeight(style->attr[kMFSStyle_Weight] == 2 ? QFont::Bold : QFont::Normal);
   lf->setItalic(style->attr[kMFSStyle_Slant] == 2);
   lf->setUnderline(style->attr[kMFSStyle_Underline] == 2);

@@ -111,8 +111,11 @@ QFont FontTable_CreateSymbolFont(QFont* lf);
 void FontTable_GetStatusFontName(char16_t face[kFontFaceUnits]);
 void FontTable_InitStatusLogFont(QFont* lf);
 
-// The Qt font of a running notation style: size in pixels, weight, slant, underline,
-// condensed (80%) or expanded (125%) width, and the family of font number attribute 0.
+// The largest pixel size a font is made at.
+constexpr int32_t kMaxFontPixelSize = 2048;
+// The Qt font of a running notation style: size in pixels (at most the largest), weight,
+// slant, underline, condensed (80%) or expanded (125%) width, and the family of font
+// number attribute 0.
 void MakeMFSLogFont(const MFS_Style* style, QFont* lf);
 QFont MakeMFSFont(const MFS_Style* style, QFont* lfOut);
 // The same with the Symbol font's family.

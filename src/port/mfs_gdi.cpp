@@ -105,7 +105,13 @@ NotationDC& MFS_GdiDC() { return gDC; }
 void NotationDC::SelectFont(const QFont& f, uint32_t id) {
   font = f;
   fontId = id;
-  if (painter) painter->setFont(f);
+}
+
+void NotationDC::ApplyFont() {
+  if (painter && painterFontId != fontId) {
+    painter->setFont(font);
+    painterFontId = fontId;
+  }
 }
 
 void NotationDC::SelectPen(const QPen& p, uint32_t id) {
@@ -119,26 +125,31 @@ void NotationDC::SelectBrush(const QBrush& b) {
   if (painter) painter->setBrush(b);
 }
 
-void NotationDC::Save() {
-  saved.push_back(Saved{font, fontId, pen, penId, brush, textColor});
-  if (painter) painter->save();
+const QPen& NotationDC::TextPen() {
+  if (textPenColor != textColor || textPen.style() == Qt::NoPen) {
+    textPen = QPen(Win_QColorFromCOLORREF(textColor));
+    textPenColor = textColor;
+  }
+  return textPen;
 }
+
+// The painter's own state stack is not used: saving it costs an allocation per pass, and a
+// pass changes only the font, the pen and the brush, which are put back here.
+void NotationDC::Save() { saved.push_back(Saved{font, fontId, pen, penId, brush, textColor}); }
 
 bool NotationDC::Restore(size_t level) {
   if (saved.size() <= level) return false;
-  while (saved.size() > level + 1) {
-    saved.pop_back();
-    if (painter) painter->restore();
-  }
+  saved.resize(level + 1);
   const Saved& s = saved.back();
   font = s.font;
   fontId = s.fontId;
+  if (painter && (pen != s.pen || penId != s.penId)) painter->setPen(s.pen);
+  if (painter && brush != s.brush) painter->setBrush(s.brush);
   pen = s.pen;
   penId = s.penId;
   brush = s.brush;
   textColor = s.textColor;
   saved.pop_back();
-  if (painter) painter->restore();
   return true;
 }
 
@@ -231,6 +242,7 @@ void GdiCacheInitialize(OS_DrawingWindow* window) {
     gDC.DropSaves();
     gDC.font = dc ? dc->font() : QFont();
     gDC.fontId = 0;
+    gDC.painterFontId = 0;
     gDC.pen = dc ? dc->pen() : QPen();
     gDC.penId = 0;
     gDC.brush = dc ? dc->brush() : QBrush();
@@ -280,6 +292,7 @@ void GdiCacheTerminate(OS_DrawingWindow* window) {
   --gCache.depth;
   if (gCache.depth == 0) {
     Porvane_Assert(keep == 1 && gCache.cells[0].depth == 0, 1, "GdiCacheTerminate found the depth entries incorrect.");
+    gDC.ApplyFont();  // the painter's own font, selected again when text changed it
     gCache.cells.clear();
     gCache.pen = PenCache{};
     gDC.painter = nullptr;

@@ -26,8 +26,16 @@ struct NotationDC {
   uint32_t penId = 0;
   QBrush brush;
   OS_Color textColor = 0;
+  // The font the painter has: fonts are selected into it only when text is drawn.
+  uint32_t painterFontId = 0;
 
+  // The font is given to the painter by ApplyFont, when text is drawn.
   void SelectFont(const QFont& f, uint32_t id);
+  void ApplyFont();
+  // Marks the painter's font as changed behind the context's back.
+  void ForgetPainterFont() { painterFontId = UINT32_MAX; }
+  // A pen of the text colour, made again only when the colour changed.
+  const QPen& TextPen();
   void SelectPen(const QPen& p, uint32_t id);
   void SelectBrush(const QBrush& b);
   // SaveDC and RestoreDC: Restore(level) goes back to the state of the level-th save
@@ -49,6 +57,8 @@ struct NotationDC {
     OS_Color textColor;
   };
   std::vector<Saved> saved;
+  QPen textPen{Qt::NoPen};
+  OS_Color textPenColor = 0;
 };
 
 NotationDC& MFS_GdiDC();

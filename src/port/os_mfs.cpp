@@ -113,7 +113,7 @@ const MadeFont& FontFor(const MFS_Style& s, int32_t pixelSize, bool symbol) {
   else
     MakeMFSLogFont(&s, &font);
   if (pixelSize > 0) {
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(std::min(pixelSize, kMaxFontPixelSize));
   } else {
     const QFont ui = QGuiApplication::font();
     if (ui.pixelSize() > 0)
@@ -217,7 +217,7 @@ class QtNotationBackend final : public Port_MFSBackend {
     Ensure(context);
     NotationDC& dc = MFS_GdiDC();
     if (!MFS_OS_MayNeedFallback(word, context->style.attr[kMFSStyle_Font]))
-      return Round(MetricsOf(dc.font).horizontalAdvance(QString::fromUtf16(units, count)));
+      return Round(MetricsOf(dc.font).horizontalAdvance(Units(units, count)));
     Win_FontDC measuring;
     measuring.font = dc.font;
     FontFallbackIterator runs(units, count, &measuring, &context->style);
@@ -325,7 +325,7 @@ class QtNotationBackend final : public Port_MFSBackend {
     Ensure(context);
     const int32_t x = context->penX, y = context->penY;
     if (!MFS_OS_MayNeedFallback(word, context->style.attr[kMFSStyle_Font])) {
-      DrawRun(dc, dc.font, x, y, QString::fromUtf16(units, count), ascent);
+      DrawRun(dc, dc.font, x, y, Units(units, count), ascent);
       return;
     }
     const QFontMetricsF text = MetricsOf(dc.font);
@@ -345,10 +345,11 @@ class QtNotationBackend final : public Port_MFSBackend {
         }
         DrawRun(dc, runDC.font, at, y, Win_SymbolCodesAsText(runs.CurStringA(), runs.CurLength()), symbolAscent);
       } else {
-        DrawRun(dc, runDC.font, at, y, QString::fromUtf16(runs.CurString(), runs.CurLength()), ascent);
+        DrawRun(dc, runDC.font, at, y, Units(runs.CurString(), runs.CurLength()), ascent);
       }
       at += runs.CurWidth();
     }
+    dc.ForgetPainterFont();  // the runs selected their fonts into the painter
     (void)symbolDescent;
     MFS_OS_RecordFallbackState(word, runs.NeedsFallback());
   }
@@ -380,6 +381,7 @@ class QtNotationBackend final : public Port_MFSBackend {
       const Glyph g = GlyphOf(context, code);
       const bool symbolFont = IsSymbolFontStyle(context->style);
       Win_FontDC glyphDC = dc.FontDC();
+      dc.ForgetPainterFont();
       if (g.symbolOnly || symbolFont || !Uniscribe_DrawSymbol(glyphDC, g.unit, x, y - size)) {
         const QFont font =
             symbolFont ? dc.font : FontFor(context->style, MFS_GetPhysicalFontSize_UTIL(&context->style), true).font;
@@ -547,14 +549,23 @@ class QtNotationBackend final : public Port_MFSBackend {
     return g;
   }
 
-  // One run in one font: its cell's top lies ascent above the baseline y.
+  // One run in one font: its cell's top lies ascent above the baseline y. The context's
+  // own font is the painter's afterwards only when the run was drawn in it.
   static void DrawRun(NotationDC& dc, const QFont& font, int32_t x, int32_t y, const QString& text, int32_t ascent) {
     QPainter* painter = dc.painter;
-    painter->setFont(font);
-    painter->setPen(Win_QColorFromCOLORREF(dc.textColor));
+    if (&font == &dc.font) {
+      dc.ApplyFont();
+    } else {
+      painter->setFont(font);
+      dc.ForgetPainterFont();
+    }
+    painter->setPen(dc.TextPen());
     painter->drawText(QPointF(x, y - ascent + Round(MetricsOf(font).ascent())), text);
     painter->setPen(dc.pen);
-    painter->setFont(dc.font);
+  }
+  // The units as a string without a copy; valid while the units are.
+  static QString Units(const char16_t* units, int32_t count) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(units), count);
   }
 
   void Ensure(MFSDrawContext* context) {
