@@ -8,6 +8,7 @@
 // the one selected is never made again, so a pass over plain text makes one font.
 #include "port/mfs_gdi.h"
 
+#include <QCursor>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "books/prefs.h"
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
 #include "port/drawing_window.h"
@@ -30,6 +32,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_colors.h"
+#include "porvane/os/os_front_end.h"
 #include "porvane/os/os_render.h"
 
 namespace {
@@ -529,6 +532,27 @@ void MFS_OS_ReleaseContextForDC(MFSDrawContext* context) {
 void MFS_OS_BeginEditSession(OS_DrawingWindow* window) { gCaretTarget = window; }
 void MFS_OS_EndEditSession() { gCaretTarget = nullptr; }
 OS_DrawingWindow* MFS_GdiCaretTarget() { return gCaretTarget; }
+
+OS_DrawingWindow* MFS_OS_AttachSessionWindow(int mayShowPalette) {
+  OS_DrawingWindow* window = nullptr;
+  if (!OS_GetActiveSketchContext(&window) || !window) return nullptr;
+  gCaretTarget = window;
+  if (mayShowPalette && gPrefs.sketch.textPalette) MFS_OS_ShowNotationPalette(1);
+  return window;
+}
+
+bool MFS_OS_IsMouseButtonDown() {
+  // Qt reports the primary button as the left one whether or not the buttons are swapped.
+  return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+void MFS_OS_GetMousePoint(const OS_DrawingWindow* window, int16_t* x, int16_t* y) {
+  *x = *y = 0;
+  if (!window || !window->window) return;
+  const QPoint p = window->window->mapFromGlobal(QCursor::pos());
+  *x = static_cast<int16_t>(std::clamp<int32_t>(p.x() + window->originX, -32768, 32767));
+  *y = static_cast<int16_t>(std::clamp<int32_t>(p.y() + window->originY, -32768, 32767));
+}
 
 void TermMfs_Win() {
   Porvane_Assert(gCache.cells.empty() && gCache.depth == 0, 1, "TermMfs_Win found a non-empty gGdiCache.");

@@ -71,6 +71,15 @@ void MFS_OS_ReleaseContextForDC(MFSDrawContext* context);
 // none); a caret line drawn on the view goes only to the target while one is set.
 void MFS_OS_BeginEditSession(OS_DrawingWindow* window);
 void MFS_OS_EndEditSession();
+// The front sketch's drawing window becomes the caret target and is returned (none when
+// there is none); with mayShowPalette the notation palette is shown when the user keeps it
+// switched on.
+OS_DrawingWindow* MFS_OS_AttachSessionWindow(int mayShowPalette);
+// Whether the primary mouse button is down now.
+bool MFS_OS_IsMouseButtonDown();
+// The cursor in the window's sketch coordinates, each kept within 16 bits; (0, 0) for a
+// window without a widget.
+void MFS_OS_GetMousePoint(const OS_DrawingWindow* window, int16_t* x, int16_t* y);
 
 // Tears the cache and the colour stack down at exit, warning when a pass left cells.
 void TermMfs_Win();
