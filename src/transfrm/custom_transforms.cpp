@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "books/file_util.h"
+#include "gobjcons/multi_object_construction.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
 #include "paths/drive_chain.h"
+#include "paths/path_api.h"
 #include "porvane/byte_order.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -331,4 +335,125 @@ int32_t CustomTransforms_ReadOneCustomTransformTriple(const uint8_t* data, uint3
   return 0;
 }
 
-void CustomTransform_ApplyTransformToSelection(int32_t) {}
+
+namespace {
+
+constexpr int32_t kError_PartOfDefinition = 426;
+constexpr int32_t kError_PartsOfDefinition = 427;
+
+struct ApplyState {
+  WebThread chain;  // the pre-image first, the image last
+  int32_t length = 0;
+  int32_t stripes;  // the chain's steps when each is a built-in transformation of the one before
+  std::vector<GObj> accepted;
+  size_t current = 0;  // the selected object being transformed
+  int32_t step = 0;    // its stripe step
+  GObj previous = kNullMemRef;
+};
+
+GObj ChainCell(const ApplyState& s, int32_t i) { return static_cast<GObj>(Web_GetThreadCells(s.chain)[i]); }
+
+bool TakesStripes(GObj gobj) {
+  const int32_t genus = GObj_Deref(gobj)->genus;
+  return Genus_IsA(genus, TransformablePath_Genus) || Genus_IsA(genus, TransformableNonPath_Genus) ||
+         Genus_IsA(genus, ImportedPicture_Genus);
+}
+
+// The number of built-in transformations the chain repeats, or 0 when it is anything else.
+int32_t StripeCount(WebThread chain) {
+  WebShortType length = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(chain, &length);
+  for (WebShortType i = 1; i < length; ++i) {
+    const GObj g = static_cast<GObj>(cells[i]);
+    const int32_t relation = GObj_Deref(g)->relation;
+    if (Constraint_Row(relation).transformIndex == kNotATransformation || relation == Colorization_C ||
+        GObj_GetParent(g, 0) != static_cast<GObj>(cells[i - 1]))
+      return 0;
+  }
+  return length - 1;
+}
+
+GObj ApplyOne(int32_t, void* client, uint16_t* outFlags) {
+  ApplyState& s = *static_cast<ApplyState*>(client);
+  if (s.current >= s.accepted.size()) return kNullMemRef;
+  const GObj selected = s.accepted[s.current];
+  if (s.stripes == 0 || !TakesStripes(selected)) {
+    ++s.current;
+    return ConstructLocusFromVitals(1, ChainCell(s, s.length - 1), ChainCell(s, 0), selected, outFlags);
+  }
+  // Step k repeats chain object k + 1 on what step k - 1 made (the selected object at 0).
+  const GObj prototype = ChainCell(s, s.step + 1);
+  const GObjRecord* rec = GObj_Deref(prototype);
+  Porvane_Assert(GObj_GetParent(prototype, 0) == ChainCell(s, s.step), 2,
+                 "first parent of our prototype does not appear to be transformed image of its forebear");
+  WebThread parents = kEmptyThread, data = kEmptyThread;
+  if (!Web_CopyThread(rec->parents, &parents)) return kNullMemRef;
+  if (GObj_Deref(prototype)->data != kEmptyThread && !Web_CopyThread(GObj_Deref(prototype)->data, &data)) {
+    Web_DisposeThread(&parents);
+    return kNullMemRef;
+  }
+  Web_GetThreadCells(parents)[0] = s.step == 0 ? selected : s.previous;
+  const bool last = s.step == s.stripes - 1;
+  const GObj made = GObj_CreateWithDefaults(GObj_Deref(prototype)->relation, nullptr, parents, data, 1, 0, last ? 0 : 1,
+                                            outFlags);
+  s.previous = made;
+  if (last) {
+    s.step = 0;
+    ++s.current;
+  } else {
+    ++s.step;
+  }
+  return made;
+}
+
+}  // namespace
+
+void CustomTransform_ApplyTransformToSelection(int32_t index) {
+  const MemRef definition = GetTransformByIndex(index);
+  if (!definition || !gSketch) return;
+  const GObj preImage = CustomTransform_Data(definition)->preImage;
+  const GObj image = CustomTransform_Data(definition)->image;
+  ApplyState s;
+  s.chain = kEmptyThread;
+  if (!ValidateCustomTransformMap(preImage, image, kCustomTransformPurpose_Apply, nullptr, &s.chain)) return;
+  Porvane_Assert(s.chain != kEmptyThread, 2,
+                 "CustomTransform_ApplyTransformToSelection() finds ValidateCustomTransformMap() returning a bad driveChain!");
+  s.stripes = StripeCount(s.chain);
+  WebShortType chainLength = 0;
+  Web_GetThreadLength(s.chain, &chainLength);
+  s.length = chainLength;
+  // The objects of the definition's own chain carry a fresh stamp.
+  Assert_Lock(0, "CustomTransformSelection: striping driveChain");
+  const uint32_t stamp = Sketch_NextStamp();
+  WebShortType length = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(s.chain, &length);
+  for (WebShortType i = 0; i < length; ++i) GObj_Deref(static_cast<GObj>(cells[i]))->stamp = stamp;
+  int32_t rejected = 0, count = 0;
+  std::vector<GObj> selection;
+  for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected) selection.push_back(g);
+  // The list runs newest first; objects are transformed in the order they were selected.
+  for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+    const GObj g = *it;
+    const GObjRecord* rec = GObj_Deref(g);
+    const bool point = rec->kind == PointKind;
+    if (!(point || rec->kind == PictureKind || PathAPI_RowOf(g))) continue;
+    if (rec->stamp == stamp && !point) {
+      ++rejected;
+      continue;
+    }
+    s.accepted.push_back(g);
+    count += s.stripes > 0 && TakesStripes(g) ? s.stripes : 1;
+  }
+  Assert_Unlock(0);
+  if (s.accepted.empty()) {
+    if (rejected) SoftError_ReportUserError(rejected == 1 ? kError_PartOfDefinition : kError_PartsOfDefinition, 0);
+    else Porvane_Assert(0, 1, "None of your selections are locifyable. UIC_Enablement error.");
+  } else if (count <= 0xFFFF) {
+    const GObj first = s.accepted.front();
+    const int32_t noun = GObj_Deref(first)->kind == PointKind     ? CustomTransformedPointImage_Genus
+                         : GObj_Deref(first)->kind == PictureKind ? CustomTransformedPictureImage_Genus
+                                                                  : CustomTransformedPathImage_Genus;
+    multiObjectConstructor(1, 0, static_cast<uint16_t>(count), ApplyOne, GObj_RevertConstructedObject, &s, noun);
+  }
+  Web_DisposeThread(&s.chain);
+}

@@ -76,6 +76,9 @@ using CustomTransformObjectLookup = GObj (*)(uint32_t saveIndex);
 int32_t CustomTransforms_ReadOneCustomTransformTriple(const uint8_t* data, uint32_t size, int32_t objectCount,
                                                       CustomTransformObjectLookup lookup);
 
-// Applies custom transformation index to the current sketch's selection. Not built yet: it
-// does nothing.
+// Applies custom transformation index to the current sketch's selection, in one undoable
+// step: each selected point, path or picture gets its image under the map (a custom
+// transformed object), or, when the map is a chain of built-in transformations, that chain
+// repeated on it (the last image shown, the others hidden). Objects of the definition's own
+// chain other than points are refused (426, 427); a broken definition reports 428 or 429.
 void CustomTransform_ApplyTransformToSelection(int32_t index);

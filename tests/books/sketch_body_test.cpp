@@ -28,6 +28,7 @@
 #include "support/kinds_fixture.h"
 #include "support/script_fixture.h"
 #include "support/test_reports.h"
+#include "transfrm/custom_transforms.h"
 
 namespace {
 
@@ -410,6 +411,28 @@ TEST_F(SketchBodyTest, OptionalPageTriplesByPlace) {
   EXPECT_EQ(none, nullptr);
   StreamClose(stream, nullptr);
   StreamDispose(stream);
+}
+
+TEST_F(SketchBodyTest, FixedTransformationsAndCustomTransformsComeBackWithTheirPoints) {
+  const GObj centre = PointAt(50, 50), p = PointAt(60, 50);
+  const GObj rotated = Build(RotatefA_C, {p, centre}, {-1, 0, 90, 0});
+  const GObj dilated = Build(DilatefR_C, {rotated, centre}, {2});
+  CustomTransform_AddToSketchList(CustomTransform_New(p, dilated, u"Turn and grow"));
+  const Triples saved = SavePage();
+  const int triple = Find(saved, kCustomTransformTripleKey);
+  ASSERT_GE(triple, 0);
+  EXPECT_EQ(saved[static_cast<size_t>(triple)].data.size(), 13u + 19);
+  const Read back = LoadPage(saved);
+  ASSERT_EQ(back.result, 0);
+  ASSERT_EQ(CustomTransform_Count(back.sketch), 1);
+  const CustomTransform* read = CustomTransform_Data(back.sketch->customTransforms);
+  EXPECT_EQ(std::u16string(read->name), u"Turn and grow");
+  // The definition names the points read, and the images kept their fixed amounts.
+  EXPECT_NE(read->preImage, p);
+  ASSERT_TRUE(GObj_Deref(read->image)->defined);
+  EXPECT_EQ(At(read->image).x, 50);
+  EXPECT_EQ(At(read->image).y, 30);
+  EXPECT_EQ(At(read->preImage).x, 60);
 }
 
 TEST_F(SketchBodyTest, ThreeCaptionsOfOneStyleShareOneFontAndOneStyle) {

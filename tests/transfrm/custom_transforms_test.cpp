@@ -11,7 +11,10 @@
 #include "books/file_util.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/point_kind.h"
+#include "gobjdefs/straight_kind.h"
 #include "porvane/byte_order.h"
+#include "select/selection.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
@@ -161,6 +164,54 @@ TEST_F(CustomTransformsTest, TriplesReadBackTheirNamesAndIgnoreWhatIsDamaged) {
   char16_t free[kCustomTransformNameUnits];
   CustomTransform_FirstFreeName(free);
   EXPECT_EQ(std::u16string(free), u"Transform 2");
+}
+
+TEST_F(CustomTransformsTest, ApplyingRepeatsBuiltInTransformationsOrMakesCustomImages) {
+  // Rotation by a quarter turn, then dilation by 2, about one centre.
+  const GObj centre = PointAt(0, 0), p = PointAt(10, 0);
+  const GObj rotated = Build(RotatefA_C, {p, centre}, {-1, 0, 90, 0});
+  const GObj dilated = Build(DilatefR_C, {rotated, centre}, {2});
+  Define(p, dilated, u"Turn and grow");
+  const GObj seg = Build(Segment_C, {PointAt(1, 0), PointAt(2, 0)});
+  DeselectAll();
+  Select(seg);
+  const GObj before = sketch->objectListTail;
+  CustomTransform_ApplyTransformToSelection(0);
+  const GObj second = sketch->objectListTail, first = GObj_Deref(second)->prevInSketch;
+  ASSERT_NE(second, before);
+  ASSERT_EQ(GObj_Deref(first)->prevInSketch, before) << "two objects made";
+  EXPECT_EQ(GObj_Deref(first)->relation, RotatefA_C);
+  EXPECT_EQ(GObj_GetParent(first, 0), seg);
+  EXPECT_NE(GObj_Deref(first)->hidden, 0);
+  EXPECT_EQ(GObj_Deref(second)->relation, DilatefR_C);
+  EXPECT_EQ(GObj_GetParent(second, 0), first);
+  EXPECT_EQ(GObj_Deref(second)->hidden, 0);
+  EXPECT_EQ(Straight_Data(second)->geom.p2.x, 0);
+  EXPECT_EQ(Straight_Data(second)->geom.p2.y, -4);
+
+  // Any other map makes a custom transformed point: here the midpoint with a fixed point.
+  const GObj a = PointAt(20, 20);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {pre, a})});
+  Define(pre, mid, u"Halfway");
+  const GObj x = PointAt(0, 10);
+  DeselectAll();
+  Select(x);
+  CustomTransform_ApplyTransformToSelection(1);
+  const GObj made = sketch->objectListTail;
+  ASSERT_EQ(GObj_Deref(made)->relation, CustomTransformedPoint_C);
+  EXPECT_NEAR(At(made).x, 10, 1e-9);
+  EXPECT_NEAR(At(made).y, 15, 1e-9);
+
+  // The segment the definition's own map runs through is refused, with the message.
+  const GObj chainSegment = GObj_GetParent(mid, 0);
+  DeselectAll();
+  Select(chainSegment);
+  const GObj last = sketch->objectListTail;
+  CustomTransform_ApplyTransformToSelection(1);
+  EXPECT_EQ(sketch->objectListTail, last);
+  const std::vector<Port_MessageBoxRequest> shown = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].message.find(u"part of the definition"), std::u16string::npos);
 }
 
 }  // namespace
