@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "books/data_thread_archive.h"
 #include "calc/data_function_kind.h"
 #include "paths/arc_kind.h"
 #include "paths/function_plot.h"
@@ -35,6 +36,16 @@
 #include "transfrm/transformers.h"
 
 namespace {
+
+// Data threads of fixed reals, the same size in memory and in documents: a distance of a
+// unit point, a plotted point's fixed coordinate or value (8 bytes), or both of a plotted
+// point's coordinates (16).
+int32_t RealsDataArchive8(ArchiveRequest* request, GObj) {
+  return DataThreadArchiveUtil(request, 8, 8, 0, ArchiveConvertRealsDataThread);
+}
+int32_t RealsDataArchive16(ArchiveRequest* request, GObj) {
+  return DataThreadArchiveUtil(request, 16, 16, 0, ArchiveConvertRealsDataThread);
+}
 
 constexpr std::nullptr_t kNone = nullptr;
 constexpr int32_t kUniversalConstraintCount = 128;  // stored ids 0..127
@@ -150,12 +161,12 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 49, "RectCoordinateM_C",                             0, 29,  0,     0, 31, 27, 22,  59, 2, multimeasureConstraint, kNone, 0x1, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 57
     { 50, "LinearEquationM_C",                             0, 31,  0,     0, 32, 27, 22,  60, 2, multimeasureConstraint, kNone, 0x1, -1, 13,  1,  0x0, 4, AE(5,5,5,5,5)},  // 58
     { 51, "QuadraticEquationM_C",                          0, 32,  0,     0, 33, 27, 22,  60, 2, multimeasureConstraint, kNone, 0x1, -1, 37,  1,  0x0, 4, AE(5,5,5,5,5)},  // 59
-    { 52, "HorizontalUnitPoint_C",                         1, 35,  1,     0,  2, 27, 22,  61, 0, unitPointConstraint, kNone,   0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 60
-    { 53, "VerticalUnitPoint_C",                           1, 35,  1,     0,  2, 27, 22,  62, 0, unitPointConstraint, kNone,   0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 61
+    { 52, "HorizontalUnitPoint_C",                         1, 35,  1,     0,  2, 27, 22,  61, 0, unitPointConstraint, RealsDataArchive8, 0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 60
+    { 53, "VerticalUnitPoint_C",                           1, 35,  1,     0,  2, 27, 22,  62, 0, unitPointConstraint, RealsDataArchive8, 0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 61
     { 54, "InternalSquareUnitPoint_C",                     1, 35,  1,     0,  2, 25, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(1,4,4,4,4)},  // 62
-    { 55, "InternalRectangleUnitPoint_C",                  1, 35,  1,     0,  2, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 63
+    { 55, "InternalRectangleUnitPoint_C",                  1, 35,  1,     0,  2, 27, 22,  62, 0, InternalUnitPointConstraints, RealsDataArchive8, 0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 63
     { 56, "ExternalSquareUnitPoint_C",                     1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(0,4,4,4,4)},  // 64
-    { 57, "ExternalRectangleUnitPoint_C",                  1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 65
+    { 57, "ExternalRectangleUnitPoint_C",                  1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, RealsDataArchive8, 0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 65
     { 58, "InternalDistAxis_C",                            9, 33,  0,     0,  2, 27, 22,  63, 0, internalDistAxisConstraint, kNone,   0x20021, -1, -1,  1, 0x30, 4, AE(0,0,0,0,0)},  // 66
     { 59, "ExternalDistAxis_C",                            9, 33,  0,     0,  3, 27, 22,  63, 0, externalAxisConstraint, kNone,      0x61, -1, -1,  9, 0x10, 4, AE3({0,4,0,0,0}, {0,0,0,0,0}, {0,0,0,0,0})},  // 67
     { 60, "UnitCircleAxis_C",                              9, 33,  0,     0,  6, 27, 22,  64, 0, unitCircleAxisConstraint, kNone,      0x21, -1, -1, 10,  0x0, 4, AE(0,0,0,0,0)},  // 68
@@ -167,13 +178,13 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 66, "OrdinateM_C",                                   7, 46, 13,     0, 31, 27, 14,  67, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 74
     {124, "PolarDistanceM_C",                              7, 46, 13,     0, 31, 27, 15,  68, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 75
     {125, "PolarDirectionM_C",                             7, 44, 13,     0, 31, 27, 16,  69, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 76
-    { 67, "PlotFixedXFixedY_C",                            1, 53,  3,     0, 38, 27, 22,  70, 0, plottedPointConstraint, kNone,  0x400009, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 77
-    {109, "PlotFixedXMarkedY_C",                           1, 53,  3,     0, 39, 27, 22,  71, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 78
-    {110, "PlotMarkedXFixedY_C",                           1, 53,  3,     0, 39, 27, 22,  72, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 79
+    { 67, "PlotFixedXFixedY_C",                            1, 53,  3,     0, 38, 27, 22,  70, 0, plottedPointConstraint, RealsDataArchive16, 0x400009, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 77
+    {109, "PlotFixedXMarkedY_C",                           1, 53,  3,     0, 39, 27, 22,  71, 2, plottedPointConstraint, RealsDataArchive8, 0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 78
+    {110, "PlotMarkedXFixedY_C",                           1, 53,  3,     0, 39, 27, 22,  72, 2, plottedPointConstraint, RealsDataArchive8, 0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 79
     { 69, "PlotMarkedXMarkedY_C",                          1, 53,  1,     0, 40, 27, 22,  73, 3, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 80
-    { 68, "PlotFixedRhoFixedTheta_C",                      1, 53,  3,     0, 38, 27, 22,  74, 0, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(0,0,0,0,0)},  // 81
-    {111, "PlotFixedRhoMarkedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  75, 2, plottedPointConstraint, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 82
-    {112, "PlotMarkedRhoFixedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  76, 2, plottedPointConstraint, kNone,  0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 83
+    { 68, "PlotFixedRhoFixedTheta_C",                      1, 53,  3,     0, 38, 27, 22,  74, 0, plottedPointConstraint, RealsDataArchive16, 0x400009, -1, -1,  4,  0x0, 4, AE(0,0,0,0,0)},  // 81
+    {111, "PlotFixedRhoMarkedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  75, 2, plottedPointConstraint, RealsDataArchive8, 0x400049, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 82
+    {112, "PlotMarkedRhoFixedTheta_C",                     1, 53,  3,     0, 39, 27, 22,  76, 2, plottedPointConstraint, RealsDataArchive8, 0x400009, -1, -1,  4,  0x0, 4, AE(4,0,0,0,0)},  // 83
     { 70, "PlotMarkedRhoMarkedTheta_C",                    1, 53,  1,     0, 40, 27, 22,  77, 3, plottedPointConstraint, kNone,  0x400049, -1, -1,  4,  0x0, 4, AE(4,4,0,0,0)},  // 84
     { 71, "Function_C",                                   11, 54, 14,     0, 30, 27, 17,  78, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 85
     { 72, "FunctionPlot_C",                                6, 55,  1,     0, 41, 27, 22, 158, 2, functionPlotConstraint, kNone,       0x1, -1, -1,  1,  0x0, 4, AE(4,0,0,0,0)},  // 86
@@ -201,7 +212,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 97, "ParametricLocus_C",                             6, 94,  1,     0, 26, 27, 22, 134, 0, locusConstraint, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 108
     { 94, "ValueOfPointOnPathM_C",                         7, 46, 13,     0, 54, 27, 20, 137, 0, measureConstraint, kNone,  0x480001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 109
     { 95, "PlotMarkedValueOnPath_C",                       1, 53,  1,     0, 55, 27, 22, 138, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x2, 4, AE(4,0,0,0,0)},  // 110
-    {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
+    {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, plottedValueOnPathConstraint, RealsDataArchive8, 0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
     { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, interPathPathConstraint, interPathPath_ArchiveData,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112
     { 96, "CustomTransformedPicture_C",                    6, 72,  1,     0, 57, 27, 22, 140, 0, kNone, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 113
     {101, "CustomTransformedPoint_C",                      1, 70, 11,     0, 58, 27, 22, 140, 0, customTransformedPointConstraint, kNone, 0x1200000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 114

@@ -28,18 +28,21 @@
 #include "graphing/coord_sys.h"
 #include "graphing/graph_commands.h"
 #include "graphing/graph_undo.h"
+#include "graphing/multi_measure.h"
 #include "labels/label.h"
 #include "mfs/mfs_node.h"
 #include "paths/path_api.h"
 #include "paths/sampler_samples.h"
 #include "porvane/effcon.h"
 #include "porvane/kind_renderers.h"
+#include "porvane/os/os_sketch.h"
 #include "port/geometry_renderers.h"
 #include "port/port_seams.h"
 #include "select/selection.h"
 #include "shell/cfgx_view.h"
 #include "sketch/roles.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_update.h"
 #include "support/kinds_fixture.h"
 #include "support/mfs_describe.h"
 #include "support/test_reports.h"
@@ -338,6 +341,25 @@ TEST_F(PlotDialogsTest, APointPlottedThroughTheDialogIsDrawnOnItsNewSystem) {
   EXPECT_EQ(before.pixel(260, 120), qRgb(255, 255, 255));
   EXPECT_LT(qGray(after.pixel(260, 120)), 128) << "the point is drawn";
   EXPECT_LT(qGray(after.pixel(200, 300)), 255) << "and so is the y axis";
+  OS_InstallKindRenderers(&previous);
+}
+
+TEST_F(PlotDialogsTest, CoordinatesOfAPlottedPointAreDrawnAsText) {
+  const OS_KindRenderers previous = OS_GetKindRenderers();
+  OS_InstallGeometryRenderers();
+  const TestCoordSys cs = CoordSysAt(DPoint{200, 200}, 20, 20, kGridForm_Square);
+  const GObj point = Build(PlotFixedXFixedY_C, {cs.system}, {3, 4});
+  const GObj text = Build(RectCoordinateM_C, {point, cs.system});
+  const INT_Rect b = GObj_Deref(text)->bounds;
+  ASSERT_GT(b.right - b.left, 20) << "measured";
+  ASSERT_GT(b.bottom - b.top, 5);
+  Sketch_InvalidateGObj(text);
+  OS_Draw_UpdateDirtyRect(1);
+  const QImage screen = Screen();
+  int inked = 0;
+  for (int y = b.top; y < b.bottom; ++y)
+    for (int x = b.left; x < b.right; ++x) inked += qGray(screen.pixel(x, y)) < 128 ? 1 : 0;
+  EXPECT_GT(inked, 20) << "the text is drawn inside its bounds";
   OS_InstallKindRenderers(&previous);
 }
 

@@ -1,19 +1,26 @@
 // Coordinates and equations as live text: the notation each form shows, the snapping of
 // slopes and intercepts, the switch between the forms of a group without a rebuild, and the
-// rebuild of polar coordinates when the angle unit changes.
+// rebuild of polar coordinates when the angle unit changes, and a page that keeps them.
 #include "graphing/multi_measure.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "books/book.h"
+#include "books/book_file.h"
+#include "books/sketch_body.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjdefs/meta_text.h"
 #include "graphing/coord_sys.h"
 #include "mfs/mfs_switch_node.h"
 #include "porvane/geometry/geom_primitives.h"
+#include "porvane/stream.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_render.h"
 #include "support/kinds_fixture.h"
 #include "support/mfs_describe.h"
 #include "support/test_reports.h"
@@ -154,6 +161,57 @@ TEST_F(MultiMeasureTest, SnappingAndPixelConversion) {
   Multimeasure_PixelsToCoordinates(&at, xy, cs.system);
   EXPECT_DOUBLE_EQ(xy[0], 1.5);
   EXPECT_DOUBLE_EQ(xy[1], -2.5) << "y grows upward";
+}
+
+// Saved on a page and read back: the system, a plotted point and the texts keep their data,
+// the texts show the same numbers and follow their point in the sketch they were read into.
+TEST_F(MultiMeasureTest, ACoordinateTextReadsBackFromAPageAndStaysLive) {
+  const GObj point = PointAtCoordinates(1, 2);
+  const GObj text = Build(RectCoordinateM_C, {point, cs.system});
+  const GObj equation = Build(LinearEquationM_C, {Build(Line_C, {point, PointAtCoordinates(3, 2)}), cs.system});
+  Build(PlotFixedRhoFixedTheta_C, {cs.system}, {2, 1.5707963267949});
+  StreamID stream = 0;
+  ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &stream), 0);
+  ASSERT_EQ(SaveSketchPage(stream, sketch, 0, kNullMemRef, kDocFormat_Current), 0);
+  uint32_t length = 0, copied = 0;
+  StreamGetLength(stream, &length);
+  std::vector<uint8_t> bytes(length);
+  StreamCopyToBuffer(stream, bytes.data(), length, &copied);
+  StreamClose(stream, nullptr);
+  StreamDispose(stream);
+  ASSERT_EQ(PtrCopyToStream(bytes.data(), length, 1, &stream), 0);
+  ArchiveVersionInfo info{};
+  Component_GetArchiveVersionFromDocumentFormat(&info, kDocFormat_Current);
+  info.componentType = kBookComponent_Page;
+  info.componentVersion = Component_GetComponentVersionForDocumentFormat(kDocFormat_Current, kBookComponent_Page, 1);
+  Sketch* read = nullptr;
+  ASSERT_EQ(LoadSketchOrScript(stream, &read, nullptr, nullptr, 0, &info, kNullMemRef, 0), 0);
+  StreamClose(stream, nullptr);
+  StreamDispose(stream);
+  ASSERT_NE(read, nullptr);
+  Sketch* previous = nullptr;
+  Sketch_activate(read, &previous);
+  Sketch_ReconstrainAndRedrawAll(0);  // as an opened document is
+  std::vector<GObj> texts, points;
+  std::vector<DPoint> plotted;
+  for (GObj g = read->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    if (GObj_Deref(g)->relation == PlotFixedRhoFixedTheta_C && GObj_Deref(g)->defined) plotted.push_back(At(g));
+    if (GObj_Deref(g)->relation == RectCoordinateM_C || GObj_Deref(g)->relation == LinearEquationM_C) texts.push_back(g);
+    if (GObj_Deref(g)->relation == Free_C && GObj_Deref(g)->kind == PointKind) points.push_back(g);
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  const std::string coordinates = Shown(texts[0]), line = Shown(texts[1]);
+  Move(points.back(), 200 + 20 * 3, 200 - 20 * 4);  // the second end of the line to (3, 4)
+  const std::string moved = Shown(texts[1]);
+  Sketch_activate(previous, nullptr);
+  read->book = nullptr;
+  Sketch_Dispose(read);
+  ASSERT_EQ(plotted.size(), 1u);
+  EXPECT_NEAR(plotted[0].x, 200, 1e-9);
+  EXPECT_NEAR(plotted[0].y, 160, 1e-9);
+  EXPECT_EQ(coordinates, Shown(text));
+  EXPECT_EQ(line, Shown(equation));
+  EXPECT_EQ(moved, "y = x + 1.00");
 }
 
 }  // namespace
