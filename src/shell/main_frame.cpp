@@ -219,6 +219,8 @@ int CMainFrame::OnCreate() {
                                QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::RightDockWidgetArea, m_wndScriptView);
   m_wndScriptView->setFloating(true);
+  const QRect frame = geometry();
+  m_wndScriptView->move(frame.right() - 27 - m_wndScriptView->width(), frame.top() + 47);
   m_wndScriptView->hide();
 
   // The frame's accelerator table, under every installed menu set's shortcuts.

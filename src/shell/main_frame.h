@@ -200,7 +200,16 @@ class CMainFrame : public QMainWindow {
   Listener* m_pRecentFontsListener = nullptr;
   int m_nOpenMenus = 0;
   bool m_bNotationPaletteWanted = false;
-  int m_nEatenKey = 0;  // the key press whose shortcut override the routing took
+  // The key event routed last, and the shortcut override whose press follows.
+  struct RoutedKey {
+    const QEvent* event = nullptr;
+    int type = 0;
+    unsigned long long timestamp = 0;
+    int key = 0;
+    bool taken = false;
+  };
+  RoutedKey m_lastKey;
+  RoutedKey m_overrideKey;
   QPointer<QMenuBar> m_pMenuBar;  // the frame's menu, kept for the help items
 };
 

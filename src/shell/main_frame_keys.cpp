@@ -149,18 +149,25 @@ bool CMainFrame::PreTranslateMessage(QObject* watched, QEvent* event) {
   }
 
   auto* key = static_cast<QKeyEvent*>(event);
-  if (type == QEvent::KeyPress && m_nEatenKey && key->key() == m_nEatenKey) {
-    // Taken at its shortcut override already.
-    m_nEatenKey = 0;
-    return true;
+  // An event the widgets leave goes on to their parents: it is routed once.
+  if (event == m_lastKey.event && type == m_lastKey.type && key->timestamp() == m_lastKey.timestamp &&
+      key->key() == m_lastKey.key)
+    return m_lastKey.taken;
+  // The press of a key routed at its shortcut override is not routed again.
+  if (type == QEvent::KeyPress && m_overrideKey.key && key->key() == m_overrideKey.key) {
+    const bool taken = m_overrideKey.taken;
+    m_overrideKey = {};
+    m_lastKey = {event, type, key->timestamp(), key->key(), taken};
+    return taken;
   }
-  m_nEatenKey = 0;
-  if (!RouteKey(key, qobject_cast<const QWidget*>(watched))) return false;
+  m_overrideKey = {};
+  const bool taken = RouteKey(key, qobject_cast<const QWidget*>(watched));
+  m_lastKey = {event, type, key->timestamp(), key->key(), taken};
   if (type == QEvent::ShortcutOverride) {
-    key->accept();
-    m_nEatenKey = key->key();
+    m_overrideKey = {nullptr, type, key->timestamp(), key->key(), taken};
+    if (taken) key->accept();
   }
-  return true;
+  return taken;
 }
 
 bool CMainFrame::RouteKey(const QKeyEvent* key, const QWidget* target) {

@@ -476,6 +476,7 @@ TEST_F(KeyRoutingTest, KeysReachTheMenuSetTheCoreAndTheFramesTableInOrder) {
       {"Alt+Up goes to the core first", Qt::Key_Up, Qt::AltModifier, 0, {15}, {50}},
       {"Alt+Up the core takes runs nothing", Qt::Key_Up, Qt::AltModifier, 1, {15}, {}},
       {"Down alone is the core's", Qt::Key_Down, Qt::NoModifier, 1, {5}, {}},
+      {"a key the core declines is offered once", Qt::Key_Down, Qt::NoModifier, 0, {5}, {}},
       {"Ctrl+3 is a custom transformation", Qt::Key_3, Qt::ControlModifier, 0, {}, {3203}},
   };
   for (const Case& c : cases) {
