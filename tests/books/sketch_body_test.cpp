@@ -333,7 +333,9 @@ TEST_F(SketchBodyTest, DamagedRecordsAreRefusedOrLeftOutByWhatTheyBreak) {
     c.damage(t, parents, data, segmentHeader);
     const Read back = LoadPage(t);
     EXPECT_EQ(back.result, c.result) << c.what;
-    if (back.sketch) EXPECT_EQ(Count(back.sketch), c.objects) << c.what;
+    if (back.sketch) {
+      EXPECT_EQ(Count(back.sketch), c.objects) << c.what;
+    }
     EXPECT_EQ(TakeMessages().size(), c.warnings) << c.what;
   }
 }
