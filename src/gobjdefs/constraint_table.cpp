@@ -201,7 +201,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 99, "PictureCenteredOnOnePoint_C",                  16, 92,  0,     0,  2, 27, 22, 161, 0, pictureCenteredOnOnePointConstraint, kNone,       0x9, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 97
     { 85, "PictureBetweenTwoPoints_C",                    16, 92,  0,   0x6,  2, 27, 22, 161, 0, pictureBetweenTwoPointsConstraint, kNone,       0x1, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 98
     {100, "PictureAcrossThreePoints_C",                   16, 92,  0,   0xe,  2, 27, 22, 161, 0, pictureAcrossThreePointsConstraint, kNone,       0x1, -1, -1,  6, 0x70, 4, AE(0,0,0,0,0)},  // 99
-    {108, "PictureCroppedByInterior_C",                   16, 92,  1,   0x6, 59, 27, 22, 161, 0, kNone, kNone,     0x101, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 100
+    {108, "PictureCroppedByInterior_C",                   16, 92,  1,   0x6, 59, 27, 22, 161, 0, PictureCroppedByInteriorConstraint, kNone,     0x101, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 100
     {122, "PictureFunction_C",                            11, 60,  0,     0, 60, 27, 17, 125, 2, pictureFunctionConstraint, kNone,  0x400201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 101
     { 86, "CoordinateDistanceM_C",                         7, 46, 13,     0, 50, 27, 18, 129, 3, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 102
     { 87, "AnalyticSlopeM_C",                              7, 46, 13,     0, 51, 27, 19, 130, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 103

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/point_kind.h"
+#include "gobjdefs/polygon_kind.h"
 #include "gobjutil/picture_blob.h"
 #include "gobjutil/picture_pixels.h"
 #include "paths/path_api.h"
@@ -196,7 +198,27 @@ int PictureKind_postAllocInit(GObj picture, void* init) {
     data->pixelHeight = sizes->pixelHeight;
   }
   if (rec->relation == PictureCroppedByInterior_C) {
-    // A crop draws into its own image, made when the crop is computed.
+    // A crop draws into an image of its own, blank at first and never shared.
+    const int32_t source = gSketch ? gSketch->newGObjSource : 0;
+    if (source == 0 || source == 1 || source == 5 || source == 6) {
+      const GObj parent = GObj_RecordParent(rec, 0);
+      if (!parent || GObj_Deref(parent)->kind != PictureKind || !gGlobalBlobLibrary) return 0;
+      const PictureKindData* from = Picture_Data(parent);
+      if (!PictureGObj_GetBlob(parent)) return 0;
+      PictureBlob* blank = OS_Picture_CreateBlank(from->pixelWidth, from->pixelHeight);
+      if (!blank) return 0;
+      const int32_t index = BlobMgr_AddBlob(gGlobalBlobLibrary, blank, 1);
+      if (!index) {
+        PictureGObj_DisposePlatformPicture(blank);
+        return 0;
+      }
+      data = Picture_Data(picture);
+      data->image = index;
+      data->frameWidth = from->frameWidth;
+      data->frameHeight = from->frameHeight;
+      data->pixelWidth = from->pixelWidth;
+      data->pixelHeight = from->pixelHeight;
+    }
   } else if (Picture_IsTransformImage(rec->relation)) {
     const GObj parent = GObj_RecordParent(rec, 0);
     if (parent && GObj_Deref(parent)->kind == PictureKind) {
@@ -308,6 +330,43 @@ void pictureAcrossThreePointsConstraint(GObj picture, const GObj*) {
   if (w * h == 0 || (d1.x == 0 && d1.y == 0) || (d2.x == 0 && d2.y == 0)) return Undefine(picture);
   // Top-left on the first point, bottom-right on the second, bottom-left on the third.
   data->transform = AffineTransform{d1.x / w, -d2.x / h, p[0].x, d1.y / w, -d2.y / h, p[0].y};
+  PictureGObj_UpdateCornersAndBounds(picture);
+}
+
+void PictureCroppedByInteriorConstraint(GObj picture, const GObj*) {
+  Undefine(picture);
+  const GObj parent = GObj_GetParent(picture, 0), interior = GObj_GetParent(picture, 1);
+  if (!parent || !interior || GObj_Deref(parent)->kind != PictureKind || !GObj_Deref(parent)->defined) return;
+  Porvane_Assert(GObj_Deref(interior)->kind == PolygonKind, 2,
+                 "PictureCroppedByInteriorConstraint() called with a non-Poly; unexpected and unhandled.");
+  if (GObj_Deref(interior)->kind != PolygonKind || !GObj_Deref(interior)->defined) return;
+  const INT_Rect parentBounds = GObj_Deref(parent)->bounds, interiorBounds = GObj_Deref(interior)->bounds;
+  if (!RectsIntersect_UTIL(&parentBounds, &interiorBounds)) return;
+  const AffineTransform* inverse = PictureGObj_EnsureInverseTransform(parent);
+  const PictureBlob* source = PictureGObj_GetBlob(parent);
+  PictureBlob* own = PictureGObj_GetBlob(picture);
+  if (!inverse || !source || !own) return;
+  const PolygonData* polygon = Polygon_Data(interior);
+  const int32_t count = polygon->numVertices;
+  if (count < 3 || !polygon->geomFloatVertices) return;
+  // Up to 32 vertices on the stack; more in a block of their own.
+  DPoint local[32];
+  std::vector<DPoint> many;
+  DPoint* vertices = local;
+  if (count > 32) {
+    many.resize(static_cast<size_t>(count));
+    vertices = many.data();
+  }
+  const AffineTransform toPixels = *inverse;
+  Affine_Transform(GMem_Ptr<DPoint>(polygon->geomFloatVertices), vertices, count, &toPixels);
+  DPoint origin{0, 0};
+  if (!OS_Picture_CropToPolygon(source, own, count, vertices, &origin)) return;
+  PictureKindData* data = Picture_Data(picture);
+  data->transform = Picture_Data(parent)->transform;
+  if (origin.x != 0 || origin.y != 0) Affine_PreTranslate(&data->transform, origin.x, origin.y, &data->transform);
+  data->pixelWidth = static_cast<int16_t>(std::min(own->width, 32767));
+  data->pixelHeight = static_cast<int16_t>(std::min(own->height, 32767));
+  ++data->imageChanges;
   PictureGObj_UpdateCornersAndBounds(picture);
 }
 

@@ -83,6 +83,15 @@ void pictureHungOnOnePointConstraint(GObj picture, const GObj* parents);
 void pictureCenteredOnOnePointConstraint(GObj picture, const GObj* parents);
 void pictureBetweenTwoPointsConstraint(GObj picture, const GObj* parents);
 void pictureAcrossThreePointsConstraint(GObj picture, const GObj* parents);
+// Relation 100: the part of the parent picture inside a polygon interior, in an image of its own.
+void PictureCroppedByInteriorConstraint(GObj picture, const GObj* parents);
+// Platform: copies the pixels of the source inside the polygon (pixel coordinates) into the
+// destination, which becomes the size of the polygon's box within the source, transparent
+// outside the polygon; *origin receives the box's top-left. Whether anything is left.
+int OS_Picture_CropToPolygon(const PictureBlob* source, PictureBlob* destination, int32_t count,
+                             const DPoint* vertices, DPoint* origin);
+// Platform: a transparent image of the size; null when memory is refused.
+PictureBlob* OS_Picture_CreateBlank(int32_t width, int32_t height);
 
 // The corner handles a selected visible picture offers for resizing (first..last, of 0..3);
 // whether there are any.

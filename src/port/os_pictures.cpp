@@ -6,12 +6,16 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include "books/file_util.h"
 #include "gobjutil/picture_blob.h"
 #include "gobjutil/picture_pixels.h"
 #include "gobjutil/picture_resources.h"
 #include "gobjdefs/picture_color.h"
+#include "gobjdefs/picture_kind.h"
 #include "port/port_pictures.h"
 #include "porvane/memory/gmem.h"
 
@@ -129,4 +133,36 @@ PictureBlob* OS_Picture_Duplicate(const PictureBlob* blob, OS_Color color) {
   PicturePixels_Recolor(reinterpret_cast<uint32_t*>(copy.bits()), copy.width(), copy.height(),
                         static_cast<int32_t>(copy.bytesPerLine()), 0, rgb);
   return PortPicture_NewBlob(copy);
+}
+
+PictureBlob* OS_Picture_CreateBlank(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+  QImage blank(width, height, QImage::Format_ARGB32);
+  if (blank.isNull()) return nullptr;
+  blank.fill(Qt::transparent);
+  return PortPicture_NewBlob(blank);
+}
+
+int OS_Picture_CropToPolygon(const PictureBlob* source, PictureBlob* destination, int32_t count,
+                             const DPoint* vertices, DPoint* origin) {
+  if (!source || !source->platformPicture || !destination || count < 3) return 0;
+  const QImage& from = *static_cast<const QImage*>(source->platformPicture);
+  QPolygonF polygon;
+  for (int32_t i = 0; i < count; ++i) polygon << QPointF(vertices[i].x, vertices[i].y);
+  const QRect box = polygon.boundingRect().toAlignedRect().intersected(from.rect());
+  if (box.isEmpty()) return 0;
+  QImage cropped(box.size(), QImage::Format_ARGB32);
+  if (cropped.isNull()) return 0;
+  cropped.fill(Qt::transparent);
+  QPainter painter(&cropped);
+  QPainterPath clip;
+  clip.addPolygon(polygon.translated(-box.topLeft()));
+  clip.closeSubpath();
+  painter.setClipPath(clip);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPoint(0, 0), from, box);
+  painter.end();
+  SetBlobImage(destination, cropped);
+  *origin = DPoint{static_cast<double>(box.left()), static_cast<double>(box.top())};
+  return 1;
 }

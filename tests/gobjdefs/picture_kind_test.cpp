@@ -19,6 +19,7 @@
 #include "select/selection.h"
 #include "support/kinds_fixture.h"
 #include "support/picture_double.h"
+#include "gobjdefs/polygon_kind.h"
 
 namespace {
 
@@ -170,6 +171,39 @@ TEST_F(PictureKindTest, SelectedPicturesOfferTheirCornerHandles) {
   EXPECT_EQ(GObj_Deref(free)->bounds.left, 50) << "the bounds' top-left goes to the point";
   ExpectCorner(free, 0, 54, 64);
   DeselectAll();
+}
+
+// A crop by a polygon interior: its own image of the part inside, placed where that part is;
+// a polygon that misses the picture leaves the crop undefined.
+TEST_F(PictureKindTest, ACropKeepsThePartInsideThePolygon) {
+  QImage image(20, 20, QImage::Format_ARGB32);
+  image.fill(0xFF123456);
+  PictureInitData sizes{20, 20, 20, 20};
+  const GObj picture = BuildWith(PictureHungOnOnePoint_C, &sizes, {PointAt(100, 100)});
+  GObj_Deref(picture)->genus = ImportedPicture_Genus;  // as an import makes it
+  Picture_Data(picture)->image = BlobMgr_AddBlob(gGlobalBlobLibrary, PortPicture_NewBlob(image), 0);
+  const GObj a = PointAt(110, 100), b = PointAt(120, 100), c = PointAt(120, 120);
+  const GObj triangle = Build(Polygon_C, {a, b, c, a});
+  const GObj crop = BuildWith(PictureCroppedByInterior_C, nullptr, {picture, triangle});
+  ASSERT_NE(crop, kNullMemRef);
+  ASSERT_NE(Picture_Data(crop)->image, Picture_Data(picture)->image) << "a crop has an image of its own";
+  GObj_constrain(crop, nullptr, 0);
+  ASSERT_TRUE(GObj_Deref(crop)->defined);
+  const PictureKindData* d = Picture_Data(crop);
+  EXPECT_EQ(d->pixelWidth, 10);
+  EXPECT_EQ(d->pixelHeight, 20);
+  ExpectCorner(crop, 0, 110, 100);
+  const QImage cut = PortPicture_Image(PictureGObj_GetBlob(crop));
+  EXPECT_EQ(cut.pixel(8, 2), 0xFF123456u) << "inside the triangle";
+  EXPECT_EQ(qAlpha(cut.pixel(1, 15)), 0) << "outside it";
+  gPrefs.selectionMagnetism = 0;
+  EXPECT_TRUE(PictureKind_GObjHit(INT_Point{118, 103}, crop));
+  EXPECT_FALSE(PictureKind_GObjHit(INT_Point{111, 118}, crop));
+
+  Move(a, 300, 300);
+  Move(b, 320, 300);
+  Move(c, 320, 320);
+  EXPECT_FALSE(GObj_Deref(crop)->defined) << "the polygon misses the picture";
 }
 
 }  // namespace
