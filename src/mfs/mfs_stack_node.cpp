@@ -87,7 +87,8 @@ int32_t StackNode_StreamInLines(int32_t kind, MemRef* node, MemRef parent, MFS_S
       r = InternalizeSoftbreakDataPseudoNode(c, stack, !(flags & kMFS_KeepSoftWrapMargin),
                                              (flags & kMFS_IgnoreSoftBreakData) != 0, 0);
       if (r == kMFSStream_OK) {
-        Porvane_Assert(MFS_PEEK_STREAM_CHAR(c) == '>', 1,
+        // Markup comes from documents and the clipboard: extra data is logged, not reported.
+        Porvane_Assert(MFS_PEEK_STREAM_CHAR(c) == '>', 0,
                        "FYI: StackNodes surprised to find more data in stream after their allegedly terminal "
                        "breakData-F1\tnode!");
         MFS_CONSUME_STREAM_CHAR(c);
