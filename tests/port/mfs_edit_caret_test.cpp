@@ -9,6 +9,7 @@
 #include "mfs/mfs_edit.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
+#include "port/mfs_gdi.h"
 #include "support/core_fixture.h"
 #include "support/fake_clock.h"
 
@@ -70,6 +71,23 @@ TEST_F(MFSEditCaretTest, TheCaretLineIsInvertedAndRestoredBySecondStroke) {
   clock_.AdvanceMilliseconds(500);
   MFS_Edit_BlinkCaret(session_);
   EXPECT_EQ(CaretInk(), 0);
+}
+
+// While another window is the caret target, the session's blinking leaves its own window
+// alone.
+TEST_F(MFSEditCaretTest, OnlyTheCaretTargetShowsTheCaret) {
+  ASSERT_EQ(CaretInk(), 255 * CaretHeight());
+  ImageWindow other(200, 90);
+  MFS_OS_BeginEditSession(other.get());
+  clock_.AdvanceMilliseconds(500);
+  MFS_Edit_BlinkCaret(session_);
+  MFS_OS_EndEditSession();
+  EXPECT_EQ(CaretInk(), 255 * CaretHeight()) << "the blink went nowhere";
+  MFS_OS_BeginEditSession(image_.get());
+  clock_.AdvanceMilliseconds(500);
+  MFS_Edit_BlinkCaret(session_);
+  MFS_OS_EndEditSession();
+  EXPECT_EQ(CaretInk(), 0) << "the target's own blink";
 }
 
 }  // namespace

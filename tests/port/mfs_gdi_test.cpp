@@ -374,4 +374,35 @@ TEST_F(MFSGdiTest, DamagedNotationDrawsWithoutACrash) {
   TestReports_TakeAssertions();
 }
 
+// Owner-drawn controls draw notation on a painter of their own, in the painter's font when
+// they give no style.
+TEST_F(MFSGdiTest, AContextOverAPainterTakesItsFontAndDrawsOnIt) {
+  QImage device(120, 40, QImage::Format_ARGB32_Premultiplied);
+  device.fill(Qt::white);
+  QPainter painter(&device);
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(18);
+  painter.setFont(font);
+  OS_DrawingWindow window;
+  MFSDrawContext context{};
+  MFS_OS_InitContextForDC(&context, &window, &painter, nullptr, 1);
+  EXPECT_EQ(context.style.attr[kMFSStyle_Size], 20) << "bold adds 2";
+  EXPECT_EQ(context.style.attr[kMFSStyle_Weight], 2);
+  EXPECT_EQ(context.style.attr[kMFSStyle_ScriptLevel], 0);
+  context.penX = 4;
+  context.penY = 30;
+  MFS_OS_BeginRendering(&context);
+  MFS_OS_RealizeFontStyle(&context);
+  MFS_OS_DrawText(nullptr, &context, u"Ab", 2, 15, 5);
+  MFS_OS_EndRendering(&context);
+  MFS_OS_ReleaseContextForDC(&context);
+  EXPECT_EQ(painter.font(), font) << "the painter's font is put back";
+  painter.end();
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) ink += 255 - qGray(device.pixel(x, y));
+  EXPECT_GT(ink, 255 * 20);
+}
+
 }  // namespace
+
