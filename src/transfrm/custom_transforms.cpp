@@ -33,6 +33,7 @@ constexpr int32_t kNameCharacters = kCustomTransformNameUnits - 1;
 constexpr int32_t kInterfaceTexts = 3;
 constexpr uint16_t kNumberedNameEntry = 64;  // "^B ^A"
 constexpr uint16_t kTransformWordEntry = 65;
+constexpr uint16_t kColorWordEntry = 66;
 constexpr int32_t kError_PointsUnrelated = 428;
 constexpr int32_t kError_PointsGone = 429;
 constexpr int32_t kQuestion_DefineNeverExists = 430;
@@ -62,11 +63,15 @@ bool SameName(const char16_t* a, const char16_t* b) {
   return true;
 }
 
-bool NameInUse(const Sketch* sketch, const char16_t* name) {
+}  // namespace
+
+bool CustomTransform_NameInUse(const Sketch* sketch, const char16_t* name) {
   for (MemRef d = sketch ? sketch->customTransforms : kNullMemRef; d; d = CustomTransform_Data(d)->next)
     if (SameName(CustomTransform_Data(d)->name, name)) return true;
   return false;
 }
+
+namespace {
 
 void MarkFamilyStaleFor(const Sketch* sketch) {
   if (sketch && sketch == gFrontmostSketch) UIC_MarkFamilyStale(kCustomTransformFamily);
@@ -147,10 +152,10 @@ void CustomTransform_GetName(int32_t index, char16_t* name) {
   CopyName(name, t->name, NameLength(t->name));
 }
 
-void CustomTransform_FirstFreeName(char16_t* name) {
+void CustomTransform_FirstFreeName(char16_t* name, int color) {
   char16_t pattern[64] = {}, word[64] = {};
   OS_GetStringAsUTF16(kInterfaceTexts, kNumberedNameEntry, pattern, 64);
-  OS_GetStringAsUTF16(kInterfaceTexts, kTransformWordEntry, word, 64);
+  OS_GetStringAsUTF16(kInterfaceTexts, color ? kColorWordEntry : kTransformWordEntry, word, 64);
   for (int32_t n = 1;; ++n) {
     // "^B ^A": ^B the word, ^A the number.
     char16_t number[16];
@@ -170,7 +175,7 @@ void CustomTransform_FirstFreeName(char16_t* name) {
       }
     }
     name[at] = 0;
-    if (!NameInUse(gSketch, name)) return;
+    if (!CustomTransform_NameInUse(gSketch, name)) return;
   }
 }
 

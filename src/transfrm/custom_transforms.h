@@ -51,8 +51,11 @@ void CustomTransform_DisposeAll(Sketch* sketch);
 // The name of custom transformation index of the current sketch, terminated in
 // kCustomTransformNameUnits units; empty when there is none.
 void CustomTransform_GetName(int32_t index, char16_t* name);
-// The first "Transform n" (n = 1, 2, ...) that no definition of the current sketch uses.
-void CustomTransform_FirstFreeName(char16_t* name);
+// The first "Transform n" ("Color Transform n" with color; n = 1, 2, ...) that no
+// definition of the current sketch uses.
+void CustomTransform_FirstFreeName(char16_t* name, int color = 0);
+// Whether a definition of the sketch has the name (compared over its first 256 units).
+bool CustomTransform_NameInUse(const Sketch* sketch, const char16_t* name);
 
 // Purposes of a validation.
 constexpr int32_t kCustomTransformPurpose_Define = 0;

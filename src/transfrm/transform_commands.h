@@ -1,6 +1,8 @@
 // The transformation commands: marking a transformation, and defining and editing custom
-// transforms. Not built yet: the custom-transform list shows disabled and each command only
-// reports that it is not available.
+// transforms. Defining (argument 1: a colour transform, from a colourised object to the free
+// point its colourisations start from) proposes a name and asks for it; the edit command is
+// enabled while the frontmost sketch has definitions, and has the menu list them. Marking and
+// the edit dialog are not built yet and only report that they are not available.
 #pragma once
 
 #include <cstdint>
