@@ -289,3 +289,22 @@ int32_t Component_GetComponentVersionForDocumentFormat(int32_t format, int32_t c
       return kFormat0[componentType];
   }
 }
+
+ArchiveRequest ArchiveRequest_Make(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
+  ArchiveRequest request;
+  DEBUG_InitializeNewArchiveRequest(&request);
+  request.iRequest = op;
+  request.advancePtrs = 0;
+  request.iSource = source;
+  request.oDest = destination;
+  return request;
+}
+
+ArchiveSpec ArchiveSpec_Image(int32_t form, uint8_t* bytes, int32_t size, const ArchiveVersionInfo& version) {
+  ArchiveSpec side{};
+  side.archiveType = form;
+  side.size = size;
+  side.data.address = bytes;
+  side.info.version = version;
+  return side;
+}

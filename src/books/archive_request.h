@@ -85,6 +85,11 @@ using ArchiveReadWriteFunc = int32_t (*)(int32_t mode, void* address, int32_t* s
                                          const ArchiveVersionInfo* destinationTail, uint8_t* bytes,
                                          int32_t* bytesRemaining, const ArchiveVersionInfo* sourceTail);
 
+// A request of the operation between the two sides, initialised, its pointers not advanced.
+ArchiveRequest ArchiveRequest_Make(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination);
+// An internal or external side over the bytes (null and -1 to be sized) of the versions.
+ArchiveSpec ArchiveSpec_Image(int32_t form, uint8_t* bytes, int32_t size, const ArchiveVersionInfo& version);
+
 // Makes a request ready to be filled: operation and both forms unset, sizes 0, data -1,
 // versions unset, the marker set. advancePtrs and the encodings are left alone.
 void DEBUG_InitializeNewArchiveRequest(ArchiveRequest* request);

@@ -101,22 +101,11 @@ ArchiveSpec LiveSide(int32_t type, uintptr_t reference) {
 }
 
 ArchiveSpec ImageSide(int32_t form, uint8_t* bytes, int32_t size, const ArchiveVersionInfo& info) {
-  ArchiveSpec side{};
-  side.archiveType = form;
-  side.size = size;
-  side.data.address = bytes;
-  side.info.version = info;
-  return side;
+  return ArchiveSpec_Image(form, bytes, size, info);
 }
 
 ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest request;
-  DEBUG_InitializeNewArchiveRequest(&request);
-  request.iRequest = op;
-  request.advancePtrs = 0;
-  request.iSource = source;
-  request.oDest = destination;
-  return request;
+  return ArchiveRequest_Make(op, source, destination);
 }
 
 // Results an object can be created with.

@@ -93,22 +93,11 @@ ArchiveSpec BlockSide(MemRef block, int32_t size) {
 }
 
 ArchiveSpec InternalSide(uint8_t* bytes, int32_t size, const ArchiveVersionInfo& form) {
-  ArchiveSpec side{};
-  side.archiveType = kArchive_Internal;
-  side.size = size;
-  side.data.address = bytes;
-  side.info.version = form;
-  return side;
+  return ArchiveSpec_Image(kArchive_Internal, bytes, size, form);
 }
 
 ArchiveRequest Request(int32_t op, const ArchiveSpec& source, const ArchiveSpec& destination) {
-  ArchiveRequest request;
-  DEBUG_InitializeNewArchiveRequest(&request);
-  request.iRequest = op;
-  request.advancePtrs = 0;
-  request.iSource = source;
-  request.oDest = destination;
-  return request;
+  return ArchiveRequest_Make(op, source, destination);
 }
 
 // Whether an archive result leaves a usable block; other non-zero results are reported.
