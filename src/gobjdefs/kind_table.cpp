@@ -30,6 +30,8 @@
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/polygon_kind.h"
 #include "gobjdefs/straight_kind.h"
+#include "gobjdefs/table_archive.h"
+#include "gobjdefs/table_kind.h"
 #include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
 #include "iterate/iterate_image_data.h"
@@ -129,7 +131,7 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {14, "MapKind",            kMapRec, 10, kNone, kNoDrawing, kNone, kNone, kNone, kNoHit,     kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   14, kNone, kNoLabels, kOpaque,   0,  kNone,           0, 0, 8, kNone,   3, kNone, kNone, kUncolored, kNone, kBalloon,     0},
     {15, "IterateImageKind",   kIterateRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kNone,  kNone, kNone,   15, kNone, kNoLabels, kNone,     13, kNone,           0, 1, 8, kNone,   3, kNamed, kNone, kNone,      kNone, kBalloon,     0},
     {16, "PictureKind",        kPictureRecordBytes, 6,  PictureKind_DebugPrint, kNone,      kNone, kNone, kNone, PictureKind_GObjHit, PictureKind_RectHit, PictureKind_postAllocInit, PictureKind_preDispose, PictureKind_ArchiveGeometry,          kNone, kNone,  kNone, PictureKind_Transform,   16, PictureKind_NGArchive, kNoLabels, kOpaque,   1,  PictureKind_GetFormattingAbilities_UTIL,           0, 0, 8, kNone,   1, kNone, kNone, PictureKind_GetDefaultColorIndex,      kNone, kBalloonLRC,  0},
-    {17, "TableKind",          kHeader, 10, kNone, TableKind_Render, OS_Render_TableSelection, kNone, kNone, kBoundsHit, kBoundsOverlap, kNone, kNone, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 17, kNone, kNoLabels, kOpaque,   7,  kNone,           1, 0, 4, kNone,   0, kNamed, kNone, kNone,      kNone, kBalloonLRC,  0},
+    {17, "TableKind",          kTableRecordBytes, 10, TableKind_DebugPrint, TableKind_Render, OS_Render_TableSelection, kNone, kNone, kBoundsHit, kBoundsOverlap, TableKind_postAllocInit, TableKind_preDispose, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 17, TableKind_NGArchive, kNoLabels, kOpaque,   7,  TableKind_GetFormattingAbilities_UTIL, 1, 0, 4, kNone,   0, kNamed, kNone, TableKind_DefaultColorSlot, kNone, kBalloonLRC,  0},
     {18, "AngleMarkerKind",    kAngleRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   18, kNone, kLabels,   kQuarter,  2,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        2},
     {19, "PathMarkerKind",     kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   19, kNone, kNoLabels, kOpaque,   6,  kNone,           0, 0, 0, kNone,   3, kNamed, kNone, kNone,      kNone, kBalloonLRC, 10},
 };

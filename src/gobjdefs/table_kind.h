@@ -1,0 +1,84 @@
+// Tables: objects that show the values of their parents in columns, one row per captured
+// moment. A user tabulation (relation 105) gains rows by command or automatically; a table
+// of iterated values (relation 106) is filled by the iteration, one row per level.
+//
+// The cells are one block of rows x columns records, row by row. Row 0 and column 0 hold
+// no notation: their metric words are the column widths and the row heights. Row 1 holds
+// the titles; for a user tabulation the metric word of a title remembers the change counter
+// of its parent at its last capture.
+#pragma once
+
+#include <cstdint>
+
+#include "gobjdefs/gobj.h"
+
+struct TableCell {
+  MemRef notation;  // none for an empty cell
+  int32_t metric;
+  int32_t reserved[2];
+};
+static_assert(sizeof(TableCell) == 16, "a cell is four 32-bit words");
+
+// The kind data after the object header.
+struct TableKindData {
+  int32_t rowsUsed;       // counting the two header rows
+  int32_t rowsAllocated;  // rows for which cells exist
+  int32_t numColumns;     // parents + 1
+  int32_t dynamicPreviewing;
+  MemRef cells;           // none when nothing is allocated
+  int32_t tableWidth;
+  int32_t tableHeight;
+  uint64_t autoAddDeadline;
+  int32_t autoAddRemaining;
+  int32_t autoAddPeriodMs;
+  int32_t iteratedLevels;
+};
+
+constexpr uint32_t kTableRecordBytes = kGObjHeaderBytes + sizeof(TableKindData);
+
+// What an archive gives a new table.
+struct TableArchiveData {
+  int32_t left;
+  int32_t top;
+  int32_t rows;
+  int32_t columns;
+  MemRef cells;  // rows x columns cells; none when empty
+  int32_t dynamicPreviewing;
+};
+
+constexpr int32_t kTableInitialRows = 10;   // a new user tabulation, and its growth step
+constexpr int32_t kTableMaxIteratedRows = 23;
+constexpr int32_t kTableMaxRowsUsed = 0xFFFF;  // the archive counts rows in 16 bits
+constexpr int32_t kTableMaxBottom = 30000;     // screen rectangles are 16-bit
+constexpr int32_t kTableMaxRight = 30000;
+
+inline TableKindData* Table_Data(GObj table) { return GObj_KindData<TableKindData>(table); }
+bool Table_IsTable(GObj gobj);
+bool Table_IsUserTabulation(GObj gobj);
+bool Table_IsIteratedValuesTable(GObj gobj);
+
+// The cell record; null outside the allocated cells.
+TableCell* Table_GetCell(GObj table, int32_t row, int32_t column);
+// Allocates or resizes the cell block to rows x columns; new rows are empty, rows dropped
+// have their notations disposed. The block's capacity grows geometrically, so adding rows
+// one by one is not quadratic. 1 on success; on failure nothing changes.
+int ReallocateData(GObj table, int32_t rows, int32_t columns);
+// Disposes every notation of the block's first count cells, then the block.
+void Table_DisposeCellBlock(MemRef cells, int64_t count);
+// Disposes every cell's notation and the cell block of the table.
+void Table_DisposeCells(GObj table);
+
+// Kind slots.
+int TableKind_postAllocInit(GObj table, void* archiveData);
+void TableKind_preDispose(GObj table);
+void TableKind_DebugPrint(int32_t logFile, GObj table);
+int32_t TableKind_GetFormattingAbilities_UTIL(GObj table);
+int32_t TableKind_DefaultColorSlot(GObj table);
+
+// The rows and columns an archive of the table stores: a user tabulation's used rows (only
+// its widths and titles while a tool is made from the selection), nothing for a table of
+// iterated values or one without cells.
+void Table_GetArchiveDimensions(GObj table, int32_t* rows, int32_t* columns);
+
+// Levels of the iteration a table of iterated values shows for its map (parent 0).
+int32_t Table_IteratedLevelsOfMap(GObj table);
