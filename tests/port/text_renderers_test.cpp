@@ -54,6 +54,8 @@ class TextRenderersTest : public KindsTest {
   }
   GObj Boxed(int32_t kind, int32_t genus, INT_Rect bounds) {
     const GObj gobj = FreeObject(kind, genus);
+    // A free table is no tabulation: its kind warns that it cannot tell its columns.
+    if (kind == TableKind) TestReports_TakeAssertions();
     GObj_Deref(gobj)->bounds = bounds;
     GObj_Deref(gobj)->defined = 1;
     return gobj;
