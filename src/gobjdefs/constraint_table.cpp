@@ -27,6 +27,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/picture_kind.h"
+#include "gobjdefs/table_kind.h"
 #include "graphing/axis_kind.h"
 #include "graphing/multi_measure.h"
 #include "paths/drive_chain.h"
@@ -206,8 +207,8 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 86, "CoordinateDistanceM_C",                         7, 46, 13,     0, 50, 27, 18, 129, 3, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 102
     { 87, "AnalyticSlopeM_C",                              7, 46, 13,     0, 51, 27, 19, 130, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 103
     { 90, "PeggedText_C",                                  0, 56,  0,     0, 52, 27, 22,  81, 0, peggedTextConstraint, kNone,  0x800081, -1,  4,  1, 0x10, 4, AE(0,2,5,5,5)},  // 104
-    { 91, "UserTabulation_C",                             17, 68,  1,     0, 26, 27, 22, 131, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 105
-    { 92, "IteratedValuesTable_C",                        17, 69,  1,     0, 26, 27, 22, 132, 0, kNone, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 106
+    { 91, "UserTabulation_C",                             17, 68,  1,     0, 26, 27, 22, 131, 0, UserStorageTableConstraint, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 105
+    { 92, "IteratedValuesTable_C",                        17, 69,  1,     0, 26, 27, 22, 132, 0, IteratedValuesTableConstraint, kNone,  0x100000, -1, -1,  0,  0x0, 4, AE(5,5,5,5,5)},  // 106
     { 93, "InterRayPolgon_C",                              1, 40,  1,   255, 53, 27, 22, 133, 0, interRayPolygonConstraint, kNone,  0x400009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 107
     { 97, "ParametricLocus_C",                             6, 94,  1,     0, 26, 27, 22, 134, 0, locusConstraint, kNone,       0x0, -1, -1,  1,  0x0, 4, AE(0,2,2,2,2)},  // 108
     { 94, "ValueOfPointOnPathM_C",                         7, 46, 13,     0, 54, 27, 20, 137, 0, measureConstraint, kNone,  0x480001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 109

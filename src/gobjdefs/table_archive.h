@@ -8,6 +8,7 @@
 
 #include "books/archive_request.h"
 #include "gobjdefs/table_kind.h"
+#include "porvane/stream.h"
 
 constexpr uint32_t kTableArchiveTag = 2317;
 constexpr int32_t kTableArchiveFixedBytes = 16;
@@ -24,3 +25,9 @@ int32_t Table_WriteCellsMarkup(GObj table, uint8_t* buffer, int32_t encoding, in
 int32_t TableArchiver(TableArchiveData* data, const uint8_t* bytes, int32_t size, int32_t encoding);
 // Copies the fixed part between the internal and external forms.
 void TableKind_CopyFixedPart(uint8_t* destination, const uint8_t* source);
+
+// Reads a table of the version-3 format from the stream into a new TableArchiveData block
+// (*record must be none). 0; 12 when the table is to be skipped (a count or block out of
+// range); 100 for memory; or the stream's error. A plain table's values become text cells;
+// any other table gets an empty live row.
+int32_t Table_ReadV3Table(StreamID stream, MemRef* record, int32_t left, int32_t top, int swapped);

@@ -82,3 +82,51 @@ void Table_GetArchiveDimensions(GObj table, int32_t* rows, int32_t* columns);
 
 // Levels of the iteration a table of iterated values shows for its map (parent 0).
 int32_t Table_IteratedLevelsOfMap(GObj table);
+
+// Layout. Every width and height includes the cell padding.
+// Replaces the cell (the old notation is disposed, the new one taken over) and re-measures
+// its row and column when needed; 1 when the table's size changed. A cell outside the table
+// disposes the notation.
+int Table_SetCell(GObj table, int32_t row, int32_t column, MemRef notation);
+// Recomputes a column's width (0 < column < numColumns) or a row's height (0 < row <
+// rowsUsed) from its cells; 1 when it changed.
+int RecomputeColumnWidthFromDataCells(GObj table, int32_t column);
+int RecomputeRowHeightFromDataCells(GObj table, int32_t row);
+// tableWidth, tableHeight and the bounds from the metrics; right and bottom stay within 30000.
+void Table_RecomputeBounds(GObj table);
+// Marks every cell dirty, re-measures every row and column and recomputes the bounds.
+void Table_RemeasureAllCells(GObj table);
+// Fills the empty titles; 1 when the size changed.
+int Table_RefreshColumnTitles(GObj table);
+// A new notation tree with the column's title, or none.
+MemRef Table_GetColumnLabel(GObj table, int32_t column, int italic);
+// A new notation tree of the object's current value as its text service shows it, or none.
+MemRef Table_GetMetaMeasureAppearance(GObj gobj);
+
+// Rows.
+// Opens one more row of a user tabulation and captures the current values into it; 0 when
+// no row could be added (memory, or the 65,535 rows an archive can count).
+int Table_AddNewRow(GObj table);
+// Drops the last row, its cells disposed.
+void Table_DisposeLastRowData(GObj table);
+// Prepares the rows of a table of iterated values for levels levels; 1 on success.
+int Table_AllocateRowsForIteratedValues(GObj table, int32_t levels);
+// Fills the row of the level (level number n) with the parents' current values.
+void Table_CaptureIteratedValuesSample(GObj table, int32_t level, int32_t n);
+void Table_SetDynamicPreviewing(GObj table, int on);
+
+// Constraints of relations 105 and 106.
+void UserStorageTableConstraint(GObj table, const GObj* parents);
+void IteratedValuesTableConstraint(GObj table, const GObj* parents);
+
+// Text.
+// 1 with *out when the cell's plain text begins with a number (up to the first character
+// that cannot be part of one); 0 for an empty cell, a text of 512 bytes or more, or one
+// that does not read as a number.
+int Table_GetDatumAsNumber(GObj table, int32_t row, int32_t column, double* out);
+// The table as 8-bit text in a new block (NUL-terminated; *length counts the NUL): the
+// titles when asked, then the data rows, each cell's plain text (cut to its number unless
+// whole; "…" for a text of 512 bytes or more) with the separators between columns and after
+// rows. None when there is nothing to write.
+MemRef Table_ConvertToText(GObj table, int titles, int whole, const char* columnSeparator, const char* rowSeparator,
+                           uint32_t* length);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gobjdefs/constraint_table.h"
@@ -13,7 +15,10 @@
 #include "gobjdefs/table_kind.h"
 #include "mfs/mfs_text_node.h"
 #include "porvane/byte_order.h"
+#include "porvane/text/number_text.h"
 #include "porvane/memory/gmem.h"
+#include "porvane/stream.h"
+#include "support/test_reports.h"
 #include "sketch/sketch.h"
 #include "support/archive_requests.h"
 #include "support/kinds_fixture.h"
@@ -291,6 +296,108 @@ TEST_F(TableArchiveTest, ANewTabulationStartsWithTenRowsAndGrowsWithoutLosingCel
   // Dropping rows disposes their notations (the leak check at the end of the test sees it).
   ASSERT_EQ(ReallocateData(table, 5, 3), 1);
   EXPECT_EQ(Table_Data(table)->rowsAllocated, 5);
+}
+
+// A version-3 table: the info block (column and data row counts, the data block's size),
+// then, little-endian, a data block of 5-byte column records and values; byte-swapped, the
+// column records (6 bytes) and values inside the info block after 32 bytes per column.
+std::vector<uint8_t> Version3(bool swapped, uint16_t columns, uint16_t rows, const std::vector<float>& values,
+                              const std::vector<uint16_t>& numbers = {}, uint8_t flag = 0) {
+  const auto put16 = [swapped](std::vector<uint8_t>& v, size_t at, uint16_t x) {
+    v[at] = static_cast<uint8_t>(swapped ? x >> 8 : x);
+    v[at + 1] = static_cast<uint8_t>(swapped ? x : x >> 8);
+  };
+  const auto put32 = [swapped](std::vector<uint8_t>& v, size_t at, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (swapped ? 24 - 8 * i : 8 * i));
+  };
+  const size_t stride = swapped ? 6 : 5;
+  std::vector<uint8_t> records(stride * (columns + values.size()), 0);
+  for (uint16_t i = 0; i < columns; ++i) {
+    put16(records, stride * i, i < numbers.size() ? numbers[i] : static_cast<uint16_t>(i + 1));
+    records[stride * i + 2] = flag;
+  }
+  for (size_t k = 0; k < values.size(); ++k) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &values[k], 4);
+    put32(records, stride * (columns + k), bits);
+  }
+  std::vector<uint8_t> info(swapped ? 10 + 32 * columns : 17, 0);
+  put16(info, 4, columns);
+  put16(info, 6, rows);
+  if (swapped) {
+    info.insert(info.end(), records.begin(), records.end());
+  } else {
+    LE_Put32(info.data() + 13, static_cast<uint32_t>(records.size()));
+  }
+  std::vector<uint8_t> bytes(4, 0);
+  put32(bytes, 0, static_cast<uint32_t>(info.size()));
+  bytes.insert(bytes.end(), info.begin(), info.end());
+  if (!swapped) bytes.insert(bytes.end(), records.begin(), records.end());
+  return bytes;
+}
+
+int32_t ReadV3(const std::vector<uint8_t>& bytes, bool swapped, TableArchiveData* out) {
+  StreamID stream = 0;
+  EXPECT_EQ(PtrCopyToStream(bytes.data(), static_cast<uint32_t>(bytes.size()), 0, &stream), 0);
+  MemRef record = kNullMemRef;
+  const int32_t result = Table_ReadV3Table(stream, &record, 30, 50, swapped);
+  StreamDispose(stream);
+  *out = TableArchiveData{};
+  if (record) {
+    *out = *GMem_Ptr<TableArchiveData>(record);
+    GMem_DisposeHandle(record);
+  }
+  return result;
+}
+
+TEST_F(TableArchiveTest, PlainVersion3TablesArriveWithTheirValuesInEitherByteOrder) {
+  for (const bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped);
+    TableArchiveData data{};
+    ASSERT_EQ(ReadV3(Version3(swapped, 2, 2, {1.5f, -2.0f, 3.25f, 4.0f}), swapped, &data), 0);
+    EXPECT_EQ(data.left, 30);
+    EXPECT_EQ(data.top, 50);
+    ASSERT_EQ(data.rows, 4);
+    ASSERT_EQ(data.columns, 3);
+    EXPECT_EQ(data.dynamicPreviewing, 0);
+    for (const auto& [r, c, v] : {std::tuple{2, 1, 1.5}, {2, 2, -2.0}, {3, 1, 3.25}, {3, 2, 4.0}}) {
+      char16_t text[30];
+      NumToExpressionString(text, 30, &v, 1);
+      EXPECT_EQ(CellText(data, r, c), std::string(text, text + std::char_traits<char16_t>::length(text)));
+    }
+    EXPECT_EQ(CellText(data, 1, 1), "-");  // titles come from the parents
+    const GObj table = Tabulation(&data);
+    ASSERT_NE(table, kNullMemRef);
+    EXPECT_EQ(Table_Data(table)->rowsUsed, 4);
+  }
+}
+
+TEST_F(TableArchiveTest, Version3TablesOutOfRangeAreSkippedAndOthersGetALiveRow) {
+  TableArchiveData data{};
+  EXPECT_EQ(ReadV3(Version3(false, 2, 51, {}), false, &data), kFileErr_UnknownObject);
+  EXPECT_EQ(ReadV3(Version3(true, 21, 1, {}), true, &data), kFileErr_UnknownObject);
+  EXPECT_EQ(ReadV3(Version3(false, 0, 1, {}), false, &data), kFileErr_UnknownObject);
+  EXPECT_EQ(data.cells, kNullMemRef);
+  // Values promised but not in the block.
+  EXPECT_EQ(ReadV3(Version3(false, 2, 3, {1.0f}), false, &data), kFileErr_UnknownObject);
+  // Bytes missing from the stream.
+  std::vector<uint8_t> cut = Version3(false, 2, 1, {1.0f, 2.0f});
+  cut.resize(cut.size() - 3);
+  EXPECT_NE(ReadV3(cut, false, &data), 0);
+  EXPECT_EQ(data.cells, kNullMemRef);
+  // An info block too large to be a table's.
+  std::vector<uint8_t> huge(4, 0);
+  LE_Put32(huge.data(), 70000);
+  EXPECT_EQ(ReadV3(huge, false, &data), kFileErr_UnknownObject);
+  ASSERT_EQ(TestReports_TakeAssertions().size(), 1u);  // the suspicious size
+
+  // Columns out of order: not plain, so an empty row that the constraint fills.
+  ASSERT_EQ(ReadV3(Version3(false, 2, 4, {}, {2, 1}), false, &data), 0);
+  EXPECT_EQ(data.rows, 3);
+  EXPECT_EQ(data.columns, 3);
+  EXPECT_EQ(data.dynamicPreviewing, 1);
+  EXPECT_EQ(CellText(data, 2, 1), "-");
+  Table_DisposeCellBlock(data.cells, 9);
 }
 
 }  // namespace

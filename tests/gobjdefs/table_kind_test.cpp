@@ -1,0 +1,238 @@
+// Tables on their parents: titles and the live row, entries added and dropped, column
+// widths from the widest cell, the bounds kept within 16-bit screen coordinates, and the
+// rows of a table of iterated values.
+#include "gobjdefs/table_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calc/parameter.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "mfs/mfs_node.h"
+#include "mfs/mfs_symbol_node.h"
+#include "mfs/mfs_text_node.h"
+#include "porvane/memory/gmem.h"
+#include "porvane/text/number_text.h"
+#include "porvane/ui_metrics.h"
+#include "support/kinds_fixture.h"
+#include "support/mfs_describe.h"
+#include "support/mfs_measuring_double.h"
+
+namespace {
+
+class TableKindTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    a = TestParameter(64, 1.0);
+    b = TestParameter(64, 2.0);
+  }
+  GObj Make(int32_t relation, std::initializer_list<GObj> parents) {
+    uint16_t flags = 0;
+    const GObj g = GObj_CreateFromRelation(relation, nullptr, TestThread(parents), kEmptyThread, 1, 0, &flags);
+    EXPECT_NE(g, kNullMemRef);
+    if (g) GObj_constrain(g, nullptr, 0);
+    return g;
+  }
+  static std::string Cell(GObj table, int32_t r, int32_t c) {
+    const TableCell* cell = Table_GetCell(table, r, c);
+    return cell && cell->notation ? MFS_PlainText(cell->notation) : std::string("-");
+  }
+  static std::string Shown(GObj gobj) {
+    const MemRef n = Table_GetMetaMeasureAppearance(gobj);
+    const std::string text = n ? MFS_PlainText(n) : "";
+    if (n) MFS_DisposeSubexpression(n);
+    return text;
+  }
+  static MemRef Text(const std::string& s) { return MFS_NewTextNodeA(s.data(), static_cast<int32_t>(s.size()), kNullMemRef); }
+  static MemRef Text(const std::u16string& s) {
+    return MFS_NewTextNodeW(s.data(), static_cast<int32_t>(s.size()), kNullMemRef);
+  }
+
+  MFSMeasuringDouble fonts;
+  GObj a = 0, b = 0;
+};
+
+TEST_F(TableKindTest, ANewTabulationShowsTitlesAndALiveRowThatFollowsItsParents) {
+  const GObj table = Make(UserTabulation_C, {a, b});
+  const TableKindData* d = Table_Data(table);
+  EXPECT_EQ(d->numColumns, 3);
+  ASSERT_EQ(d->rowsUsed, 3);  // widths, titles, the current values
+  EXPECT_EQ(GObj_Deref(table)->defined, 1);
+  const MemRef name = Table_GetColumnLabel(table, 1, 0);
+  EXPECT_EQ(Cell(table, 1, 1), MFS_PlainText(name));
+  MFS_DisposeSubexpression(name);
+  EXPECT_NE(Cell(table, 1, 1), "-");
+  EXPECT_EQ(Cell(table, 2, 1), Shown(a));
+  EXPECT_EQ(Cell(table, 2, 2), Shown(b));
+  EXPECT_EQ(Cell(table, 0, 1) + Cell(table, 2, 0), "--");  // header cells hold no notation
+
+  ASSERT_EQ(Param_SetValueAndUnits(a, 7.0, 0), 1);
+  GObj_constrain(a, nullptr, 0);
+  GObj_constrain(table, nullptr, 0);
+  EXPECT_EQ(Cell(table, 2, 1), Shown(a));
+  EXPECT_NE(Cell(table, 2, 1).find('7'), std::string::npos);
+
+  // An entry freezes that row and opens a live one below it.
+  const std::string frozen = Cell(table, 2, 1);
+  ASSERT_EQ(Table_AddNewRow(table), 1);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 4);
+  ASSERT_EQ(Param_SetValueAndUnits(a, 9.0, 0), 1);
+  GObj_constrain(a, nullptr, 0);
+  GObj_constrain(table, nullptr, 0);
+  EXPECT_EQ(Cell(table, 2, 1), frozen);
+  EXPECT_EQ(Cell(table, 3, 1), Shown(a));
+
+  Table_DisposeLastRowData(table);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 3);
+  EXPECT_EQ(Table_GetCell(table, 3, 1)->notation, kNullMemRef);
+  EXPECT_EQ(Table_GetCell(table, 3, 0)->metric, 0);
+}
+
+TEST_F(TableKindTest, ColumnsTakeTheWidestCellAndTheBoundsFollowTheMetrics) {
+  const GObj table = Make(UserTabulation_C, {a, b});
+  const int32_t w = gDrawMetricTableCellInset;
+  Table_SetCell(table, 1, 1, Text("a very long column title"));
+  Table_SetCell(table, 2, 1, Text("1"));
+  const MFSMetrics title = MFS_Node(Table_GetCell(table, 1, 1)->notation)->metrics;
+  EXPECT_EQ(Table_GetCell(table, 0, 1)->metric, title.width + title.overhang + 12);
+  EXPECT_EQ(Table_GetCell(table, 1, 0)->metric, title.ascent + title.descent + 4);
+  // Replacing the widest cell by a narrower one narrows the column.
+  EXPECT_EQ(Table_SetCell(table, 1, 1, Text("t")), 1);
+  EXPECT_LT(Table_GetCell(table, 0, 1)->metric, title.width);
+
+  Table_RecomputeBounds(table);
+  const INT_Rect& r = GObj_Deref(table)->bounds;
+  int32_t width = 3 * w, tall = 3 * w;
+  for (int32_t c = 1; c < 3; ++c) width += w + Table_GetCell(table, 0, c)->metric;
+  for (int32_t row = 1; row < 3; ++row) tall += w + Table_GetCell(table, row, 0)->metric;
+  EXPECT_EQ(r.right - r.left, width);
+  EXPECT_EQ(r.bottom - r.top, tall);
+  EXPECT_EQ(Table_Data(table)->tableWidth, width);
+  EXPECT_EQ(Table_Data(table)->tableHeight, tall);
+
+  // Far edges stop at 30000 however tall or wide the cells make the table.
+  GObj_Deref(table)->bounds.left = 100;
+  GObj_Deref(table)->bounds.top = 200;
+  Table_GetCell(table, 2, 0)->metric = 40000;
+  Table_GetCell(table, 0, 2)->metric = 40000;
+  Table_RecomputeBounds(table);
+  EXPECT_EQ(r.bottom, 30000);
+  EXPECT_EQ(r.right, 30000);
+  EXPECT_EQ(Table_Data(table)->tableHeight, 30000 - 200);
+  EXPECT_EQ(Table_Data(table)->tableWidth, 30000 - 100);
+}
+
+TEST_F(TableKindTest, AutomaticEntriesComeOnlyWhenAParentChangedAndThePeriodPassed) {
+  const GObj table = Make(UserTabulation_C, {a, b});
+  TableKindData* d = Table_Data(table);
+  Table_SetDynamicPreviewing(table, 0);
+  d->autoAddRemaining = 2;
+  d->autoAddDeadline = 0;  // passed
+  GObj_constrain(table, nullptr, 0);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 3) << "nothing changed";
+  ASSERT_EQ(Param_SetValueAndUnits(a, 4.0, 0), 1);
+  GObj_constrain(a, nullptr, 0);
+  GObj_constrain(table, nullptr, 0);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 4);
+  EXPECT_EQ(Table_Data(table)->autoAddRemaining, 1);
+  EXPECT_NE(Table_Data(table)->autoAddDeadline, 0u);
+  // The next change within the period waits.
+  ASSERT_EQ(Param_SetValueAndUnits(a, 5.0, 0), 1);
+  GObj_constrain(a, nullptr, 0);
+  GObj_constrain(table, nullptr, 0);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 4);
+}
+
+TEST_F(TableKindTest, TheRowCountAnArchiveCanHoldIsNeverPassed) {
+  const GObj table = Make(UserTabulation_C, {a});
+  ASSERT_EQ(ReallocateData(table, kTableMaxRowsUsed, 2), 1);
+  Table_Data(table)->rowsUsed = kTableMaxRowsUsed;
+  EXPECT_EQ(Table_AddNewRow(table), 0);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, kTableMaxRowsUsed);
+}
+
+TEST_F(TableKindTest, ThirtyIteratedLevelsShowEighteenThenAnEllipsisThenTheLast) {
+  const GObj table = Make(IteratedValuesTable_C, {a, b});
+  ASSERT_EQ(Table_AllocateRowsForIteratedValues(table, 30), 1);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 23);
+  EXPECT_EQ(Table_Data(table)->rowsAllocated, 23);
+  for (int32_t level = 0; level < 30; ++level) Table_CaptureIteratedValuesSample(table, level, level);
+  GObj_constrain(table, nullptr, 0);
+  EXPECT_EQ(GObj_Deref(table)->defined, 1);
+  EXPECT_EQ(Cell(table, 1, 1), "n");
+  EXPECT_EQ(Cell(table, 2, 1), "0");
+  EXPECT_EQ(Cell(table, 20, 1), "18");
+  EXPECT_EQ(Cell(table, 21, 1), "\xE2\x80\xA6");
+  EXPECT_EQ(Cell(table, 21, 2), "\xE2\x80\xA6");
+  EXPECT_EQ(Cell(table, 22, 1), "29");
+  EXPECT_EQ(Cell(table, 22, 2), Shown(b));
+
+  // A shallower depth drops the rows it no longer needs.
+  ASSERT_EQ(Table_AllocateRowsForIteratedValues(table, 3), 1);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 5);
+  EXPECT_EQ(Table_GetCell(table, 5, 1)->notation, kNullMemRef);
+}
+
+TEST_F(TableKindTest, CellsReadAsTheNumberTheirTextBeginsWith) {
+  const GObj table = Make(UserTabulation_C, {a});
+  struct Case {
+    const char16_t* text;
+    int read;
+    double value;
+  };
+  double scientific = 0;
+  const int scientificRead = ExpressionStringToNum(u"-2e3", &scientific, nullptr);
+  const Case cases[] = {
+      {u"3.25 cm", 1, 3.25},
+      {u"abc", 0, 0},
+      {u"\u2013" "2.5", 1, -2.5},  // an en dash
+      {u"-2e3", scientificRead, scientific},
+      {u"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+    Table_SetCell(table, 2, 1, Text(std::u16string(c.text)));
+    double value = 99;
+    EXPECT_EQ(Table_GetDatumAsNumber(table, 2, 1, &value), c.read);
+    if (c.read) EXPECT_DOUBLE_EQ(value, c.value);
+  }
+  // The minus symbol of a value's notation.
+  const MemRef run = MFS_NewEmptyRun(kNullMemRef);
+  MFS_NewSymbolNode(kMFSSymbol_MinusBar, run);
+  MFS_NewTextNodeA("4", 1, run);
+  Table_SetCell(table, 2, 1, run);
+  double value = 99;
+  EXPECT_EQ(Table_GetDatumAsNumber(table, 2, 1, &value), 1);
+  EXPECT_DOUBLE_EQ(value, -4);
+  Table_SetCell(table, 2, 1, Text(std::string(600, '1')));
+  EXPECT_EQ(Table_GetDatumAsNumber(table, 2, 1, &value), 0);
+}
+
+TEST_F(TableKindTest, TextExportWritesTitlesThenRowsWithTheSeparators) {
+  const GObj table = Make(UserTabulation_C, {a, b});
+  Table_SetCell(table, 1, 1, Text("x"));
+  Table_SetCell(table, 1, 2, Text("y"));
+  Table_SetCell(table, 2, 1, Text("1.5 cm"));
+  Table_SetCell(table, 2, 2, Text(std::string(600, '7')));
+  ASSERT_EQ(Table_AddNewRow(table), 1);
+  Table_SetCell(table, 3, 1, Text(std::u16string(u"\u2013" "3")));
+  Table_SetCell(table, 3, 2, Text("abc"));
+  uint32_t length = 0;
+  MemRef text = Table_ConvertToText(table, 1, 0, "\t", "\r\n", &length);
+  ASSERT_NE(text, kNullMemRef);
+  const std::string expected = "x\ty\r\n1.5\t\xE2\x80\xA6\r\n-3\tabc\r\n";
+  EXPECT_EQ(length, expected.size() + 1);
+  EXPECT_EQ(std::string(GMem_Ptr<char>(text), length), expected + '\0');
+  GMem_DisposeHandle(text);
+  // Whole texts, without titles.
+  text = Table_ConvertToText(table, 0, 1, ",", "\n", &length);
+  ASSERT_NE(text, kNullMemRef);
+  EXPECT_EQ(std::string(GMem_Ptr<char>(text)), "1.5 cm,\xE2\x80\xA6\n-3,abc\n");
+  GMem_DisposeHandle(text);
+}
+
+}  // namespace
