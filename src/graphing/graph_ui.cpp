@@ -6,10 +6,10 @@
 
 #include "app/status.h"
 #include "calc/value_kinds.h"
+#include "gobjcons/multi_object_construction.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
-#include "gobjcons/multi_object_construction.h"
 #include "gobjdefs/gobj_create.h"
 #include "graphing/coord_sys.h"
 #include "graphing/graph_commands.h"
@@ -55,7 +55,8 @@ bool UsableValue(GObj gobj, double* value) {
   return gobj && GObj_Deref(gobj)->defined && Value_GetValue(gobj, value) && std::isfinite(*value);
 }
 
-// A thread of doubles, two cells each. 1, or 0 with nothing left allocated.
+// Appends the double as two cells. 1, or 0 when memory is refused (the caller disposes the
+// thread).
 int AddDouble(WebThread* thread, double value) {
   WebCell cells[2];
   std::memcpy(cells, &value, sizeof value);

@@ -468,6 +468,20 @@ TEST_F(PlotDialogsTest, PlotValueOnTheSelectionWithTypedOrMeasuredValues) {
     UIC_PlotValue_actionProc(0);
     EXPECT_EQ(Objects().size(), before) << bad;
   }
+  // Huge but finite values: a point far outside the sketch, and no hang.
+  const GObj line = Build(Line_C, {PointAt(100, 300), PointAt(300, 300)});
+  for (double huge : {1e308, -1e308}) {
+    DeselectAll();
+    Select(line);
+    script = [huge](void* data) {
+      static_cast<DlgItem*>(data)[kPlotValue_Value].SetNumber(huge);
+      return 1;
+    };
+    before = Objects().size();
+    UIC_PlotValue_actionProc(0);
+    EXPECT_EQ(Objects().size(), before + 1) << huge;
+    EXPECT_EQ(GObj_Deref(Last())->relation, PlotFixedValueOnPath_C);
+  }
 }
 
 TEST_F(PlotDialogsTest, ClicksGiveThePlotValueDialogItsPathAndMeasurement) {
