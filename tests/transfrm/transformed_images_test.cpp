@@ -274,6 +274,22 @@ TEST_F(TransformedImagesTest, DraggingAnImageDragsItsPreImageThroughTheInverse) 
   EXPECT_EQ(plain.dx, 10);
 }
 
+TEST_F(TransformedImagesTest, AnIdenticalFixedImageIsFoundInsteadOfMade) {
+  const GObj centre = PointAt(0, 0), p = PointAt(5, 0);
+  const double quarter = std::atan(1.0) * 2;
+  const GObj first = Image(RotatefA_C, {p, centre}, Cells().Angle(quarter, 90, kAngleUnit_Degrees));
+  // The same turn entered in radians is the same image; another turn is a new one.
+  uint16_t flags = 0;
+  const GObj again = GObj_CreateFromRelation(RotatefA_C, nullptr, TestThread({p, centre}),
+                                             Cells().Angle(quarter, quarter, kAngleUnit_Radians).Thread(), 1, 0, &flags);
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(flags & kConstructFlag_Existing);
+  const GObj other = GObj_CreateFromRelation(RotatefA_C, nullptr, TestThread({p, centre}),
+                                             Cells().Angle(1, 1, kAngleUnit_Radians).Thread(), 1, 0, &flags);
+  EXPECT_NE(other, first);
+  EXPECT_FALSE(flags & kConstructFlag_Existing);
+}
+
 TEST_F(TransformedImagesTest, FixedTransformsCompareByWhatTheyDo) {
   const double quarter = std::atan(1.0) * 2;
   struct Case {
