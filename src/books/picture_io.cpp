@@ -178,9 +178,21 @@ int32_t PictureIO_ReadPictureIOTableIndex(StreamID stream, int32_t* outBlobIndex
     return kFileErr_Malformed;
   }
   uint8_t bytes[2];
-  uint32_t key = 0, size = 0;
-  const int32_t result = StreamReadTripleExisting(stream, &key, &size, bytes, sizeof bytes);
-  if (result) return result == kStreamTripleShort || result == kStreamTripleLong ? kFileErr_Malformed : result;
+  uint32_t key = 0, size = 0, padded = 0, position = 0;
+  int32_t result = StreamReadTripleHeader(stream, &key, &size, &padded);
+  if (result) return result;
+  uint32_t length = 0;
+  StreamGetPosition(stream, &position);
+  StreamGetLength(stream, &length);
+  // A triple running past the stream's end is cut off; one of another size is damage, passed
+  // over whole.
+  if (position > length || padded > length - position) return kFileErr_EndOfStream;
+  if (size != sizeof bytes) {
+    result = StreamSeekByte(stream, position + padded, 0);
+    return result ? result : kFileErr_Malformed;
+  }
+  if ((result = StreamReadBytes(stream, bytes, sizeof bytes))) return result;
+  if ((result = StreamSeekByte(stream, position + padded, 0))) return result;
   const int32_t blobIndex = PictureIO_GetBlobAt(bytes[0] | (bytes[1] << 8));
   if (!blobIndex) return kFileErr_Malformed;
   *outBlobIndex = BlobMgr_CopyBlob(gGlobalBlobLibrary, blobIndex);

@@ -15,6 +15,7 @@
 #include "books/book_file.h"
 #include "books/file_util.h"
 #include "books/object_records.h"
+#include "books/picture_io.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/picture_gobj.h"
@@ -273,6 +274,33 @@ TEST_F(PictureArchiveTest, AnInlineImageWithoutStoredSizesGivesThePictureItsSize
     EXPECT_EQ(Picture_Data(picture)->frameHeight, c.width ? 3 : 0) << c.what;
     EXPECT_EQ(Picture_Data(picture)->image != 0, c.image != 0) << c.what;
     PictureKind_preDispose(picture);
+  }
+}
+
+// A table reference of the wrong size or cut off by the stream's end is damage, answered by
+// its result alone.
+TEST_F(PictureArchiveTest, DamagedTableReferencesAreRefused) {
+  const uint8_t four[4] = {0, 0, 0, 0};
+  for (const bool cut : {false, true}) {
+    StreamID out = 0;
+    ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &out), 0);
+    ASSERT_EQ(StreamWriteTriple(out, sizeof four, kPictureTableIndexKey, four), 0);
+    uint32_t length = 0, copied = 0;
+    StreamGetLength(out, &length);
+    std::vector<uint8_t> bytes(length);
+    StreamCopyToBuffer(out, bytes.data(), length, &copied);
+    StreamClose(out, nullptr);
+    StreamDispose(out);
+    if (cut) bytes.resize(bytes.size() - 3);
+    StreamID in = 0;
+    ASSERT_EQ(PtrCopyToStream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1, &in), 0);
+    PictureIO_Open();
+    int32_t index = -1;
+    EXPECT_EQ(PictureIO_ReadPictureIOTableIndex(in, &index), cut ? kFileErr_EndOfStream : kFileErr_Malformed);
+    EXPECT_EQ(index, 0);
+    PictureIO_Close();
+    StreamClose(in, nullptr);
+    StreamDispose(in);
   }
 }
 
