@@ -4,11 +4,17 @@
 #include "calc/parameter.h"
 #include "gobjdefs/gobj.h"
 #include "porvane/debug/debug_locks.h"
+#include "porvane/modal_states.h"
 #include "porvane/uicommnd/command_placeholders.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mfs_session.h"
 #include "undo/undo.h"
 #include "undo/undo_atoms.h"
+
+namespace {
+constexpr int32_t kClearDeleteKey = 7;  // the session's Delete key
+}  // namespace
 
 int32_t DeleteSelections() {
   if (!gSketch || !gSketch->selectionHead) return 0;
@@ -29,7 +35,6 @@ int32_t DeleteSelections() {
 UIC_UNAVAILABLE_ACTION(UIC_HideGObjs_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_ShowAllHidden_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_TraceSelections_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_Clear_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_SelectAllOfGenus_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_SelectParentsOrChildren_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_ShowHideLabels_actionProc)
@@ -42,4 +47,15 @@ UIC_UNAVAILABLE_ACTION(UIC_ChangeSamplerResolution_actionProc)
 // Increase Value (0) and Decrease Value (1): one keyboard step of the selected parameters.
 void UIC_ChangeParameterValue_actionProc(int32_t argument) {
   Param_ApplyKeyboardIncrementToSelectedParams((argument & 1) ? 0 : 1);
+}
+
+// Clear: ends what the user is doing but motions and notation editing, then deletes the
+// selected text of an open notation edit session or else the selected objects.
+void UIC_Clear_actionProc(int32_t) {
+  Modal_TerminateAllStatesExcept(MotionsRunning_Modality | MotionsPaused_Modality | MFSEditing_Modality);
+  if (!gSketch) return;
+  if (gSketch->editSession)
+    SketchMFS_HandleSessionKey(kClearDeleteKey, 0);
+  else
+    DeleteSelections();
 }

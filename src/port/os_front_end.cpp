@@ -7,10 +7,15 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/construct_commands.h"
 #include "app/status.h"
@@ -184,7 +189,51 @@ bool Win_KeyStateFilter::eventFilter(QObject*, QEvent* event) {
   return Port_NoteKeyEvent(event);
 }
 
+namespace {
+
+// While a nudge polls, queued input is delivered: arrow presses and releases are noted and
+// every key event is taken (a held key must not start a second nudge from inside the
+// first), and mouse buttons wait until the poll is over.
+class ArrowPollFilter : public QObject {
+ public:
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+        Port_NoteKeyEvent(event);
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        kept.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+void DeliverQueuedKeys() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app || QThread::currentThread() != app->thread()) return;
+  IdleSuspender suspend(0);
+  ArrowPollFilter filter;
+  app->installEventFilter(&filter);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  app->removeEventFilter(&filter);
+  for (auto& [receiver, event] : filter.kept)
+    if (receiver) QCoreApplication::postEvent(receiver, event.release());
+}
+
+}  // namespace
+
 bool OS_PollArrowKeys(int32_t, int16_t step[2]) {
+  if (const Port_ArrowKeyPollHandler& handler = Port_State().arrowKeyPoll) return handler(step);
+  DeliverQueuedKeys();
   ArrowKeyState& arrows = Arrows();
   bool any[4];
   for (int i = 0; i < 4; ++i) {

@@ -47,6 +47,10 @@ Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler) {
   return std::exchange(Port_State().userAbort, std::move(handler));
 }
 
+Port_ArrowKeyPollHandler Port_SetArrowKeyPollHandler(Port_ArrowKeyPollHandler handler) {
+  return std::exchange(Port_State().arrowKeyPoll, std::move(handler));
+}
+
 Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler) {
   return std::exchange(Port_State().link, std::move(handler));
 }

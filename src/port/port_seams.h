@@ -71,6 +71,9 @@ using Port_MenuSetSink = std::function<void(const void* data, uint32_t size)>;
 // Told each progress update of a long operation (its message index and progress); returns 0
 // to stand for the user cancelling.
 using Port_DelayTrackingSink = std::function<int(int32_t messageIndex, int32_t progress)>;
+// Answers OS_PollArrowKeys: fills the step from the arrows held now (x, y each -1, 0 or 1)
+// and returns whether any arrow is held.
+using Port_ArrowKeyPollHandler = std::function<bool(int16_t step[2])>;
 // Told of each OS_Beep in place of the system's beep.
 using Port_BeepHandler = std::function<void()>;
 // Answers OS_InvokeDialog in place of the dialog: its type, data record (the handler may edit
@@ -92,6 +95,7 @@ Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink)
 Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
 Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler);
 Port_BeepHandler Port_SetBeepHandler(Port_BeepHandler handler);
+Port_ArrowKeyPollHandler Port_SetArrowKeyPollHandler(Port_ArrowKeyPollHandler handler);
 Port_DialogHandler Port_SetDialogHandler(Port_DialogHandler handler);
 Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler);
 Port_MenuExecHandler Port_SetMenuExecHandler(Port_MenuExecHandler handler);

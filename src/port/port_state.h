@@ -24,6 +24,7 @@ struct PortState {
   Port_MenuSetSink menuSet;
   Port_DelayTrackingSink delayTracking;
   Port_DialogHandler dialog;
+  Port_ArrowKeyPollHandler arrowKeyPoll;
 };
 
 PortState& Port_State();

@@ -4,7 +4,9 @@
 // book's title reaches the core within its buffer.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -141,6 +143,47 @@ TEST_F(FrontEndTest, ArrowKeysArePolledFromTheKeysSeenAndTheirRepeatsDropped) {
   ASSERT_TRUE(OS_PollArrowKeys(0, step));
   EXPECT_EQ(step[0], 1);
   EXPECT_FALSE(OS_PollArrowKeys(0, step));
+}
+
+// A widget that counts the input it is given.
+class InputCounter : public QWidget {
+ public:
+  int keys = 0;
+  int presses = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) ++keys;
+    if (e->type() == QEvent::MouseButtonPress) ++presses;
+    return QWidget::event(e);
+  }
+};
+
+TEST_F(FrontEndTest, APollDeliversQueuedArrowsTakesTheKeysAndLetsClicksWait) {
+  InputCounter view;
+  QCoreApplication::postEvent(&view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier));
+  QCoreApplication::postEvent(&view, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+  QCoreApplication::postEvent(&view, new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
+                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  int16_t step[2] = {};
+  ASSERT_TRUE(OS_PollArrowKeys(0, step)) << "the Up press queued before the poll";
+  EXPECT_EQ(step[1], -1);
+  EXPECT_EQ(view.keys, 0) << "no key reaches the view while a nudge polls";
+  EXPECT_EQ(view.presses, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.presses, 1) << "the click is delivered after the poll";
+  QCoreApplication::postEvent(&view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier));
+  EXPECT_FALSE(OS_PollArrowKeys(0, step)) << "the release arrives through the poll";
+
+  // A test's poll handler answers instead of the keys.
+  const Port_ArrowKeyPollHandler previous = Port_SetArrowKeyPollHandler([](int16_t s[2]) {
+    s[0] = 1;
+    s[1] = 0;
+    return true;
+  });
+  EXPECT_TRUE(OS_PollArrowKeys(0, step));
+  EXPECT_EQ(step[0], 1);
+  Port_SetArrowKeyPollHandler(previous);
 }
 
 class BarApp : public Win_FrontEndApp {
