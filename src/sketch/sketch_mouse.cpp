@@ -445,6 +445,7 @@ void ArrowPress(uint16_t modifiers, uint32_t point) {
   const GObj hit = GObjectHit(at, &selectedUnder, 0, &subregion, nullptr);
   gMouse.press = point;
   if (!hit) {
+    RememberPress(kNullMemRef, kNullMemRef, 0);  // a double click here may deselect
     if (!(modifiers & kMouseMod_Extend) && gSketch->selectionHead && !gPrefs.doubleClickDeselection)
       DeselectAll();
     SetEmptyRect_UTIL(&gMouse.marquee);
@@ -1053,6 +1054,31 @@ void SketchMouse_BeginPotentialCaption(uint32_t point) {
 }
 
 void SketchMouse_ConsumeClick() { gMouse.buttonDown = 0; }
+
+SketchMousePressMemory SketchMouse_PressMemory() {
+  return SketchMousePressMemory{gLastPress.sketch, gLastPress.constructionCount, gLastPress.tool,
+                                gLastPress.pressed, gLastPress.coincident, gLastPress.onLabel};
+}
+
+void SketchMouse_ForgetPress() { gLastPress = LastPress{}; }
+
+void DoubleClickReselectCoincidentSelection() {
+  const GObj coincident = gLastPress.coincident;
+  Porvane_Assert(!coincident || coincident != gLastPress.pressed, 1,
+                 "DoubleClickReselectCoincidentSelection() finds the pressed object coincident with itself.");
+  if (coincident && coincident != gLastPress.pressed && GObj_IsSelected(coincident)) Deselect(coincident);
+  gMouse.doubleClickReselected = 1;
+}
+
+void SketchMouse_SuppressToolReactivation() { gSuppressToolReactivation = true; }
+
+void SketchMouse_ReleaseGesture(uint32_t point) {
+  if (gMouse.action != kMouseAction_Gesture) return;
+  SendToTracker(MOUSE_UP_verb, 0, point);
+  gMouse.action = kMouseAction_None;
+}
+
+void SketchMouse_BeginDoubleClick() { gMouse.currentProblem = kPressProblem_None; }
 
 const SketchMouseState& SketchMouse_State() { return gMouse; }
 

@@ -131,6 +131,30 @@ void SketchMouse_BeginLabelDrag(GObj gobj, uint32_t point);
 void SketchMouse_BeginPotentialCaption(uint32_t point);
 // Clears the recorded button (handlers that consume the whole click).
 void SketchMouse_ConsumeClick();
+// What the last press of an arrow remembered for a double click: its sketch, construction
+// count and tool, the object pressed (the selected one under the pointer), the coincident
+// object the click selected in its place, and whether the press was on the label.
+struct Sketch;
+struct SketchMousePressMemory {
+  Sketch* sketch;
+  int32_t constructionCount;
+  int32_t tool;
+  GObj pressed;
+  GObj coincident;
+  int32_t onLabel;
+};
+SketchMousePressMemory SketchMouse_PressMemory();
+void SketchMouse_ForgetPress();
+// The first click of a double click may have selected the coincident object in place of
+// the remembered one: it is deselected, and the release of the press handed on does not
+// select the next one again.
+void DoubleClickReselectCoincidentSelection();
+// Set by a double click that a drawing tool took: the tool is not reactivated on release.
+void SketchMouse_SuppressToolReactivation();
+// Sends the release to the tracker of the gesture in progress and ends it.
+void SketchMouse_ReleaseGesture(uint32_t point);
+// Clears the current press problem (the double click's second press).
+void SketchMouse_BeginDoubleClick();
 
 // What the dispatch keeps, for the front end (the cursor) and for tests.
 struct SketchMouseState {

@@ -4,18 +4,27 @@
 // double click come with the text tool.
 #include "sketch/sketch_text_clicks.h"
 
+#include "books/prefs.h"
+#include "calc/parameter.h"
+#include "dialogs/dialog_commands.h"
 #include "dialogs/properties_dialog.h"
 #include "gobjdefs/caption_editing.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "labels/label_placement.h"
 #include "mfs/merge_text.h"
 #include "mfs/mfs_edit.h"
 #include "porvane/debug/porv_assert.h"
+#include "porvane/geometry/int_rect.h"
 #include "porvane/modal_states.h"
+#include "porvane/os/os_app.h"
+#include "scripts/play.h"
 #include "scripts/tools.h"
 #include "select/gobj_hit.h"
+#include "select/selection.h"
+#include "sketch/roles.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_glim.h"
 #include "sketch/sketch_mfs_session.h"
@@ -132,14 +141,128 @@ void SendClickToMfsSession(const uint32_t* point, MemRef session, uint16_t modif
   }
 }
 
+namespace {
+constexpr int32_t kCentreRole = 0;
+constexpr int32_t kMirrorRole = 1;
+constexpr int32_t kCalculatorOnSelection = 2;
+
+// The object of the first press when it is still under the point and the construction has
+// not changed since.
+GObj DoubleClickCandidate(const SketchMousePressMemory& memory, INT_Point at) {
+  const GObj g = memory.pressed;
+  if (!g || memory.constructionCount != gSketch->topologyCounter) return kNullMemRef;
+  const GObjRecord* rec = GObj_Deref(g);
+  if (!GObj_IsListed(rec)) return kNullMemRef;
+  if (!rec->hidden && rec->defined) {
+    const int32_t t = GObjHit_Tolerance();
+    const auto edge = [](int32_t v) { return static_cast<INT_Coord>(v); };
+    const INT_Rect square{edge(at.x - t), edge(at.y - t), edge(at.x + t), edge(at.y + t)};
+    const GObjIsHitProc isHit = GObjKind_Row(rec->kind).isHit;
+    if (RectsIntersect_UTIL(&rec->bounds, &square) && isHit && isHit(at, g)) return g;
+  }
+  if (memory.onLabel && Label_PointInLabel(at, g)) return g;
+  return kNullMemRef;
+}
+
+enum class DoubleClickEnd { HandOn, Done };
+
+DoubleClickEnd ArrowDoubleClick(GObj candidate, const SketchMousePressMemory& memory, uint16_t modifiers,
+                                uint32_t point) {
+  const INT_Point at = MousePoint_Point(point);
+  const GObjRecord* rec = GObj_Deref(candidate);
+  if (memory.onLabel) {
+    if (!Label_PointInLabel(at, candidate)) return DoubleClickEnd::HandOn;
+    HandleTextToolMousePress(point, true);
+    return DoubleClickEnd::Done;
+  }
+  if (Genus_IsA(rec->genus, Point_Genus)) {
+    DoubleClickReselectCoincidentSelection();
+    Role_MarkObject(kCentreRole, candidate, kNullMemRef, 1);
+    return DoubleClickEnd::HandOn;
+  }
+  if (Genus_IsA(rec->genus, Straight_Genus) || rec->kind == AxisKind) {
+    DoubleClickReselectCoincidentSelection();
+    Role_MarkObject(kMirrorRole, candidate, kNullMemRef, 1);
+    return DoubleClickEnd::HandOn;
+  }
+  switch (rec->kind) {
+    case ExpressionKind: {
+      DoubleClickReselectCoincidentSelection();
+      if (gSketch->selectionHead != candidate) {
+        if (GObj_IsSelected(candidate)) Deselect(candidate);
+        Select(candidate);
+      }
+      if (IsActualParameter(candidate))
+        Param_InvokeEditParamDlg(candidate, nullptr, nullptr, nullptr, 0);
+      else
+        UIC_Calculate_actionProc(kCalculatorOnSelection + (Genus_IsA(rec->genus, Function_Genus) ? 1 : 0));
+      return DoubleClickEnd::Done;
+    }
+    case TextKind: {
+      if (Genus_IsA(rec->genus, MultiMeasure_Genus) || rec->relation == PeggedText_C) return DoubleClickEnd::HandOn;
+      HandleTextToolMousePress(point, true);
+      const SketchMouseState& mouse = SketchMouse_State();
+      if (mouse.action == kMouseAction_Gesture) {
+        SketchMouse_ReleaseGesture(point);
+      } else if (mouse.action != kMouseAction_None) {
+        Porvane_AssertFormatted(0, 1, mouse.action,
+                                "SketchMouseDoubleClick() not expecting mouseAction#%i post TextToolClick");
+      }
+      if (gSketch->editSession) HandleTextToolMousePress(point, true);
+      return DoubleClickEnd::Done;
+    }
+    case TableKind:
+      DoubleClickReselectCoincidentSelection();
+      // Adding and removing entries of a user tabulation comes with the tables' own edits.
+      (void)modifiers;
+      OS_Beep();
+      return DoubleClickEnd::HandOn;
+    default:
+      return DoubleClickEnd::HandOn;
+  }
+}
+}  // namespace
+
 void SketchMouseDoubleClick(uint16_t modifiers, uint32_t point) {
+  if (!gSketch) return;
   // The text tool takes the second press as a double click (a new caption on empty space).
   if (gCurrentToolKind == kTool_Text) {
     SketchMouseAt(static_cast<uint16_t>(modifiers & ~kMouseMod_DoubleClick), point);
     SketchMouseDown(static_cast<uint16_t>(modifiers | kMouseMod_DoubleClick), point);
+    SketchMouse_ForgetPress();
     return;
   }
-  const uint16_t handedOn = static_cast<uint16_t>((modifiers & ~kMouseMod_DoubleClick) | kMouseMod_FromDoubleClick);
-  SketchMouseAt(handedOn, point);
-  SketchMouseDown(handedOn, point);
+  SketchMouse_BeginDoubleClick();
+  const SketchMousePressMemory memory = SketchMouse_PressMemory();
+  DoubleClickEnd end = DoubleClickEnd::HandOn;
+  if (memory.sketch == gSketch && memory.tool == gCurrentToolKind) {
+    const INT_Point at = MousePoint_Point(point);
+    const GObj candidate = DoubleClickCandidate(memory, at);
+    const int32_t tool = gCurrentToolKind;
+    const bool arrow = tool == kTool_ArrowTranslate || tool == kTool_ArrowRotate || tool == kTool_ArrowDilate;
+    if (candidate) {
+      if (tool == kTool_Point && Genus_IsA(GObj_Deref(candidate)->genus, Point_Genus)) {
+        DoubleClickReselectCoincidentSelection();
+        Role_MarkObject(kCentreRole, candidate, kNullMemRef, 1);
+      } else if (arrow && SketchMouse_State().action == kMouseAction_None) {
+        end = ArrowDoubleClick(candidate, memory, modifiers, point);
+      }
+    } else if (gModalStates & PlayingTool_Modality) {
+      if (Play_HandleDoubleClick()) end = DoubleClickEnd::Done;
+    } else if (arrow) {
+      if (gPrefs.doubleClickDeselection) {
+        DeselectAll();
+        end = DoubleClickEnd::Done;
+      }
+    } else if (tool >= kTool_Point && tool <= kTool_PolygonInterior) {
+      SketchMouse_SuppressToolReactivation();
+      end = DoubleClickEnd::Done;
+    }
+  }
+  if (end == DoubleClickEnd::HandOn) {
+    const uint16_t handedOn = static_cast<uint16_t>((modifiers & ~kMouseMod_DoubleClick) | kMouseMod_FromDoubleClick);
+    SketchMouseAt(handedOn, point);
+    SketchMouseDown(handedOn, point);
+  }
+  SketchMouse_ForgetPress();
 }
