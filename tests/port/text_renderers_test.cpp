@@ -9,11 +9,15 @@
 
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/table_kind.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/text_styles.h"
 #include "graphing/coord_sys.h"
+#include "graphing/tables.h"
 #include "image_window.h"
+#include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
 #include "port/geometry_renderers.h"
 #include "port/graph_renderers.h"
@@ -22,6 +26,7 @@
 #include "porvane/kind_renderers.h"
 #include "select/selection.h"
 #include "support/kinds_fixture.h"
+#include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -286,6 +291,41 @@ TEST_F(TextRenderersTest, ACaptionAMeasurementAndAButtonLookAsTheirPicture) {
       far += d > 48;
     }
   EXPECT_LE(far, drawn.width() * drawn.height() / 200);
+}
+
+// A tabulation of two parameters with one entry: its frame and rules in the pixels, and
+// through the measuring double each cell's text centred in its column, the live row's
+// halfway to the background.
+TEST_F(TextRenderersTest, ATableDrawsItsFrameRulesAndCellTexts) {
+  MFSMeasuringDouble fonts;
+  const GObj a = TestParameter(64, 1.0), b = TestParameter(64, 2.0);
+  uint16_t flags = 0;
+  const GObj table = GObj_CreateFromRelation(UserTabulation_C, nullptr, TestThread({a, b}), kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(table, kNullMemRef);
+  GObj_Deref(table)->bounds = INT_Rect{40, 40, 40, 40};
+  GObj_constrain(table, nullptr, 0);
+  ASSERT_EQ(Table_AddNewRow(table), 1);
+  GObj_Deref(table)->color = kGreen;
+  const INT_Rect r = GObj_Deref(table)->bounds;
+  ASSERT_GT(r.right - r.left, 20);
+  fonts.Clear();
+  Draw([&] { Table_RenderTextGObj(image_.get(), table, nullptr, 1.0f); });
+  EXPECT_EQ(At(r.left, (r.top + r.bottom) / 2), Rgb(kGreen)) << "left edge of the frame";
+  EXPECT_EQ(At(r.right - 1, (r.top + r.bottom) / 2), Rgb(kGreen)) << "right edge";
+  EXPECT_EQ(At((r.left + r.right) / 2, r.bottom - 1), Rgb(kGreen)) << "bottom edge";
+  // The rule after column 1 and after the title row are lighter than the frame.
+  const int32_t ruleX = r.left + 2 + Table_GetCell(table, 0, 1)->metric;
+  const QRgb rule = At(ruleX, r.bottom - 4);
+  EXPECT_NE(rule, Rgb(kWhite));
+  EXPECT_NE(rule, Rgb(kGreen));
+  EXPECT_EQ(At(ruleX + 2, r.bottom - 4), Rgb(kWhite));
+  // Two titles and two rows of two values.
+  ASSERT_EQ(fonts.drawn.size(), 6u);
+  const int32_t column1 = Table_GetCell(table, 0, 1)->metric;
+  const MFSNode* title = MFS_Node(Table_GetCell(table, 1, 1)->notation);
+  EXPECT_EQ(fonts.drawn[0].x, r.left + 2 + (column1 - title->metrics.width - title->metrics.overhang) / 2);
+  EXPECT_LT(fonts.drawn[0].y, fonts.drawn[2].y);
+  EXPECT_LT(fonts.drawn[2].y, fonts.drawn[4].y);
 }
 
 }  // namespace
