@@ -102,6 +102,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (!first) abort();
   GObj_constrain(first, nullptr, 0);
   GObj_dispose(first, 1, 1);
+  // So does a first memory stream (the stream table).
+  StreamID stream = 0;
+  const uint8_t none[4] = {};
+  if (PtrCopyToStream(none, sizeof none, 0, &stream) != 0) abort();
+  StreamDispose(stream);
   return 0;
 }
 
