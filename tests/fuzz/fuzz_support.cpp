@@ -1,6 +1,8 @@
 // The start of every fuzz target.
 #include "fuzz_support.h"
 
+#include "support/archive_requests.h"
+
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -34,4 +36,23 @@ void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, b
   Port_SetAssertionHandler(std::move(assertions));
   Port_SetMessageBoxHandler([](const Port_MessageBoxRequest&) { return 0; });
   if (!Porv_initialize()) abort();
+}
+
+ArchiveSpec Fuzz_ImageSide(int32_t form, std::vector<uint8_t>* bytes, const ArchiveVersionInfo& version) {
+  return ArchiveSpec_Image(form, bytes->data(), static_cast<int32_t>(bytes->size()), version);
+}
+
+bool Fuzz_ConvertToInternal(int32_t (*archive)(ArchiveRequest*, GObj), const ArchiveSpec& source,
+                            std::vector<uint8_t>* image, const ArchiveVersionInfo& version) {
+  ArchiveSpec sized = Fuzz_ImageSide(kArchive_Internal, image, version);
+  sized.size = -1;
+  ArchiveRequest size = Test_ArchiveRequest(kArchiveOp_SizeDest, source, sized);
+  const int32_t sizing = archive(&size, kNullMemRef);
+  Fuzz_CheckArchiveResult(sizing);
+  if (File_ErrorIsFatal(sizing) || size.oDest.size <= 0 || size.oDest.size > 0x40000) return false;
+  image->assign(static_cast<size_t>(size.oDest.size), 0);
+  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, source, Fuzz_ImageSide(kArchive_Internal, image, version));
+  const int32_t converted = archive(&convert, kNullMemRef);
+  Fuzz_CheckArchiveResult(converted);
+  return !File_ErrorIsFatal(converted);
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "books/archive_request.h"
+#include "gobjdefs/gobj.h"
 #include "port/port_seams.h"
 
 // Starts the core for the target; the handler answers assertion reports. gui makes the
@@ -15,3 +18,10 @@ void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, b
 inline void Fuzz_CheckArchiveResult(int32_t result) {
   if (result < 0 || result > 101) __builtin_trap();
 }
+
+// An internal or external side over the whole vector.
+ArchiveSpec Fuzz_ImageSide(int32_t form, std::vector<uint8_t>* bytes, const ArchiveVersionInfo& version);
+// The source sized by the kind archive into a new internal image (at most 256 KiB) and
+// converted into it; false when a fatal result stops. Results outside 0..101 trap.
+bool Fuzz_ConvertToInternal(int32_t (*archive)(ArchiveRequest*, GObj), const ArchiveSpec& source,
+                            std::vector<uint8_t>* image, const ArchiveVersionInfo& version);

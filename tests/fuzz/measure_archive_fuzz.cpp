@@ -31,27 +31,11 @@ GObj gSegment = kNullMemRef;
 MFSMeasuringDouble* gFonts = nullptr;
 
 ArchiveSpec Image(int32_t form, std::vector<uint8_t>* bytes, const ArchiveVersionInfo& version) {
-  ArchiveSpec side{};
-  side.archiveType = form;
-  side.size = static_cast<int32_t>(bytes->size());
-  side.data.address = bytes->data();
-  side.info.version = version;
-  return side;
+  return Fuzz_ImageSide(form, bytes, version);
 }
 
-// The source sized into a new image and converted into it; false when a fatal result stops.
 bool Convert(const ArchiveSpec& source, std::vector<uint8_t>* image, const ArchiveVersionInfo& version) {
-  ArchiveSpec sized = Image(kArchive_Internal, image, version);
-  sized.size = -1;
-  ArchiveRequest size = Test_ArchiveRequest(kArchiveOp_SizeDest, source, sized);
-  const int32_t sizing = MeasureKind_NGArchive(&size, kNullMemRef);
-  Fuzz_CheckArchiveResult(sizing);
-  if (File_ErrorIsFatal(sizing) || size.oDest.size <= 0 || size.oDest.size > 0x40000) return false;
-  image->assign(static_cast<size_t>(size.oDest.size), 0);
-  ArchiveRequest convert = Test_ArchiveRequest(kArchiveOp_Convert, source, Image(kArchive_Internal, image, version));
-  const int32_t converted = MeasureKind_NGArchive(&convert, kNullMemRef);
-  Fuzz_CheckArchiveResult(converted);
-  return !File_ErrorIsFatal(converted);
+  return Fuzz_ConvertToInternal(MeasureKind_NGArchive, source, image, version);
 }
 
 GObj MakeLength(MeasureAllocData* data) {
