@@ -39,7 +39,10 @@ void ReplaceInDescendants(GObj gobj, int32_t oldIndex, int32_t newIndex, OS_Colo
   for (WebShortType i = 0; i < count; ++i) {
     const GObj child = static_cast<GObj>(children[i]);
     GObjRecord* rec = GObj_Deref(child);
-    if (rec->kind == PictureKind && Picture_IsTransformImage(rec->relation)) {
+    // Images of a picture are pictures themselves: only they are walked, so that shared
+    // descendants of other kinds are not visited once per path to them.
+    if (rec->kind != PictureKind) continue;
+    if (Picture_IsTransformImage(rec->relation)) {
       PictureKindData* data = Picture_Data(child);
       if (data->image == oldIndex) {
         BlobMgr_ReleaseBlob(gGlobalBlobLibrary, oldIndex);
