@@ -7,6 +7,7 @@
 #include "books/embedded_text.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/table_kind.h"
@@ -326,7 +327,16 @@ void Table_CaptureIteratedValuesSample(GObj table, int32_t level, int32_t n) {
   }
 }
 
-void Table_SetDynamicPreviewing(GObj table, int on) { Table_Data(table)->dynamicPreviewing = on ? 1 : 0; }
+void Table_SetDynamicPreviewing(GObj table, int on) {
+  if (!Table_IsTable(table)) {
+    Porvane_Assert(0, 2, "Table_SetDynamicPreviewing() called on non-table.");
+    return;
+  }
+  on = on ? 1 : 0;
+  if (Table_Data(table)->dynamicPreviewing == on) return;
+  Table_Data(table)->dynamicPreviewing = on;
+  if (GObj_Deref(table)->SObjIndex == kNotAScriptObject) GObj_reconstrainAndRedraw(table);
+}
 
 void UserStorageTableConstraint(GObj table, const GObj*) {
   TableKindData* d = Table_Data(table);

@@ -1,5 +1,5 @@
-// The Graph menu's coordinate-system commands and their appearances; the plotting and table
-// commands are not built yet and report that they are not available.
+// The Graph menu's coordinate-system commands and their appearances; the plotting commands
+// are in graphing/graph_ui.cpp and the table commands in graphing/table_commands.cpp.
 #include "graphing/graph_commands.h"
 
 #include "books/book.h"
@@ -21,10 +21,6 @@
 #include "sketch/sketch_render.h"
 #include "sketch/sketch_update.h"
 #include "undo/undo.h"
-
-UIC_UNAVAILABLE_ACTION(UIC_AddTableData_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_RemoveTableData_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_PlotTableData_actionProc)
 
 // New Parameter: the calculator command's new-parameter path.
 void UIC_NewParameter_actionProc(int32_t) { UIC_Calculate_actionProc(8); }

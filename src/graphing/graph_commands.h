@@ -1,8 +1,8 @@
 // The graph commands: coordinate systems and grids, snapping, plotting points, values,
 // tables and parametric curves, derivatives, new parameters and table data. The coordinate-
 // system, grid and snap commands are built here, the plotting dialogs in graphing/graph_ui.cpp
-// and the derivative command in algebra/derivative_command.cpp; the table commands only
-// report that they are not available yet.
+// the derivative command in algebra/derivative_command.cpp and the table commands in
+// graphing/table_commands.cpp.
 #pragma once
 
 #include <cstdint>

@@ -28,8 +28,6 @@ OS_Color Blend(OS_Color a, OS_Color b, float t) {
 
 }  // namespace
 
-int Table_ContainsRemovableData(GObj) { return 0; }
-
 void Table_RenderTextGObj(OS_DrawingWindow* window, GObj table, const INT_Rect* clip, float opacity) {
   if (!Table_IsTable(table) || !Table_Data(table)->cells) return;
   const INT_Rect b = GObj_Deref(table)->bounds;

@@ -1,13 +1,12 @@
-// What the commands ask of tables, in the least form they need until the table kind exists.
+// Drawing tables, and what the commands ask of them.
 #pragma once
 
 #include "gobjdefs/gobj.h"
+#include "graphing/table_commands.h"
 #include "porvane/geometry/int_rect.h"
 
 struct OS_DrawingWindow;
 
-// Whether the table has rows that can be removed. Least form: no table keeps rows yet.
-int Table_ContainsRemovableData(GObj table);
-// Draws the table's cells in the object's colour at the opacity, within the clip (null: no
-// clip). Least form: no table keeps rows yet, so there is nothing to draw.
+// Draws the table's cells and rules in the object's colour at the opacity, within the clip
+// (null: no clip).
 void Table_RenderTextGObj(OS_DrawingWindow* window, GObj table, const INT_Rect* clip, float opacity);

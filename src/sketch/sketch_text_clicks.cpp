@@ -13,6 +13,7 @@
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "graphing/table_commands.h"
 #include "labels/label_placement.h"
 #include "mfs/merge_text.h"
 #include "mfs/mfs_edit.h"
@@ -213,9 +214,7 @@ DoubleClickEnd ArrowDoubleClick(GObj candidate, const SketchMousePressMemory& me
     }
     case TableKind:
       DoubleClickReselectCoincidentSelection();
-      // Adding and removing entries of a user tabulation comes with the tables' own edits.
-      (void)modifiers;
-      OS_Beep();
+      Table_HandleDoubleClick(candidate, (modifiers & kMouseMod_Extend) != 0);
       return DoubleClickEnd::HandOn;
     default:
       return DoubleClickEnd::HandOn;

@@ -16,6 +16,8 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/geometry_archive.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/table_kind.h"
+#include "graphing/table_commands.h"
 #include "paths/sampler_kind.h"
 #include "paths/sampler_samples.h"
 #include "porvane/debug/debug_locks.h"
@@ -566,6 +568,9 @@ int Keypress_HandleCharacterKey(char16_t character) {
       if (GObj_Deref(g)->kind == SamplerKind) {
         const int32_t before = Sampler_Data(g)->sampleCount;
         if (Sampler_StepResolution(g, up) && Sampler_Data(g)->sampleCount != before) used = 1;
+      } else if (Table_IsUserTabulation(g)) {
+        Table_HandleEntryKey(g, up);
+        used = 1;
       } else if (IsActualParameter(g)) {
         parameters = true;
       }

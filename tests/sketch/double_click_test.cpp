@@ -6,6 +6,10 @@
 
 #include "books/prefs.h"
 #include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/table_kind.h"
+#include "port/port_seams.h"
 #include "porvane/interactions.h"
 #include "porvane/ui_metrics.h"
 #include "scripts/arrow_tool.h"
@@ -17,6 +21,7 @@
 #include "sketch/sketch_text_clicks.h"
 #include "support/fake_clock.h"
 #include "support/kinds_fixture.h"
+#include "support/mfs_measuring_double.h"
 
 namespace {
 
@@ -40,14 +45,14 @@ class DoubleClickTest : public KindsTest {
   }
   static uint32_t P(int x, int y) { return MousePoint_Make(static_cast<INT_Coord>(x), static_cast<INT_Coord>(y)); }
   // A click, then the second press of a double click and its release.
-  void DoubleClick(int x, int y, bool changeBetween = false) {
-    SketchMouseAt(0, P(x, y));
-    SketchMouseDown(0, P(x, y));
-    SketchMouseUp(0, P(x, y));
+  void DoubleClick(int x, int y, bool changeBetween = false, uint16_t modifiers = 0) {
+    SketchMouseAt(modifiers, P(x, y));
+    SketchMouseDown(modifiers, P(x, y));
+    SketchMouseUp(modifiers, P(x, y));
     if (changeBetween) PointAt(400, 400);
-    SketchMouseDoubleClick(0, P(x, y));
+    SketchMouseDoubleClick(modifiers, P(x, y));
     handedOn = SketchMouse_State().action != kMouseAction_None;
-    SketchMouseUp(0, P(x, y));
+    SketchMouseUp(modifiers, P(x, y));
   }
   GObj Role(int32_t role) const {
     return sketch->roles[role].state == kRoleState_Marked ? static_cast<GObj>(sketch->roles[role].holderOrCount)
@@ -94,6 +99,31 @@ TEST_F(DoubleClickTest, EmptySpaceDeselectsOnlyWithThePreference) {
   DoubleClick(300, 300);
   EXPECT_EQ(sketch->selectionHead, kNullMemRef);
   EXPECT_FALSE(handedOn);
+}
+
+TEST_F(DoubleClickTest, ATabulationGainsAnEntryAndWithShiftLosesOneOrBeeps) {
+  int beeps = 0;
+  const Port_BeepHandler previous = Port_SetBeepHandler([&beeps] { ++beeps; });
+  MFSMeasuringDouble fonts;
+  const GObj value = TestParameter(64, 1.0);
+  uint16_t flags = 0;
+  const GObj table =
+      GObj_CreateFromRelation(UserTabulation_C, nullptr, TestThread({value}), kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(table, kNullMemRef);
+  GObj_constrain(table, nullptr, 0);
+  GObj_Deref(table)->bounds.left = GObj_Deref(table)->bounds.top = 300;  // clear of the parameter
+  Table_RecomputeBounds(table);
+  const INT_Rect r = GObj_Deref(table)->bounds;
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  ASSERT_EQ(Table_Data(table)->rowsUsed, 3);
+  DoubleClick(x, y, false, kMouseMod_Extend);
+  EXPECT_EQ(beeps, 1) << "nothing to remove yet";
+  DoubleClick(x, y);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 4);
+  DoubleClick(x, y, false, kMouseMod_Extend);
+  EXPECT_EQ(Table_Data(table)->rowsUsed, 3);
+  EXPECT_EQ(beeps, 1);
+  Port_SetBeepHandler(previous);
 }
 
 }  // namespace
