@@ -40,6 +40,7 @@ constexpr uint8_t kGObjAppearance_Traced = 0x80;       // being drawn into a tra
 constexpr int32_t kGObjMessage_Disposing = 1;
 constexpr int32_t kGObjMessage_Removed = 2;
 constexpr int32_t kGObjMessage_Added = 3;
+constexpr int32_t kGObjMessage_PictureReplaced = 6;  // a picture is about to show another image
 
 // Construction out flags, returned by every creation routine.
 constexpr uint16_t kConstructFlag_Existing = 1;  // an existing identical object was returned

@@ -1,14 +1,26 @@
-// Undoing changes of pictures, in the least form undo needs until picture objects exist:
-// nothing records these atoms yet, so the handlers only say in the log that they were
-// reached.
+// Undoing changes of pictures. A picture-resize atom (type 18, 56 bytes) holds the picture
+// and the placement before the resize: the frame size of a picture hung on a point, the
+// three doubles of one centred on a point, or the transform of a free picture. A
+// picture-replacement atom (type 19, 20 bytes) holds the picture, an image index with one
+// library reference, the image's size and a genus. Performing either exchanges what it
+// holds with the picture, so undo and redo are the same call.
 #pragma once
 
 #include <cstdint>
 
-// Exchanges a picture's transform with the one saved in a picture-resize atom (type 18).
-int32_t PictureGObj_UndoRedoResize(uint32_t size, const uint8_t* data);
-// Exchanges a picture object's picture, size and transform with those saved in a
-// picture-replacement atom (type 19).
-int32_t PictureUndo_SwapReplacement(uint32_t size, const uint8_t* data);
-// Releases the picture a picture-replacement atom holds in the global picture library.
+#include "gobjdefs/gobj.h"
+
+constexpr uint32_t kPictureResizeAtomBytes = 56;
+constexpr uint32_t kPictureReplacementAtomBytes = 20;
+
+// The placement a resize atom keeps: picture, a spare word, then 48 bytes of geometry.
+void PictureUndo_WriteResizeAtom(uint8_t* data, GObj picture);
+void PictureUndo_WriteReplacementAtom(uint8_t* data, GObj picture, int32_t image, int32_t width, int32_t height,
+                                      int32_t genus);
+
+// Atom 18: exchanges the placement, recomputes the picture and its descendants and selects it.
+int32_t PictureGObj_UndoRedoResize(uint32_t size, uint8_t* data);
+// Atom 19: exchanges image, frame size and genus with the picture.
+int32_t PictureGObj_UndoRedoReplacement(uint32_t size, uint8_t* data);
+// Gives back the library reference a discarded replacement atom holds.
 void PictureUndo_ReleaseReplacedBlob(const uint8_t* data);

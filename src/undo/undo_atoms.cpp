@@ -328,7 +328,7 @@ int32_t ProcessAtom(int32_t undo, int32_t type, uint32_t size, uint8_t* data) {
     case UndoPictureResizeAtom:
       return PictureGObj_UndoRedoResize(size, data);
     case UndoPictureReplacementAtom:
-      return PictureUndo_SwapReplacement(size, data);
+      return PictureGObj_UndoRedoReplacement(size, data);
     case UndoCaptionResizeAtom:
       return CaptionResizeAtom_Perform(size, data);
     case UndoButtonRetargetAtom:
