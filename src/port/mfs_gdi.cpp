@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "books/prefs.h"
+#include "gobjdefs/kind_table.h"
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
 #include "port/drawing_window.h"
@@ -34,6 +35,9 @@
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_front_end.h"
 #include "porvane/os/os_render.h"
+#include "select/selection.h"
+#include "sketch/sketch.h"
+#include "sketch/sketch_mfs_session.h"
 
 namespace {
 
@@ -540,6 +544,29 @@ OS_DrawingWindow* MFS_OS_AttachSessionWindow(int mayShowPalette) {
   if (mayShowPalette && gPrefs.sketch.textPalette) MFS_OS_ShowNotationPalette(1);
   return window;
 }
+
+void MFS_Win_TestStartSession(OS_DrawingWindow* window) {
+  Sketch* sketch = gFrontmostSketch;
+  if (!sketch) {
+    Porvane_Assert(0, 1, "MFS_Win_TestStartSession called without a sketch.");
+    return;
+  }
+  Sketch* previous = nullptr;
+  Sketch_activate(sketch, &previous);
+  const GObj selected = Selection_Count() == 1 ? sketch->selectionHead : kNullMemRef;
+  if (selected && GObjKind_Row(GObj_Deref(selected)->kind).textType == kTextType_Caption) {
+    if (Sketch_MFS_StartGObjSession(selected, 0, kSketchMFS_TextSession, 0) == 0 && sketch->editSession)
+      MFS_OS_BeginEditSession(window);
+  } else {
+    Porvane_Assert(0, 1,
+                   "MFS_Win_TestStartSession called without an object it knows how to edit. You must select a single "
+                   "text object.");
+  }
+  Sketch_activate(previous, nullptr);
+}
+
+void MFS_OS_SessionHook(MFSDrawContext*) {}
+void MFS_Win_EditWindowHook(QWidget*) {}
 
 bool MFS_OS_IsMouseButtonDown() {
   // Qt reports the primary button as the left one whether or not the buttons are swapped.

@@ -11,6 +11,7 @@
 #include "porvane/os/os_colors.h"
 
 class QPainter;
+class QWidget;
 struct MFSDrawContext;
 struct MFS_Style;
 struct OS_DrawingWindow;
@@ -75,6 +76,13 @@ void MFS_OS_EndEditSession();
 // there is none); with mayShowPalette the notation palette is shown when the user keeps it
 // switched on.
 OS_DrawingWindow* MFS_OS_AttachSessionWindow(int mayShowPalette);
+// The document's test command: on the frontmost sketch, when the one selected object is a
+// caption, opens its notation session and makes the window the caret target; otherwise a
+// warning names what is missing.
+void MFS_Win_TestStartSession(OS_DrawingWindow* window);
+// Hooks of a notation session and of a notation editor window: nothing needs them here.
+void MFS_OS_SessionHook(MFSDrawContext* context);
+void MFS_Win_EditWindowHook(QWidget* window);
 // Whether the primary mouse button is down now.
 bool MFS_OS_IsMouseButtonDown();
 // The cursor in the window's sketch coordinates, each kept within 16 bits; (0, 0) for a

@@ -31,6 +31,7 @@
 #include "port/drawing_window.h"
 #include "port/front_end_app.h"
 #include "port/menu_set.h"
+#include "port/mfs_gdi.h"
 #include "port/open_documents.h"
 #include "port/os_keys.h"
 #include "scripts/script_view.h"
@@ -391,6 +392,10 @@ void CFGXAppDoc::SetFrontDocument(bool activate) {
       main->update();
     }
   }
+}
+
+void CFGXAppDoc::OnEditNotationInSketch() {
+  if (CFGXView* view = GetCurrentView()) MFS_Win_TestStartSession(&view->DrawWindow());
 }
 
 int32_t CFGXAppDoc::HandleCharacter(char16_t character, int32_t, int32_t) {

@@ -57,6 +57,9 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   bool GetModifiedFlag() const { return m_bModified; }
   // Warns when a notation edit is still open, then closes every frame and the document.
   void OnCloseDocument();
+  // Test command: a notation session on the one selected caption of the current view's
+  // sketch, drawn on that view; nothing without a current view.
+  void OnEditNotationInSketch();
   // The menu bar of the document's frames: the main window's, holding the installed menu
   // set; the program ends when there is none.
   QMenuBar* GetDefaultMenu();

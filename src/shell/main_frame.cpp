@@ -685,6 +685,9 @@ bool CMainFrame::OnCommand(int32_t id) {
     case kID_EditClear:
       if (view) view->OnEditClear();
       return view != nullptr;
+    case kID_EditNotationInSketch:
+      if (document) document->OnEditNotationInSketch();
+      return document != nullptr;
     case kID_EditUndo:
       if (!theApp || !theApp->m_appCommands.ExecuteAppCommand(kUndoAppCommand)) OS_Beep();
       return true;

@@ -39,6 +39,7 @@ constexpr int32_t kID_SymbolPalette = 32819;
 constexpr int32_t kID_Preferences = 32858;
 constexpr int32_t kID_FirstSwatch = 32859;  // to 32874
 constexpr int32_t kID_NotationTestWindow = 33904;
+constexpr int32_t kID_EditNotationInSketch = 33908;
 constexpr int32_t kID_ToggleNotationPalette = 33910;
 constexpr int32_t kID_FirstHelpItem = 45056;
 constexpr int32_t kHelpItemLimit = 64;
