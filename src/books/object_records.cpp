@@ -541,7 +541,8 @@ int32_t WriteOneGObj(StreamID stream, GObj gobj, int32_t isPage, const ArchiveVe
   StreamGetPosition(stream, &start);
   const GObjRecord* rec = GObj_Deref(gobj);
   const GObjKindRecord& row = GObjKind_Row(rec->kind);
-  GObjArchiveInfo hookInfo{info->componentVersion, kWriteKindBook};
+  // Hooks compare the file component's version (5 current), not the page's (4 in both formats).
+  GObjArchiveInfo hookInfo{info->fileVersion, kWriteKindBook};
   WebThread hookState = kEmptyThread;
   const GObjStreamOutFilterProc hook = row.StreamOutFilter;
   int32_t result = 0;

@@ -5,6 +5,8 @@
 
 #include "books/archive_request.h"
 #include "gobjdefs/generic_kind_methods.h"
+#include "books/gobj_archive_info.h"
+#include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/picture_kind.h"
 #include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
@@ -121,4 +123,15 @@ int32_t PictureKind_ArchiveGeometry(ArchiveRequest* request, GObj) {
 int32_t PictureKind_NGArchive(ArchiveRequest* request, GObj) {
   return ArchiveNGReadWriteUtil(request, PictureSizes_ReadWrite, static_cast<int32_t>(sizeof(PictureInitData)),
                                 kSizesOffset);
+}
+
+int32_t PictureKind_SaveHook(GObj picture, uint16_t, GObjArchiveInfo* info, int after, void*) {
+  // The older formats cannot hold the image of a picture that owns one; images of other
+  // pictures are stored as their construction and are made again on reading.
+  constexpr int32_t kFirstPictureFileVersion = 5;
+  constexpr int32_t kNotStorable = 13;
+  if (after != 0 || !info) return 0;
+  if (!Picture_IsTransformImage(GObj_Deref(picture)->relation) && info->componentVersion < kFirstPictureFileVersion)
+    return kNotStorable;
+  return 0;
 }

@@ -12,6 +12,7 @@
 #include "porvane/geometry/int_rect.h"
 
 struct ArchiveRequest;
+struct GObjArchiveInfo;
 struct PictureBlob;
 
 // The data after the header of a picture.
@@ -77,6 +78,9 @@ int32_t PictureKind_ArchiveGeometry(ArchiveRequest* request, GObj picture);
 // The frame and pixel sizes (key 2316) as four 32-bit values, repaired in documents before
 // file version 5; sizes the record cannot hold are damage (37).
 int32_t PictureKind_NGArchive(ArchiveRequest* request, GObj picture);
+// The save hook: a picture that owns its image cannot be written into the older formats
+// (file versions below 5): 13 before writing it.
+int32_t PictureKind_SaveHook(GObj picture, uint16_t stream, GObjArchiveInfo* info, int after, void* state);
 
 // Constraint procedures of relations 96 to 99.
 void pictureHungOnOnePointConstraint(GObj picture, const GObj* parents);

@@ -217,6 +217,31 @@ TEST_F(PictureArchiveTest, APictureOnAPointRoundTripsThroughABook) {
   EXPECT_EQ(PortPicture_Image(static_cast<PictureBlob*>(BlobMgr_GetBlobData(gGlobalBlobLibrary, b->image))).pixel(3, 4),
             0x80FF0000u);
   Book_Dispose(back);
+
+  // The previous format cannot hold a picture's image: the picture is left out of that save.
+  ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &out), 0);
+  const int32_t older = Book_Save(out, book, kDocFormat_Previous);
+  StreamGetLength(out, &length);
+  std::vector<uint8_t> oldFile(length);
+  StreamCopyToBuffer(out, oldFile.data(), length, &copied);
+  StreamClose(out, nullptr);
+  StreamDispose(out);
+  EXPECT_EQ(older, kFileErr_NotStorable);
+  ASSERT_EQ(PtrCopyToStream(oldFile.data(), static_cast<uint32_t>(oldFile.size()), 1, &in), 0);
+  back = nullptr;
+  Book_LoadFromFile(in, &back, &copy, nullptr, &message, 0);
+  StreamClose(in, nullptr);
+  StreamDispose(in);
+  if (message) GMem_DisposeHandle(message);
+  ASSERT_NE(back, nullptr);
+  int pictures = 0, points = 0;
+  for (GObj g = Book_Sketch(back, 0)->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    pictures += GObj_Deref(g)->kind == PictureKind;
+    points += GObj_Deref(g)->kind == PointKind;
+  }
+  EXPECT_EQ(pictures, 0);
+  EXPECT_EQ(points, 1);
+  Book_Dispose(back);
   Book_Dispose(book);
   Sketch_activate(sketch, nullptr);
 }
