@@ -16,6 +16,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/picture_vector.h"
 #include "gobjdefs/text_samples.h"
 #include "paths/sampler_kind.h"
 #include "paths/sampler_samples.h"
@@ -23,6 +24,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_render.h"
+#include "porvane/os/os_samples.h"
 #include "sketch/sketch.h"
 
 int32_t gMetaRenderingDepth = 0;
@@ -80,8 +82,9 @@ const VectorServerRow gVectorServers[kVectorServerRows] = {
      SamplerVector_GetRecordSampleProc, nullptr, SamplerVector_Render, SamplerVector_RenderSelection,
      SamplerVector_CoreRender, SamplerVector_isHit, nullptr, 1, ApproximateDerivative_Genus, CurrentFormatOnly},
     // 6 pictures
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1,
-     ApproximateDerivative_Genus, CurrentFormatOnly},
+    {PictureVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
+     PictureVector_GetRecordSampleProc, nullptr, OS_Render_PictureSamples, OS_Render_PictureSamplesSelection,
+     OS_Render_PictureSamplesPrint, PictureVector_isHit, nullptr, 1, ApproximateDerivative_Genus, CurrentFormatOnly},
     // 7 meshes of custom-transformed pictures
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4,
      ApproximateDerivative_Genus, CurrentFormatOnly},

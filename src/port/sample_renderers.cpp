@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gobjdefs/basic_samples.h"
+#include "gobjdefs/picture_vector.h"
 #include "gobjdefs/text_samples.h"
 #include "paths/arc_samples.h"
 #include "paths/vector_server.h"
@@ -84,5 +85,19 @@ int32_t OS_Render_TextSamplesSelection(OS_DrawingWindow* window, uint32_t owner,
 }
 int32_t OS_Render_TextSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
   MetaTextGObj_MetaRenderDelegate(static_cast<GObj>(owner), window, kMetaRender_Core);
+  return 1;
+}
+int32_t OS_Render_PictureSamples(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator, void*) {
+  PictureVector_MetaRenderDelegate(static_cast<GObj>(owner), window, kMetaRender_Platform);
+  return 1;
+}
+int32_t OS_Render_PictureSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator,
+                                          void*) {
+  PictureVector_MetaRenderDelegate(static_cast<GObj>(owner), window, kMetaRender_Selection);
+  return 1;
+}
+int32_t OS_Render_PictureSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t, OS_SampleEnumerator,
+                                      void*) {
+  PictureVector_MetaRenderDelegate(static_cast<GObj>(owner), window, kMetaRender_Core);
   return 1;
 }

@@ -12,6 +12,8 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/picture_kind.h"
+#include "gobjdefs/picture_vector.h"
 #include "gobjdefs/point_kind.h"
 #include "graphing/style_metrics.h"
 #include "paths/sampler_samples.h"
@@ -242,6 +244,35 @@ TEST_F(VectorSamplesTest, CircleSamplesAreDrawnThroughTheCircleAndItComesBackUnc
   EXPECT_EQ(calls[1].geometry[2], 6);
   EXPECT_EQ(Circle_Data(circle)->geom.radius, 3);
   EXPECT_NE(GObj_Deref(circle)->color, 0x123456u) << "the circle shows its own colour again";
+}
+
+TEST_F(VectorSamplesTest, PictureSamplesAreHitInsideTheirPlacedGridAndLeaveThePictureAsItWas) {
+  const GObj picture = FreeObject(PictureKind, ImportedPicture_Genus);
+  PictureKindData* d = Picture_Data(picture);
+  d->frameWidth = d->pixelWidth = 40;
+  d->frameHeight = d->pixelHeight = 20;
+  const GObj pictures = Owner(picture, 3);
+  // Upright at (0, 0), an undefined one, then turned a quarter about (200, 200).
+  PictureGObj_SetTransformFromRect(picture, 0, 0, 40, 20);
+  VectorOwner_RecordSample(pictures, 0, nullptr);
+  PictureGObj_SetTransformFromRect(picture, 100, 100, 140, 120);
+  GObj_Deref(picture)->defined = 0;
+  VectorOwner_RecordSample(pictures, 1, nullptr);
+  Picture_Data(picture)->transform = AffineTransform{0, -1, 200, 1, 0, 200};
+  PictureGObj_UpdateCornersAndBounds(picture);
+  VectorOwner_RecordSample(pictures, 2, nullptr);
+  const auto& row = gVectorServers[6];
+  EXPECT_TRUE(Hit(row, pictures, 30, 10));
+  EXPECT_FALSE(Hit(row, pictures, 110, 110)) << "an undefined sample";
+  EXPECT_TRUE(Hit(row, pictures, 190, 230));   // inside the turned grid
+  EXPECT_FALSE(Hit(row, pictures, 230, 210));  // in its box's old orientation only
+
+  // Drawing the samples puts the picture's own placement back.
+  PictureGObj_SetTransformFromRect(picture, 300, 300, 340, 320);
+  gSketch->currentRenderRect = INT_Rect{0, 0, 400, 400};
+  EXPECT_EQ(row.renderSamples(nullptr, pictures, 0, VectorOwner_EnumerateSamples, nullptr), 1);
+  EXPECT_EQ(Picture_Data(picture)->transform.tx, 300);
+  EXPECT_EQ(Picture_Data(picture)->corners[2].x, 340);
 }
 
 }  // namespace

@@ -373,7 +373,7 @@ TEST_F(SamplerTest, ALocusOfPicturesCannotBeSavedInThePreviousFormat) {
   EXPECT_TRUE(points->canSaveInFormat(&previous));
   EXPECT_TRUE(pictures.canSaveInFormat(&current));
   EXPECT_FALSE(pictures.canSaveInFormat(&previous));
-  EXPECT_EQ(VectorServer_Row(6), nullptr) << "the picture row has no procedures yet";
+  EXPECT_NE(VectorServer_Row(6), nullptr);
 }
 
 TEST_F(SamplerTest, ALocusOfALocusDrawsItsSnapshotsThroughTheTracedLocus) {

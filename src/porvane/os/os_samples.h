@@ -50,3 +50,10 @@ int32_t OS_Render_TextSamplesSelection(OS_DrawingWindow* window, uint32_t owner,
                                        OS_SampleEnumerator enumerate, void* clientData);
 int32_t OS_Render_TextSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
                                    OS_SampleEnumerator enumerate, void* clientData);
+// The same for picture samples, drawn through the picture's own renderer.
+int32_t OS_Render_PictureSamples(OS_DrawingWindow* window, uint32_t owner, int32_t extra, OS_SampleEnumerator enumerate,
+                                 void* clientData);
+int32_t OS_Render_PictureSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                          OS_SampleEnumerator enumerate, void* clientData);
+int32_t OS_Render_PictureSamplesPrint(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                      OS_SampleEnumerator enumerate, void* clientData);
