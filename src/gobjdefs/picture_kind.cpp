@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "books/print_scale.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/picture_gobj.h"
@@ -409,4 +410,33 @@ int FindMouseHitVertex(GObj picture, INT_Point point, int32_t* handle) {
     }
   }
   return 0;
+}
+
+void PictureKind_PrintRender(OS_DrawingWindow* window, GObj picture, OutputContext*) {
+  const GObjRenderProc render = GObjKind_Row(PictureKind).render;
+  if (!render) return;
+  GObjRecord* rec = GObj_Deref(picture);
+  PictureKindData* data = Picture_Data(picture);
+  const INT_Rect savedBounds = rec->bounds;
+  const AffineTransform savedTransform = data->transform;
+  DPoint savedCorners[4];
+  std::copy(std::begin(data->corners), std::end(data->corners), savedCorners);
+
+  // The page is the sketch moved by the print origin and scaled.
+  const double scale = Print_GetScale();
+  const auto origin = static_cast<uint32_t>(Print_GetPageOrigin());
+  const double ox = static_cast<int16_t>(origin & 0xFFFF), oy = static_cast<int16_t>(origin >> 16);
+  for (DPoint& c : data->corners) c = DPoint{(ox + c.x) * scale, (oy + c.y) * scale};
+  AffineTransform& t = data->transform;
+  t = AffineTransform{t.a * scale, t.b * scale, (ox + t.tx) * scale, t.c * scale, t.d * scale, (oy + t.ty) * scale};
+  const auto map = [scale](double o, int32_t v) { return Round((o + v) * scale); };
+  rec->bounds = INT_Rect{map(ox, savedBounds.left), map(oy, savedBounds.top), map(ox, savedBounds.right),
+                         map(oy, savedBounds.bottom)};
+  render(window, picture);
+
+  rec = GObj_Deref(picture);
+  data = Picture_Data(picture);
+  rec->bounds = savedBounds;
+  data->transform = savedTransform;
+  std::copy(std::begin(savedCorners), std::end(savedCorners), data->corners);
 }

@@ -13,6 +13,8 @@
 
 struct ArchiveRequest;
 struct GObjArchiveInfo;
+struct OS_DrawingWindow;
+struct OutputContext;
 struct PictureBlob;
 
 // The data after the header of a picture.
@@ -78,6 +80,9 @@ int32_t PictureKind_ArchiveGeometry(ArchiveRequest* request, GObj picture);
 // The frame and pixel sizes (key 2316) as four 32-bit values, repaired in documents before
 // file version 5; sizes the record cannot hold are damage (37).
 int32_t PictureKind_NGArchive(ArchiveRequest* request, GObj picture);
+// The printed picture (its core render): placement and bounds mapped to the page while the
+// kind's screen renderer draws it, then put back.
+void PictureKind_PrintRender(OS_DrawingWindow* window, GObj picture, OutputContext* context);
 // The save hook: a picture that owns its image cannot be written into the older formats
 // (file versions below 5): 13 before writing it.
 int32_t PictureKind_SaveHook(GObj picture, uint16_t stream, GObjArchiveInfo* info, int after, void* state);

@@ -20,6 +20,8 @@
 #include "support/kinds_fixture.h"
 #include "support/picture_double.h"
 #include "gobjdefs/polygon_kind.h"
+#include "books/print_scale.h"
+#include "gobjdefs/kind_table.h"
 
 namespace {
 
@@ -204,6 +206,34 @@ TEST_F(PictureKindTest, ACropKeepsThePartInsideThePolygon) {
   Move(b, 320, 300);
   Move(c, 320, 320);
   EXPECT_FALSE(GObj_Deref(crop)->defined) << "the polygon misses the picture";
+}
+
+struct PrintedPicture {
+  DPoint corner;
+  double tx;
+  INT_Rect bounds;
+};
+PrintedPicture gPrinted;
+void RecordPrinted(OS_DrawingWindow*, GObj picture) {
+  gPrinted = PrintedPicture{Picture_Data(picture)->corners[0], Picture_Data(picture)->transform.tx,
+                            GObj_Deref(picture)->bounds};
+}
+
+TEST_F(PictureKindTest, PrintingDrawsThePictureOnThePageAndPutsItBack) {
+  const GObj hung = Placed(PictureHungOnOnePoint_C, {PointAt(110, 60)});
+  ProcOverrides overrides;
+  overrides.Kind(PictureKind).render = RecordPrinted;
+  // The page's top-left is (100, 50): the picture lands at (10, 10) on it.
+  Print_SetPageOrigin(static_cast<int32_t>(static_cast<uint16_t>(-100) | (static_cast<uint32_t>(static_cast<uint16_t>(-50)) << 16)));
+  const INT_Rect before = GObj_Deref(hung)->bounds;
+  PictureKind_PrintRender(nullptr, hung, nullptr);
+  Print_SetPageOrigin(0);
+  EXPECT_EQ(gPrinted.corner.x, 10);
+  EXPECT_EQ(gPrinted.corner.y, 10);
+  EXPECT_EQ(gPrinted.tx, 10);
+  EXPECT_EQ(gPrinted.bounds.left, before.left - 100);
+  EXPECT_EQ(Corner(hung, 0).x, 110);
+  EXPECT_EQ(GObj_Deref(hung)->bounds.left, before.left);
 }
 
 }  // namespace
