@@ -15,6 +15,7 @@
 #include "porvane/uicommnd/available_commands.h"
 #include "shell/cfgx_app.h"
 #include "shell/child_frame.h"
+#include "shell/fgx_toolbar.h"
 #include "shell/main_frame.h"
 #include "shell/splash_window.h"
 #include "sketch/sketch.h"
@@ -99,6 +100,9 @@ bool CFGXApp::OnIdle(int32_t) {
 
   if (HandleQuitRequest()) return false;
   Assert_NoLocksHeld();
+  // The tool buttons' enabled and checked states, as every idle pass brings them up to date.
+  if (m_pMainFrame)
+    if (auto* toolBar = qobject_cast<FGXToolBar*>(m_pMainFrame->Bar(Win_Bar::Toolbox))) toolBar->UpdateButtonStates();
 
   if (m_bScreenSaverRunning || m_bInPrintPreview) return false;
   Porvane_Assert(gSketch == nullptr, 1, "app idle proc found non-nil gSketch.");

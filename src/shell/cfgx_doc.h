@@ -19,8 +19,10 @@
 
 class CChildFrame;
 class CFGXDocTemplate;
+class QAction;
 class QMenuBar;
 class QWidget;
+struct Sketch;
 
 // A file's identity on its file system: the device and the inode. Known only when the file
 // could be asked.
@@ -134,6 +136,32 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   // several pages; nothing for a lone unnamed page or without a book.
   void AppendPageTitle(QString& text) const;
 
+  // ---- the document's commands (cfgx_doc_commands.cpp)
+
+  // Carries out a command of the document's command map; false when it has none for it.
+  bool OnCmdMsg(uint32_t id);
+  // The enabled and checked state of the action of a command of the map; false when the map
+  // has none for it.
+  bool OnUpdateCmdUI(uint32_t id, QAction* action);
+  // Tool commands 34008-34024: the tool bar shows the tool and the tool is selected.
+  void OnToolCommand(uint32_t id);
+  void OnUpdateToolCommand(uint32_t id, QAction* action) const;
+  // A press on a drop-down button of the tool bar: a short press selects its tool, a press
+  // held 400 ms (at once for the active group) opens the sub-tool palette or the custom-tool
+  // menu. Runs until the button is released or the palette has answered.
+  void OnToolBarDropDown(uint32_t id);
+  // Selects the toolbox entry of the tool (none for a script tool or a tool not in it).
+  static void SelectToolOfKind(int32_t tool);
+  // The selection readout in the status bar.
+  void OnShowSelections();
+  void OnStopAllMotions();
+  void OnTextStyle(uint32_t id);
+  // Enabled and checked state of a text style command.
+  void OnUpdateTextStyle(uint32_t id, bool* enabled, bool* checked) const;
+  void OnFont(uint32_t id);
+  void OnMakeCustomTool();
+  void OnLoadToolObsolete();
+
   // The frames that show the document, in the order they were made.
   void AddFrame(CChildFrame* frame);
   void RemoveFrame(CChildFrame* frame);
@@ -163,6 +191,10 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   std::vector<CFGXView*> m_views;
   std::vector<CChildFrame*> m_frames;
 };
+
+// The readout of the sketch's selection, newest first: each label followed by ", ", at most
+// 20 of them, then "..." when 20 were listed; at most 256 characters.
+QString Doc_SelectionReadout(Sketch* sketch);
 
 // Tests: the loader that OpenBook calls in place of Book_LoadFromFile (none restores it).
 using Win_BookLoader = int32_t (*)(StreamID stream, Book** book, int32_t* readOnly, void* document, MemRef* message,

@@ -53,6 +53,7 @@
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
+#include "shell/fgx_toolbar.h"
 #include "shell/frame_bars.h"
 #include "shell/resource_strings.h"
 #include "shell/splash_window.h"
@@ -179,7 +180,16 @@ int CMainFrame::OnCreate() {
   if (gRendererChoice == 2 && !OS_OpenGL_CreateBackBufferWindow()) gRendererChoice = 1;
   DXBackBuffer_Create();
 
-  // 3-5. The tool bar comes with its own window; the status bar has its one pane.
+  // 3. The tool bar of tools.
+  auto* toolBar = new FGXToolBar(this);
+  if (toolBar->OnCreate() != 0) {
+    Trace("Failed to create toolbar\n");
+    delete toolBar;
+    return -1;
+  }
+  m_pToolBar = toolBar;
+
+  // 4. The status bar has its one pane.
   QStatusBar* status = statusBar();
   if (!status) {
     Trace("Failed to create status bar\n");
@@ -189,13 +199,18 @@ int CMainFrame::OnCreate() {
   status->setProperty("barId", kID_StatusBar);
   status->setSizeGripEnabled(true);
 
+  // 5. The tool bar may dock on any side.
+  toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+
   // 6. The other bars, all hidden.
   m_wndFormatBar = new CFormatBar(this);
   m_wndMotionBar = new CMotionBar(this);
   m_wndMfsEditBar = new CMfsEditBar(this);
   m_wndScriptView = new CScriptView(this);
 
-  // 7-8. The format bar docks at the top or bottom, docked at the bottom.
+  // 7. The tool bar docks at the left.
+  addToolBar(Qt::LeftToolBarArea, toolBar);
+  // 8. The format bar docks at the top or bottom, docked at the bottom.
   setDockNestingEnabled(true);
   m_wndFormatBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
   addToolBar(Qt::BottomToolBarArea, m_wndFormatBar);
@@ -258,7 +273,11 @@ int CMainFrame::OnCreate() {
     return -1;
   }
 
-  // 17. The tool bar builds its buttons from the toolbox when it exists.
+  // 17. The tool bar builds its buttons from the toolbox, and follows the active tool.
+  toolBar->LoadToolboxButtons();
+  Port_SetToolboxRefreshSink([bar = QPointer<FGXToolBar>(toolBar)] {
+    if (bar) bar->PostRefresh();
+  });
 
   // 18.
   m_bCreated = true;
@@ -613,6 +632,7 @@ void CMainFrame::OnDestroy() {
   }
   MainFrm_KillAnimationTimer();
   if (!m_bCreationRan) return;
+  if (m_pToolBar) Port_SetToolboxRefreshSink(nullptr);
   ToolFolder_UnloadAll();
   if (m_defaultToolbox) {
     MemRef previous = kNullMemRef;
@@ -676,6 +696,8 @@ bool CMainFrame::OnCommand(int32_t id) {
     return true;
   }
   CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+  // The active document's commands come before the frame's own.
+  if (document && document->OnCmdMsg(static_cast<uint32_t>(id))) return true;
   CFGXView* view = document ? document->GetCurrentView() : nullptr;
   switch (id) {
     case kID_ColorButton: OnColorButton(); return true;

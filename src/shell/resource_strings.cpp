@@ -18,6 +18,22 @@ constexpr ResourceString kResourceStrings[] = {
     {1381, "Show the currently-chosen tool as a script"},
     {kIDS_ChooseToolPrompt, "Choose this tool to use in the sketch"},
     {kIDS_DocumentFilePatterns, "*.fgx;*.fg4"},
+    // The tool bar's tool commands: the status-bar prompt and the tool tip.
+    {34008, "Select or drag objects\nTranslation Arrow Tool"},
+    {34009, "Select or rotate objects\nRotation Arrow Tool"},
+    {34010, "Select or dilate objects\nDilation Arrow Tool"},
+    {34011, "Construct points\nPoint Tool"},
+    {34012, "Construct circles\nCompass Tool"},
+    {34013, "Construct segments\nSegment Straightedge Tool"},
+    {34014, "Construct rays\nRay Straightedge Tool"},
+    {34015, "Construct lines\nLine Straightedge Tool"},
+    {34016, "Construct segment edges of a polygon\nPolygon Edges Tool"},
+    {34017, "Construct polygons and their segment edges\nPolygon and Edges Tool"},
+    {34018, "Construct polygons\nPolygon Tool"},
+    {34019, "Display information about object definitions\nInformation Tool"},
+    {34020, "Write captions and labels\nText Tool"},
+    {34021, "Create and use Custom Tools\nCustom Tool"},
+    {34024, "Create freehand drawings and geometric annotations\nMarker Tool"},
     {kIDS_RunSecondCopy, "Do you really want to run a second copy of Drafton?"},
 };
 }  // namespace

@@ -82,7 +82,9 @@ TEST_F(MainFrameTest, CreationMakesTheHiddenBarsInstallsTheToolboxAndDestruction
     ASSERT_NE(widget, nullptr);
     EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
   }
-  EXPECT_EQ(frame->Bar(Win_Bar::Toolbox), nullptr) << "the tool bar comes with its own window";
+  ASSERT_NE(frame->Bar(Win_Bar::Toolbox), nullptr);
+  EXPECT_EQ(frame->Bar(Win_Bar::Toolbox)->property("barId").toInt(), kID_ToolBar);
+  EXPECT_EQ(frame->toolBarArea(static_cast<QToolBar*>(frame->Bar(Win_Bar::Toolbox))), Qt::LeftToolBarArea);
   EXPECT_EQ(frame->FormatBar()->property("barId").toInt(), kID_FormatBar);
   EXPECT_EQ(frame->NotationPalette()->property("barId").toInt(), kID_NotationPalette);
   EXPECT_EQ(frame->MotionBar()->property("barId").toInt(), kID_MotionBar);
