@@ -4,9 +4,28 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 
-int32_t Dlg_InvokePropertiesDialog(GObj, int32_t, int32_t, int32_t* cancelled) {
+namespace {
+int32_t gRequestCount = 0;
+GObj gLastRequestObject = kNullMemRef;
+int32_t gLastRequestPage = -1;
+}  // namespace
+
+int32_t Dlg_InvokePropertiesDialog(GObj gobj, int32_t page, int32_t, int32_t* cancelled) {
+  ++gRequestCount;
+  gLastRequestObject = gobj;
+  gLastRequestPage = page;
   if (cancelled) *cancelled = 1;
   return 1;
+}
+
+int32_t Dlg_Debug_TakePropertiesRequests(GObj* lastObject, int32_t* lastPage) {
+  const int32_t count = gRequestCount;
+  if (lastObject) *lastObject = gLastRequestObject;
+  if (lastPage) *lastPage = gLastRequestPage;
+  gRequestCount = 0;
+  gLastRequestObject = kNullMemRef;
+  gLastRequestPage = -1;
+  return count;
 }
 
 namespace {

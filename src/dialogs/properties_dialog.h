@@ -10,6 +10,9 @@
 // made. Nonzero when the dialog could not be shown; *cancelled (optional) receives whether
 // the user cancelled. Until the sheets exist the dialog is never shown: 1, cancelled.
 int32_t Dlg_InvokePropertiesDialog(GObj gobj, int32_t page, int32_t newObject, int32_t* cancelled);
+// Tests only: how many times the dialog was asked for since the last call, and the object and
+// page of the last request.
+int32_t Dlg_Debug_TakePropertiesRequests(GObj* lastObject, int32_t* lastPage);
 
 constexpr int32_t kPropertySheet_Object = 0;
 constexpr int32_t kPropertySheet_Label = 1;

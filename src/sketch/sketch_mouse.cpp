@@ -1080,6 +1080,15 @@ void SketchMouse_ReleaseGesture(uint32_t point) {
 
 void SketchMouse_BeginDoubleClick() { gMouse.currentProblem = kPressProblem_None; }
 
+void SketchMouse_PressWithoutDispatch(uint16_t modifiers, uint32_t point) {
+  if (gMouse.buttonDown)
+    SketchMouseUp(modifiers, point);  // the release was lost
+  else
+    SketchMouseAt(modifiers, point);
+  gMouse.buttonDown = 1;
+  gMouse.mouseAt = point;
+}
+
 const SketchMouseState& SketchMouse_State() { return gMouse; }
 
 int32_t SketchMouse_GetCursor() { return gMouse.cursor; }

@@ -155,6 +155,9 @@ void SketchMouse_SuppressToolReactivation();
 void SketchMouse_ReleaseGesture(uint32_t point);
 // Clears the current press problem (the double click's second press).
 void SketchMouse_BeginDoubleClick();
+// Records the button as down at the point without handling a press (a double click that
+// its own handler takes); the problem of the previous press stays as it was.
+void SketchMouse_PressWithoutDispatch(uint16_t modifiers, uint32_t point);
 
 // What the dispatch keeps, for the front end (the cursor) and for tests.
 struct SketchMouseState {

@@ -1,7 +1,5 @@
-// Text-tool clicks, least form: empty space and labels, opening a caption's edit session
-// (a pegged text offers its original on the second press), and clicks into a running
-// session, a parameter's value in its inline frame. Label toggles and the dialogs of a
-// double click come with the text tool.
+// Text-tool clicks (labels, captions, values, the frame of a new caption), clicks into a
+// running notation edit session, and double clicks with every tool.
 #include "sketch/sketch_text_clicks.h"
 
 #include "books/prefs.h"
@@ -21,6 +19,8 @@
 #include "porvane/geometry/int_rect.h"
 #include "porvane/modal_states.h"
 #include "porvane/os/os_app.h"
+#include "porvane/uicommnd/available_commands.h"
+#include "porvane/user_errors.h"
 #include "scripts/play.h"
 #include "scripts/tools.h"
 #include "select/gobj_hit.h"
@@ -54,9 +54,21 @@ void CancelEditorTracker(void*) {
     Gesture_Client_CancelTrackedGesture(nullptr, mouse.gesture.state);
 }
 
-bool IsTextSessionTarget(GObj hit) {
-  const GObjRecord* rec = GObj_Deref(hit);
-  return rec->kind == TextKind && !Genus_IsA(rec->genus, MultiMeasure_Genus) && rec->relation != PeggedText_C;
+// Showing a label changes what the object menu and the label command offer.
+constexpr uint32_t kShowLabelFamilies = (1u << 1) | (1u << 14);
+constexpr int32_t kObjectFamily = 1;
+// "Coordinate and equation text is determined by the measured object, and cannot be edited."
+constexpr int32_t kUneditableTextError = 131;
+
+// The double click's dialog consumes the whole click.
+void OpenProperties(GObj gobj) {
+  Dlg_InvokePropertiesDialog(gobj, kLabelPropertiesPage, 0, nullptr);
+  SketchMouse_ConsumeClick();
+}
+
+void StartSessionAndClick(GObj gobj, int32_t type, uint32_t point) {
+  if (Sketch_MFS_StartGObjSession(gobj, 0, type, 0) == 0 && gSketch->editSession)
+    SendClickToMfsSession(&point, gSketch->editSession, 0);
 }
 }  // namespace
 
@@ -66,13 +78,12 @@ void HandleTextToolMousePress(uint32_t point, bool doubleClick) {
     return;
   }
   const INT_Point at = MousePoint_Point(point);
-  const GObj labelled = GObjHit_FindLabelAt(at);
-  if (labelled) {
+  const GObj labelHit = GObjHit_FindLabelAt(at);
+  if (labelHit) {
     if (doubleClick) {
-      Dlg_InvokePropertiesDialog(labelled, kLabelPropertiesPage, 0, nullptr);
-      SketchMouse_ConsumeClick();
+      OpenProperties(labelHit);
     } else {
-      SketchMouse_BeginLabelDrag(labelled, point);
+      SketchMouse_BeginLabelDrag(labelHit, point);
     }
     return;
   }
@@ -93,24 +104,58 @@ void HandleTextToolMousePress(uint32_t point, bool doubleClick) {
     }
     return;
   }
-  const int32_t textType = GObjKind_Row(GObj_Deref(hit)->kind).textType;
-  if (textType == kTextType_Measure) {
-    // A press inside a parameter's inline frame edits its value in place.
-    int32_t part = 0;
-    if (!doubleClick && GObj_Deref(hit)->kind == ExpressionKind && MetaTextGObj_MouseInInlineEditFrame(hit, at, &part) &&
-        Sketch_MFS_StartGObjSession(hit, 0, kSketchMFS_ValueSession, 0) == 0 && gSketch->editSession)
-      SendClickToMfsSession(&point, gSketch->editSession, 0);
-    return;
+  const GObjRecord* rec = GObj_Deref(hit);
+  const GObjKindRecord& row = GObjKind_Row(rec->kind);
+  const bool labelled = row.labelAllowed && row.labelAllowed(hit);
+  if (labelled && !doubleClick) {
+    Label_ShowLabel(hit, rec->label.shown ? 0 : 1, &at, 1);
+    if (GObj_IsSelected(hit)) UIC_MarkFamiliesStale(kShowLabelFamilies);
   }
-  if (textType != kTextType_Caption) return;
-  if (GObj_Deref(hit)->relation == PeggedText_C) {
-    if (SketchMouse_RepeatedProblem(kPressProblem_PeggedText)) Caption_OfferToUnmergePeggedText(hit);
-    SketchMouse_ConsumeClick();
-    return;
+  switch (row.textType) {
+    case kTextType_Label:
+    case kTextType_Axis:
+      if (doubleClick && labelled) {
+        if (!GObj_Deref(hit)->label.shown) Label_ShowLabel(hit, 1, nullptr, 1);
+        UIC_MarkFamilyStale(kObjectFamily);
+        OpenProperties(hit);
+      }
+      return;
+    case kTextType_Caption:
+      if (Genus_IsA(rec->genus, MultiMeasure_Genus)) {
+        if (SketchMouse_RepeatedProblem(kPressProblem_UneditableText))
+          SoftError_ReportUserError(kUneditableTextError, 1);
+        SketchMouse_ConsumeClick();
+        return;
+      }
+      if (rec->relation == PeggedText_C) {
+        if (SketchMouse_RepeatedProblem(kPressProblem_PeggedText)) Caption_OfferToUnmergePeggedText(hit);
+        SketchMouse_ConsumeClick();
+        return;
+      }
+      StartSessionAndClick(hit, kSketchMFS_TextSession, point);
+      return;
+    case kTextType_Measure: {
+      if (doubleClick) {
+        // Measurements and functions show what they are made of on their pages; other values
+        // cannot be edited as text at all.
+        if (Genus_IsA(rec->genus, UniMeasure_Genus) || Genus_IsA(rec->genus, Function_Genus))
+          OpenProperties(hit);
+        else
+          SoftError_ReportUserError(kUneditableTextError, 1);
+        return;
+      }
+      // A press inside a parameter's inline frame edits its value in place.
+      int32_t part = 0;
+      if (rec->kind == ExpressionKind && MetaTextGObj_MouseInInlineEditFrame(hit, at, &part))
+        StartSessionAndClick(hit, kSketchMFS_ValueSession, point);
+      return;
+    }
+    case kTextType_Button:
+      if (doubleClick) OpenProperties(hit);
+      return;
+    default:
+      return;
   }
-  if (!IsTextSessionTarget(hit)) return;
-  if (Sketch_MFS_StartGObjSession(hit, 0, kSketchMFS_TextSession, 0) == 0 && gSketch->editSession)
-    SendClickToMfsSession(&point, gSketch->editSession, 0);
 }
 
 void SendClickToMfsSession(const uint32_t* point, MemRef session, uint16_t modifiers) {
@@ -224,14 +269,16 @@ DoubleClickEnd ArrowDoubleClick(GObj candidate, const SketchMousePressMemory& me
 
 void SketchMouseDoubleClick(uint16_t modifiers, uint32_t point) {
   if (!gSketch) return;
-  // The text tool takes the second press as a double click (a new caption on empty space).
+  SketchMouse_BeginDoubleClick();
+  // The text tool takes every second press as a double click (its presses leave nothing to
+  // compare with): a new caption on empty space, the dialog of an object. The second press
+  // is no repeat of the first for the problems a press may report.
   if (gCurrentToolKind == kTool_Text) {
-    SketchMouseAt(static_cast<uint16_t>(modifiers & ~kMouseMod_DoubleClick), point);
-    SketchMouseDown(static_cast<uint16_t>(modifiers | kMouseMod_DoubleClick), point);
+    SketchMouse_PressWithoutDispatch(static_cast<uint16_t>(modifiers & ~kMouseMod_DoubleClick), point);
+    HandleTextToolMousePress(point, true);
     SketchMouse_ForgetPress();
     return;
   }
-  SketchMouse_BeginDoubleClick();
   const SketchMousePressMemory memory = SketchMouse_PressMemory();
   DoubleClickEnd end = DoubleClickEnd::HandOn;
   if (memory.sketch == gSketch && memory.tool == gCurrentToolKind) {
