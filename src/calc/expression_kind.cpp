@@ -28,7 +28,10 @@
 #include "mfs/mfs_stream.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_strings.h"
+#include "sketch/gesture_conformance.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mouse.h"
+#include "ui/inline_edit_tracker.h"
 #include "undo/undo.h"
 
 namespace {
@@ -410,7 +413,14 @@ int ExpressionKind_NGDataMatchesExistingExpression(GObj existing, void* requeste
   return std::memcmp(GMem_Ptr<CalcToken>(data->infixTokens), GMem_Ptr<CalcToken>(e->infixTokens), bytes) == 0;
 }
 
-int ExpressionKind_NeedsGestureTracking(GObj, int, uint32_t*, uint16_t, int, int*, Gesture*) { return 0; }
+// A parameter's value is stepped, selected or typed in place through its inline edit frame.
+int ExpressionKind_NeedsGestureTracking(GObj gobj, int situation, uint32_t* mouse, uint16_t modifiers, int context,
+                                        int* oCursor, Gesture* oGesture) {
+  DEBUG_NeedsGestureTracking_AssertCallerConformance(gobj, situation, mouse, modifiers, context, oCursor, oGesture);
+  int32_t part = 0;
+  if (!MetaTextGObj_MouseInInlineEditFrame(gobj, MousePoint_Point(*mouse), &part)) return 0;
+  return inlineEditFrame_NewTrackingHandlerState(gobj, part, situation, *mouse, context, oCursor, oGesture);
+}
 
 void Calculation_ComputeValue(GObj calculation, const GObj* parents) {
   ExpressionKindData* e = Expression_Data(calculation);

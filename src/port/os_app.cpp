@@ -129,6 +129,8 @@ void OS_Beep() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
 }
 
+void OS_AfterMergeHook() {}
+
 int OS_DoubleIsNaN(const double* value) { return std::isnan(*value) ? 1 : 0; }
 
 int OS_IsFinite(double value) { return std::isfinite(value) ? 1 : 0; }

@@ -5,6 +5,8 @@
 #include "porvane/os/os_pictures.h"
 
 #include <QBuffer>
+#include <QTransform>
+#include <algorithm>
 #include <QByteArray>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +18,10 @@
 #include "gobjutil/picture_resources.h"
 #include "gobjdefs/picture_color.h"
 #include "gobjdefs/picture_kind.h"
+#include "port/gdiplus_session.h"
 #include "port/port_pictures.h"
+#include "port/render_context.h"
+#include "porvane/geometry/affine.h"
 #include "porvane/memory/gmem.h"
 
 PictureBlob* PortPicture_NewBlob(const QImage& image) {
@@ -165,4 +170,19 @@ int OS_Picture_CropToPolygon(const PictureBlob* source, PictureBlob* destination
   SetBlobImage(destination, cropped);
   *origin = DPoint{static_cast<double>(box.left()), static_cast<double>(box.top())};
   return 1;
+}
+
+void OS_Picture_Render(OS_DrawingWindow* window, const PictureBlob* blob, const AffineTransform* transform,
+                       float opacity) {
+  if (!blob || !blob->platformPicture || !transform || !OS_Render_CanDraw(window)) return;
+  GdiplusSession session(window);
+  QPainter* painter = session.Graphics();
+  if (!painter) return;
+  painter->save();
+  painter->setTransform(QTransform(transform->a, transform->c, transform->b, transform->d, transform->tx, transform->ty),
+                        true);
+  painter->setOpacity(std::clamp(opacity, 0.0f, 1.0f));
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter->drawImage(QPointF(0, 0), PortPicture_Image(blob));
+  painter->restore();
 }

@@ -86,6 +86,8 @@ MemRef InlineEditFrame_NewNode(MemRef parent) {
 
 MemRef InlineEditFrame_GetStreamSurrogate(MemRef frame) {
   const MemRef content = MFS_Node(frame)->firstChild;
+  Porvane_Assert(!content || !MFS_Node(content)->nextSibling, 1,
+                 "InlineEditFrame_GetStreamSurrogate() ignores all but the first child of the frame.");
   return content ? MFS_DuplicateFullSubexpression(content) : MFS_NewNode(kMFSKind_Null, kNullMemRef, 0);
 }
 

@@ -2,7 +2,7 @@
 // child is the value's notation, drawn inside an outlined box with fixed margins. Its size
 // follows its content unless frozen: while the value is edited in place the session
 // freezes it at the size of the text being typed, and the frame draws only its outline.
-// Least form until the frame tracks the mouse (no flick stepping).
+// The mouse on the frame: ui/inline_edit_tracker.h.
 #pragma once
 
 #include <cstdint>

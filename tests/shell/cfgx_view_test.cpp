@@ -17,9 +17,16 @@
 #include <QWheelEvent>
 #include <vector>
 
+#include "calc/parameter.h"
+#include "calc/value_kinds.h"
 #include "drag/user_drag.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/measure_appearance.h"
+#include "gobjdefs/text_styles.h"
 #include "gobjdefs/point_kind.h"
 #include "porvane/interactions.h"
+#include "porvane/jobs.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/modal_states.h"
 #include "porvane/os/os_mouse.h"
@@ -39,6 +46,7 @@
 #include "support/mfs_describe.h"
 #include "support/test_reports.h"
 #include "support/view_document.h"
+#include "ui/inline_edit_tracker.h"
 
 namespace {
 
@@ -620,6 +628,51 @@ TEST_F(ViewTest, AttachingToABookSizesItsSubWindowOnceAndTheScreenshotIsThePageW
   EXPECT_EQ(shot.size(), inFrame->viewport()->size());
   EXPECT_STREQ(title, "Caf\xE9 Sk");
   book->activePage = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewDragTest, AFlickOnAParametersValueStepsItAndDrawsAFadingArrow) {
+  const GObj param = Param_CreateParameterByValue_NoUI(0, ScalarParameter_Genus, 5);
+  Expression_Data(param)->contenteditable = 1;
+  RemanufactureMeasureMFS(param);
+  GObj_constrain(param, nullptr, 0);
+  GObjRecord* rec = GObj_Deref(param);
+  OffsetRect_UTIL(&rec->bounds, 40 - rec->bounds.left, 100 - rec->bounds.top);
+  GObj_UpdateTextDimensions(param, 0);
+  INT_Rect frame{};
+  ASSERT_EQ(MetaTextGObj_GetComponentRect(param, kUnivalueOptionalInlineEditFrame_MFSMapCell, &frame), 1);
+  const QPoint centre((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+  Show();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  QWidget* client = view->viewport();
+
+  QTest::mouseMove(client, centre);
+  ASSERT_EQ(SketchMouse_State().action, kMouseAction_HoverGesture);
+  QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, centre);
+  const QPoint above(centre.x(), frame.top - 40);
+  QTest::mouseMove(client, above);
+  EXPECT_GT(Param_GetValue(param), 5) << "stepped up at once";
+  const auto* state = static_cast<const InlineEditTrackingState*>(SketchMouse_State().gesture.state);
+  ASSERT_NE(state, nullptr);
+  ASSERT_EQ(state->bombCount, 1);
+  const INT_Rect bomb = state->bombs[0].rect;
+  QApplication::processEvents();
+  const QImage shot = client->grab().toImage();
+  shot.save(QStringLiteral("/tmp/h6_flick.png"));
+  int ink = 0;
+  for (int y = bomb.top; y < bomb.bottom; ++y)
+    for (int x = bomb.left; x < bomb.right; ++x) ink = std::max(ink, 255 - qGray(shot.pixel(x, y)));
+  EXPECT_GT(ink, 64) << "the arrow is drawn where the mouse left the frame";
+  QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, above);
+  for (int i = 0; i < 40; ++i) {
+    clock.AdvanceMilliseconds(33);
+    Job_ProcessTick();
+  }
+  EXPECT_EQ(InlineEditTracker_Debug_LiveStates(), 0);
 }
 
 }  // namespace

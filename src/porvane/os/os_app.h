@@ -16,6 +16,9 @@ struct Prefs;
 
 // The system beep: an action could not be done.
 void OS_Beep();
+// Called after points were merged and after a value was stepped by a gesture; this platform
+// has nothing to do there.
+void OS_AfterMergeHook();
 
 // The screen resolution in dots per inch.
 int32_t OS_GetScreenResolution();

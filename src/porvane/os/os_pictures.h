@@ -37,3 +37,10 @@ int32_t OS_Picture_ReadFromStream(StreamID stream, PictureBlob* blob, uint32_t b
 int32_t OS_Picture_WriteToStream(StreamID stream, const PictureBlob* blob, uint32_t* size);
 // Whether the two platform pictures hold the same pixels.
 int OS_Picture_Equals(const PictureBlob* a, const PictureBlob* b);
+
+struct OS_DrawingWindow;
+struct AffineTransform;
+// Draws the picture through the transform (image pixels to sketch pixels) with the opacity
+// (0..1) into the window's current painter; nothing without a picture or a painter.
+void OS_Picture_Render(OS_DrawingWindow* window, const PictureBlob* blob, const AffineTransform* transform,
+                       float opacity);
