@@ -27,6 +27,7 @@
 #include "porvane/os/os_mfs.h"
 #include "porvane/ui_metrics.h"
 #include "select/selection.h"
+#include "sketch/gesture_conformance.h"
 #include "sketch/drawing_layers.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
@@ -125,7 +126,8 @@ void FinishResizing(ResizeState* state) {
   GObj_UpdateTextDimensions(caption, 1);
 }
 
-int ResizeTracker(uint32_t* mouse, uint16_t, int verb, void* data, int* oCursor) {
+int ResizeTracker(uint32_t* mouse, uint16_t modifiers, int verb, void* data, int* oCursor) {
+  DEBUG_GestureTracker_AssertCallerConformance(mouse, modifiers, verb, data, oCursor);
   auto* state = static_cast<ResizeState*>(data);
   const INT_Point point = MousePoint_Point(*mouse);
   bool keep = true;
@@ -227,7 +229,8 @@ void Highlight(ReferenceState* s, bool on) {
   s->targetHighlighted = on ? 1 : 0;
 }
 
-int ReferenceTracker(uint32_t* mouse, uint16_t, int verb, void* data, int* oCursor) {
+int ReferenceTracker(uint32_t* mouse, uint16_t modifiers, int verb, void* data, int* oCursor) {
+  DEBUG_GestureTracker_AssertCallerConformance(mouse, modifiers, verb, data, oCursor);
   auto* s = static_cast<ReferenceState*>(data);
   const INT_Point point = MousePoint_Point(*mouse);
   INT_Rect rect{};
@@ -355,8 +358,9 @@ int32_t Caption_GetWrapWidth(GObj caption) {
   return b.right - b.left - 2 * gDrawMetricCaptionHMargin;
 }
 
-int Text_NeedsGestureTracking(GObj text, int situation, uint32_t* mouse, uint16_t, int, int* oCursor,
-                              Gesture* oGesture) {
+int Text_NeedsGestureTracking(GObj text, int situation, uint32_t* mouse, uint16_t modifiers, int context,
+                              int* oCursor, Gesture* oGesture) {
+  DEBUG_NeedsGestureTracking_AssertCallerConformance(text, situation, mouse, modifiers, context, oCursor, oGesture);
   const INT_Point point = MousePoint_Point(*mouse);
   if (situation != kSituation_NoResize && Caption_PointInResizeHandle(text, point)) {
     auto* state = static_cast<ResizeState*>(Porv_malloc(sizeof(ResizeState), "captionResizingState"));

@@ -7,3 +7,5 @@ int Iterate_IsEligiblePreImage(GObj gobj) { return Genus_IsA(GObj_Deref(gobj)->g
 int IterateUI_IsPointIterateImage(GObj) { return 0; }
 
 int SelectionsContainIncrementableIterations(int32_t) { return 0; }
+
+int Iterate_ApplyPropertyToAllSelectedMaps(int32_t, int32_t) { return 0; }

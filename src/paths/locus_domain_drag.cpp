@@ -12,6 +12,7 @@
 #include "porvane/listening.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/user_errors.h"
+#include "sketch/gesture_conformance.h"
 #include "sketch/sketch_mouse.h"
 #include "ui/motion.h"
 
@@ -175,7 +176,9 @@ void EndLocusDomainDrag(LocusDomainDragState* state) {
   Porv_free(state);
 }
 
-int domainDraggingTracker(uint32_t* mouse, uint16_t, int verb, void* data, int* oStatusCursorForGestureBeginOnly) {
+int domainDraggingTracker(uint32_t* mouse, uint16_t modifiers, int verb, void* data,
+                          int* oStatusCursorForGestureBeginOnly) {
+  DEBUG_GestureTracker_AssertCallerConformance(mouse, modifiers, verb, data, oStatusCursorForGestureBeginOnly);
   auto* state = static_cast<LocusDomainDragState*>(data);
   switch (verb) {
     case HOVER_verb:
@@ -204,8 +207,9 @@ int domainDraggingTracker(uint32_t* mouse, uint16_t, int verb, void* data, int* 
   }
 }
 
-int SamplerKind_NeedsGestureTracking(GObj sampler, int situation, uint32_t* mouse, uint16_t, int context, int* oCursor,
-                                     Gesture* oGesture) {
+int SamplerKind_NeedsGestureTracking(GObj sampler, int situation, uint32_t* mouse, uint16_t modifiers, int context,
+                                     int* oCursor, Gesture* oGesture) {
+  DEBUG_NeedsGestureTracking_AssertCallerConformance(sampler, situation, mouse, modifiers, context, oCursor, oGesture);
   if (situation == 1 || !LocusDomainArrowheadUnderMouse(sampler, *mouse)) return 0;
   LocusDomainDragState* state = startLocusDomainDragging(sampler, context);
   if (!state) return 0;

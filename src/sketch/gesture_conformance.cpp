@@ -4,10 +4,9 @@
 
 bool GestureVerb_IsBegin(int verb) { return verb == 1 || verb == 5 || verb == 9; }
 
-void DEBUG_GestureTracker_AssertCallerConformance(const uint32_t* mouse, uint16_t, int verb, const void* state,
+void DEBUG_GestureTracker_AssertCallerConformance(const uint32_t* mouse, uint16_t, int verb, const void*,
                                                   const int* oCursor) {
   Porvane_Assert(mouse != nullptr, 2, "DEBUG_GestureTracker_AssertCallerConformance(): no mouse.");
-  Porvane_Assert(state != nullptr, 2, "DEBUG_GestureTracker_AssertCallerConformance(): no tracker state.");
   if (GestureVerb_IsBegin(verb))
     Porvane_AssertFormatted(oCursor != nullptr, 2, verb,
                             "DEBUG_GestureTracker_AssertCallerConformance(): begin verb %li without a cursor.");

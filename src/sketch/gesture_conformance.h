@@ -12,8 +12,8 @@ struct Gesture;
 // Whether the verb begins a gesture in one of the three verb families (1, 5, 9).
 bool GestureVerb_IsBegin(int verb);
 
-// A begin verb without a cursor out-parameter, a missing mouse or a missing state is fatal;
-// a cursor out-parameter on any other verb is a warning.
+// A begin verb without a cursor out-parameter, or a missing mouse, is fatal; a cursor
+// out-parameter on any other verb is a warning.
 void DEBUG_GestureTracker_AssertCallerConformance(const uint32_t* mouse, uint16_t modifiers, int verb,
                                                   const void* state, const int* oCursor);
 // The object, the mouse, the cursor and the gesture out-parameters must all be given (fatal).

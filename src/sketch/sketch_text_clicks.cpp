@@ -2,6 +2,7 @@
 // running notation edit session, and double clicks with every tool.
 #include "sketch/sketch_text_clicks.h"
 
+#include "sketch/gesture_conformance.h"
 #include "books/prefs.h"
 #include "calc/parameter.h"
 #include "dialogs/dialog_commands.h"
@@ -36,7 +37,8 @@ constexpr int32_t kLabelPropertiesPage = 1;
 constexpr int32_t kTextCursor = 12;
 
 // The editor's press inside the session frame, fed the drag and the release.
-int FeedEditorTracker(uint32_t* mouse, uint16_t, int verb, void* state, int*) {
+int FeedEditorTracker(uint32_t* mouse, uint16_t modifiers, int verb, void* state, int* oCursor) {
+  DEBUG_GestureTracker_AssertCallerConformance(mouse, modifiers, verb, state, oCursor);
   auto* tracker = static_cast<MFS_EditTrackerHead*>(state);
   if (verb != MOUSE_DRAG_verb && verb != MOUSE_UP_verb && verb != CANCEL_verb) {
     Porvane_AssertFormatted(0, 1, verb, "feed_MFSEdit_MouseEvents_gestureTracker() not anticipating %i");

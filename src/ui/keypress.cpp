@@ -18,6 +18,7 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/table_kind.h"
 #include "graphing/table_commands.h"
+#include "iterate/iterate_queries.h"
 #include "paths/sampler_kind.h"
 #include "paths/sampler_samples.h"
 #include "porvane/debug/debug_locks.h"
@@ -563,9 +564,12 @@ int Keypress_HandleCharacterKey(char16_t character) {
     used = 1;
   } else if (character == u'+' || character == u'-') {
     const int up = character == u'+' ? 1 : 0;
-    bool parameters = false;
+    bool parameters = false, iterations = false;
     for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) {
-      if (GObj_Deref(g)->kind == SamplerKind) {
+      const GObjRecord* rec = GObj_Deref(g);
+      if (rec->kind == IterateImageKind || rec->relation == IteratedValuesTable_C) {
+        iterations = true;
+      } else if (rec->kind == SamplerKind) {
         const int32_t before = Sampler_Data(g)->sampleCount;
         if (Sampler_StepResolution(g, up) && Sampler_Data(g)->sampleCount != before) used = 1;
       } else if (Table_IsUserTabulation(g)) {
@@ -579,7 +583,11 @@ int Keypress_HandleCharacterKey(char16_t character) {
       Param_ApplyKeyboardIncrementToSelectedParams(up);
       used = 1;
     }
-  } else if (character != u'!') {
+    // Iterations go one level deeper or shallower, never below one.
+    if (iterations && Iterate_ApplyPropertyToAllSelectedMaps(kIterateProperty_Depth, up ? 1 : -1)) used = 1;
+  } else if (character == u'!') {
+    used = Iterate_ApplyPropertyToAllSelectedMaps(kIterateProperty_Rerandomize, 0);
+  } else {
     used = Action_PressButtonForCommandKey(character);
   }
   if (used) SketchInvalidateMouseAt();

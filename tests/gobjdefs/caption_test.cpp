@@ -93,8 +93,8 @@ class CaptionTest : public KindsTest {
   }
   static int Send(Gesture& g, INT_Point at, int verb) {
     uint32_t mouse = MousePoint_Make(at.x, at.y);
-    int cursor = 0;
-    return g.tracker(&mouse, 0, verb, g.state, &cursor);
+    int cursor = 0;  // the protocol gives a cursor to the press only
+    return g.tracker(&mouse, 0, verb, g.state, verb == MOUSE_DOWN_verb ? &cursor : nullptr);
   }
 
   MFSMeasuringDouble fonts;
