@@ -180,8 +180,8 @@ void terminalIterationPointConstraint(GObj point, const GObj*) {
   const GObj image = GObj_GetParent(point, 0);
   if (!image || GObj_Deref(image)->kind != IterateImageKind) return Undefine(point);
   const IterateImageData* data = IterateImage_Data(image);
-  if (!data->terminalPointExists) return Undefine(point);
-  PlaceAt(point, data->terminalPoint);
+  if (!data->finalPointDefined) return Undefine(point);
+  PlaceAt(point, data->finalPoint);
 }
 
 void unitPointConstraint(GObj point, const GObj*) {

@@ -1,17 +1,17 @@
-// The vector-sample machinery. A sampler's buffer, count and sample size live in its record;
-// an iterated image's are kept here by owner handle until its kind holds them. A buffer is
-// one block of count samples of one size, written in place by the recorders and read in
-// place by the renderers and hit tests.
+// The vector-sample machinery. A sampler's and an iterated image's buffer, count and sample
+// size live in their records. A buffer is one block of count samples of one size, written in
+// place by the recorders and read in place by the renderers and hit tests.
 #include "paths/vector_server.h"
 
 #include "paths/arc_samples.h"
 
 #include <cstring>
-#include <unordered_map>
 
 #include "books/archive_request.h"
 #include "books/gobj_archive_info.h"
 #include "books/prefs.h"
+#include "iterate/iterate_image.h"
+#include "iterate/iterate_image_data.h"
 #include "gobjdefs/basic_samples.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
@@ -30,12 +30,6 @@
 int32_t gMetaRenderingDepth = 0;
 
 namespace {
-struct OwnerEntry {
-  VectorOwnerSamples samples;
-  uint8_t header[16];
-};
-std::unordered_map<GObj, OwnerEntry> gOwners;
-
 constexpr int32_t kMinimumDefaultSamples = 5;
 
 int One(const GObjArchiveInfo*) { return 1; }
@@ -144,7 +138,12 @@ int VectorOwner_AllocateSamples(GObj owner, GObj traced, int32_t form, int32_t c
     s->vectorServer = &row;
     return 1;
   }
-  gOwners[owner] = OwnerEntry{VectorOwnerSamples{buffer, count, stride, form, traced, 0, 0}, {}};
+  IterateImageData* d = IterateImage_Data(owner);
+  d->sampleBuffer = buffer;
+  d->sampleCapacity = static_cast<uint32_t>(count);
+  d->sampleSize = static_cast<uint32_t>(stride);
+  d->sampledObject = traced;
+  d->vectorServer = &row;
   return 1;
 }
 
@@ -167,14 +166,17 @@ VectorOwnerSamples VectorOwner_Samples(GObj owner) {
     return VectorOwnerSamples{s->samples,     s->sampleCount, s->sampleSize, kVectorForm_Locus, s->sampleObject,
                               s->discrete, s->perSampleColour};
   }
-  const auto found = gOwners.find(owner);
-  return found == gOwners.end() ? VectorOwnerSamples{} : found->second.samples;
+  const IterateImageData* d = IterateImage_Data(owner);
+  if (!d->sampleBuffer) return VectorOwnerSamples{};
+  return VectorOwnerSamples{d->sampleBuffer,        static_cast<int32_t>(d->sampleCapacity),
+                            static_cast<int32_t>(d->sampleSize), kVectorForm_Iteration,
+                            d->sampledObject,       0,
+                            static_cast<int32_t>(d->isColorized)};
 }
 
 uint8_t* VectorOwner_Header(GObj owner) {
   if (IsSampler(owner)) return Sampler_Data(owner)->vectorHeader;
-  const auto found = gOwners.find(owner);
-  return found == gOwners.end() ? nullptr : found->second.header;
+  return IterateImage_Data(owner)->vectorHeader;
 }
 
 void VectorOwner_DisposeSamples(GObj owner) {
@@ -182,15 +184,12 @@ void VectorOwner_DisposeSamples(GObj owner) {
     SamplerKind_preDispose(owner);
     return;
   }
-  const auto found = gOwners.find(owner);
-  if (found == gOwners.end()) return;
-  const VectorOwnerSamples s = found->second.samples;
-  gOwners.erase(found);
-  RowOf(s.traced).disposeSampleBuffer(s.buffer, s.stride, s.count);
+  IterateImageKind_preDispose(owner);
 }
 
 int32_t VectorOwner_EnumerateSamples(uint32_t owner, OS_SampleProc proc, void* context) {
   const GObj gobj = static_cast<GObj>(owner);
+  if (!IsSampler(gobj)) return IterateImage_EnumerateSamples(owner, proc, context);
   const VectorOwnerSamples s = VectorOwner_Samples(gobj);
   if (!s.buffer) return 0;
   unsigned char* sample = GMem_Ptr<unsigned char>(s.buffer);
@@ -209,8 +208,7 @@ void SetBuffer(GObj owner, MemRef buffer) {
     Sampler_Data(owner)->samples = buffer;
     return;
   }
-  const auto found = gOwners.find(owner);
-  if (found != gOwners.end()) found->second.samples.buffer = buffer;
+  IterateImage_Data(owner)->sampleBuffer = buffer;
 }
 }  // namespace
 

@@ -183,10 +183,11 @@ TEST_F(PointConstraintsTest, PointsOnPathsAndTerminalPoints) {
   EXPECT_FALSE(Defined(Build(OnPath_C, {s}, {1.5})));
 
   const GObj image = FreeObject(IterateImageKind, IterateImage_Genus);
-  *IterateImage_Data(image) = IterateImageData{1, 0, DPoint{7, 8}};
+  IterateImage_Data(image)->finalPointDefined = 1;
+  IterateImage_Data(image)->finalPoint = DPoint{7, 8};
   const GObj terminal = Build(TerminalIterationPoint_C, {image});
   ExpectAt(terminal, 7, 8);
-  IterateImage_Data(image)->terminalPointExists = 0;
+  IterateImage_Data(image)->finalPointDefined = 0;
   GObj_reconstrainAndRedrawGObjAndDescendents(image);
   EXPECT_FALSE(Defined(terminal));
   TestReports_TakeAssertions();
