@@ -1,0 +1,146 @@
+// The first usable window, end to end: the program started as its main starts it, then a
+// person's session with the real widgets under a real X server: the point tool chosen on the
+// tool bar, two points clicked, the segment tool joining them, one point dragged with the
+// arrow and the drag undone with Ctrl+Z.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "gobjdefs/gobj.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "scripts/tools.h"
+#include "shell/cfgx_app.h"
+#include "shell/cfgx_doc.h"
+#include "shell/cfgx_view.h"
+#include "shell/fgx_toolbar.h"
+#include "shell/main_frame.h"
+#include "sketch/sketch.h"
+#include "support/core_fixture.h"
+
+namespace {
+
+struct ObjectState {
+  int32_t kind;
+  int32_t relation;
+  double x, y;  // a point's location; 0 for other kinds
+  bool operator==(const ObjectState&) const = default;
+};
+
+// The objects of the sketch in list order with their geometry.
+std::vector<ObjectState> Objects(Sketch* sketch) {
+  std::vector<ObjectState> objects;
+  Sketch* previous = nullptr;
+  Sketch_activate(sketch, &previous);
+  for (GObj g = sketch->objectListHead; g != 0; g = GObj_Deref(g)->nextInSketch) {
+    const GObjRecord* record = GObj_Deref(g);
+    ObjectState state{record->kind, record->relation, 0, 0};
+    if (record->kind == PointKind) {
+      state.x = Point_Data(g)->location.x;
+      state.y = Point_Data(g)->location.y;
+    }
+    objects.push_back(state);
+  }
+  Sketch_activate(previous, nullptr);
+  return objects;
+}
+
+// Lets the program run in an event loop of its own for the time, as its main loop runs, so
+// that the idle steps run whenever the loop would wait.
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+class FirstWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-e2e");
+    ASSERT_TRUE(app.InitInstance(QApplication::arguments().mid(0, 1)));
+    frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    bar = qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox));
+    ASSERT_NE(bar, nullptr);
+    RunFor(100);
+  }
+  void TearDown() override {
+    app.ExitInstance();
+    CFGXApp::SetInstanceName({});
+  }
+
+  QWidget* Client() const {
+    CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+    CFGXView* view = document ? document->GetCurrentView() : nullptr;
+    return view ? view->viewport() : nullptr;
+  }
+  void ClickTool(uint32_t id) {
+    QToolButton* button = bar->GetButtonWidget(bar->CommandToIndex(id));
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->isEnabled()) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    RunFor(50);
+  }
+  // A press, a few moves and a release, as a hand makes them.
+  void DragIn(QWidget* client, QPoint from, QPoint to) {
+    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, from);
+    RunFor(40);
+    for (int step = 1; step <= 5; ++step) {
+      QTest::mouseMove(client, from + (to - from) * step / 5);
+      RunFor(40);
+    }
+    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, to);
+    RunFor(80);
+  }
+
+  CFGXApp app;
+  CMainFrame* frame = nullptr;
+  FGXToolBar* bar = nullptr;
+};
+
+TEST_F(FirstWindowTest, PointsASegmentADragAndItsUndoWithTheRealWidgets) {
+  QWidget* client = Client();
+  ASSERT_NE(client, nullptr);
+  Sketch* sketch = CFGXAppDoc::GetFrontDocument()->GetFrontSketch();
+  const QPoint a(120, 150), b(320, 230);
+
+  ClickTool(34011);  // the point tool
+  EXPECT_EQ(gCurrentToolKind, kTool_Point);
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, a);
+  RunFor(60);
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, b);
+  RunFor(60);
+  ASSERT_EQ(Objects(sketch).size(), 2u);
+
+  ClickTool(34013);  // the segment tool, short press on its group button
+  EXPECT_EQ(gCurrentToolKind, kTool_Segment);
+  DragIn(client, a, b);
+  std::vector<ObjectState> drawn = Objects(sketch);
+  ASSERT_EQ(drawn.size(), 3u) << "the segment joins the two points, making no new one";
+
+  ClickTool(34008);  // the arrow
+  EXPECT_EQ(gCurrentToolKind, kTool_ArrowTranslate);
+  DragIn(client, b, QPoint(380, 120));
+  const std::vector<ObjectState> dragged = Objects(sketch);
+  ASSERT_EQ(dragged.size(), 3u);
+  EXPECT_NE(dragged, drawn) << "the point moved";
+
+  QTest::keyClick(client, Qt::Key_Z, Qt::ControlModifier);
+  RunFor(100);
+  EXPECT_EQ(Objects(sketch), drawn) << "the drag is undone";
+  const QImage before = client->grab().toImage();
+  EXPECT_LT(before.pixelColor(a).lightness(), 200) << "the point is drawn";
+}
+
+}  // namespace
