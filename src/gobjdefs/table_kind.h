@@ -69,7 +69,15 @@ void Table_DisposeCellBlock(MemRef cells, int64_t count);
 void Table_DisposeCells(GObj table);
 
 // Kind slots.
+struct OS_DrawingWindow;
+struct OutputContext;
+struct MetaTextMethods;
+struct MFS_Style;
 int TableKind_postAllocInit(GObj table, void* archiveData);
+// Printing and pictures: the bounds mapped to the page and every cell measured for the
+// output while it is drawn; the screen's measures come back when the output is done.
+void TableKind_PrintRender(OS_DrawingWindow* window, GObj table, OutputContext* context);
+void TableKind_ExportDone(GObj table);
 void TableKind_preDispose(GObj table);
 void TableKind_DebugPrint(int32_t logFile, GObj table);
 int32_t TableKind_GetFormattingAbilities_UTIL(GObj table);
@@ -94,8 +102,9 @@ int RecomputeColumnWidthFromDataCells(GObj table, int32_t column);
 int RecomputeRowHeightFromDataCells(GObj table, int32_t row);
 // tableWidth, tableHeight and the bounds from the metrics; right and bottom stay within 30000.
 void Table_RecomputeBounds(GObj table);
-// Marks every cell dirty, re-measures every row and column and recomputes the bounds.
-void Table_RemeasureAllCells(GObj table);
+// Marks every cell dirty, re-measures every row and column and recomputes the bounds; with
+// a window, cells are measured on it (an output's own fonts), else on the screen.
+void Table_RemeasureAllCells(GObj table, OS_DrawingWindow* window = nullptr);
 // Fills the empty titles; 1 when the size changed.
 int Table_RefreshColumnTitles(GObj table);
 // A new notation tree with the column's title, or none.
@@ -114,6 +123,20 @@ int Table_AllocateRowsForIteratedValues(GObj table, int32_t levels);
 // Fills the row of the level (level number n) with the parents' current values.
 void Table_CaptureIteratedValuesSample(GObj table, int32_t level, int32_t n);
 void Table_SetDynamicPreviewing(GObj table, int on);
+
+// Text services: the style every cell is measured and drawn in, and the titles rebuilt when
+// the table comes back into its sketch (its parents' names may have changed meanwhile).
+MFS_Style* Table_GetTextStyleRecord(GObj table);
+void Table_SetTextStyle(GObj table, const MFS_Style* style);
+int Table_MustRebuildTextOnStateChange(GObj table, int32_t changeKind);
+void Table_RebuildOnStateChange(GObj table);
+extern const MetaTextMethods gTableTextMethods;
+
+// Which objects can be columns: measurements, multi-value measurements and captions whose
+// kind serves its value as text; and whether a new table of iterated values takes one (not
+// when it is hidden, nor a plain caption).
+int Table_IsTabulatableGObj(GObj gobj);
+int Table_ShouldTabulateGObj(GObj gobj);
 
 // Constraints of relations 105 and 106.
 void UserStorageTableConstraint(GObj table, const GObj* parents);

@@ -40,6 +40,9 @@ int32_t ParentCount(GObj gobj) {
   return count;
 }
 
+// The output that cells are measured on while a table is printed; none: the screen.
+OS_DrawingWindow* sMeasuringWindow = nullptr;
+
 struct CellSize {
   int32_t width = 0;
   int32_t height = 0;
@@ -52,10 +55,10 @@ CellSize Measure(GObj table, MemRef notation) {
   if (MFS_Node(notation)->metricsState != kMFSMetricsClean) {
     MFS_Style* style = &GObj_Deref(table)->textStyle;
     MFS_Style_ValidateRange(style, 1, 0);
-    OS_DrawingWindow* port = OS_MFS_GetTempOSMfsPtrFromSketch(gSketch, nullptr);
+    OS_DrawingWindow* port = OS_MFS_GetTempOSMfsPtrFromSketch(gSketch, sMeasuringWindow);
     const MFSDrawContext context = MFS_MakeDrawContext(port, &GObj_Deref(table)->textStyle);
     MFS_EnsureMeasured(notation, &context);
-    OS_SketchMFS_ReleaseTempOSMfsPtr(gSketch, nullptr, port);
+    OS_SketchMFS_ReleaseTempOSMfsPtr(gSketch, sMeasuringWindow, port);
   }
   const MFSMetrics& m = MFS_Node(notation)->metrics;
   return {m.width + m.overhang + 2 * PadH(), m.ascent + m.descent + 2 * PadV()};
@@ -92,6 +95,14 @@ void TitleIteratedSubscript(MemRef title) {
   if (digit == u'1') std::strcat(n, "+1");
   MetaTextNode_SetTextA(sub, n, static_cast<int32_t>(std::strlen(n)));
   MFS_MarkNodeMetricsDirty_UTIL(sub);
+}
+
+// The node in italics when the sketch prefers italic labels (none when that fails).
+MemRef Italic(MemRef node) {
+  if (!node) return kNullMemRef;
+  const MemRef styled = GObjMFS_ItalicizeIfPreferred(node);
+  if (!styled) MFS_DisposeSubexpression(node);
+  return styled;
 }
 
 }  // namespace
@@ -160,7 +171,9 @@ void Table_RecomputeBounds(GObj table) {
   out->tableHeight = bounds.bottom - bounds.top;
 }
 
-void Table_RemeasureAllCells(GObj table) {
+void Table_RemeasureAllCells(GObj table, OS_DrawingWindow* window) {
+  OS_DrawingWindow* const previous = sMeasuringWindow;
+  sMeasuringWindow = window;
   const TableKindData* d = Table_Data(table);
   for (int32_t r = 0; r < d->rowsAllocated; ++r)
     for (int32_t c = 0; c < d->numColumns; ++c) {
@@ -171,6 +184,7 @@ void Table_RemeasureAllCells(GObj table) {
   for (int32_t c = 1; c < Table_Data(table)->numColumns; ++c) RecomputeColumnWidthFromDataCells(table, c);
   for (int32_t r = 1; r < Table_Data(table)->rowsUsed; ++r) RecomputeRowHeightFromDataCells(table, r);
   Table_RecomputeBounds(table);
+  sMeasuringWindow = previous;
 }
 
 MemRef Table_GetColumnLabel(GObj table, int32_t column, int italic) {
@@ -178,8 +192,9 @@ MemRef Table_GetColumnLabel(GObj table, int32_t column, int italic) {
   if (relation != UserTabulation_C && relation != IteratedValuesTable_C)
     Porvane_Assert(0, 1, "Table_GetColumnLabel() doesn't know how to manufacture this Relation's labels.");
   if (relation == IteratedValuesTable_C && column == 1) {
-    const MemRef n = MFS_NewTextNodeFromOSString(kInterfaceTexts, kLevelEntry);
-    return n ? n : TextNode("n");
+    MemRef n = MFS_NewTextNodeFromOSString(kInterfaceTexts, kLevelEntry);
+    if (!n) n = TextNode("n");
+    return Italic(n);
   }
   GObj o = GObj_GetParent(table, column - 1);
   if (!o) return kNullMemRef;
@@ -200,9 +215,8 @@ MemRef Table_GetColumnLabel(GObj table, int32_t column, int italic) {
       GObj_GetParent(o, 0))
     o = GObj_GetParent(o, 0);
   const MemRef title = GObjMFS_GetNameAsMFS(o, kNullMemRef, -1, 0);
-  (void)italic;
   if (relation == IteratedValuesTable_C) TitleIteratedSubscript(title);
-  return title;
+  return italic ? Italic(title) : title;
 }
 
 MemRef Table_GetMetaMeasureAppearance(GObj gobj) {

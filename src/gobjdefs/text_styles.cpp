@@ -2,12 +2,15 @@
 // header, and the defaults in the preferences the sketch copied at its creation.
 #include "gobjdefs/text_styles.h"
 
+#include "gobjdefs/table_kind.h"
+
 #include "books/prefs.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/meta_text.h"
+#include "gobjdefs/table_kind.h"
 #include "gobjdefs/text_kind.h"
 #include "labels/label.h"
 #include "labels/label_placement.h"
@@ -127,13 +130,14 @@ void GObj_UpdateTextDimensions(GObj gobj, int invalidate) {
     if (type != kTextType_Label) Sketch_InvalidateGObj(gobj);
   };
   if (invalidate) redraw();
-  // The dimensions of buttons, tables and axis numbers are measured by their own kinds,
-  // which do not measure text yet.
+  // The dimensions of buttons and axis numbers are measured by their own kinds, which do not
+  // measure text yet.
   if (type == kTextType_Label) Label_UpdateLabelDimensions(gobj);
   if (type == kTextType_Caption && rec->kind == TextKind && MetaText_Data(gobj)->root)
     CaptionTextType_UpdateGObjTextDimensions(gobj);
   // A value whose kind has not built its text yet has nothing to measure.
   if (type == kTextType_Measure && MetaText_Data(gobj) && MetaText_Data(gobj)->root)
     MeasureTextType_UpdateGObjTextDimensions(gobj);
+  if (type == kTextType_Table && rec->kind == TableKind) Table_RemeasureAllCells(gobj);
   if (invalidate) redraw();
 }

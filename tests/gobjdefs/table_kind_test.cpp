@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "calc/parameter.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/text_styles.h"
+#include "books/print_scale.h"
+#include "books/prefs.h"
+#include "port/drawing_window.h"
+#include "porvane/kind_renderers.h"
+#include "sketch/sketch.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_symbol_node.h"
 #include "mfs/mfs_text_node.h"
@@ -233,6 +241,100 @@ TEST_F(TableKindTest, TextExportWritesTitlesThenRowsWithTheSeparators) {
   ASSERT_NE(text, kNullMemRef);
   EXPECT_EQ(std::string(GMem_Ptr<char>(text)), "1.5 cm,\xE2\x80\xA6\n-3,abc\n");
   GMem_DisposeHandle(text);
+}
+
+TEST_F(TableKindTest, TitlesAreItalicOnlyWhenAskedAndTheSketchPrefersIt) {
+  const GObj table = Make(UserTabulation_C, {a});
+  const GObj iterated = Make(IteratedValuesTable_C, {a, b});
+  const auto slanted = [](MemRef title) {
+    const bool italic = title && MFS_Node(title)->kind == kMFSKind_Style;
+    if (title) MFS_DisposeSubexpression(title);
+    return italic;
+  };
+  gSketch->header.prefs.italicLabels = 1;
+  EXPECT_TRUE(slanted(Table_GetColumnLabel(table, 1, 1)));
+  EXPECT_FALSE(slanted(Table_GetColumnLabel(table, 1, 0)));
+  EXPECT_TRUE(slanted(Table_GetColumnLabel(iterated, 1, 0))) << "n follows the preference alone";
+  gSketch->header.prefs.italicLabels = 0;
+  EXPECT_FALSE(slanted(Table_GetColumnLabel(table, 1, 1)));
+  EXPECT_FALSE(slanted(Table_GetColumnLabel(iterated, 1, 1)));
+}
+
+TEST_F(TableKindTest, AStyleAppliedToATableRemeasuresEveryCell) {
+  const GObj table = Make(UserTabulation_C, {a, b});
+  ASSERT_EQ(Table_AddNewRow(table), 1);
+  const int32_t width = Table_GetCell(table, 0, 1)->metric;
+  const int32_t height = Table_GetCell(table, 3, 0)->metric;
+  const int32_t right = GObj_Deref(table)->bounds.right;
+  MFS_Style big{};
+  big.attr[kMFSStyle_Size] = 48;
+  GObj_ApplyTextStyle(table, &big, 0);
+  EXPECT_EQ(Table_GetTextStyleRecord(table)->attr[kMFSStyle_Size], 48);
+  EXPECT_GT(Table_GetCell(table, 0, 1)->metric, width);
+  EXPECT_GT(Table_GetCell(table, 3, 0)->metric, height);
+  EXPECT_GT(GObj_Deref(table)->bounds.right, right);
+  EXPECT_EQ(GObj_Deref(table)->bounds.right - GObj_Deref(table)->bounds.left, Table_Data(table)->tableWidth);
+}
+
+TEST_F(TableKindTest, TitlesAreBuiltAgainFromTheParentsWhenTheTableComesBack) {
+  const GObj table = Make(UserTabulation_C, {a});
+  EXPECT_EQ(Table_MustRebuildTextOnStateChange(table, 1), 1);
+  EXPECT_EQ(Table_MustRebuildTextOnStateChange(table, 2), 1);
+  EXPECT_EQ(Table_MustRebuildTextOnStateChange(table, 3), 0);
+  gSketch->newGObjSource = kGObjSource_RecordingTool;
+  EXPECT_EQ(Table_MustRebuildTextOnStateChange(table, 1), 0);
+  gSketch->newGObjSource = kGObjSource_Interactive;
+
+  Table_SetCell(table, 1, 1, Text("stale"));
+  Table_RebuildOnStateChange(table);
+  const MemRef name = Table_GetColumnLabel(table, 1, 0);
+  EXPECT_EQ(Cell(table, 1, 1), MFS_PlainText(name));
+  MFS_DisposeSubexpression(name);
+}
+
+TEST_F(TableKindTest, PrintingMeasuresOnThePageAndTheScreenComesBackAfter) {
+  const GObj table = Make(UserTabulation_C, {a, b});
+  GObj_Deref(table)->bounds.left = 100;
+  GObj_Deref(table)->bounds.top = 60;
+  Table_RecomputeBounds(table);
+  const INT_Rect screen = GObj_Deref(table)->bounds;
+  const int32_t width = Table_Data(table)->tableWidth;
+  static INT_Rect printed;
+  static int drawn;
+  drawn = 0;
+  OS_KindRenderers renderers = OS_GetKindRenderers();
+  const OS_KindRenderers previous = renderers;
+  renderers.table = [](OS_DrawingWindow*, uint32_t gobj) {
+    printed = GObj_Deref(gobj)->bounds;
+    ++drawn;
+  };
+  OS_InstallKindRenderers(&renderers);
+  PageSetup setup;
+  PageSetup_InitDefaults(&setup);
+  setup.resolution = 2 * gPrefs.screenResolution;  // scale 2
+  Print_BeginPrinting(gSketch, 1, &setup);
+  Print_SetPageOrigin(static_cast<int32_t>(static_cast<uint16_t>(-50)) | (-20 << 16));
+  OS_DrawingWindow window;
+  GObjKind_Row(TableKind).coreRender(&window, table, nullptr);
+  EXPECT_EQ(GObj_Deref(table)->bounds.left, screen.left) << "restored at once";
+  Print_EndPrinting(gSketch);
+  OS_InstallKindRenderers(&previous);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(printed.left, (100 - 50) * 2);
+  EXPECT_EQ(printed.top, (60 - 20) * 2);
+  EXPECT_GT(printed.right, printed.left);
+  const INT_Rect after = GObj_Deref(table)->bounds;
+  EXPECT_EQ(std::vector<int>({after.left, after.top, after.right, after.bottom}),
+            std::vector<int>({screen.left, screen.top, screen.right, screen.bottom}));
+  EXPECT_EQ(Table_Data(table)->tableWidth, width);
+}
+
+TEST_F(TableKindTest, ValuesCanBeTabulatedAndHiddenOnesAreLeftOut) {
+  EXPECT_EQ(Table_IsTabulatableGObj(a), 1);
+  EXPECT_EQ(Table_ShouldTabulateGObj(a), 1);
+  GObj_Deref(b)->hidden = 1;
+  EXPECT_EQ(Table_ShouldTabulateGObj(b), 0);
+  EXPECT_EQ(Table_IsTabulatableGObj(PointAt(10, 10)), 0);
 }
 
 }  // namespace
