@@ -135,6 +135,23 @@ int RecomputeRowHeightFromDataCells(GObj table, int32_t row) {
   return 1;
 }
 
+namespace {
+
+// The column's widest cell was replaced by a narrower one: its width is the widest cell left,
+// and the scan ends at a cell as wide as the old width, since none is wider. A drag that
+// changes the widest of many equally wide values stops at the first of the others.
+int NarrowColumn(GObj table, int32_t column, int32_t oldWidth) {
+  int32_t width = 0;
+  for (int32_t r = 1; r < Table_Data(table)->rowsUsed; ++r) {
+    width = std::max(width, Measure(table, CellNotation(table, r, column)).width);
+    if (width >= oldWidth) return 0;
+  }
+  SetMetric(table, 0, column, width);
+  return 1;
+}
+
+}  // namespace
+
 int Table_SetCell(GObj table, int32_t row, int32_t column, MemRef notation) {
   if (!Table_GetCell(table, row, column) || row < 1 || column < 1) {
     if (notation) MFS_DisposeSubexpression(notation);
@@ -147,7 +164,18 @@ int Table_SetCell(GObj table, int32_t row, int32_t column, MemRef notation) {
   Table_GetCell(table, row, column)->notation = notation;
   int changed = 0;
   const int32_t columnWidth = Metric(table, 0, column);
-  if (now.width > columnWidth || before.width == columnWidth) changed |= RecomputeColumnWidthFromDataCells(table, column);
+  if (row >= Table_Data(table)->rowsUsed) {
+    if (now.width > columnWidth || before.width == columnWidth)
+      changed |= RecomputeColumnWidthFromDataCells(table, column);
+  } else if (now.width >= columnWidth) {
+    // No cell is wider than the column: the new one sets its width.
+    if (now.width != columnWidth) {
+      SetMetric(table, 0, column, now.width);
+      changed = 1;
+    }
+  } else if (before.width == columnWidth) {
+    changed |= NarrowColumn(table, column, columnWidth);
+  }
   if (row < Table_Data(table)->rowsUsed) {
     const int32_t rowHeight = Metric(table, row, 0);
     if (now.height > rowHeight || before.height == rowHeight) changed |= RecomputeRowHeightFromDataCells(table, row);
@@ -159,11 +187,12 @@ void Table_RecomputeBounds(GObj table) {
   const TableKindData* d = Table_Data(table);
   const int32_t w = LineWidth();
   INT_Rect& bounds = GObj_Deref(table)->bounds;
+  // Screen rectangles are 16-bit: both far edges stop at 30000, so the sums stop there too
+  // and a long table costs no more than the rows that fit.
   int64_t right = int64_t{bounds.left} + 3 * w;
-  for (int32_t c = 1; c < d->numColumns; ++c) right += w + Metric(table, 0, c);
+  for (int32_t c = 1; c < d->numColumns && right < kTableMaxRight; ++c) right += w + Metric(table, 0, c);
   int64_t bottom = int64_t{bounds.top} + 3 * w;
-  for (int32_t r = 1; r < d->rowsUsed; ++r) bottom += w + Metric(table, r, 0);
-  // Screen rectangles are 16-bit: both far edges stop at 30000.
+  for (int32_t r = 1; r < d->rowsUsed && bottom < kTableMaxBottom; ++r) bottom += w + Metric(table, r, 0);
   bounds.right = static_cast<INT_Coord>(std::min<int64_t>(right, kTableMaxRight));
   bounds.bottom = static_cast<INT_Coord>(std::min<int64_t>(bottom, kTableMaxBottom));
   TableKindData* out = Table_Data(table);

@@ -111,6 +111,14 @@ TEST_F(TableKindTest, ColumnsTakeTheWidestCellAndTheBoundsFollowTheMetrics) {
   // Replacing the widest cell by a narrower one narrows the column.
   EXPECT_EQ(Table_SetCell(table, 1, 1, Text("t")), 1);
   EXPECT_LT(Table_GetCell(table, 0, 1)->metric, title.width);
+  // Of two equally wide cells, narrowing one keeps the width; narrowing both narrows it.
+  Table_SetCell(table, 1, 2, Text("wide"));
+  Table_SetCell(table, 2, 2, Text("wide"));
+  const int32_t wide = Table_GetCell(table, 0, 2)->metric;
+  EXPECT_EQ(Table_SetCell(table, 2, 2, Text("w")), 0);
+  EXPECT_EQ(Table_GetCell(table, 0, 2)->metric, wide);
+  EXPECT_EQ(Table_SetCell(table, 1, 2, Text("w")), 1);
+  EXPECT_LT(Table_GetCell(table, 0, 2)->metric, wide);
 
   Table_RecomputeBounds(table);
   const INT_Rect& r = GObj_Deref(table)->bounds;
