@@ -1,7 +1,9 @@
-// Text-tool presses, clicks into a notation edit session and double clicks, in the least
-// form the sketch's mouse needs until captions and edit sessions exist: a text-tool press on
-// a label drags it, one on empty space may become the frame of a new caption, and a double
-// click on empty space asks for a new caption.
+// Text-tool presses, clicks into a notation edit session and double clicks. The text tool
+// shows and hides labels, drags them, frames or opens captions, edits texts and a
+// parameter's value in place, and explains texts it cannot edit; a click in a running
+// session places the caret, selects, resizes its wrap margin or inserts a reference; a double
+// click marks a centre or mirror, opens dialogs, edits texts and table entries, or is handed
+// on as a press.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,7 @@
 
 // A press with the text tool (or a double click handed on to it).
 void HandleTextToolMousePress(uint32_t point, bool doubleClick);
-// A click into the open notation edit session. No session can be open yet: nothing happens.
+// A click while the sketch has an open notation edit session (the button is down).
 void SendClickToMfsSession(const uint32_t* point, MemRef session, uint16_t modifiers);
-// The second press of a double click. Least form: handed on as a press marked as coming from
-// a double click.
+// The second press of a double click, delivered by the front end in place of a press.
 void SketchMouseDoubleClick(uint16_t modifiers, uint32_t point);
