@@ -31,6 +31,7 @@
 #include "graphing/axis_kind.h"
 #include "graphing/multi_measure.h"
 #include "iterate/iterate_image.h"
+#include "iterate/iterate_run.h"
 #include "paths/drive_chain.h"
 #include "paths/path_api.h"
 #include "porvane/debug/porv_assert.h"
@@ -119,8 +120,8 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 13, "InterCCA_C",                                    1, 40,  7,   255,  8, 27, 22,  11, 0, interCCConstraint, kNone,       0x9, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 13
     { 14, "InterCCB_C",                                    1, 40,  7,   255,  8, 27, 22,  11, 0, interCCConstraint, kNone,       0x9, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 14
     { 15, "OnPath_C",                                      1, 10,  0,     0,  9, 27, 22,  13, 0, onPathConstraint, PathArchiveDataProc,  0x40000d, -1, -1,  7,  0x1, 4, AE(2,0,0,0,0)},  // 15
-    { 76, "IterateMap_C",                                 14, 51,  0,     0, 62, 27, 22, 159, 0, kNone, kNone,   0x40020, -1, -1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 16
-    { 89, "IterateMapByParametricDepth_C",                14, 51,  0,     0, 62, 27, 22, 159, 0, kNone, kNone,   0x40020, -1, -1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 17
+    { 76, "IterateMap_C",                                 14, 51,  0,     0, 62, 27, 22, 159, 0, iterateMapConstraint, kNone,   0x40020, -1, -1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 16
+    { 89, "IterateMapByParametricDepth_C",                14, 51,  0,     0, 62, 27, 22, 159, 0, iterateMapByParametricDepthConstraint, kNone,   0x40020, -1, -1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 17
     { 77, "IterateImage_C",                               15, 52,  1,     0, 26, 27, 22,  18, 0, IterateImageConstraint, kNone,   0x18100, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 18
     { 88, "TerminalIterationPoint_C",                      1,  4,  1,     0, 26, 27, 22,  19, 0, terminalIterationPointConstraint, kNone,     0x108, -1, -1,  1,  0x1, 4, AE(0,0,0,0,0)},  // 19
     { 16, "TranslateVector_C",                            22, 93, 10,     0, 11,  0, 22,  20, 0, transformedImageConstraint, kNone,  0x400101,  0, -1,  1,  0x0, 4, AE3({1,2,2,0,0}, {1,3,3,0,0}, {1,3,3,0,0})},  // 20

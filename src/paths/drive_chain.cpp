@@ -16,6 +16,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
+#include "iterate/iterate_map.h"
 #include "labels/label_placement.h"
 #include "paths/path_api.h"
 #include "porvane/debug/debug_locks.h"
@@ -210,15 +211,21 @@ GObj constrainLocusDriveChain(WebThread parents, GObj traced, int32_t fromCell) 
                  "at risk!");
   WebShortType length = 0;
   Web_GetThreadLength(parents, &length);
+  bool maps = false;
+  int32_t last = fromCell;
   for (int32_t i = fromCell; i < length; ++i) {
     const GObj g = Cell(parents, i);
     const bool skip = GObj_Deref(g)->kind == SamplerKind &&
                       shortCircuitMidDriveChainSamplerEvaluation_UTIL(Web_GetThreadCells(parents) + i, traced);
     if (!skip) GObj_constrain(g, nullptr, 0);
+    maps |= GObj_Deref(g)->kind == MapKind;
+    last = i;
     if (g == traced) break;
   }
-  // Iterated images of a map in the chain would have to forget the values of a run made for
-  // a driver position; maps keep no pending image updates yet, so there is nothing to clear.
+  // The images of a map in the chain forget the values of a run made for a driver position.
+  if (maps)
+    for (int32_t i = fromCell; i <= last; ++i)
+      if (GObj_Deref(Cell(parents, i))->kind == MapKind) iterMap_clearPendingImageUpdates(Cell(parents, i));
   return traced;
 }
 

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   gPool[2] = Param_CreateParameterByValue_NoUI(0, 64, 2.5);
   if (!gPool[2]) abort();
   GObj_constrain(gPool[2], nullptr, 0);
-  gPool[3] = Make(Midpoint_C, {gPool[0], gPool[1]});
-  gPool[4] = Make(Midpoint_C, {gPool[3], gPool[1]});
+  gPool[3] = Make(Midpoint_C, {Make(Segment_C, {gPool[0], gPool[1]})});
+  gPool[4] = Make(Midpoint_C, {Make(Segment_C, {gPool[3], gPool[1]})});
   return 0;
 }
 
