@@ -18,7 +18,15 @@
 #include <vector>
 
 #include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_kind.h"
+#include "gobjdefs/text_styles.h"
+#include "mfs/mfs_stream.h"
+#include "mfs/mfs_style.h"
+#include "sketch/sketch_mfs_session.h"
 #include "gobjdefs/gobj.h"
 #include "labels/label.h"
 #include "scripts/toolbox.h"
@@ -359,6 +367,63 @@ TEST_F(ToolBoxBarTest, TheReadoutListsAtMostTwentyLabelsNewestFirst) {
 
   document->OnShowSelections();
   EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(), readout);
+}
+
+// ---- text styles
+
+TEST_F(ToolBoxBarTest, BoldTogglesTheCommonWeightOfTheSelectedCaptionAndItsCheckFollows) {
+  CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+  Sketch* sketch = document->GetFrontSketch();
+  Sketch* previous = nullptr;
+  Sketch_activate(sketch, &previous);
+  TextIntrinsic intrinsic{};
+  MFS_StreamInOptions options = {nullptr, nullptr, 9, 0, 0};
+  ASSERT_LE(MFS_StreamIn(&intrinsic.root, "<T'ab'>", &options), 1);
+  intrinsic.style.attr[kMFSStyle_Size] = 12;
+  intrinsic.left = 40;
+  intrinsic.top = 40;
+  GObjAllocSpec spec{};
+  spec.kind = TextKind;
+  spec.genus = Caption_Genus;
+  spec.opacity = 1.0f;
+  uint16_t flags = 0;
+  const GObj caption = GObj_CreateWithStyle(&spec, &intrinsic, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+  ASSERT_NE(caption, kNullMemRef);
+  GObj_Deref(caption)->defined = 1;
+  GObj_UpdateTextDimensions(caption, 0);
+  Select(caption);
+  Sketch_activate(previous, nullptr);
+
+  const auto commonWeight = [sketch] {
+    Sketch* before = nullptr;
+    Sketch_activate(sketch, &before);
+    MFS_Style common{};
+    const int has = Sketch_MFS_CommonStyle(&common);
+    Sketch_activate(before, nullptr);
+    return has ? common.attr[kMFSStyle_Weight] : -1;
+  };
+  bool enabled = false, checked = false;
+  ASSERT_LE(commonWeight(), 1) << "not bold yet";
+  document->OnUpdateTextStyle(32882, &enabled, &checked);
+  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(checked);
+
+  document->OnTextStyle(32882);
+  EXPECT_EQ(commonWeight(), 2);
+  document->OnUpdateTextStyle(32882, &enabled, &checked);
+  EXPECT_TRUE(checked);
+  document->OnTextStyle(32882);
+  EXPECT_EQ(commonWeight(), 1) << "bold on a bold selection turns it off";
+  document->OnUpdateTextStyle(32882, &enabled, &checked);
+  EXPECT_FALSE(checked);
+
+  // Without a selection there is no common style: the commands are greyed.
+  Sketch_activate(sketch, &previous);
+  DeselectAll();
+  Sketch_activate(previous, nullptr);
+  document->OnUpdateTextStyle(32881, &enabled, &checked);
+  EXPECT_FALSE(enabled);
+  EXPECT_FALSE(checked);
 }
 
 }  // namespace
