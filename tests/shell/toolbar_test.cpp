@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "sketch/sketch_mfs_session.h"
 #include "gobjdefs/gobj.h"
 #include "labels/label.h"
+#include "porvane/uicommnd/available_commands.h"
 #include "scripts/toolbox.h"
 #include "scripts/tools.h"
 #include "select/selection.h"
@@ -265,6 +268,27 @@ TEST_F(ToolBoxBarTest, HoldingAnotherGroupsButtonOpensItsPaletteAndAKeyKeepsItsO
   QCoreApplication::processEvents();
   EXPECT_EQ(gCurrentToolKind, kTool_PolygonInterior) << "the key answers the group's own cell: not a cancellation";
   EXPECT_FALSE(polygons->isDown());
+}
+
+TEST_F(ToolBoxBarTest, HidingTheBarFlipsTheShowHideToolboxCommandOnTheNextUpdate) {
+  const auto toolboxItemText = [] {
+    QMenuBar* menus = CMainFrame::GetMainFrame()->menuBar();
+    for (QAction* title : menus->actions())
+      if (QMenu* menu = title->menu())
+        for (QAction* item : menu->actions())
+          if (item->text().contains(QStringLiteral("Toolb&ox"))) return item->text();
+    return QString();
+  };
+  UIC_UpdateStaleCommands();
+  ASSERT_TRUE(toolboxItemText().startsWith(QStringLiteral("Hide"))) << toolboxItemText().toStdString();
+  bar->hide();
+  QCoreApplication::processEvents();
+  UIC_UpdateStaleCommands();
+  EXPECT_TRUE(toolboxItemText().startsWith(QStringLiteral("Show"))) << toolboxItemText().toStdString();
+  bar->show();
+  QCoreApplication::processEvents();
+  UIC_UpdateStaleCommands();
+  EXPECT_TRUE(toolboxItemText().startsWith(QStringLiteral("Hide")));
 }
 
 // ---- the palette by itself
