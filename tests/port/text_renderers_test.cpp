@@ -328,4 +328,32 @@ TEST_F(TextRenderersTest, ATableDrawsItsFrameRulesAndCellTexts) {
   EXPECT_LT(fonts.drawn[2].y, fonts.drawn[4].y);
 }
 
+// Real fonts: the live row's text is drawn halfway to the background once an entry stands
+// above it, and at full strength while it is the only data row.
+TEST_F(TextRenderersTest, TheLiveRowIsDimmedOnlyBelowAnEntry) {
+  const GObj a = TestParameter(64, 1.0);
+  uint16_t flags = 0;
+  const GObj table = GObj_CreateFromRelation(UserTabulation_C, nullptr, TestThread({a}), kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(table, kNullMemRef);
+  GObj_Deref(table)->bounds = INT_Rect{40, 40, 40, 40};
+  GObj_constrain(table, nullptr, 0);
+  // The darkest grey of the row's band, inside the frame.
+  const auto darkest = [&](int32_t row) {
+    const INT_Rect r = GObj_Deref(table)->bounds;
+    int32_t y = r.top + 2;
+    for (int32_t k = 1; k < row; ++k) y += Table_GetCell(table, k, 0)->metric + 1;
+    int least = 255;
+    for (int32_t yy = y; yy < y + Table_GetCell(table, row, 0)->metric; ++yy)
+      for (int32_t x = r.left + 2; x < r.right - 3; ++x) least = std::min(least, qGray(At(x, yy)));
+    return least;
+  };
+  Draw([&] { Table_RenderTextGObj(image_.get(), table, nullptr, 1.0f); });
+  EXPECT_LT(darkest(2), 60) << "the only data row is not dimmed";
+  ASSERT_EQ(Table_AddNewRow(table), 1);
+  Draw([&] { Table_RenderTextGObj(image_.get(), table, nullptr, 1.0f); });
+  EXPECT_LT(darkest(2), 60) << "the entry";
+  EXPECT_GT(darkest(3), 90) << "the live row";
+  EXPECT_LT(darkest(3), 200) << "but still drawn";
+}
+
 }  // namespace
