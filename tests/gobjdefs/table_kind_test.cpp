@@ -19,6 +19,7 @@
 #include "port/drawing_window.h"
 #include "porvane/kind_renderers.h"
 #include "sketch/sketch.h"
+#include "labels/label.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_symbol_node.h"
 #include "mfs/mfs_text_node.h"
@@ -28,6 +29,7 @@
 #include "support/kinds_fixture.h"
 #include "support/mfs_describe.h"
 #include "support/mfs_measuring_double.h"
+#include "support/test_reports.h"
 
 namespace {
 
@@ -191,6 +193,31 @@ TEST_F(TableKindTest, ThirtyIteratedLevelsShowEighteenThenAnEllipsisThenTheLast)
   ASSERT_EQ(Table_AllocateRowsForIteratedValues(table, 3), 1);
   EXPECT_EQ(Table_Data(table)->rowsUsed, 5);
   EXPECT_EQ(Table_GetCell(table, 5, 1)->notation, kNullMemRef);
+}
+
+TEST_F(TableKindTest, IteratedColumnsOfSubscriptZeroAndOneAreTitledNAndNPlusOne) {
+  const GObj first = PointAt(10, 10), second = PointAt(20, 20), other = PointAt(30, 30);
+  ASSERT_EQ(Label_SetLabelString(first, u"x[0]", 4, 0), 0);
+  ASSERT_EQ(Label_SetLabelString(second, u"x[1]", 4, 0), 0);
+  ASSERT_EQ(Label_SetLabelString(other, u"x[2]", 4, 0), 0);
+  for (GObj p : {first, second, other}) GObj_Deref(p)->label.state = kLabelState_UserAssigned;
+  const GObj table = Make(IteratedValuesTable_C, {a, first, second, other});
+  TestReports_TakeAssertions();  // points show no value
+  const auto title = [&](int32_t c) {
+    const MemRef t = Table_GetColumnLabel(table, c, 0);
+    const std::string text = t ? MFS_PlainText(t) : "";
+    if (t) MFS_DisposeSubexpression(t);
+    return text;
+  };
+  EXPECT_EQ(title(2), "x[n]");
+  EXPECT_EQ(title(3), "x[n+1]");
+  EXPECT_EQ(title(4), "x[2]");
+  // A user tabulation keeps the subscripts as they are.
+  const GObj user = Make(UserTabulation_C, {first});
+  TestReports_TakeAssertions();
+  const MemRef kept = Table_GetColumnLabel(user, 1, 0);
+  EXPECT_EQ(MFS_PlainText(kept), "x[0]");
+  MFS_DisposeSubexpression(kept);
 }
 
 TEST_F(TableKindTest, CellsReadAsTheNumberTheirTextBeginsWith) {
