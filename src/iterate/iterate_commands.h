@@ -1,9 +1,8 @@
-// The iteration commands: iterating a construction and changing the depth of an iteration.
-// Not built yet: each command only reports that it is not available.
+// The iteration commands: Iterate and Iterate to Depth (argument 0x100), and Increase
+// Iterations (argument 0) and Decrease Iterations (1) on the selected iterations.
 #pragma once
 
 #include <cstdint>
 
-// Action procedures of the command table, each run with the argument its appearance chose.
 void UIC_Iterate_actionProc(int32_t argument);
 void UIC_ChangeIterationDepth_actionProc(int32_t argument);
