@@ -1,7 +1,7 @@
+// The Direct3D-style back buffer cannot exist here: it keeps its names and answers "not
+// available", so that renderer choice 1 draws with the painter and keeps its stored value.
 #include "port/back_buffers.h"
 
 bool DXBackBuffer_IsAvailable() { return false; }
 bool DXBackBuffer_Create() { return false; }
 void DXBackBuffer_Dispose() {}
-bool OS_OpenGL_CreateBackBufferWindow() { return false; }
-void OS_OpenGL_DisposeBackBuffer() {}

@@ -1,5 +1,5 @@
-// The accelerated back buffers of transformed pictures. Neither exists on this system yet:
-// each answers "not available", and the pictures are drawn with the painter.
+// The accelerated back buffers of transformed pictures. The Direct3D-style one cannot exist
+// here and answers "not available"; the OpenGL one (port/gl_back_buffer.h) runs on EGL.
 #pragma once
 
 // Whether the Direct3D-style back buffer can be used (never on this system).
@@ -7,6 +7,8 @@ bool DXBackBuffer_IsAvailable();
 // Makes the back buffer; false when it is not available.
 bool DXBackBuffer_Create();
 void DXBackBuffer_Dispose();
-// Makes the OpenGL back buffer's window; false when OpenGL cannot start.
+// Makes the OpenGL back buffer's context (there is no window); false when OpenGL cannot
+// start, and then the meshes are drawn with the painter.
 bool OS_OpenGL_CreateBackBufferWindow();
+// Deletes the framebuffer and the context.
 void OS_OpenGL_DisposeBackBuffer();

@@ -6,6 +6,8 @@
 // a throttle tick first, so that a long series shows only some of its selection marks.
 #include "port/geometry_renderers.h"
 
+#include "port/picture_renderers.h"
+
 #include "books/prefs.h"
 #include "books/print_scale.h"
 #include "gobjdefs/circle_kind.h"
@@ -319,5 +321,7 @@ void OS_InstallGeometryRenderers() {
   renderers.actionButtonSelection = Win_RenderActionButtonSelection;
   renderers.table = Win_RenderTable;
   renderers.tableSelection = Win_RenderTableSelection;
+  renderers.picture = Win_RenderPicture;
+  renderers.pictureSelection = Win_RenderPictureSelection;
   OS_InstallKindRenderers(&renderers);
 }

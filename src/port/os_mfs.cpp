@@ -27,6 +27,7 @@
 #include "mfs/mfs_edit.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_symbol_node.h"
+#include "gobjutil/picture_blob.h"
 #include "port/drawing_window.h"
 #include "port/font_fallback.h"
 #include "port/font_table.h"
@@ -36,6 +37,8 @@
 #include "port/port_mfs_backend.h"
 #include "port/render_context.h"
 #include "porvane/debug/porv_assert.h"
+#include "porvane/geometry/affine.h"
+#include "porvane/os/os_pictures.h"
 #include "porvane/geometry/int_rect.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_mfs.h"
@@ -811,4 +814,12 @@ void OS_SketchMFS_ReleaseTempOSMfsPtr(Sketch*, OS_DrawingWindow*, OS_DrawingWind
 
 void OS_Render_GObjMFS(OS_DrawingWindow* window, MemRef gobj, int32_t x, int32_t y) {
   DrawGObjLabel(window, gobj, x, y, OS_Render_GObjFadeFactor(gobj));
+}
+
+void MFS_OS_RenderPicture(MFSDrawContext* context, const PictureBlob* picture, const INT_Rect* rect) {
+  if (!context || !picture || !rect || picture->width <= 0 || picture->height <= 0) return;
+  const double sx = static_cast<double>(rect->right - rect->left) / picture->width;
+  const double sy = static_cast<double>(rect->bottom - rect->top) / picture->height;
+  const AffineTransform onto{sx, 0, static_cast<double>(rect->left), 0, sy, static_cast<double>(rect->top)};
+  OS_Picture_Render(static_cast<OS_DrawingWindow*>(context->window), picture, &onto, context->scale);
 }

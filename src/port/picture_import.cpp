@@ -6,6 +6,7 @@
 
 #include "gobjdefs/picture_import.h"
 #include "gobjutil/picture_blob.h"
+#include "port/port_pictures.h"
 #include "porvane/os/os_pictures.h"
 
 namespace {
@@ -38,10 +39,7 @@ int Picture_ImportFromDataObject(void* dataObject, PictureBlob* blob, int32_t* w
   image = image.convertToFormat(QImage::Format_ARGB32);
   if (image.isNull()) return 0;  // the conversion could not get its memory
   if (transparent) MakeColorTransparent(&image, *transparent);
-  OS_Picture_Dispose(blob);
-  blob->platformPicture = new QImage(std::move(image));
-  blob->width = static_cast<const QImage*>(blob->platformPicture)->width();
-  blob->height = static_cast<const QImage*>(blob->platformPicture)->height();
+  if (!PortPicture_SetImage(blob, image)) return 0;
   *width = blob->width;
   *height = blob->height;
   return 1;

@@ -54,3 +54,7 @@ void OS_Render_ActionButtonSelection(OS_DrawingWindow* window, uint32_t gobj) {
 }
 void TableKind_Render(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.table, window, gobj); }
 void OS_Render_TableSelection(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.tableSelection, window, gobj); }
+void OS_Render_Picture(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.picture, window, gobj); }
+void OS_Render_PictureSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.pictureSelection, window, gobj);
+}

@@ -36,6 +36,8 @@ struct OS_KindRenderers {
   OS_RenderObjectProc actionButtonSelection;
   OS_RenderObjectProc table;
   OS_RenderObjectProc tableSelection;
+  OS_RenderObjectProc picture;
+  OS_RenderObjectProc pictureSelection;
 };
 
 // Installs the platform's renderers (a copy is kept); null empties every slot.
@@ -70,3 +72,7 @@ void ActionKind_RenderProc(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_ActionButtonSelection(OS_DrawingWindow* window, uint32_t gobj);
 void TableKind_Render(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_TableSelection(OS_DrawingWindow* window, uint32_t gobj);
+// Pictures (the image through its placement, its frame while targeted) and their frame and
+// resize handles when selected.
+void OS_Render_Picture(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_PictureSelection(OS_DrawingWindow* window, uint32_t gobj);

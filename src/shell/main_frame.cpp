@@ -176,8 +176,9 @@ bool CMainFrame::LoadFrame() {
 }
 
 int CMainFrame::OnCreate() {
-  // 2. The picture back end: OpenGL that cannot start gives way to the Direct3D choice.
-  if (gRendererChoice == 2 && !OS_OpenGL_CreateBackBufferWindow()) gRendererChoice = 1;
+  // 2. The picture back end. OpenGL that cannot start leaves the choice as stored: each
+  // mesh then draws with the painter, never with the Direct3D stand-in.
+  if (gRendererChoice == 2) OS_OpenGL_CreateBackBufferWindow();
   DXBackBuffer_Create();
 
   // 3. The tool bar of tools.

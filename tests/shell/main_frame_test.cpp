@@ -103,11 +103,13 @@ TEST_F(MainFrameTest, CreationMakesTheHiddenBarsInstallsTheToolboxAndDestruction
   EXPECT_EQ(gToolbox, kNullMemRef) << "uninstalled with the frame; the leak report checks it was freed";
 }
 
-TEST_F(MainFrameTest, OpenGLThatCannotStartGivesWayToTheOtherBackEnd) {
+// Whether or not OpenGL starts, the choice stays: a mesh that OpenGL cannot draw falls back
+// to the painter, never to the Direct3D stand-in.
+TEST_F(MainFrameTest, TheOpenGLChoiceIsKeptWhetherOrNotItStarts) {
   gRendererChoice = 2;
   CFGXApp app;
   ASSERT_TRUE(app.InitInstance(Args()));
-  EXPECT_EQ(gRendererChoice, 1);
+  EXPECT_EQ(gRendererChoice, 2);
   app.ExitInstance();
   gRendererChoice = 0;
 }

@@ -13,6 +13,7 @@ struct INT_Point;
 struct INT_Rect;
 struct MFS_Style;
 struct OS_DrawingWindow;
+struct PictureBlob;
 struct Sketch;
 
 // Open and close a measuring pass (nothing is drawn).
@@ -87,6 +88,9 @@ void OS_HyperUI_CheckboxWidgetRenderer(MemRef node, MFSDrawContext* context, con
 // with drawing 1 into the frame being drawn, with 0 on the session's window at once.
 void MFS_OS_InvertCaretLine(MFS_EditContext* session, const INT_Point* top, const INT_Point* bottom,
                             int32_t drawing);
+// Draws the picture stretched over the rectangle (right and bottom exclusive) at the
+// context's opacity.
+void MFS_OS_RenderPicture(MFSDrawContext* context, const PictureBlob* picture, const INT_Rect* rect);
 // Adjusts the two points of a caret line for the running style before it is drawn.
 void MFS_OS_AdjustCaretExtent(INT_Point* top, INT_Point* bottom, const MFS_Style* style);
 

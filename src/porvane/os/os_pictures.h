@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
 
+struct AffineTransform;
+struct OS_DrawingWindow;
 struct PictureBlob;
 
 // A lock on an image's pixels, filled by OS_Picture_LockPixels.
@@ -38,9 +41,24 @@ int32_t OS_Picture_WriteToStream(StreamID stream, const PictureBlob* blob, uint3
 // Whether the two platform pictures hold the same pixels.
 int OS_Picture_Equals(const PictureBlob* a, const PictureBlob* b);
 
-struct OS_DrawingWindow;
-struct AffineTransform;
-// Draws the picture through the transform (image pixels to sketch pixels) with the opacity
-// (0..1) into the window's current painter; nothing without a picture or a painter.
+// Reads one picture triple of a document into the blob: image-file data (8003), a DIB block
+// (8002) or an enhanced metafile (8000); a blob of known size (width and height not 0) gets
+// the picture at that size. With a transparent colour that colour is made transparent. 1
+// with the key and the blob's picture, else 0 with the reader's error (4 for another key or
+// for data that are no picture, the header's error when skipping). The stream is left after
+// the triple unless a stream error ended the read.
+int OS_Picture_ReadFromDocument(StreamID stream, int skip, uint32_t* key, PictureBlob* blob, int32_t* error,
+                                const uint32_t* transparentColor);
+// Reads byteCount bytes as an enhanced metafile into a new block (the caller frees it): 0,
+// 22 for bytes the stream does not hold, 37 beyond 32 MiB, 101 for bytes that are no
+// metafile.
+int32_t OS_EMF_ReadFromStream(StreamID stream, uint32_t byteCount, MemRef* metafile);
+// Writes the picture flattened onto the current sketch's background as a DIB block (key
+// 8002): 0, the stream's error, 100 when the DIB cannot be made.
+int32_t OS_Picture_WriteAsDIB(StreamID stream, const PictureBlob* blob);
+// 78 picture, 98 drawing.
+void OS_Picture_SetGenus(PictureBlob* blob, int32_t genus);
+// Draws the picture through the transform (its pixels to the window's coordinates) with the
+// opacity; nothing for a blob without a picture or outside a frame.
 void OS_Picture_Render(OS_DrawingWindow* window, const PictureBlob* blob, const AffineTransform* transform,
                        float opacity);
