@@ -259,6 +259,43 @@ TEST_F(ToolBoxBarTest, TheActiveGroupsPaletteOpensAtOnceAndItsChoiceIsSelected) 
   EXPECT_EQ(bar->GetItemID(3), 34014u);
 }
 
+TEST_F(ToolBoxBarTest, ReleasingAfterDraggingOffTheButtonSelectsNothing) {
+  QToolButton* straightedges = bar->GetButtonWidget(3);
+  const QPoint outside = straightedges->rect().bottomRight() + QPoint(120, 0);
+  QTest::mousePress(straightedges, Qt::LeftButton);
+  QMouseEvent away(QEvent::MouseMove, outside, straightedges->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(straightedges, &away);
+  EXPECT_FALSE(straightedges->isDown()) << "the pressed look goes while the pointer is away";
+  QTest::qWait(500);  // longer than the hold: no palette while outside
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::mouseRelease(straightedges, Qt::LeftButton, Qt::NoModifier, outside);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gCurrentToolKind, kTool_ArrowTranslate);
+}
+
+TEST_F(ToolBoxBarTest, AnUprightBarAtTheRightOpensThePaletteToTheLeft) {
+  app.MainFrame()->addToolBar(Qt::RightToolBarArea, bar);
+  app.MainFrame()->OnCommand(34013);
+  QCoreApplication::processEvents();
+  QToolButton* straightedges = bar->GetButtonWidget(3);
+  int32_t direction = -1;
+  QPoint at;
+  bool paletteShown = false;
+  WhenPaletteShows(
+      [&](CToolMenuWnd* palette) {
+        direction = palette->m_direction;
+        at = palette->pos();
+        QTest::keyClick(palette, Qt::Key_Escape);
+      },
+      &paletteShown);
+  QTest::mousePress(straightedges, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paletteShown; }, 2000));
+  EXPECT_EQ(direction, 1);
+  EXPECT_LT(at.x(), straightedges->mapToGlobal(QPoint(0, 0)).x());
+  EXPECT_EQ(gCurrentToolKind, kTool_Segment);
+}
+
 TEST_F(ToolBoxBarTest, HoldingAnotherGroupsButtonOpensItsPaletteAndAKeyKeepsItsOwnTool) {
   QToolButton* polygons = bar->GetButtonWidget(4);
   bool paletteShown = false;
