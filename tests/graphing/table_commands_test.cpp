@@ -23,6 +23,7 @@
 #include "mfs/mfs_text_node.h"
 #include "port/port_seams.h"
 #include "porvane/geometry/geom_primitives.h"
+#include "porvane/uicommnd/available_commands.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
 #include "support/fake_clock.h"
@@ -296,6 +297,32 @@ TEST_F(TableCommandsTest, PolarDegreesPlotAtTheirRadianAngles) {
   EXPECT_EQ(GObj_Deref(points[0])->relation, PlotFixedRhoFixedTheta_C);
   EXPECT_EQ(DataOf(points[0]), (std::vector<double>{1, 90 * 0.017453292519943334}));
   EXPECT_EQ(DataOf(points[1]), (std::vector<double>{2, 180 * 0.017453292519943334}));
+}
+
+TEST_F(TableCommandsTest, TheMenuCommandsFollowTheSelectedTable) {
+  ASSERT_EQ(UIC_PreallocNewAvailableCommands(3), 1);
+  const uint8_t item[kUICMenuItemDataSize] = {};
+  const uint16_t add = UIC_AddAvailableCommand(item, 126), remove = UIC_AddAvailableCommand(item, 127),
+                 plot = UIC_AddAvailableCommand(item, 63);
+  const auto enabled = [](uint16_t slot) {
+    UIC_RefreshAvailableCommand(slot);
+    int32_t on = -1;
+    UIC_GetAvailableCommandCurrentAppearance(slot, nullptr, nullptr, &on, nullptr);
+    return on;
+  };
+  Table({a});
+  EXPECT_EQ(enabled(add), 1);
+  EXPECT_EQ(enabled(remove), 0) << "no entry yet";
+  EXPECT_EQ(enabled(plot), 1);
+  ASSERT_EQ(Keypress_HandleCharacterKey(u'+'), 1);
+  EXPECT_EQ(enabled(remove), 1);
+  Select(a);  // two objects
+  EXPECT_EQ(enabled(add), 0);
+  EXPECT_EQ(enabled(plot), 0);
+  DeselectAll();
+  Select(a);
+  EXPECT_EQ(enabled(remove), 0) << "not a table";
+  for (uint16_t slot : {plot, remove, add}) UIC_RemoveAvailableCommand(slot);
 }
 
 }  // namespace
