@@ -2,9 +2,13 @@
 // session for as long as its dialog runs, and a click on an object that the dialog accepts
 // hands the object to the controller, which fills the field that the context names.
 //
-// This is the session's bookkeeping and the click path; pointing with the mouse (hit
-// testing, hover highlighting, captions' live references) comes with the sketch's dialog
-// mouse hook, which calls BackTrack_ClickObject with the object under the click.
+// The front end's dialog mouse hook feeds the session with mouse positions and clicks: the
+// object under the mouse that the dialog would accept is highlighted (an object that was
+// highlighted already keeps its highlight when the session leaves it), and a live reference
+// inside a caption may be pointed at when the dialog allows it.
+//
+// BackFlash_IndicateGObj is a second, simpler service: it shows and highlights one object
+// for as long as a menu item or a link that names it points at it.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +43,20 @@ int BackTrack_IsActive();
 int BackTrack_ComponentsEnabled();
 // The object now tracked, or none.
 GObj BackTrack_TrackedObject();
+
+// The mouse is at the point: what the dialog accepts under it is tracked; an object it
+// refuses is told once to the ineligible hover. Returns whether an object is tracked.
+int BackTrack_MouseAt(uint32_t mouse);
+// A click at the point: the tracked object (with the caption of a tracked component) goes
+// to the chosen procedure, else the other-click procedure gets the refused object. Returns
+// whether the click was handled.
+int BackTrack_MouseClick(uint32_t mouse, int32_t* out);
+// The caption whose component is tracked, and the component (-1 when none).
+GObj BackTrack_TrackedCaption(int32_t* component);
+
+// Shows and highlights the object (none: only ends the flash of the last one), hiding it
+// and clearing the highlight again when the flash moves on.
+void BackFlash_IndicateGObj(GObj gobj);
 
 // A click on the object (none: on empty sketch): an accepted object is tracked and handed
 // to the chosen procedure; otherwise the other-click procedure, when there is one, gets it.
