@@ -130,8 +130,11 @@ TEST_F(ObjectDescriptionTest, HiddenObjectsCarryOneCheckedBoxThatIsALink) {
     EXPECT_TRUE(l.widget);
   }
   EXPECT_EQ(boxes, 1) << "the children sentence adds no second box";
-  for (HyperMFSLink* l = links; l; l = l->next)
-    if (l->widget) EXPECT_EQ(OwnerDraw_GetClientWord(l->widget, kHyperUIWord_CheckState), 1);
+  for (HyperMFSLink* l = links; l; l = l->next) {
+    if (l->widget) {
+      EXPECT_EQ(OwnerDraw_GetClientWord(l->widget, kHyperUIWord_CheckState), 1);
+    }
+  }
   const std::string text = Text();
   EXPECT_NE(text.find("Point A"), std::string::npos);
   EXPECT_NE(text.find("Hidden"), std::string::npos);
