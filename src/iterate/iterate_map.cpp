@@ -14,6 +14,7 @@
 #include "books/file_util.h"
 #include "books/prefs.h"
 #include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/table_kind.h"
@@ -305,3 +306,15 @@ void iterMap_clearPendingImageUpdates(GObj map) {
 
 int16_t iterMap_Debug_AllocationFailures() { return gAllocationFailures; }
 void iterMap_Debug_ResetAllocationFailures() { gAllocationFailures = 0; }
+
+int32_t Iterate_FetchDynamicParentTemplateGenus_UTIL(GObj map, int32_t i) {
+  const GObjRecord* rec = GObj_Deref(map);
+  if (!IsMapRelation(rec->relation)) {
+    Porvane_Assert(0, 2, "Iterate_FetchDynamicParentTemplateGenus_UTIL() called on an unknown relation.");
+    return Object_Genus;
+  }
+  if (IsParametric(rec) && i == 0) return UniMeasure_Genus;
+  if (i >= iterMap_FirstChainCell(map)) return Object_Genus;
+  const GObj parent = GObj_RecordParent(rec, i);
+  return parent && GObj_Deref(parent)->kind == PointKind ? Point_Genus : UniMeasure_Genus;
+}

@@ -49,3 +49,6 @@ int32_t iterMap_FirstChainCell(GObj map);
 // Consecutive buffer failures of all maps (tests).
 int16_t iterMap_Debug_AllocationFailures();
 void iterMap_Debug_ResetAllocationFailures();
+// For recorded scripts: the genus parent i of the map must have. The depth parameter and
+// values are UniMeasure_Genus, points Point_Genus, the drive chain Object_Genus.
+int32_t Iterate_FetchDynamicParentTemplateGenus_UTIL(GObj map, int32_t i);

@@ -594,8 +594,9 @@ int IterateUI_Update(IterateSheet* sheet) {
   return refresh ? 1 : 0;
 }
 
-std::string IterateUI_CellText(const IterateSheet* sheet, int32_t column, int32_t row, int* editable) {
+std::string IterateUI_CellText(const IterateSheet* sheet, int32_t column, int32_t row, int* editable, GObj* object) {
   const IterateUI* ui = sheet->UI();
+  if (object) *object = kNullMemRef;
   const auto entry = [](int32_t e, int32_t number = -1) {
     char bytes[256] = {};
     GetOS_StringBytes(kIteratePromptTable, e, bytes);
@@ -604,9 +605,10 @@ std::string IterateUI_CellText(const IterateSheet* sheet, int32_t column, int32_
     if (number >= 0 && at != std::string::npos) text.replace(at, 3, "<T'" + std::to_string(number) + "'>");
     return text;
   };
-  const auto name = [](GObj g) {
+  const auto name = [object](GObj g) {
+    if (object) *object = g;
     char16_t buffer[128] = {};
-    Label_GetName(g, 0, 0, buffer, 128, 1);
+    Label_GetLabelString(g, 0, buffer, 128, 1);
     char out[512] = {};
     size_t units = 0;
     while (units < 127 && buffer[units]) ++units;

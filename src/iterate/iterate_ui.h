@@ -114,8 +114,28 @@ int IterateUI_Update(IterateSheet* sheet);
 int IterateDlg_Eligible(GObj gobj, IterateSheet* sheet);
 void IterateDlg_Chosen(GObj gobj, IterateSheet* sheet);
 void IterateDlg_Hover(GObj gobj, IterateSheet* sheet);
-// The text of a cell (1-based column and row) as UTF-8, and whether it is editable.
-std::string IterateUI_CellText(const IterateSheet* sheet, int32_t column, int32_t row, int* editable);
+// The table. Rows are the header (1) and the pre-images (2 to n + 1); columns the pre-images
+// (1), an arrow (2) and the maps, newest first (3 on; with more than four maps column 7
+// stands for the oldest ones). Cells are measured at the table font's size, at its small size
+// when they do not fit, and clipped to 75 x (30 + 30) when they fit at neither.
+// (context, cell frame, editable, clipped, focused): the dialog's painter of one cell.
+using IterateFieldProc = void (*)(void* context, const INT_Rect* frame, int editable, int clipped, int focused);
+// Forgets the measure of one cell (and of its row, its column and the table).
+void IterateUI_InvalidateCellMetrics(IterateSheet* sheet, int32_t row, int32_t column);
+// The table's size for the font and its two sizes, measuring what is not measured yet;
+// context is the dialog's drawing window (none: the sketch's).
+void IterateUI_GetTableSize(IterateSheet* sheet, void* context, int32_t font, int32_t size, int32_t smallSize,
+                            int32_t* width, int32_t* height);
+// Paints every cell at left, top: the field painter, the cell's notation, then the companion.
+void IterateUI_DrawGObjFields(IterateSheet* sheet, void* context, int32_t left, int32_t top, IterateFieldProc field,
+                              IterateFieldProc companion);
+// A hover (click 0) or click over the table drawn at left, top: whether it was handled; a
+// click on an editable cell other than the focus moves the focus there.
+int IterateUI_MouseHandler(IterateSheet* sheet, INT_Point point, int click, int32_t left, int32_t top);
+// The text of a cell (1-based column and row) as UTF-8 and whether it is editable: a
+// template's markup, or for a pre-image or chosen image the object's name (*object set).
+std::string IterateUI_CellText(const IterateSheet* sheet, int32_t column, int32_t row, int* editable,
+                               GObj* object = nullptr);
 
 // Map properties.
 constexpr int32_t kMapProperty_Depth = 0;

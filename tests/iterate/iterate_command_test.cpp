@@ -17,7 +17,9 @@
 #include "port/port_seams.h"
 #include "select/selection.h"
 #include "shell/iterate_dlg.h"
+#include "labels/label.h"
 #include "support/kinds_fixture.h"
+#include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -223,6 +225,63 @@ TEST_F(IterateCommandTest, TheTableShowsMapsNewestFirstAndCollapsesTheOldest) {
   // Cancelling leaves no preview behind and the pre-image selected.
   EXPECT_EQ(LastMap(), kNullMemRef);
   EXPECT_TRUE(GObj_IsSelected(p));
+}
+
+// Frames the field painter was asked to paint, with their flags.
+struct PaintedField {
+  INT_Rect frame;
+  int editable, clipped, focused;
+};
+std::vector<PaintedField> gPainted;
+void RecordField(void*, const INT_Rect* frame, int editable, int clipped, int focused) {
+  gPainted.push_back(PaintedField{*frame, editable, clipped, focused});
+}
+
+TEST_F(IterateCommandTest, TheTableMeasuresClipsDrawsAndMovesTheFocusWithTheMouse) {
+  MFSMeasuringDouble fonts;
+  const GObj p = PointAt(8, 0), q = PointAt(20, 0);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {p, q})});
+  ASSERT_EQ(Label_SetUserLabelString(mid, u"a name far too long to fit in any cell", 0), 0);
+  SelectOnly({p, q});
+  int32_t width = 0, height = 0, handledHover = 0, handledClick = 0, clickedFocus = 0;
+  int32_t focusRow = -1;
+  std::vector<PaintedField> painted;
+  Port_DialogHandler previous = Port_SetDialogHandler([&](int32_t, void* data, int32_t) -> int {
+    auto* sheet = static_cast<IterateSheet*>(data);
+    CIterateDlg(sheet).Run({Pick(mid)});
+    // Before any measuring the mouse is refused.
+    EXPECT_EQ(IterateUI_MouseHandler(sheet, INT_Point{1, 1}, 1, 0, 0), 0);
+    TestReports_TakeAssertions();
+    IterateUI_GetTableSize(sheet, nullptr, 0, 12, 9, &width, &height);
+    gPainted.clear();
+    IterateUI_DrawGObjFields(sheet, nullptr, 0, 0, RecordField, nullptr);
+    painted = gPainted;
+    // The cell of p's image (column 3, row 2) is editable and not the focus: a hover is
+    // handled, a click moves the focus there; a click on the focus cell is not handled.
+    const PaintedField& target = painted[1 * 3 + 2];
+    const INT_Point inside{static_cast<int16_t>(target.frame.left + 1), static_cast<int16_t>(target.frame.top + 1)};
+    handledHover = IterateUI_MouseHandler(sheet, inside, 0, 0, 0);
+    handledClick = IterateUI_MouseHandler(sheet, inside, 1, 0, 0);
+    focusRow = sheet->UI()->focusRow;
+    clickedFocus = IterateUI_MouseHandler(sheet, inside, 1, 0, 0);
+    return 0;
+  });
+  UIC_Iterate_actionProc(0);
+  Port_SetDialogHandler(previous);
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);
+  ASSERT_EQ(painted.size(), 9u) << "three columns of a header and two pre-image rows";
+  // Row 2 (p) holds the chosen midpoint with its long name: cut to the cell's limits.
+  const PaintedField& chosen = painted[1 * 3 + 2];
+  EXPECT_TRUE(chosen.editable);
+  EXPECT_TRUE(chosen.clipped);
+  EXPECT_FALSE(painted[0].editable) << "the header";
+  EXPECT_FALSE(painted[1 * 3 + 1].editable) << "the arrow";
+  EXPECT_TRUE(painted[2 * 3 + 2].focused) << "the pick moved the focus to q's row";
+  EXPECT_EQ(handledHover, 1);
+  EXPECT_EQ(handledClick, 1);
+  EXPECT_EQ(focusRow, 0);
+  EXPECT_EQ(clickedFocus, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "books/prefs.h"
 #include "gobjdefs/basic_samples.h"
 #include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/point_kind.h"
 #include "iterate/iterate_image.h"
@@ -95,9 +96,13 @@ TEST_F(IterateMapTest, NewMapsClampTheirDepthToTheLimits) {
   EXPECT_EQ(Iterate_CountImagesForDepth(0, 3), 0);
 }
 
-TEST_F(IterateMapTest, AMappingShorterThanItsCountsIsRefused) {
+TEST_F(IterateMapTest, AMappingShorterThanItsCountsIsRefusedAndScriptsReadItsGenera) {
   EXPECT_EQ(Map(2, 3, 0, 2), kNullMemRef) << "two maps of one pre-image need three cells";
-  EXPECT_NE(Map(2, 3, 0, 3), kNullMemRef);
+  const GObj map = Map(2, 3, 0, 3);
+  ASSERT_NE(map, kNullMemRef);
+  EXPECT_EQ(Iterate_FetchDynamicParentTemplateGenus_UTIL(map, 0), Point_Genus);
+  EXPECT_EQ(Iterate_FetchDynamicParentTemplateGenus_UTIL(map, 2), Point_Genus);
+  EXPECT_EQ(Iterate_FetchDynamicParentTemplateGenus_UTIL(map, 3), Object_Genus) << "the drive chain";
 }
 
 TEST_F(IterateMapTest, ImagesShowTheFullOrbitOrTheLastLevelInPreorder) {
