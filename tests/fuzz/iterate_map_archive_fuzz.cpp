@@ -41,10 +41,11 @@ GObj Make(int32_t relation, std::initializer_list<GObj> parents) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The parameter and the points' labels lay out text: a gui application.
   Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) -> int {
     if (!mayContinue) __builtin_trap();
     return 1;
-  });
+  }, true);
   static Sketch* sketch = Sketch_New(0, nullptr);
   if (!sketch) abort();
   Sketch_activate(sketch, nullptr);
