@@ -80,6 +80,9 @@ int32_t PictureKind_ArchiveGeometry(ArchiveRequest* request, GObj picture);
 // The frame and pixel sizes (key 2316) as four 32-bit values, repaired in documents before
 // file version 5; sizes the record cannot hold are damage (37).
 int32_t PictureKind_NGArchive(ArchiveRequest* request, GObj picture);
+// How captions show a reference to a picture: the picture itself (appearance 17, an
+// owner-drawn token 1.5 lines high) or its name (11).
+const EmbeddedTextService* PictureKind_GetEmbeddedTextProcs(GObj picture);
 // The printed picture (its core render): placement and bounds mapped to the page while the
 // kind's screen renderer draws it, then put back.
 void PictureKind_PrintRender(OS_DrawingWindow* window, GObj picture, OutputContext* context);
