@@ -241,7 +241,9 @@ TEST_F(TableKindTest, CellsReadAsTheNumberTheirTextBeginsWith) {
     Table_SetCell(table, 2, 1, Text(std::u16string(c.text)));
     double value = 99;
     EXPECT_EQ(Table_GetDatumAsNumber(table, 2, 1, &value), c.read);
-    if (c.read) EXPECT_DOUBLE_EQ(value, c.value);
+    if (c.read) {
+      EXPECT_DOUBLE_EQ(value, c.value);
+    }
   }
   // The minus symbol of a value's notation.
   const MemRef run = MFS_NewEmptyRun(kNullMemRef);

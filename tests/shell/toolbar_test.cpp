@@ -132,7 +132,9 @@ TEST_F(ImageListToolBarTest, TheButtonMustBeSevenWiderAndSixTallerThanItsPicture
   for (const Case& c : cases) {
     CImageListToolBar bar(QStringLiteral("bar"));
     EXPECT_EQ(bar.SetSizes(c.button, c.image), c.fits) << c.button.width() << "x" << c.button.height();
-    if (!c.fits) EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
+    if (!c.fits) {
+      EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
+    }
   }
 }
 

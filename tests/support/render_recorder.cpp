@@ -47,6 +47,8 @@ constexpr char kActionButton[] = "actionButton";
 constexpr char kActionButtonSelection[] = "actionButtonSelection";
 constexpr char kTable[] = "table";
 constexpr char kTableSelection[] = "tableSelection";
+constexpr char kPicture[] = "picture";
+constexpr char kPictureSelection[] = "pictureSelection";
 
 }  // namespace
 
@@ -63,7 +65,8 @@ RenderRecorder::RenderRecorder() : previous_(OS_GetKindRenderers()) {
                                    Record<kArc>,             Record<kArcSelection>,
                                    Record<kArcInterior>,     Record<kArcInteriorSelection>,
                                    Record<kActionButton>,    Record<kActionButtonSelection>,
-                                   Record<kTable>,           Record<kTableSelection>};
+                                   Record<kTable>,           Record<kTableSelection>,
+                                   Record<kPicture>,         Record<kPictureSelection>};
   OS_InstallKindRenderers(&renderers);
 }
 
