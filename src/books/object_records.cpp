@@ -34,6 +34,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_fonts.h"
+#include "porvane/dib_block.h"
 #include "porvane/os/os_pictures.h"
 #include "porvane/web.h"
 #include "sketch/drawing_layers.h"
@@ -207,6 +208,50 @@ void TakePictureImage(GObj picture, int32_t blobIndex) {
   ++data->imageChanges;
 }
 
+// Gives the picture the image just read (a counted reference it takes over); a picture stored
+// without its sizes takes the image's.
+void AdoptReadImage(GObj picture, int32_t blobIndex, uint32_t key) {
+  TakePictureImage(picture, blobIndex);
+  PictureKindData* live = Picture_Data(picture);
+  live->storedFormat = static_cast<int32_t>(key);
+  const auto* image = static_cast<const PictureBlob*>(BlobMgr_GetBlobData(gGlobalBlobLibrary, blobIndex));
+  if ((live->pixelWidth == 0 || live->pixelHeight == 0) && image && image->width <= 32767 && image->height <= 32767) {
+    live->pixelWidth = live->frameWidth = static_cast<int16_t>(image->width);
+    live->pixelHeight = live->frameHeight = static_cast<int16_t>(image->height);
+    PictureGObj_UpdateCornersAndBounds(picture);
+  }
+}
+
+// A device-independent bitmap (8002) or a metafile (8000), read by the platform from the
+// triple's start.
+int32_t ReadPlatformPicture(StreamID stream, GObj picture, uint32_t tripleStart, uint32_t tripleEnd) {
+  int32_t result = StreamSeekByte(stream, tripleStart, 0);
+  if (result) return result;
+  auto* blob = static_cast<PictureBlob*>(Porv_malloc(sizeof(PictureBlob), "PictureGObj_ReadOneImageTriple(): newPicture"));
+  if (!blob) return kFileErr_Memory;
+  const PictureKindData* data = Picture_Data(picture);
+  *blob = PictureBlob{data->pixelWidth, data->pixelHeight, nullptr};
+  uint32_t key = 0;
+  if (!OS_Picture_ReadFromDocument(stream, 0, &key, blob, &result, nullptr)) {
+    PictureGObj_DisposePlatformPicture(blob);
+    if (!result) result = kFileErr_NewerData;
+  } else if (const int32_t blobIndex = BlobMgr_AddBlob(gGlobalBlobLibrary, blob, 0)) {
+    AdoptReadImage(picture, blobIndex, key);
+    result = 0;
+  } else {
+    PictureGObj_DisposePlatformPicture(blob);
+    result = kFileErr_Memory;
+  }
+  // A picture that cannot be decoded leaves the object without one.
+  if (result == kFileErr_Malformed) result = kFileErr_NewerData;
+  if (!File_ErrorIsFatal(result)) {
+    uint32_t position = 0;
+    StreamGetPosition(stream, &position);
+    if (position != tripleEnd) File_AccumulateError(&result, StreamSeekByte(stream, tripleEnd, 0));
+  }
+  return result;
+}
+
 // The image of an 8003 triple of dataSize bytes whose header is read. A picture stored
 // without its sizes takes the image's.
 int32_t ReadInlinePicture(StreamID stream, GObj picture, uint32_t dataSize, uint32_t padded) {
@@ -227,15 +272,7 @@ int32_t ReadInlinePicture(StreamID stream, GObj picture, uint32_t dataSize, uint
       PictureGObj_DisposePlatformPicture(blob);
       if (!result) result = kFileErr_Memory;
     } else {
-      TakePictureImage(picture, blobIndex);
-      PictureKindData* live = Picture_Data(picture);
-      const auto* image = static_cast<const PictureBlob*>(BlobMgr_GetBlobData(gGlobalBlobLibrary, blobIndex));
-      if ((live->pixelWidth == 0 || live->pixelHeight == 0) && image && image->width <= 32767 &&
-          image->height <= 32767) {
-        live->pixelWidth = live->frameWidth = static_cast<int16_t>(image->width);
-        live->pixelHeight = live->frameHeight = static_cast<int16_t>(image->height);
-        PictureGObj_UpdateCornersAndBounds(picture);
-      }
+      AdoptReadImage(picture, blobIndex, kPictureImageDataKey);
     }
   }
   // A picture that cannot be decoded leaves the object without one.
@@ -258,14 +295,16 @@ int32_t PictureGObj_ReadOneImageTriple(StreamID stream, GObj picture, const Arch
     return 0;
   }
   TripleData t;
-  uint32_t padded = 0;
+  uint32_t padded = 0, tripleStart = 0;
+  StreamGetPosition(stream, &tripleStart);
   int32_t result = ReadTripleHeaderChecked(stream, &t, &padded);
   if (result) return result;
   if (t.key == kPictureImageDataKey) return ReadInlinePicture(stream, picture, t.size, padded);
-  // Metafiles (8000) and device-independent bitmaps (8002) this version does not read: the
-  // picture stays without an image.
   uint32_t position = 0;
   StreamGetPosition(stream, &position);
+  if (t.key == kDIBBlockKey || t.key == kFirstPictureDataKey)
+    return ReadPlatformPicture(stream, picture, tripleStart, position + padded);
+  // Another key of the range (8001) is of a later version: skipped, the picture without an image.
   result = StreamSeekByte(stream, position + padded, 0);
   return result ? result : kFileErr_NewerData;
 }

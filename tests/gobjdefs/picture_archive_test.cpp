@@ -22,6 +22,7 @@
 #include "gobjdefs/picture_kind.h"
 #include "gobjutil/picture_blob.h"
 #include "port/port_pictures.h"
+#include "porvane/os/os_pictures.h"
 #include "porvane/blob_library.h"
 #include "porvane/porv_init.h"
 #include "porvane/stream.h"
@@ -247,7 +248,8 @@ TEST_F(PictureArchiveTest, APictureOnAPointRoundTripsThroughABook) {
 }
 
 // An image stored in its object (8003) with sizes of 0, as old documents have them, gives
-// the picture the image's sizes; damaged image bytes leave it without an image.
+// the picture the image's sizes, and so does a bitmap block (8002); damaged image bytes leave
+// it without an image.
 TEST_F(PictureArchiveTest, AnInlineImageWithoutStoredSizesGivesThePictureItsSize) {
   QImage image(4, 3, QImage::Format_ARGB32);
   image.fill(0xFF00FF00);
@@ -255,11 +257,19 @@ TEST_F(PictureArchiveTest, AnInlineImageWithoutStoredSizesGivesThePictureItsSize
   StreamID out = 0;
   ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &out), 0);
   ASSERT_EQ(PictureGObj_WritePictureData(out, blob, kPictureImageDataKey, 0), 0);
-  PictureGObj_DisposePlatformPicture(blob);
   uint32_t length = 0, copied = 0;
   StreamGetLength(out, &length);
   std::vector<uint8_t> triple(length);
   StreamCopyToBuffer(out, triple.data(), length, &copied);
+  StreamClose(out, nullptr);
+  StreamDispose(out);
+  // The same pixels as a device-independent bitmap (8002), as older documents hold them.
+  ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &out), 0);
+  ASSERT_EQ(OS_Picture_WriteAsDIB(out, blob), 0);
+  PictureGObj_DisposePlatformPicture(blob);
+  StreamGetLength(out, &length);
+  std::vector<uint8_t> dib(length);
+  StreamCopyToBuffer(out, dib.data(), length, &copied);
   StreamClose(out, nullptr);
   StreamDispose(out);
   std::vector<uint8_t> damaged = triple;
@@ -273,6 +283,7 @@ TEST_F(PictureArchiveTest, AnInlineImageWithoutStoredSizesGivesThePictureItsSize
       file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
     write("inline_image", 0, triple);
+    write("bitmap_image", 0, dib);
     write("sizes_current", 3, Words({60, 40, 30, 20}));
     write("sizes_old", 1, Words({60, 40, 0, 9000}));
   }
@@ -280,8 +291,10 @@ TEST_F(PictureArchiveTest, AnInlineImageWithoutStoredSizesGivesThePictureItsSize
   const struct {
     const char* what;
     const std::vector<uint8_t>& bytes;
-    int32_t result, width, image;
-  } cases[] = {{"whole", triple, 0, 4, 1}, {"damaged", damaged, kFileErr_NewerData, 0, 0}};
+    int32_t result, width, image, format;
+  } cases[] = {{"whole", triple, 0, 4, 1, 8003},
+               {"damaged", damaged, kFileErr_NewerData, 0, 0, 0},
+               {"bitmap", dib, 0, 4, 1, 8002}};
   for (const auto& c : cases) {
     const GObj picture = TestFreeObject(PictureKind, ImportedPicture_Genus);
     PictureKindData* stored = Picture_Data(picture);
@@ -298,6 +311,7 @@ TEST_F(PictureArchiveTest, AnInlineImageWithoutStoredSizesGivesThePictureItsSize
     EXPECT_EQ(Picture_Data(picture)->pixelWidth, c.width) << c.what;
     EXPECT_EQ(Picture_Data(picture)->frameHeight, c.width ? 3 : 0) << c.what;
     EXPECT_EQ(Picture_Data(picture)->image != 0, c.image != 0) << c.what;
+    EXPECT_EQ(Picture_Data(picture)->storedFormat, c.format) << c.what;
     PictureKind_preDispose(picture);
   }
 }
