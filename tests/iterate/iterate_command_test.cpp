@@ -227,6 +227,22 @@ TEST_F(IterateCommandTest, TheTableShowsMapsNewestFirstAndCollapsesTheOldest) {
   EXPECT_TRUE(GObj_IsSelected(p));
 }
 
+TEST_F(IterateCommandTest, IterateToDepthTakesTheFirstSelectedValueAsItsDepth) {
+  const GObj p = PointAt(8, 0);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {p, PointAt(0, 0)})});
+  const GObj depth = TestParameter(64, 2.5);
+  SelectOnly({depth, p});
+  script_ = {Pick(mid), Command(kIterCmd_MoreIterations), Confirm()};
+  UIC_Iterate_actionProc(0x100);
+  EXPECT_EQ(prompt_, kIteratePrompt_FixedDepth) << "the depth control does not change it";
+  const GObj map = LastMap();
+  ASSERT_NE(map, kNullMemRef);
+  EXPECT_EQ(GObj_Deref(map)->relation, IterateMapByParametricDepth_C);
+  EXPECT_EQ(GObj_GetParent(map, 0), depth);
+  EXPECT_EQ(Map_Data(map)->depth, 2u);
+  EXPECT_FALSE(SelectionsContainIncrementableIterations(1)) << "+ does not apply to it";
+}
+
 // Frames the field painter was asked to paint, with their flags.
 struct PaintedField {
   INT_Rect frame;

@@ -8,7 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "books/book.h"
+#include "books/book_file.h"
 #include "books/prefs.h"
+#include "books/sketch_body.h"
+#include "porvane/stream.h"
 #include "calc/parameter.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/basic_samples.h"
@@ -223,6 +227,54 @@ TEST_F(IterateRunTest, PreImagesThatDependOnEachOtherMakeNoMap) {
   EXPECT_FALSE(IterateImageKind_isHit(INT_Point{6, 0}, image));
   iterMap_disposeConstruction(preview.map);
   EXPECT_EQ(TestCells(GObj_Deref(mid)->children), std::vector<GObj>{});
+}
+
+TEST_F(IterateRunTest, AnIterationIsSavedAndReadBackWithItsDepthAndDisplay) {
+  const GObj p = PointAt(0, 0);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {p, PointAt(8, 0)})});
+  const Made made = Iterate({p, mid}, 1, 1, 4);
+  ASSERT_NE(made.map, kNullMemRef);
+  Map_Data(made.map)->finalIterationOnly = 1;
+
+  StreamID out = 0;
+  ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &out), 0);
+  ASSERT_EQ(SaveSketchPage(out, sketch, 0, kNullMemRef, kDocFormat_Current), 0);
+  uint32_t length = 0, copied = 0;
+  StreamGetLength(out, &length);
+  std::vector<uint8_t> bytes(length);
+  StreamCopyToBuffer(out, bytes.data(), length, &copied);
+  StreamClose(out, nullptr);
+  StreamDispose(out);
+
+  StreamID in = 0;
+  ASSERT_EQ(PtrCopyToStream(bytes.data(), length, 1, &in), 0);
+  ArchiveVersionInfo info{};
+  Component_GetArchiveVersionFromDocumentFormat(&info, kDocFormat_Current);
+  info.componentType = kBookComponent_Page;
+  info.componentVersion = Component_GetComponentVersionForDocumentFormat(kDocFormat_Current, kBookComponent_Page, 1);
+  Sketch* read = nullptr;
+  const int32_t result = LoadSketchOrScript(in, &read, nullptr, nullptr, 0, &info, kNullMemRef, 0);
+  StreamClose(in, nullptr);
+  StreamDispose(in);
+  ASSERT_EQ(result, 0);
+  ASSERT_NE(read, nullptr);
+  Sketch_activate(read, nullptr);
+  GObj map = kNullMemRef, image = kNullMemRef;
+  for (GObj g = read->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    GObj_constrain(g, nullptr, 0);
+    if (GObj_Deref(g)->kind == MapKind) map = g;
+    if (GObj_Deref(g)->relation == IterateImage_C && GObj_Deref(GObj_GetParent(g, 0))->kind == PointKind) image = g;
+  }
+  ASSERT_NE(map, kNullMemRef);
+  ASSERT_NE(image, kNullMemRef);
+  EXPECT_EQ(Map_Data(map)->depth, 4u);
+  EXPECT_EQ(Map_Data(map)->finalIterationOnly, 1u);
+  EXPECT_EQ(Xs(image), std::vector<double>{7.75}) << "only the last of 6, 7, 7.5, 7.75";
+  Map_Data(map)->finalIterationOnly = 0;
+  EXPECT_EQ(Xs(image), (std::vector<double>{6, 7, 7.5, 7.75}));
+  read->book = nullptr;
+  Sketch_Dispose(read);
+  Sketch_activate(sketch, nullptr);
 }
 
 }  // namespace
