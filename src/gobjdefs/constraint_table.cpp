@@ -193,7 +193,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 72, "FunctionPlot_C",                                6, 55,  1,     0, 41, 27, 22, 158, 2, functionPlotConstraint, kNone,       0x1, -1, -1,  1,  0x0, 4, AE(4,0,0,0,0)},  // 86
     { 73, "CompositeText_C",                               0, 56,  0,     0, 42, 27, 22,  80, 0, compositeTextConstraint, kNone,      0x80, -1, -2,  1,  0x0, 4, AE(5,5,5,5,5)},  // 87
     { 74, "PolarCoordinateM_C",                            0, 29,  0,     0, 31, 27, 22,  82, 0, multimeasureConstraint, kNone, 0x1, -1,  8,  1,  0x0, 4, AE(5,5,5,5,5)},  // 88
-    { 75, "Colorization_C",                               22, 93,  1,     0, 43, 26, 22, 160, 0, kNone, kNone,  0x400101,  0, -1,  4,  0x0, 4, AE(0,6,6,6,6)},  // 89
+    { 75, "Colorization_C",                               22, 93,  1,     0, 43, 26, 22, 160, 0, colorizedImageConstraint, ColorizationDataArchive,  0x400101,  0, -1,  4,  0x0, 4, AE(0,6,6,6,6)},  // 89
     { 78, "Derivative_C",                                 11, 59, 12,     0, 44, 27, 17, 112, 0, functionEvaluationConstraint, kNone,     0x201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 90
     { 79, "ArcOnCircle_C",                                12, 24,  1,   0x6, 45, 27, 22, 104, 0, ArcOnCircleConstraint, kNone,    0x6001, -1, -1, 10, 0x60, 3, AE(0,0,0,0,0)},  // 91
     { 80, "ArcAroundPoint_C",                             12, 24,  1,   0xe,  2, 27, 22, 105, 0, ArcOnCircleConstraint, kNone,    0x6001, -1, -1,  1, 0x60, 3, AE(0,0,0,0,0)},  // 92

@@ -5,13 +5,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/colorize.h"
+#include "books/data_thread_archive.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/straight_kind.h"
 #include "paths/angle_marker.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
+#include "porvane/os/os_archive.h"
+#include "porvane/os/os_colors.h"
 #include "sketch/sketch.h"
 #include "transfrm/transform_data.h"
 
@@ -309,6 +314,85 @@ void transformedImageConstraint(GObj image, const GObj* parents) {
   }
   const uint32_t type = gTransformDescriptors[Constraint_Row(rec->relation).transformIndex].type;
   map(parents[0], image, &params, gTransformers[type]);
+}
+
+namespace {
+
+constexpr int32_t kColorizationCells = 5;  // the scheme word, then the range's two ends
+constexpr int32_t kColorizationBytes = kColorizationCells * 4;
+
+}  // namespace
+
+void colorizedImageConstraint(GObj image, const GObj* parents) {
+  GObjRecord* rec = GObj_Deref(image);
+  WebShortType count = 0;
+  Web_GetThreadLength(rec->parents, &count);
+  WebShortType dataLength = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(rec->data, &dataLength);
+  if (count != 2 && count != 4) {
+    // A document may hold any parents; the image stays undefined rather than reading past them.
+    Porvane_Assert(0, 0, "colorizedImageConstraint() called with the wrong number of parents.");
+    rec->defined = 0;
+    return;
+  }
+  double values[3] = {};
+  for (WebShortType i = 1; i < count; ++i)
+    if (!Value_GetValue(parents[i], &values[i - 1]) || !std::isfinite(values[i - 1])) {
+      rec->defined = 0;
+      return;
+    }
+  if (!cells || dataLength < kColorizationCells) {
+    rec->defined = 0;
+    return;
+  }
+  const uint32_t scheme = cells[0];
+  const double start = DataDouble(cells, 1), end = DataDouble(cells, 3);
+  const int32_t rangeMode = static_cast<int32_t>(scheme & 0xF);
+  const uint32_t form = (scheme >> 4) & 0xF;
+  uint8_t colour[4] = {};
+  if (count == 2) Colorize_UniMeasureToExternalColorSpec(values[0], start, end, rangeMode, form == 1, colour);
+  else Colorize_TriMeasureToExternalColorSpec(values[2], values[1], values[0], start, end, rangeMode, form == 3, colour);
+  OS_ColorFromExternal(&rec->color, colour);
+  const GObjMapGeometryProc map = GObjKind_Row(rec->kind).mapGeometry;
+  if (!map) {
+    Porvane_Assert(0, 0, "Attempting to transform a GobjKind with no transformer.");
+    rec->defined = 0;
+    return;
+  }
+  TransformParams none{};
+  map(parents[0], image, &none, Transform_CopyPoints);
+}
+
+namespace {
+
+// The scheme word as it is; the two doubles in the file's byte order.
+void ConvertColorizationData(uint8_t* destination, const uint8_t* source, int32_t byteCount, int32_t toInternal) {
+  if (byteCount < kColorizationBytes) {
+    std::memcpy(destination, source, static_cast<size_t>(byteCount > 0 ? byteCount : 0));
+    return;
+  }
+  uint32_t scheme;
+  if (toInternal) {
+    scheme = LE_Get32(source);
+    std::memcpy(destination, &scheme, 4);
+  } else {
+    std::memcpy(&scheme, source, 4);
+    LE_Put32(destination, scheme);
+  }
+  double ends[2];
+  if (toInternal) {
+    Arch_ExternalToInternalFloats(ends, source + 4, 2);
+    std::memcpy(destination + 4, ends, sizeof ends);
+  } else {
+    std::memcpy(ends, source + 4, sizeof ends);
+    Arch_InternalToExternalFloats(destination + 4, ends, 2);
+  }
+}
+
+}  // namespace
+
+int32_t ColorizationDataArchive(ArchiveRequest* request, GObj) {
+  return DataThreadArchiveUtil(request, kColorizationBytes, kColorizationBytes, 0, ConvertColorizationData);
 }
 
 namespace {

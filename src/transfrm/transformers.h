@@ -39,5 +39,12 @@ extern const PointMapProc gTransformers[5];
 int InitializeTransformers(GObj image, const GObj* parents, TransformParams* params);
 // The constraint procedure of every transformation relation but colourisation.
 void transformedImageConstraint(GObj image, const GObj* parents);
+// The constraint procedure of colourised images: the pre-image's geometry in the colour
+// that one value or three give under the image's scheme and range.
+void colorizedImageConstraint(GObj image, const GObj* parents);
+// The colourised image's data thread (the scheme word, the range's two ends) in documents:
+// the same 20 bytes in every form, the doubles in the file's byte order.
+struct ArchiveRequest;
+int32_t ColorizationDataArchive(ArchiveRequest* request, GObj gobj);
 // Rewrites the drag parameters of a transformed image into those of its pre-image.
 void Transform_MapPointForDrag(int32_t arrowMode, GObj image, WebThread parents, TransformParams* params);

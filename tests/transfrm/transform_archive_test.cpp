@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -197,6 +198,41 @@ TEST_F(TransformArchiveTest, DamagedImagesAreRefusedWithACode) {
     EXPECT_EQ(Read(c.relation, &c.bytes, c.version, &thread), c.result) << c.what;
     EXPECT_EQ(thread, kEmptyThread) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TransformArchiveTest, ColorizationDataKeepsItsSchemeAndRangeInEveryForm) {
+  const GObj a = PointAt(1, 2);
+  const GObj value = TestParameter(64, 0.25);
+  WebThread data = kEmptyThread;
+  const double ends[2] = {-2.5, 7};
+  ASSERT_EQ(Web_AddCellToThread(&data, 0x21), 1);
+  uint32_t cells[4];
+  std::memcpy(cells, ends, sizeof ends);
+  for (const uint32_t cell : cells) ASSERT_EQ(Web_AddCellToThread(&data, cell), 1);
+  const GObj image = ImageWith(Colorization_C, {a, value}, data);
+
+  std::vector<uint8_t> external = Write(image, kArchive_External, 4);
+  ASSERT_EQ(external.size(), 24u);
+  EXPECT_EQ(LE_Get16(external.data()), Constraints_LocalToUniversal(Colorization_C));
+  EXPECT_EQ(LE_Get32(external.data() + 4), 0x21u);
+  std::vector<uint8_t> expected;
+  PutLE(&expected, -2.5);
+  PutLE(&expected, 7);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), external.begin() + 8));
+
+  WebThread read = kEmptyThread;
+  ASSERT_EQ(Read(Colorization_C, &external, 4, &read), 0);
+  WebShortType length = 0;
+  Web_GetThreadLength(read, &length);
+  ASSERT_EQ(length, 5);
+  EXPECT_EQ(Web_GetThreadCells(read)[0], 0x21u);
+  EXPECT_EQ(CellDouble(read, 1), -2.5);
+  EXPECT_EQ(CellDouble(read, 3), 7);
+  Web_DisposeThread(&read);
 }
 
 }  // namespace

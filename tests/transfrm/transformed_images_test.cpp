@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "calc/value_kinds.h"
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
@@ -314,6 +315,58 @@ TEST_F(TransformedImagesTest, FixedTransformsCompareByWhatTheyDo) {
     Web_DisposeThread(&a);
     Web_DisposeThread(&b);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ColorizedImagesTest : public TransformedImagesTest {
+ protected:
+  // The colourisation's data: the scheme word and the range's two ends.
+  static Cells Scheme(uint32_t scheme, double start, double end) { return Cells().W(scheme).D(start).D(end); }
+  static uint32_t Rgb(GObj g) { return GObj_Deref(g)->color & 0xFFFFFF; }
+};
+
+TEST_F(ColorizedImagesTest, ValuesColourACopyOfThePreImage) {
+  const GObj a = PointAt(3, 4), b = PointAt(9, 4);
+  const GObj seg = Build(Segment_C, {a, b});
+  const GObj value = TestParameter(64, 0);
+  // One value, scheme form 1: the spectrum, violet at the range start; form 2 grey.
+  const GObj spectrum = Image(Colorization_C, {a, value}, Scheme(0x10, 0, 1));
+  const GObj grey = Image(Colorization_C, {seg, value}, Scheme(0x20, -1, 1));
+  ASSERT_TRUE(Defined(spectrum));
+  ASSERT_TRUE(Defined(grey));
+  ExpectAt(At(spectrum), 3, 4);
+  ExpectAt(Straight_Data(grey)->geom.p2, 9, 4);
+  EXPECT_EQ(Rgb(spectrum), 0xFF00E9u);
+  EXPECT_EQ(Rgb(grey), 0x7F7F7Fu);
+
+  // Three values, form 3: red, green and blue; the first parent value is blue.
+  const GObj full = TestParameter(64, 1), none = TestParameter(64, 0), half = TestParameter(64, 0.5);
+  const GObj rgb = Image(Colorization_C, {a, full, none, half}, Scheme(0x30, 0, 1));
+  ASSERT_TRUE(Defined(rgb));
+  EXPECT_EQ(Rgb(rgb), 0xFF007Fu);
+
+  // A chain of colourisations starts from the uncoloured point.
+  const GObj again = Image(Colorization_C, {spectrum, full}, Scheme(0x10, 0, 1));
+  EXPECT_EQ(Rgb(again), 0x0000FFu);
+  Move(a, 20, 21);
+  ExpectAt(At(again), 20, 21);
+}
+
+TEST_F(ColorizedImagesTest, MissingValuesAndDamagedDataLeaveItUndefined) {
+  const GObj a = PointAt(3, 4), v = TestParameter(64, 0.5);
+  const GObj unset = TestParameter(64, 0.5);
+  Value_Data(unset)->valueDefined = 0;
+  // Two values (neither one nor three), a value that is not set, a short data thread.
+  EXPECT_FALSE(Defined(Image(Colorization_C, {a, v, v}, Scheme(0x10, 0, 1))));
+  EXPECT_FALSE(Defined(Image(Colorization_C, {a, unset}, Scheme(0x10, 0, 1))));
+  EXPECT_FALSE(Defined(Image(Colorization_C, {a, v}, Cells().W(0x10))));
+  // An empty range colours with the range start rather than with no number.
+  const GObj empty = Image(Colorization_C, {PointAt(5, 5), v}, Scheme(0x20, 2, 2));
+  ASSERT_TRUE(Defined(empty));
+  EXPECT_EQ(Rgb(empty), 0u);
 }
 
 }  // namespace
