@@ -20,6 +20,7 @@
 #include "calc/expression_kind.h"
 #include "gobjcons/caption_constraints.h"
 #include "gobjcons/circle_constraints.h"
+#include "gobjcons/transformed_picture.h"
 #include "gobjcons/measure_constraints.h"
 #include "gobjcons/point_constraints.h"
 #include "gobjcons/polygon_constraints.h"
@@ -217,7 +218,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 95, "PlotMarkedValueOnPath_C",                       1, 53,  1,     0, 55, 27, 22, 138, 0, plottedValueOnPathConstraint, kNone,       0x9, -1, -1, 21,  0x2, 4, AE(4,0,0,0,0)},  // 110
     {123, "PlotFixedValueOnPath_C",                        1, 53,  3,     0,  9, 27, 22, 139, 0, plottedValueOnPathConstraint, RealsDataArchive8, 0x9, -1, -1, 21,  0x1, 4, AE(0,0,0,0,0)},  // 111
     { 98, "InterApproxPathStitchedPath_C",                 1, 40,  3,     0, 56, 27, 22,  11, 0, interPathPathConstraint, interPathPath_ArchiveData,   0x80009, -1, -1,  5,  0x3, 4, AE(0,0,0,0,0)},  // 112
-    { 96, "CustomTransformedPicture_C",                    6, 72,  1,     0, 57, 27, 22, 140, 0, kNone, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 113
+    { 96, "CustomTransformedPicture_C",                    6, 72,  1,     0, 57, 27, 22, 140, 0, customTransformedPictureConstraint, RealsDataArchive8, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 113
     {101, "CustomTransformedPoint_C",                      1, 70, 11,     0, 58, 27, 22, 140, 0, customTransformedPointConstraint, kNone, 0x1200000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 114
     {102, "CustomTransformedPath_C",                       6, 71,  1,     0, 25, 27, 22, 140, 0, locusConstraint, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 115
     {113, "AngleMarker_Simple_C",                         18, 74,  1, 0x60c,  2, 27, 22, 146, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 116

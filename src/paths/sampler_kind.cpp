@@ -23,6 +23,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_debug.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/picture_kind.h"
 #include "graphing/coord_sys.h"
 #include "paths/path_api.h"
 #include "paths/path_balloon.h"
@@ -686,12 +687,11 @@ int32_t Locus_VectorSampleWalk(const SamplerData* s, int32_t (*visit)(void*, voi
 int32_t getDefaultNumberOfCustomTransformedPictureSamples(GObj sampler) {
   Porvane_Assert(RelationOf(sampler) == CustomTransformedPicture_C, 2,
                  "getDefaultNumberOfCustomTransformedPictureSamples() called on a non-Custom Transformed Picture gobj");
-  // The picture's pixels are its bounds' until pictures keep their own size.
   const GObj picture = GObj_GetParent(sampler, 1);
   int64_t pixels = kPictureSampleLimit;
-  if (picture) {
-    const INT_Rect& b = GObj_Deref(picture)->bounds;
-    pixels = static_cast<int64_t>(std::max(0, b.right - b.left)) * std::max(0, b.bottom - b.top);
+  if (picture && GObj_Deref(picture)->kind == PictureKind) {
+    const PictureKindData* p = Picture_Data(picture);
+    pixels = static_cast<int64_t>(std::max<int16_t>(p->pixelWidth, 0)) * std::max<int16_t>(p->pixelHeight, 0);
   }
   return static_cast<int32_t>(std::min<int64_t>({pixels, kPictureSampleLimit, gPrefs.maxSamples}));
 }

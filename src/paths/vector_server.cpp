@@ -10,6 +10,7 @@
 #include "books/archive_request.h"
 #include "books/gobj_archive_info.h"
 #include "books/prefs.h"
+#include "gobjcons/transformed_picture.h"
 #include "iterate/iterate_image.h"
 #include "iterate/iterate_image_data.h"
 #include "gobjdefs/basic_samples.h"
@@ -79,9 +80,10 @@ const VectorServerRow gVectorServers[kVectorServerRows] = {
     {PictureVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
      PictureVector_GetRecordSampleProc, nullptr, OS_Render_PictureSamples, OS_Render_PictureSamplesSelection,
      OS_Render_PictureSamplesPrint, PictureVector_isHit, nullptr, 1, ApproximateDerivative_Genus, CurrentFormatOnly},
-    // 7 meshes of custom-transformed pictures
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4,
-     ApproximateDerivative_Genus, CurrentFormatOnly},
+    // 7 meshes of custom-transformed pictures: the constraint writes the cells
+    {MetaPixelVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
+     MetaPixelVector_initializeVectorSampling, nullptr, nullptr, nullptr, nullptr, MetaPixelVector_isHit,
+     MetaPixelVector_isRectHit, 4, ApproximateDerivative_Genus, CurrentFormatOnly},
     // 8 text
     {TextVector_GetSampleSize, TextVector_AllocateSampleBuffer, TextVector_DisposeSampleBuffer,
      TextVector_GetRecordSampleProc, nullptr, OS_Render_TextSamples, OS_Render_TextSamplesSelection,

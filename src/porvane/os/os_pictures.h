@@ -62,3 +62,22 @@ void OS_Picture_SetGenus(PictureBlob* blob, int32_t genus);
 // opacity; nothing for a blob without a picture or outside a frame.
 void OS_Picture_Render(OS_DrawingWindow* window, const PictureBlob* blob, const AffineTransform* transform,
                        float opacity);
+
+// A bilinear reader of an image's pixels, for colouring the cells of a transformed picture:
+// the caller owns the record; OS_Picture_CreateSampler locks the pixels into it.
+struct OS_PictureSampler {
+  OS_PixelLock lock;
+  const uint32_t* upper;  // the two rows of the current sample row
+  const uint32_t* lower;
+  int32_t upperWeight;  // out of 256
+  int32_t lowerWeight;
+  uint32_t background;  // RGB of the sketch's background, for pixels with no alpha at all
+};
+// 1 with the sampler ready, 0 when the blob's pixels cannot be read.
+int OS_Picture_CreateSampler(PictureBlob* blob, OS_PictureSampler* sampler);
+// Prepares the rows around pixel y; y outside the image uses its first or last row.
+void OS_Picture_BeginSampleRow(OS_PictureSampler* sampler, double y);
+// The ARGB colour at pixel x of the prepared row; x outside the image uses its first or
+// last column.
+void OS_Picture_SampleBilinear(OS_PictureSampler* sampler, double x, uint32_t* argb);
+void OS_Picture_DisposeSampler(OS_PictureSampler* sampler);
