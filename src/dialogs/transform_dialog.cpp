@@ -2,6 +2,7 @@
 
 #include "books/prefs.h"
 #include "porvane/debug/porv_assert.h"
+#include "sketch/sketch.h"
 
 void TransformDialogInit(TransformDialogValues* values, int32_t distanceUnit) {
   constexpr double kRightAngle = 3.1415926535898 / 2;
@@ -20,3 +21,17 @@ void TransformDialogInit(TransformDialogValues* values, int32_t distanceUnit) {
 }
 
 void TransformDlg_DefaultToMarkedValue(int32_t, int32_t) {}
+
+namespace {
+constexpr int32_t kTranslationKindControl = 1;
+}
+
+int32_t TransformDlg_GetTranslationKind() {
+  if (!gSketch) return 0;
+  const double kind = gSketch->transformDialog.value[kTranslationKindControl];
+  return kind == 1 || kind == 2 ? static_cast<int32_t>(kind) : 0;
+}
+
+void TransformDlg_SetTranslationKind(int32_t kind) {
+  if (gSketch) gSketch->transformDialog.value[kTranslationKindControl] = kind;
+}

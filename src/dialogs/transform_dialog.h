@@ -17,3 +17,7 @@ void TransformDialogInit(TransformDialogValues* values, int32_t distanceUnit);
 // Lets the dialog follow a role of the current sketch that now has the slot state; the
 // dialog's controller, when it exists, takes a marked value as its default.
 void TransformDlg_DefaultToMarkedValue(int32_t role, int32_t state);
+// The translation kind of the current sketch's dialog (0 polar, 1 rectangular, 2 by a marked
+// vector), which marking distances and vectors also sets.
+int32_t TransformDlg_GetTranslationKind();
+void TransformDlg_SetTranslationKind(int32_t kind);

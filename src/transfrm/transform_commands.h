@@ -1,8 +1,10 @@
-// The transformation commands: marking a transformation, and defining and editing custom
-// transforms. Defining (argument 1: a colour transform, from a colourised object to the free
-// point its colourisations start from) proposes a name and asks for it; the edit command is
-// enabled while the frontmost sketch has definitions, and has the menu list them. Marking and
-// the edit dialog are not built yet and only report that they are not available.
+// The transformation commands: marking a transformation (the selection, in the order it was
+// made, fills the roles the transformation reads), defining custom transforms, and editing
+// them. Defining (argument 1: a colour transform, from a colourised object to the free point
+// its colourisations start from) proposes a name and asks for it; editing lists the
+// definitions in a dialog that renames, reorders and removes them, highlighting the two
+// points of the entry selected; the edit command is enabled while the frontmost sketch has
+// definitions, and has the menu list them.
 #pragma once
 
 #include <cstdint>
