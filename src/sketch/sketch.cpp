@@ -166,7 +166,8 @@ void Sketch_StopActivity(Sketch* sketch) {
     if (gSketchIsFrontmost) OS_ActionButtonRefresh(0);
     Job_Dequeue(&sketch->idler.job);
   }
-  ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(0);
+  // A stopped sketch keeps no balloon fading into it.
+  ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
   Sketch_activate(previous, nullptr);
 }
 

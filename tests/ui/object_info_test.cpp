@@ -1,0 +1,204 @@
+// Information balloons: where they are placed, how they age and fade as the user clicks on,
+// their menu's text sizes, links pressed and released, and hidden objects shown while their
+// balloon lives.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <string>
+#include <vector>
+
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "port/balloon_seams.h"
+#include "port/port_seams.h"
+#include "porvane/modal_states.h"
+#include "support/fake_clock.h"
+#include "support/kinds_fixture.h"
+#include "support/test_reports.h"
+#include "ui/object_description.h"
+#include "ui/object_info.h"
+
+namespace {
+
+uint32_t Mouse(int x, int y) { return static_cast<uint32_t>(x & 0xFFFF) | (static_cast<uint32_t>(y & 0xFFFF) << 16); }
+
+class ObjectInfoTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    sketch->header.windowFrame = INT_Rect{0, 0, 800, 600};
+    gFrontmostSketch = sketch;
+  }
+  void TearDown() override {
+    ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
+    Port_SetMenuExecHandler(nullptr);
+    KindsTest::TearDown();
+  }
+  void Click(GObj g, int x, int y, int32_t state = kInfoMouse_Press) {
+    ObjectInfoTool_HandleMouse(Mouse(x, y), g, state, nullptr);
+    ObjectInfoTool_HandleMouse(Mouse(x, y), kNullMemRef, kInfoMouse_Release, nullptr);
+  }
+  Balloon* Of(GObj g) {
+    const MemRef m = GetBalloonFromGObject(g);
+    return m ? Balloon_Deref(m) : nullptr;
+  }
+  // Ticks the balloons every step until they want no more time (at most 100 steps).
+  void RunIdle(int32_t stepMs) {
+    for (int i = 0; i < 100 && ObjectInfo_IdleTick(); ++i) clock.AdvanceMilliseconds(stepMs);
+  }
+  // A point over a link of the kind in the balloon, found by hovering over its text.
+  bool FindLink(MemRef balloon, int32_t kind, int* x, int* y) {
+    const INT_Rect r = Balloon_Deref(balloon)->contentRect;
+    for (int py = r.top; py <= r.bottom; ++py)
+      for (int px = r.left; px <= r.right; ++px) {
+        ObjectInfoTool_HandleMouse(Mouse(px, py), kNullMemRef, kInfoMouse_Hover, nullptr);
+        const Balloon* b = Balloon_Deref(balloon);
+        if (b->capturedLink && b->capturedLink->value == kind) {
+          *x = px;
+          *y = py;
+          ObjectInfoTool_HandleMouse(Mouse(-100, -100), kNullMemRef, kInfoMouse_Hover, nullptr);
+          return true;
+        }
+      }
+    return false;
+  }
+  FakeClock clock;
+};
+
+TEST_F(ObjectInfoTest, ABalloonIsNeverPlacedWhollyOutsideTheWindow) {
+  const GObj p = PointAt(400, 300);
+  const INT_Rect outside{900, 700, 1000, 800};
+  EXPECT_EQ(Balloon_GradeRectangle(&outside, nullptr, INT32_MAX), 2147483646);
+  // Anchors at the corners and edges: some form always meets the window.
+  const int anchors[][2] = {{0, 0}, {800, 0}, {0, 600}, {800, 600}, {400, 0}, {0, 300}, {-5, -5}, {805, 605}};
+  INT_Rect inner{10, 10, 790, 590};
+  for (const auto& a : anchors) {
+    const uint32_t anchor = Mouse(a[0], a[1]);
+    const MemRef m = CreateNewBalloonForGObject(&anchor, 1, p, 1, kBalloon_Parents, nullptr);
+    ASSERT_NE(m, kNullMemRef);
+    const INT_Rect r = Balloon_Deref(m)->rect;
+    EXPECT_TRUE(RectsIntersect_UTIL(&r, &inner)) << a[0] << "," << a[1];
+  }
+  EXPECT_TRUE(gModalStates & ShowingBalloons_Modality);
+  ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
+  EXPECT_FALSE(gModalStates & ShowingBalloons_Modality);
+  EXPECT_EQ(sketch->balloons[0], kNullMemRef);
+}
+
+TEST_F(ObjectInfoTest, ClickingOnFadesTheBalloonTwoClicksBackAndShiftKeepsThemAll) {
+  const GObj p = PointAt(100, 100), q = PointAt(400, 100), r = PointAt(100, 400);
+  Click(p, 100, 100);
+  Click(q, 400, 100);
+  Click(r, 100, 400);
+  ASSERT_NE(Of(p), nullptr);
+  EXPECT_EQ(Of(p)->fadeCount, 10);
+  EXPECT_EQ(Of(q)->fadeCount, 0);
+  EXPECT_EQ(Of(r)->fadeCount, -1);
+  for (int step = 9; step >= 1; --step) {
+    clock.AdvanceMilliseconds(299);
+    ObjectInfo_IdleTick();
+    EXPECT_EQ(Of(p)->fadeCount, step + 1) << "not before 300 ms";
+    clock.AdvanceMilliseconds(1);
+    EXPECT_TRUE(ObjectInfo_IdleTick());
+    EXPECT_EQ(Of(p)->fadeCount, step);
+    EXPECT_FLOAT_EQ(Of(p)->opacity, step / 10.0f);
+  }
+  // Each balloon is a drawing effect, drawn with its opacity.
+  std::vector<float> drawn;
+  Port_SetBalloonRenderSink([&](const Port_BalloonRenderRequest& r) { drawn.push_back(r.opacity); });
+  DrawingEffect_RenderAll(nullptr, nullptr);
+  Port_SetBalloonRenderSink(nullptr);
+  EXPECT_EQ(drawn, (std::vector<float>{0.1f, 1.0f, 1.0f})) << "oldest first";
+  clock.AdvanceMilliseconds(300);
+  ObjectInfo_IdleTick();
+  EXPECT_EQ(Of(p), nullptr);
+  EXPECT_NE(Of(q), nullptr);
+  EXPECT_NE(Of(r), nullptr);
+
+  // Extended clicks age nothing.
+  const GObj s = PointAt(400, 400);
+  Click(s, 400, 400, kInfoMouse_ExtendPress);
+  EXPECT_EQ(Of(q)->fadeCount, 0);
+  EXPECT_EQ(Of(r)->fadeCount, -1);
+}
+
+TEST_F(ObjectInfoTest, MenuTextSizesStepByASixthAndStopAtTheLimits) {
+  const GObj p = PointAt(400, 300);
+  Click(p, 400, 300);
+  const MemRef balloon = GetBalloonFromGObject(p);
+  ASSERT_NE(balloon, kNullMemRef);
+  const auto choose = [&](const char* text) {
+    Port_SetMenuExecHandler([text](QMenu* menu, const QPoint&) -> QAction* {
+      for (QAction* a : menu->actions())
+        if (a->text() == QString::fromUtf8(text)) return a;
+      return nullptr;
+    });
+    const INT_Rect c = Balloon_Deref(balloon)->contentRect;
+    EXPECT_TRUE(ObjectInfo_BalloonContextPress(Mouse(c.left + 1, c.top + 1), 1));
+    RunIdle(75);
+  };
+  struct Case {
+    int16_t from;
+    const char* item;
+    int16_t to;
+  };
+  const Case cases[] = {
+      {60, "Larger Text", 72}, {72, "Larger Text", 72}, {10, "Smaller Text", 9}, {9, "Smaller Text", 9}, {12, "Larger Text", 14},
+  };
+  for (const Case& c : cases) {
+    Balloon_Deref(balloon)->format.words[1] = c.from;
+    choose(c.item);
+    EXPECT_EQ(Balloon_Deref(balloon)->format.words[1], c.to) << c.from << " " << c.item;
+    EXPECT_EQ(Balloon_Deref(balloon)->pendingSize, 0);
+  }
+  EXPECT_EQ(ObjectInfo_RememberedTextSize(), 14);
+  EXPECT_EQ(ObjectInfo_BalloonContextPress(Mouse(5, 5), 1), false) << "no balloon there";
+}
+
+TEST_F(ObjectInfoTest, AHiddenObjectIsShownWhileItsBalloonLivesUnlessHiddenWasUnchecked) {
+  const GObj p = PointAt(400, 300);
+  GObj_alterVisibility(p, 1, 0);
+  Click(p, 400, 300);
+  EXPECT_EQ(GObj_Deref(p)->hidden, 0);
+  ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
+  EXPECT_EQ(GObj_Deref(p)->hidden, 1) << "hidden again when the balloon goes";
+
+  Click(p, 400, 300);
+  const MemRef balloon = GetBalloonFromGObject(p);
+  int x = 0, y = 0;
+  ASSERT_TRUE(FindLink(balloon, kDescLink_HiddenBox, &x, &y));
+  const MemRef undoBefore = sketch->undoHead;
+  ObjectInfoTool_HandleMouse(Mouse(x, y), kNullMemRef, kInfoMouse_Press, nullptr);
+  ObjectInfoTool_HandleMouse(Mouse(x, y), kNullMemRef, kInfoMouse_Release, nullptr);
+  EXPECT_EQ(Balloon_Deref(balloon)->keptShown, 1);
+  EXPECT_NE(sketch->undoHead, undoBefore) << "one undoable change";
+  ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
+  EXPECT_EQ(GObj_Deref(p)->hidden, 0) << "unchecked: it stays shown";
+}
+
+TEST_F(ObjectInfoTest, ALinkPressedAndReleasedElsewhereFollowsNothing) {
+  const GObj a = PointAt(100, 100), b = PointAt(300, 100);
+  const GObj segment = Build(Segment_C, {a, b});
+  Click(segment, 200, 100);
+  const MemRef balloon = GetBalloonFromGObject(segment);
+  ASSERT_NE(balloon, kNullMemRef);
+  int x = 0, y = 0;
+  ASSERT_TRUE(FindLink(balloon, kDescLink_Object, &x, &y));
+  ObjectInfoTool_HandleMouse(Mouse(x, y), kNullMemRef, kInfoMouse_Press, nullptr);
+  EXPECT_EQ(Balloon_Deref(balloon)->captureState, 2);
+  ObjectInfoTool_HandleMouse(Mouse(700, 500), kNullMemRef, kInfoMouse_Drag, nullptr);
+  EXPECT_EQ(Balloon_Deref(balloon)->captureState, 3);
+  ObjectInfoTool_HandleMouse(Mouse(700, 500), kNullMemRef, kInfoMouse_Release, nullptr);
+  EXPECT_EQ(GetBalloonFromGObject(a), kNullMemRef);
+  EXPECT_EQ(GetBalloonFromGObject(b), kNullMemRef);
+  EXPECT_EQ(sketch->balloons[1], kNullMemRef) << "nothing captured";
+
+  // Pressed and released on the link: a balloon for the linked point.
+  ObjectInfoTool_HandleMouse(Mouse(x, y), kNullMemRef, kInfoMouse_Press, nullptr);
+  ObjectInfoTool_HandleMouse(Mouse(x, y), kNullMemRef, kInfoMouse_Release, nullptr);
+  EXPECT_TRUE(GetBalloonFromGObject(a) || GetBalloonFromGObject(b));
+  TestReports_TakeAssertions();
+}
+
+}  // namespace
