@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "calc/calc_tokens.h"
+#include "calc/value_kinds.h"
 #include "gobjdefs/gobj_description.h"
 #include "gobjdefs/kind_table.h"
 #include "labels/label.h"
@@ -216,6 +218,21 @@ MemRef ParentList(GObj gobj, int32_t code, const DescriptionMFSContext* context,
   return GObjMFS_GetObjectSpecialParentList(gobj, code, LinkedListName, &names);
 }
 
+// The expression of a function or calculation over its parents, each named object linked.
+MemRef InstantiateExpressionParameter(GObj gobj, const DescriptionMFSContext* context, HyperMFSLink** links) {
+  Porvane_Assert(!Function_IsDataFunction(gobj), 2,
+                 "InstantiateExpressionParameter is heading south on an illegal dataDefinedFunction");
+  const ExpressionKindData* e = Expression_Data(gobj);
+  char16_t independent[kCalcNameCapacity] = {};
+  const bool hasVariable = e->exprType != UniMeasure_ExprType;
+  if (hasVariable) CalcExpr_GetVariableNamesOfDefaultProjection(e->exprType, independent, nullptr);
+  ListNames names = {links, -1, *context};
+  GMem_LockScope lock(gobj);
+  return GObj_MFS_GetMathExpressionFromParts(nullptr, nullptr, hasVariable ? independent : nullptr,
+                                             GObj_Deref(gobj)->parents, &Expression_Data(gobj)->compiledExpr,
+                                             kNullMemRef, LinkedListName, &names);
+}
+
 // The tree of one "^X" parameter; none when it cannot be built.
 MemRef Parameter(char16_t x, int32_t flavor, const DescriptionMFSContext* context, HyperMFSLink** links) {
   const GObj gobj = context->gobj;
@@ -263,6 +280,9 @@ MemRef Parameter(char16_t x, int32_t flavor, const DescriptionMFSContext* contex
       return ParentList(gobj, 6, context, links, -1);
     case u'r':
       return MFS_NewSymbolNode(kSymbolRightArrow, kNullMemRef);
+    case u'Z':
+      if (GObj_Deref(gobj)->kind == ExpressionKind) return InstantiateExpressionParameter(gobj, context, links);
+      break;
     default:
       if (x >= u'B' && x <= u'H' && x - u'B' < parents) {
         named = GObj_GetParent(gobj, x - u'B');

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/expression_fixture.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "mfs/mfs_node.h"
@@ -190,6 +191,33 @@ TEST_F(ObjectDescriptionTest, LinkHoverFlashesTheObjectAndClicksOnlyOnReleaseOve
   MFSLinkHover_Reset(&hover);
   EXPECT_EQ(hover.link, nullptr);
   EXPECT_EQ(GObj_Deref(segment)->hidden, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace expression_fixture;
+
+class ExpressionDescriptionTest : public ExpressionFixture {};
+
+TEST_F(ExpressionDescriptionTest, ACalculationIsDescribedByItsExpressionWithItsParentLinked) {
+  const GObj twice = Calculation({length}, {P(0), times_Token, 2});
+  HyperMFSLink* links = nullptr;
+  const DescriptionMFSContext context = {twice, 1, 0, 0};
+  MemRef tree = kNullMemRef;
+  ASSERT_EQ(InstantiateParamString(u"^A is the calculation ^Z.", &context, &links, &tree), 1);
+  const std::string text = MFS_PlainText(tree);
+  EXPECT_NE(text.find(" is the calculation "), std::string::npos) << text;
+  EXPECT_NE(text.find("m[2]*2"), std::string::npos) << "the length times 2: " << text;
+  if (links) {
+    EXPECT_EQ(links->value, kDescLink_Object);
+    EXPECT_EQ(DescriptionLink_GObj(links), length);
+  } else {
+    ADD_FAILURE() << "the parent is not linked";
+  }
+  MFS_DisposeSubexpression(tree);
+  HyperMFS_DisposeLinkList(&links);
 }
 
 }  // namespace
