@@ -16,6 +16,7 @@
 #include "calc/parameter.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/basic_samples.h"
+#include "gobjdefs/circle_kind.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
@@ -26,6 +27,7 @@
 #include "porvane/random.h"
 #include "undo/undo_atoms.h"
 #include "support/kinds_fixture.h"
+#include "support/render_recorder.h"
 
 namespace {
 
@@ -275,6 +277,29 @@ TEST_F(IterateRunTest, AnIterationIsSavedAndReadBackWithItsDepthAndDisplay) {
   read->book = nullptr;
   Sketch_Dispose(read);
   Sketch_activate(sketch, nullptr);
+}
+
+TEST_F(IterateRunTest, ImagesDrawThroughTheirObjectOnlyTheSamplesTheyShow) {
+  const GObj p = PointAt(0, 0);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {p, PointAt(8, 0)})});
+  const GObj circle = Build(Circle_C, {mid, p});
+  const Made made = Iterate({p, mid}, 1, 1, 3);
+  ASSERT_NE(made.map, kNullMemRef);
+  const GObj image = ImageOf(made.map, circle);
+  ASSERT_NE(image, kNullMemRef);
+  const auto centres = [image, circle] {
+    RenderRecorder recorder;
+    gSketch->currentRenderRect = INT_Rect{-100, -100, 100, 100};
+    IterateImageKind_Render(nullptr, image);
+    std::vector<double> xs;
+    for (const RenderedCall& call : recorder.Take())
+      if (call.gobj == circle) xs.push_back(call.geometry[0]);
+    return xs;
+  };
+  EXPECT_EQ(centres(), (std::vector<double>{6, 7, 7.5}));
+  Map_Data(made.map)->finalIterationOnly = 1;
+  EXPECT_EQ(centres(), std::vector<double>{7.5});
+  EXPECT_EQ(Circle_Data(circle)->geom.center.x, 4) << "the circle itself is where the real pre-image puts it";
 }
 
 }  // namespace
