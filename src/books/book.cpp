@@ -413,6 +413,16 @@ bool Book_IsModified(Book* book) {
   return false;
 }
 
+void Book_MarkSaved(Book* book) {
+  if (!book) return;
+  const int32_t count = Book_NumSketches(book);
+  for (int32_t i = 0; i < count; ++i) Pages(book)[i]->undoStepAtLastSave = Pages(book)[i]->undoHead;
+  const int32_t tools = ScriptTable_NumEntries(book->scriptTable);
+  for (int32_t i = 0; i < tools; ++i)
+    ScriptTable_ClearEntryFlag(book->scriptTable, i, kScriptFlag_Changed | kScriptFlag_Renamed);
+  Book_MarkModified(book, 0);
+}
+
 int32_t Book_SwitchToPage(Book* book, int32_t index, int32_t pushOld) {
   const int32_t active = Book_GetActivePageIndex(book);
   if (index == active) return 0;

@@ -132,6 +132,8 @@ bool Book_PageIDInUse(Sketch* page, Book* book);
 void Book_MarkModified(Book* book, int32_t modified);
 // The flag, a page changed since its save, or a tool marked changed.
 bool Book_IsModified(Book* book);
+// The book as it is now counts as saved: no page changed since, no tool changed, flag clear.
+void Book_MarkSaved(Book* book);
 
 // Shows the page (0 when it is already shown; nothing is pushed then); with pushOld the page
 // left goes on the back stack. The shell may refuse with its own code.

@@ -204,8 +204,14 @@ int32_t OS_GetTemporaryReplacementFile(const char16_t* target, char16_t* tempora
   if (!PathToUTF8(target, &name)) return kErrBadName;
   const std::string resolved = ResolveTarget(name);
   if (const int32_t refused = CheckWritable(resolved)) return refused;
+  // A name the file system refuses is told apart before anything is made.
+  struct stat info;
+  if (stat(resolved.c_str(), &info) != 0 && (errno == ENAMETOOLONG || errno == EILSEQ)) return kErrBadName;
+  // A folder without write bits is as read-only as a file without them, whoever asks.
+  const std::string folder = FolderOf(resolved);
+  if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && HasNoWriteBits(info)) return kErrAccess;
 
-  std::string pattern = FolderOf(resolved) + "/tmpXXXXXX";
+  std::string pattern = folder + "/tmpXXXXXX";
   const int fd = mkstemp(pattern.data());
   if (fd < 0) {
     Porvane_Assert(0, 1, "OS_GetTemporaryReplacementFile failed.");

@@ -1,6 +1,7 @@
 // Links: only web and mail addresses and existing help pages (or local pages) are handed to
 // the system, so no document can make the program run anything. Help links ("help://")
-// name pages of the help folder and may not leave it.
+// name pages of the help folder and may not leave it. A local file given by its absolute
+// path opens only when nothing would run it.
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -26,7 +27,7 @@ QString HelpFolder() {
 }
 
 // The local page a help or file link names, or empty when it names none or leaves the
-// help folder.
+// help folder. A local file given by its absolute path opens only when nothing would run it.
 QString LocalPage(const QString& link) {
   if (link.startsWith("help://", Qt::CaseInsensitive)) {
     const QString relative = QUrl::fromPercentEncoding(link.mid(7).toUtf8());
@@ -37,6 +38,17 @@ QString LocalPage(const QString& link) {
   }
   if (link.startsWith("file://", Qt::CaseInsensitive)) return QFileInfo(QUrl(link).toLocalFile()).canonicalFilePath();
   return {};
+}
+
+// An absolute path to a file that nothing would run: a regular file without execute bits and
+// no launcher.
+bool IsInertLocalFile(const QString& link) {
+  if (!link.startsWith(QLatin1Char('/'))) return false;
+  const QFileInfo info(link);
+  const QFileInfo real(info.canonicalFilePath());
+  if (!real.isFile() || real.isExecutable()) return false;
+  const QFileDevice::Permissions exec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+  return !(real.permissions() & exec) && real.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) != 0;
 }
 
 bool IsPage(const QString& path) {
@@ -53,6 +65,9 @@ int32_t OS_OpenLink(const char16_t* url, const char16_t*, int32_t) {
   QUrl target;
   if (scheme == "http" || scheme == "https" || scheme == "mailto") {
     target = QUrl(link);
+  } else if (IsInertLocalFile(link)) {
+    // A file the program wrote itself, such as an exported web page, opens in its viewer.
+    target = QUrl::fromLocalFile(QFileInfo(link).canonicalFilePath());
   } else {
     const QString page = LocalPage(link);
     if (page.isEmpty() || !IsPage(page)) return kLinkNotOpened;

@@ -86,6 +86,10 @@ Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler ha
   return std::exchange(Port_State().colorChooser, std::move(handler));
 }
 
+Port_FileChooserHandler Port_SetFileChooserHandler(Port_FileChooserHandler handler) {
+  return std::exchange(Port_State().fileChooser, std::move(handler));
+}
+
 Port_MenuSetSink Port_SetMenuSetSink(Port_MenuSetSink sink) {
   return std::exchange(Port_State().menuSet, std::move(sink));
 }

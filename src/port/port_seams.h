@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -19,7 +21,8 @@ struct Port_MessageBoxRequest {
   int32_t buttons;  // 1 OK, 2 Cancel, 4 Yes, 8 No; or 16 Abort, 32 Retry, 64 Ignore together
 };
 
-// Returns 1 for OK or Yes, else 0; for an Abort, Retry and Ignore box, the chosen flag.
+// Returns 1 for OK or Yes, else 0; for an Abort, Retry and Ignore box, the chosen flag; for a
+// box with Yes, No and Cancel, 8 chooses No (0 is Cancel).
 using Port_MessageBoxHandler = std::function<int(const Port_MessageBoxRequest&)>;
 // Returns 1 to go on, 0 to stop.
 using Port_AssertionHandler = std::function<int(int mayContinue, const std::string& message)>;
@@ -80,6 +83,22 @@ using Port_BeepHandler = std::function<void()>;
 // it as the user would) and help topic; 1 for OK.
 using Port_DialogHandler = std::function<int(int32_t type, void* dialogData, int32_t helpTopic)>;
 
+// One file prompt (Open, Save As, Save Copy As, Save as Web Page). The handler answers it
+// as the user would: it may change the chosen type and must give the chosen paths.
+struct Port_FileChooserRequest {
+  std::u16string title;
+  bool open = false;  // an Open prompt, where several existing files may be chosen
+  // The file types in the order shown: the description and its ";"-separated patterns.
+  std::vector<std::pair<std::u16string, std::u16string>> types;
+  int32_t selectedType = 0;  // 0-based; in: the type preselected, out: the type chosen
+  std::u16string folder;     // where the prompt starts; empty for the usual place
+  std::u16string name;       // the proposed file name
+  std::u16string defaultSuffix;  // appended to a name typed without one (no dot)
+  std::vector<std::u16string> chosen;  // out: the full paths chosen
+};
+// Returns 1 when the user chose OK.
+using Port_FileChooserHandler = std::function<int(Port_FileChooserRequest& request)>;
+
 // Each setter returns the handler it replaces; an empty handler restores the real service.
 Port_SampleRenderSink Port_SetSampleRenderSink(Port_SampleRenderSink sink);
 Port_MessageBoxHandler Port_SetMessageBoxHandler(Port_MessageBoxHandler handler);
@@ -99,6 +118,7 @@ Port_ArrowKeyPollHandler Port_SetArrowKeyPollHandler(Port_ArrowKeyPollHandler ha
 Port_DialogHandler Port_SetDialogHandler(Port_DialogHandler handler);
 Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler);
 Port_MenuExecHandler Port_SetMenuExecHandler(Port_MenuExecHandler handler);
+Port_FileChooserHandler Port_SetFileChooserHandler(Port_FileChooserHandler handler);
 // QMenu::exec through the handler when one is set.
 QAction* Port_ExecMenu(QMenu* menu, const QPoint& at);
 Port_MenuSetSink Port_SetMenuSetSink(Port_MenuSetSink sink);

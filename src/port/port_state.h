@@ -25,6 +25,7 @@ struct PortState {
   Port_DelayTrackingSink delayTracking;
   Port_DialogHandler dialog;
   Port_ArrowKeyPollHandler arrowKeyPoll;
+  Port_FileChooserHandler fileChooser;
 };
 
 PortState& Port_State();

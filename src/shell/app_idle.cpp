@@ -77,8 +77,9 @@ bool CFGXApp::HandleQuitRequest() {
   if (!Porvane_IsQuitRequested(&allowSaves, &allowCancellation)) return false;
   if (!(allowSaves && allowCancellation)) {
     m_bQuitWithoutCancel = allowCancellation ? 0 : 1;
-    // The documents' own save prompts and closing come with the documents.
+    if (allowSaves) SaveAllModified();
     if (m_pMainFrame) m_pMainFrame->hide();
+    CloseAllDocuments();
   }
   if (m_pMainFrame)
     m_pMainFrame->CloseForQuit();

@@ -431,7 +431,9 @@ CFGXAppDoc* CFGXApp::OpenDocumentFileFromLink(const QString& path, bool) {
   return m_pDocManager ? m_pDocManager->OpenDocumentFile(path, true) : nullptr;
 }
 
-int CFGXApp::DoMessageBox(const QString& text, int32_t type, int32_t) {
+int CFGXApp::DoMessageBox(const QString& text, int32_t type, int32_t) { return Win_MessageBox(text, type, m_pMainFrame.get()); }
+
+int Win_MessageBox(const QString& text, int32_t type, QWidget* owner) {
   const int32_t kind = type & kMB_TYPEMASK;
   int32_t icon = type & kMB_ICONMASK;
   if (!icon && kind != kMB_ABORTRETRYIGNORE && kind != kMB_RETRYCANCEL) icon = kMB_ICONEXCLAMATION;
@@ -447,7 +449,9 @@ int CFGXApp::DoMessageBox(const QString& text, int32_t type, int32_t) {
   const int32_t negative = kind == kMB_YESNO ? kIDNO : kIDCANCEL;
   if (const Port_MessageBoxHandler& handler = Port_State().messageBox) {
     const Port_MessageBoxRequest request{u"Drafton", ToU16(text), buttons};
-    return handler(request) ? positive : negative;
+    const int answer = handler(request);
+    if (kind == kMB_YESNOCANCEL && answer == 8) return kIDNO;
+    return answer ? positive : negative;
   }
   auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!application || QGuiApplication::platformName() == QLatin1String("offscreen")) {
@@ -464,7 +468,7 @@ int CFGXApp::DoMessageBox(const QString& text, int32_t type, int32_t) {
     case kMB_ICONINFORMATION: boxIcon = QMessageBox::Information; break;
     default: break;
   }
-  QMessageBox box(boxIcon, QCoreApplication::applicationName(), text, QMessageBox::NoButton, m_pMainFrame.get());
+  QMessageBox box(boxIcon, QCoreApplication::applicationName(), text, QMessageBox::NoButton, owner);
   QMessageBox::StandardButtons standard;
   if (buttons & 1) standard |= kind == kMB_RETRYCANCEL ? QMessageBox::Retry : QMessageBox::Ok;
   if (buttons & 4) standard |= QMessageBox::Yes;
@@ -565,6 +569,14 @@ void CFGXApp::OnSubWindowActivated(QObject* frame) {
   if (auto* previous = qobject_cast<CChildFrame*>(m_pActiveFrame.data())) previous->OnMDIActivate(false);
   m_pActiveFrame = frame;
   if (auto* next = qobject_cast<CChildFrame*>(frame)) next->OnMDIActivate(true);
+}
+
+bool CFGXApp::SaveAllModified() {
+  CFGXDocTemplate* docTemplate = m_pDocManager ? m_pDocManager->GetDocTemplate() : nullptr;
+  if (!docTemplate) return true;
+  for (int32_t i = 0; i < docTemplate->DocumentCount(); ++i)
+    if (!docTemplate->DocumentAt(i)->SaveModified()) return false;
+  return true;
 }
 
 void CFGXApp::CloseAllDocuments() {

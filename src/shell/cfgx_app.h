@@ -26,6 +26,7 @@ class CFGXAppDoc;
 class CFgxDocManager;
 class CMainFrame;
 class QPrinter;
+class QWidget;
 class Win_InstanceServer;
 
 // Message box types, icons and answers of DoMessageBox.
@@ -92,6 +93,8 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   void RegisterShellTypes();
 
   CFGXAppDoc* OpenDocumentFile(const QString& path);
+  // Asks every modified document whether to save it; false as soon as one stops the close.
+  bool SaveAllModified();
   CFGXAppDoc* OpenDocumentFileFromLink(const QString& path, bool addToRecentFiles);
   // Every message box of the front end: type and icon as kMB_ values; the answer as kID.
   int DoMessageBox(const QString& text, int32_t type, int32_t promptId);
@@ -186,3 +189,7 @@ char** ConvertStringArray(const char16_t* const* strings, int32_t count);
 void DisposeStringArray(char** strings, int32_t count);
 
 extern CFGXApp* theApp;
+
+// A message box over the owner, as DoMessageBox shows it (also without an application
+// object).
+int Win_MessageBox(const QString& text, int32_t type, QWidget* owner);

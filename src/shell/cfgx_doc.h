@@ -36,6 +36,9 @@ bool GetFileIdentity(const QString& path, Win_FileIdentity* information);
 // What the next save writes.
 constexpr int32_t kSaveKind_Compatibility = 1;
 constexpr int32_t kSaveKind_Book = 2;
+constexpr int32_t kSaveKind_WebPage = 3;
+constexpr int32_t kSaveKind_ConstructionSpec = 4;
+constexpr int32_t kSaveKind_Picture = 5;
 
 // The menu bar that holds the installed menu set, or none; it lives in the main window.
 extern QMenuBar* gMenuBar;
@@ -65,6 +68,29 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   // The menu bar of the document's frames: the main window's, holding the installed menu
   // set; the program ends when there is none.
   QMenuBar* GetDefaultMenu();
+
+  // ---- saving
+
+  // Saves to the path, or, with none, to the name the file prompt gives (Save As when
+  // replace is set, else Save Copy As). Only a save in the current format with replace set
+  // makes the file the document's. The save kind is 2 again afterwards, whatever happened.
+  // False when the prompt was cancelled or the save failed; a failed save leaves the target
+  // as it was and the document modified.
+  bool DoSave(const QString& path, bool replace);
+  // Writes the save kind to the path through a temporary file beside it that then replaces
+  // it. Every problem is reported; false after any failure.
+  bool OnSaveDocument(const QString& path);
+  // Asks "Save changes to ...?" for a modified document (Yes and No only while the core
+  // quits without cancellation); false stops the close.
+  bool SaveModified();
+  // The Save command: to the document's own file when it may be written, else as Save As.
+  bool DoFileSave();
+  bool OnFileSaveAs() { return DoSave(QString(), true); }
+  // Saves a copy as a web page or construction spec; the document stays as it was.
+  void OnSaveAsWebPage();
+  // The book in the current format as one block of bytes (empty after a failure, which is
+  // logged); the document stays as modified as it was.
+  QByteArray SerializeBook();
 
   // ---- own operations
 
@@ -200,3 +226,6 @@ QString Doc_SelectionReadout(Sketch* sketch);
 using Win_BookLoader = int32_t (*)(StreamID stream, Book** book, int32_t* readOnly, void* document, MemRef* message,
                                    int32_t flags);
 Win_BookLoader Win_SetBookLoader(Win_BookLoader loader);
+// Tests: the writer that OnSaveDocument calls in place of Book_Save (none restores it).
+using Win_BookSaver = int32_t (*)(StreamID stream, Book* book, int32_t format);
+Win_BookSaver Win_SetBookSaver(Win_BookSaver saver);

@@ -234,8 +234,11 @@ void CChildFrame::OnMDIActivate(bool activate) {
 
 void CChildFrame::CloseByCommand() {
   CFGXAppDoc* document = m_pDocument;
-  if (document && document->Frames().size() == 1)
+  if (document && document->Frames().size() == 1) {
+    // The last window of a modified document asks first; a failed save keeps it open.
+    if (!document->SaveModified()) return;
     document->OnCloseDocument();
+  }
   else
     DestroyFrame();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,18 @@ class CFGXDocTemplate {
 
 class CFgxDocManager {
  public:
+  // The file prompt of Open (open set) and of the saves, titled by the resource string.
+  // Open offers the document types and every file; a save prompt for a document about to
+  // be saved as a web page or construction spec (save kind 3 or 4) offers those two, any
+  // other the document's own types. fileName is the proposed name in, the chosen path out;
+  // an Open may give several paths in chosen. After OK on a save prompt the document's save
+  // kind (and loaded format) is what the chosen type says; the typed name never decides it.
+  // True on OK.
+  static bool DoPromptFileName(QString& fileName, int32_t titleId, bool open, CFGXDocTemplate* docTemplate,
+                               CFGXAppDoc* document, QStringList* chosen = nullptr);
+  // The Open command: every file chosen opens in a window of its own, in the order given; one
+  // that fails does not stop the rest.
+  void OnFileOpen();
   void AddDocTemplate(std::unique_ptr<CFGXDocTemplate> docTemplate);
   CFGXDocTemplate* GetDocTemplate() const { return m_template.get(); }
   // A new document through the template; none without one.

@@ -53,6 +53,7 @@
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
+#include "shell/doc_template.h"
 #include "shell/fgx_toolbar.h"
 #include "shell/frame_bars.h"
 #include "shell/resource_strings.h"
@@ -612,6 +613,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Every modified document is asked about first; one that stays open keeps the program.
+  if (theApp && !theApp->SaveAllModified()) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
 }
 
@@ -717,6 +723,19 @@ bool CMainFrame::OnCommand(int32_t id) {
     case kID_FileNew:
       if (theApp) theApp->OnFileNew();
       return theApp != nullptr;
+    case kID_FileOpen:
+      if (theApp && theApp->DocManager()) theApp->DocManager()->OnFileOpen();
+      return theApp != nullptr;
+    case kID_FileSave:
+      if (document) document->DoFileSave();
+      return document != nullptr;
+    case kID_FileSaveAs:
+    case kID_DocSaveAs:
+      if (document) document->OnFileSaveAs();
+      return document != nullptr;
+    case kID_SaveAsWebPage:
+      if (document) document->OnSaveAsWebPage();
+      return document != nullptr;
     case kID_SymbolPalette: OnSymbolPalette(); return true;
     case kID_Preferences: OnPreferences(); return true;
     case kID_ToggleNotationPalette: OnToggleNotationPalette(); return true;

@@ -9,14 +9,20 @@ struct ResourceString {
 // In id order.
 constexpr ResourceString kResourceStrings[] = {
     {kIDS_OleInitFailed, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
-    {kIDS_DocumentType, "\nDrafton\nDrafton\nDrafton Files (*.fgx)\n.fgx\nDrafton.Document\nDrafton Document"},
+    {kIDS_DocumentType, "\nSketch\nSketch\nDrafton Document (*.fgx)\n.fgx\nDrafton.Document\nDrafton Document"},
     {kIDS_UnsupportedSystem,
      "Drafton does not support this version of Windows. It requires Windows XP or later (including Vista)."},
+    {kIDS_OpenDocumentType, "Drafton Document (*.fgx;*.fg4)"},
+    {kIDS_AllFilesType, "All Files (*.*)"},
     {kIDS_PreferencesFileName, "Drafton 5 Preferences.dat"},
     {kIDS_NewToolPrompt, "Create a new custom tool from the selected objects"},
     {1380, "Use the Tool Options dialog to manage custom tools"},
     {1381, "Show the currently-chosen tool as a script"},
     {kIDS_ChooseToolPrompt, "Choose this tool to use in the sketch"},
+    {kIDS_PictureType, "Scalable Vector Graphics (*.svg)"},
+    {kIDS_WebPageType, "Nimbrel Web Page (.html)"},
+    {kIDS_ConstructionSpecType, "Nimbrel Construction Spec (.json)"},
+    {kIDS_CompatibilityType, "FGX4 Document (compatibility version) (*.fgx)"},
     {kIDS_DocumentFilePatterns, "*.fgx;*.fg4"},
     // The tool bar's tool commands: the status-bar prompt and the tool tip.
     {34008, "Select or drag objects\nTranslation Arrow Tool"},
@@ -35,6 +41,12 @@ constexpr ResourceString kResourceStrings[] = {
     {34021, "Create and use Custom Tools\nCustom Tool"},
     {34024, "Create freehand drawings and geometric annotations\nMarker Tool"},
     {kIDS_RunSecondCopy, "Do you really want to run a second copy of Drafton?"},
+    {kIDS_OpenTitle, "Open"},
+    {kIDS_SaveAsTitle, "Save As"},
+    {kIDS_Untitled, "Untitled"},
+    {kIDS_SaveCopyAsTitle, "Save Copy As"},
+    {kIDS_FailedToSave, "Failed to save document."},
+    {kIDS_SaveChanges, "Save changes to %1?"},
 };
 }  // namespace
 

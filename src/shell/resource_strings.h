@@ -15,6 +15,19 @@ constexpr int32_t kIDS_ChooseToolPrompt = 1382;
 constexpr int32_t kFirstToolMenuItem = 3000;
 constexpr int32_t kLastToolMenuItem = 3199;
 constexpr int32_t kIDS_DocumentFilePatterns = 1439;
+// The file prompts' types and titles, and the save question.
+constexpr int32_t kIDS_OpenDocumentType = 1361;
+constexpr int32_t kIDS_AllFilesType = 1362;
+constexpr int32_t kIDS_PictureType = 1388;
+constexpr int32_t kIDS_WebPageType = 1422;
+constexpr int32_t kIDS_ConstructionSpecType = 1423;
+constexpr int32_t kIDS_CompatibilityType = 1435;
+constexpr int32_t kIDS_OpenTitle = 61440;
+constexpr int32_t kIDS_SaveAsTitle = 61441;
+constexpr int32_t kIDS_Untitled = 61443;
+constexpr int32_t kIDS_SaveCopyAsTitle = 61444;
+constexpr int32_t kIDS_FailedToSave = 61698;
+constexpr int32_t kIDS_SaveChanges = 61699;
 constexpr int32_t kIDS_RunSecondCopy = 36909;
 
 // The text of the resource string, or an empty string when there is none.

@@ -36,7 +36,8 @@ int32_t OS_FileGetPosition(std::FILE* file, uint32_t* position);
 // The file's length; the position is unchanged afterwards. Written only on success.
 int32_t OS_FileGetLength(std::FILE* file, uint32_t* length);
 
-// First half of a safe save: refuses a target that may not be written with 19, else
+// First half of a safe save: refuses a target that may not be written, or one in a folder
+// without write bits, with 19 and a name the file system refuses with 29, else
 // creates a new private file with a unique "tmp" name in the (resolved) target's folder,
 // copies its path (at most kOSMaxPath units with the terminator) and gives it open for
 // binary writing. A folder where no such file can be made warns and gives 19.
