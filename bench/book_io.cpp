@@ -1,9 +1,10 @@
 // Saving and opening a book is a hot path: a document of many pages, tools and shared
 // pictures written to memory and to a file, and read back from memory; and one page of a
 // 10,000-object midpoint chain (each midpoint starts the next segment) saved and opened in
-// memory and through a file.
+// memory and through a file, and by the document's own save and open.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "porvane/web.h"
 #include "scripts/script.h"
 #include "scripts/script_table.h"
+#include "shell/cfgx_doc.h"
 #include "sketch/sketch.h"
 
 namespace {
@@ -282,6 +284,58 @@ void BM_OpenMidpointChainFromFile(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
 }
 BENCHMARK(BM_OpenMidpointChainFromFile)->Unit(benchmark::kMillisecond);
+
+// The document's own save (a temporary file renamed over the target) and open of the same
+// chain: what Save and Open cost the user.
+void BuildChain(int objects) {
+  GObj start = FreePoint(0, 0);
+  const GObj end = FreePoint(1000, 400);
+  for (int made = 2; made + 2 <= objects; made += 2) start = Make(Midpoint_C, {Make(Segment_C, {start, end})});
+}
+
+QString DocumentChainPath() {
+  return QString::fromStdString(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                "/bench_document_chain.fgx");
+}
+
+void BM_DocumentSaveMidpointChain(benchmark::State& state) {
+  Porv_initialize();
+  {
+    CFGXAppDoc doc;
+    if (!doc.OnNewDocument()) std::abort();
+    Sketch_activate(doc.GetFrontSketch(), nullptr);
+    BuildChain(kChainObjects);
+    Sketch_activate(nullptr, nullptr);
+    const QString path = DocumentChainPath();
+    for (auto _ : state)
+      if (!doc.OnSaveDocument(path)) std::abort();
+    QFile::remove(path);
+  }
+  Porv_terminate();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
+}
+BENCHMARK(BM_DocumentSaveMidpointChain)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentOpenMidpointChain(benchmark::State& state) {
+  Porv_initialize();
+  const QString path = DocumentChainPath();
+  {
+    CFGXAppDoc doc;
+    if (!doc.OnNewDocument()) std::abort();
+    Sketch_activate(doc.GetFrontSketch(), nullptr);
+    BuildChain(kChainObjects);
+    Sketch_activate(nullptr, nullptr);
+    if (!doc.OnSaveDocument(path)) std::abort();
+  }
+  for (auto _ : state) {
+    CFGXAppDoc doc;
+    if (!doc.OpenBook(path, 0)) std::abort();
+  }
+  QFile::remove(path);
+  Porv_terminate();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
+}
+BENCHMARK(BM_DocumentOpenMidpointChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

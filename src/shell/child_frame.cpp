@@ -4,6 +4,9 @@
 #include "shell/child_frame.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -14,6 +17,7 @@
 #include <limits>
 
 #include "books/book.h"
+#include "port/font_table.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/modal_states.h"
 #include "porvane/uicommnd/available_commands.h"
@@ -52,18 +56,62 @@ int16_t SaturatedSketchUnits(int32_t pixels, double scale) {
 
 // ---- the splitter
 
-CFgxSplitter::CFgxSplitter(QWidget* parent) : QWidget(parent), m_pTabBar(new QTabBar) {
+namespace {
+
+constexpr int32_t kMinTabWidth = 20;
+constexpr int32_t kScrollBarKept = 50;
+
+// The divider between the tab area and the scroll bar: it hands its drag to the splitter.
+class TabDivider : public QWidget {
+ public:
+  explicit TabDivider(CFgxSplitter* splitter, QWidget* parent) : QWidget(parent), splitter_(splitter) {
+    setObjectName(QStringLiteral("PageTabDivider"));
+    setCursor(Qt::SplitHCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    option.state |= QStyle::State_Horizontal;
+    style()->drawControl(QStyle::CE_Splitter, &option, &painter, this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(width() - 1, 0, width() - 1, height());
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) splitter_->OnLButtonDown(X(event));
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (splitter_->TrackingTabs()) splitter_->OnMouseMove(X(event));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && splitter_->TrackingTabs()) splitter_->OnLButtonUp();
+  }
+
+ private:
+  int32_t X(const QMouseEvent* event) const { return mapTo(splitter_, event->position().toPoint()).x(); }
+  CFgxSplitter* splitter_;
+};
+
+}  // namespace
+
+CFgxSplitter::CFgxSplitter(QWidget* parent)
+    : QWidget(parent), m_pTabArea(new QWidget), m_pTabBar(new QTabBar(m_pTabArea)), m_pDivider(new TabDivider(this, m_pTabArea)) {
   setObjectName(QStringLiteral("FgxSplitter"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  m_pTabArea->setObjectName(QStringLiteral("PageTabArea"));
   m_pTabBar->setObjectName(QStringLiteral("PageTabs"));
   m_pTabBar->setShape(QTabBar::RoundedSouth);
   m_pTabBar->setDrawBase(false);
   m_pTabBar->setExpanding(false);
+  m_pTabBar->setUsesScrollButtons(true);
   m_pTabBar->setFocusPolicy(Qt::NoFocus);
   m_pTabBar->addTab(QStringLiteral("1"));
   SetTabFont();
+  // Collapsed at first: only the divider, which a book of one page does not show either.
   m_pTabBar->hide();
   connect(m_pTabBar, &QTabBar::currentChanged, this, &CFgxSplitter::OnTabSelChange);
 }
@@ -77,18 +125,51 @@ CFgxSplitter* CFgxSplitter::SplitterOf(const QWidget* view) {
 void CFgxSplitter::SetView(CFGXView* view) {
   m_pView = view;
   layout()->addWidget(view);
-  view->addScrollBarWidget(m_pTabBar, Qt::AlignLeft);
+  view->addScrollBarWidget(m_pTabArea, Qt::AlignLeft);
+  RecalcLayout();
 }
 
 void CFgxSplitter::SetTabFont() {
-  // The tabs fit the scroll-bar row: a font of two thirds of its height, 8 pixels at least.
+  // The tabs fit the scroll-bar row: the status-bar font at two thirds of its height, 8
+  // pixels at least.
   const int32_t row = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   const int32_t height = (2 * row + 1) / 3 > 7 ? (2 * row + 1) / 3 : 8;
-  QFont font = m_pTabBar->font();
+  QFont font;
+  FontTable_InitStatusLogFont(&font);
   font.setPixelSize(height);
   m_pTabBar->setFont(font);
-  m_pTabBar->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; min-width: 20px; padding: 0px 6px; }").arg(row));
-  m_pTabBar->setFixedHeight(row);
+  m_pTabBar->setStyleSheet(
+      QStringLiteral("QTabBar::tab { height: %1px; min-width: %2px; padding: 0px 6px; }").arg(row).arg(kMinTabWidth));
+  m_pTabArea->setFixedHeight(row);
+}
+
+int32_t CFgxSplitter::PaneWidth() const { return m_pView ? m_pView->width() : width(); }
+
+int32_t CFgxSplitter::TabRight(int32_t index) const {
+  // Measured from the first tab's own left edge, so that a narrow bar scrolled to its
+  // current tab needs no more room than a wide one.
+  int32_t right = 0;
+  for (int32_t i = 0; i <= index && i < m_pTabBar->count(); ++i) right += m_pTabBar->tabRect(i).width();
+  return right;
+}
+
+void CFgxSplitter::RecalcLayout() {
+  if (m_pTabBar->count() < 2) m_tabWidth = 0;
+  // The scroll-bar row spans the pane less the vertical bar; at least 50 pixels of it stay
+  // for the scroll bar.
+  const int32_t bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int32_t row = PaneWidth() - bar;
+  if (m_tabWidth != 0 && m_tabWidth > row - kScrollBarKept) m_tabWidth = std::max(0, row - kScrollBarKept);
+  if (m_tabWidth <= 0) {
+    m_pTabArea->hide();
+    m_pTabArea->setFixedWidth(0);
+    return;
+  }
+  m_pTabArea->setFixedWidth(m_tabWidth);
+  const int32_t tabs = std::max(0, m_tabWidth - kDividerWidth);
+  m_pTabBar->setGeometry(0, 0, tabs, m_pTabArea->height());
+  m_pDivider->setGeometry(tabs, 0, m_tabWidth - tabs, m_pTabArea->height());
+  m_pTabArea->show();
 }
 
 void CFgxSplitter::AddPageTab(const QString& text) {
@@ -112,12 +193,75 @@ void CFgxSplitter::SelectTab(int32_t index) {
   m_bFilling = false;
 }
 
-void CFgxSplitter::ShowPageTabs(bool show) { m_pTabBar->setVisible(show && m_pTabBar->count() > 1); }
+void CFgxSplitter::ShowPageTabs(bool show) {
+  if (show) {
+    m_pTabBar->show();
+    m_tabWidth = std::min(TabRight(m_pTabBar->count() - 1) + 8, PaneWidth() - kScrollBarKept);
+  } else {
+    m_tabWidth = kDividerWidth;
+    m_pTabBar->hide();
+  }
+  RecalcLayout();
+  if (isVisible()) repaint();
+}
 
 QString CFgxSplitter::TabText(int32_t index) const {
   QString text = m_pTabBar->tabText(index);
   text.replace(QStringLiteral("&&"), QStringLiteral("&"));
   return text;
+}
+
+void CFgxSplitter::OnLButtonDown(int32_t) {
+  m_bTrackingTabs = true;
+  m_pDivider->grabMouse();
+}
+
+void CFgxSplitter::OnMouseMove(int32_t x) {
+  if (!m_bTrackingTabs) return;
+  x = std::min(x, PaneWidth() - kMinTabWidth);
+  if (x < 6) x = 5;
+  const int32_t before = m_tabWidth;
+  m_tabWidth = x + 2;
+  if (m_pTabBar->isHidden()) m_pTabBar->show();
+  RecalcLayout();
+  if (m_tabWidth != before && isVisible()) repaint();
+}
+
+void CFgxSplitter::OnLButtonUp() {
+  if (!m_bTrackingTabs) return;
+  m_bTrackingTabs = false;
+  m_pDivider->releaseMouse();
+  // What the first tab needs, and room to see that there are more.
+  const int32_t minimum = TabRight(0) + 9 + (m_pTabBar->count() > 1 ? 30 : 0);
+  const bool collapsed = m_tabWidth < minimum / 2;
+  if (collapsed) {
+    m_tabWidth = kDividerWidth;
+    m_pTabBar->hide();
+  } else {
+    m_tabWidth = std::max(m_tabWidth, minimum);
+    m_pTabBar->show();
+  }
+  auto* document = m_pView ? static_cast<CFGXAppDoc*>(m_pView->GetDocument()) : nullptr;
+  if (Book* book = document ? document->GetBook() : gBook) book->showTabs = collapsed ? 0 : 1;
+  RecalcLayout();
+  if (isVisible()) repaint();
+}
+
+void CFgxSplitter::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // New system metrics make the tab font again, and the open area as wide as its tabs.
+  if (event->type() != QEvent::StyleChange && event->type() != QEvent::FontChange) return;
+  SetTabFont();
+  if (m_tabWidth != kDividerWidth && m_tabWidth != 0) {
+    RecalcLayout();
+    m_tabWidth = std::min(TabRight(m_pTabBar->count() - 1) + 8, PaneWidth() - 18);
+  }
+  RecalcLayout();
+}
+
+void CFgxSplitter::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RecalcLayout();
 }
 
 void CFgxSplitter::OnTabSelChange(int index) {

@@ -25,11 +25,15 @@ class CFgxSplitter : public QWidget {
   Q_OBJECT
 
  public:
+  // The width of the divider between the tabs and the scroll bar, and of the collapsed tab
+  // area that is only the divider.
+  static constexpr int32_t kDividerWidth = 7;
+
   explicit CFgxSplitter(QWidget* parent = nullptr);
 
   // The splitter that holds the view, or none.
   static CFgxSplitter* SplitterOf(const QWidget* view);
-  // Puts the view in the pane; its horizontal bar row gets the tab strip.
+  // Puts the view in the pane; its horizontal bar row gets the tab area.
   void SetView(CFGXView* view);
   CFGXView* View() const { return m_pView; }
 
@@ -38,18 +42,43 @@ class CFgxSplitter : public QWidget {
   void DeleteAllTabs();
   // Selects the tab (none for -1) without switching the page.
   void SelectTab(int32_t index);
+  // Shows the tab area as wide as its tabs (within the pane), or collapses it to the divider.
   void ShowPageTabs(bool show);
-  // (Re)makes the tab font from the scroll-bar height.
+  // (Re)makes the tab font from the status-bar font and the scroll-bar height.
   void SetTabFont();
+  // Places the tab area and its divider at the left of the scroll-bar row: none while the
+  // book has fewer than two pages, and never so wide that less than 50 pixels of bar remain.
+  void RecalcLayout();
   QTabBar* TabBar() const { return m_pTabBar; }
   // The tab's text as it was given.
   QString TabText(int32_t index) const;
+  int32_t TabWidth() const { return m_tabWidth; }
+  bool TrackingTabs() const { return m_bTrackingTabs; }
+
+  // The divider's drag, x in the splitter's coordinates: the area follows the mouse (at
+  // least 7, and 20 short of the pane's width); a release below half of what the first tab
+  // needs collapses it, a release below that need widens it to the need.
+  void OnLButtonDown(int32_t x);
+  void OnMouseMove(int32_t x);
+  void OnLButtonUp();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void OnTabSelChange(int index);
+  // The width of the pane (column 0).
+  int32_t PaneWidth() const;
+  // The right edge of the tab, with the first tab's left edge at 0.
+  int32_t TabRight(int32_t index) const;
 
   CFGXView* m_pView = nullptr;
+  QWidget* m_pTabArea;  // the tab bar and the divider, in the view's bar row
   QTabBar* m_pTabBar;
+  QWidget* m_pDivider;
+  int32_t m_tabWidth = kDividerWidth;
+  bool m_bTrackingTabs = false;
   bool m_bFilling = false;
 };
 

@@ -1,0 +1,123 @@
+// The page tabs at the left of a view's scroll-bar row: their width follows the book's
+// pages and the divider's drag (with its collapse rule), and a tab click switches the page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+
+#include "books/book.h"
+#include "porvane/os/os_books.h"
+#include "shell/cfgx_doc.h"
+#include "shell/cfgx_view.h"
+#include "shell/child_frame.h"
+#include "shell/doc_template.h"
+#include "sketch/sketch.h"
+#include "support/core_fixture.h"
+
+namespace {
+
+class PageTabsTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    docs = std::make_unique<CFGXDocTemplate>();
+    doc = docs->OpenDocumentFile(QString(), true);
+    ASSERT_NE(doc, nullptr);
+    frame = doc->Frames().front();
+    frame->resize(640, 400);
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    docs.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Sketch_activate(nullptr, nullptr);
+    gFrontmostSketch = nullptr;
+    gFrontmostBook = nullptr;
+    CoreTest::TearDown();
+  }
+  // Two more pages, the second named R&D; the tabs are made again.
+  void AddPages() {
+    Sketch* page = nullptr;
+    Book_NewComponent(doc->GetBook(), &page, kBookComponent_Page, doc, 0);
+    Sketch_SetName(page, u"R&D");
+    Book_NewComponent(doc->GetBook(), &page, kBookComponent_Page, doc, 0);
+    OS_Book_RebuildPageTabs(doc->GetBook());
+    QCoreApplication::processEvents();
+  }
+  CFgxSplitter& Splitter() { return frame->Splitter(); }
+  QTabBar* Tabs() { return Splitter().TabBar(); }
+  int32_t TabRight(int index) {
+    int32_t right = 0;
+    for (int i = 0; i <= index; ++i) right += Tabs()->tabRect(i).width();
+    return right;
+  }
+  // Where the horizontal scroll bar starts, in the view's coordinates.
+  int32_t BarLeft() { return frame->GetView()->horizontalScrollBar()->mapTo(frame->GetView(), QPoint(0, 0)).x(); }
+
+  std::unique_ptr<CFGXDocTemplate> docs;
+  CFGXAppDoc* doc = nullptr;
+  CChildFrame* frame = nullptr;
+};
+
+TEST_F(PageTabsTest, ABookOfOnePageHasNoTabAreaAndSeveralPagesShowTheirTabs) {
+  EXPECT_EQ(Splitter().TabWidth(), 0);
+  EXPECT_LE(BarLeft(), 1) << "the scroll bar starts at the left edge";
+
+  AddPages();
+  ASSERT_EQ(Tabs()->count(), 3);
+  EXPECT_TRUE(Tabs()->isVisible());
+  EXPECT_EQ(Splitter().TabWidth(), TabRight(2) + 8);
+  EXPECT_GE(BarLeft(), Splitter().TabWidth()) << "the scroll bar starts after the tab area";
+  EXPECT_EQ(Tabs()->tabText(1), QStringLiteral("R&&D")) << "doubled, the ampersand shows itself";
+  if (const char* out = std::getenv("DRAFTON_SHOT_PAGE_TABS")) frame->grab().save(QString::fromUtf8(out));
+}
+
+TEST_F(PageTabsTest, TheDividerCollapsesBelowHalfTheFirstTabsNeedAndWidensToIt) {
+  AddPages();
+  const int32_t minimum = TabRight(0) + 9 + 30;
+  const int32_t bar = frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame->GetView());
+
+  // Dragged to x = 2: taken as 5, so 7 wide; on release the tabs collapse to the divider.
+  Splitter().OnLButtonDown(Splitter().TabWidth());
+  Splitter().OnMouseMove(2);
+  EXPECT_EQ(Splitter().TabWidth(), 7);
+  Splitter().OnLButtonUp();
+  EXPECT_EQ(Splitter().TabWidth(), CFgxSplitter::kDividerWidth);
+  EXPECT_FALSE(Tabs()->isVisible());
+  EXPECT_EQ(doc->GetBook()->showTabs, 0);
+
+  // Released above half the need but below it: as wide as the need.
+  Splitter().OnLButtonDown(Splitter().TabWidth());
+  Splitter().OnMouseMove(minimum / 2 + 2);
+  EXPECT_EQ(Splitter().TabWidth(), minimum / 2 + 4);
+  Splitter().OnLButtonUp();
+  EXPECT_EQ(Splitter().TabWidth(), minimum);
+  EXPECT_TRUE(Tabs()->isVisible());
+  EXPECT_EQ(doc->GetBook()->showTabs, 1);
+
+  // Past the pane the area stops where 50 pixels of scroll bar remain.
+  Splitter().OnLButtonDown(Splitter().TabWidth());
+  Splitter().OnMouseMove(5000);
+  Splitter().OnLButtonUp();
+  EXPECT_EQ(Splitter().TabWidth(), frame->GetView()->width() - bar - 50);
+}
+
+TEST_F(PageTabsTest, ClickingATabSwitchesThePageAndRemembersTheOneLeft) {
+  AddPages();
+  Book* book = doc->GetBook();
+  Sketch* first = book->activePage;
+  QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(2).center());
+  EXPECT_EQ(Book_GetActivePageIndex(book), 2);
+  EXPECT_EQ(frame->GetView()->GetSketch(), book->activePage);
+  ASSERT_NE(book->backStack, nullptr);
+  EXPECT_EQ(book->backStack->pageId, first->header.pageID);
+  EXPECT_EQ(Tabs()->currentIndex(), 2);
+}
+
+}  // namespace
