@@ -635,10 +635,6 @@ int32_t SaveScript(StreamID stream, Sketch* script, MemRef tracker, int32_t form
   return SaveSketch(stream, script, 0, 0, format, tracker);
 }
 
-int32_t V3_LoadFile(StreamID, Sketch*, Book*, MemRef, const ArchiveVersionInfo*) {
-  return kFileErr_UnreadableVersion;
-}
-
 int32_t LoadSketch(StreamID stream, Sketch* sketch, int32_t isPage, const ArchiveVersionInfo* info, MemRef tracker,
                    int32_t keepGivenForms) {
   int32_t objects = 0;

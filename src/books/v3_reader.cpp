@@ -1,0 +1,748 @@
+// The version-3 document reader: header, object records, byte order, the id maps, parents
+// and the conversions of each kind's data into what the current kinds are made from.
+#include "books/v3_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "books/archive_request.h"
+#include "books/file_util.h"
+#include "books/prefs.h"
+#include "books/sketch_body.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "gobjdefs/table_archive.h"
+#include "gobjdefs/text_styles.h"
+#include "labels/label_data.h"
+#include "porvane/debug/log.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/os/os_colors.h"
+#include "porvane/os/os_delay.h"
+#include "porvane/os/os_text.h"
+#include "porvane/web.h"
+#include "sketch/sketch.h"
+#include "transfrm/transform_data.h"
+
+namespace {
+constexpr int16_t kTemporarySlot = -1;
+constexpr int32_t kBackgroundColorSlot = 7;  // the sketch colour slot of the page background
+}  // namespace
+
+const ConvertCode kV3HeaderConvert[] = {
+    {0, 4, 2},      {2, 10, 8},     {11, 19, 2},    {15, 21, 1},    {17, 22, 1},    {18, 303, 2},
+    {20, kTemporarySlot, 4},        {24, 23, -33},  {58, 56, 3},    {62, 59, 4},    {66, 63, -33},
+    {100, 96, 3},   {104, 99, 4},   {108, 103, -33}, {142, 136, 3}, {146, 139, 4},  {150, 143, -33},
+    {184, 176, 3},  {188, 179, 4},  {192, 183, -33}, {226, 216, 3}, {230, 219, 4},  {234, 223, -33},
+    {268, 256, 3},  {272, 259, 4},  {276, 263, -33}, {310, 296, 3}, {314, 299, 4},  {318, 309, 3},
+    {321, 320, 2},  {328, 312, 6},  {334, 318, 2},  {0, 0, 0}};
+
+const ConvertCode kV3RecordConvert[] = {
+    {0, 8, 8},   {8, 16, 2},  {10, 18, 4},  {14, 0, 2},   {16, 23, 1},   {18, 24, 4},   {39, 29, 2}, {43, 28, 1},
+    {46, 31, 5}, {52, 36, 4}, {56, 40, 1},  {58, 41, -33}, {92, 74, -39}, {132, 113, 2}, {134, 115, 1}, {0, 0, 0}};
+
+const int8_t kV3HeaderFlip[] = {1, 4, 3, 2, 2, 4,
+                                5, 1,
+                                36, 1, 1, 4, 36, 1, 1, 4, 36, 1, 1, 4, 36, 1, 1, 4, 36, 1, 1, 4, 36, 1, 1, 4, 36, 1, 1, 4,
+                                2, 1, 2, 2, 3, 1, 3, 2, 2, 1, 2, 1, 0, 0};
+
+const int8_t kV3RecordFlip[] = {1, 2, 1, 4, 1, 2, 2, 4, 1, 2, 1, 4, 3, 2, 8, 1, 1, 4, 1, 1, 72, 1, 1, 2, 1, 1, 0, 0};
+
+void V3_ConvertRecord(const uint8_t* source, int32_t sourceSize, uint8_t* destination, int32_t destinationSize,
+                      const ConvertCode* table, uint8_t temporary[4]) {
+  std::memset(destination, 0, static_cast<size_t>(destinationSize));
+  for (const ConvertCode* c = table; c->count != 0; ++c) {
+    if (c->source < 0 || c->source >= sourceSize) continue;
+    const int32_t available = sourceSize - c->source;
+    if (c->count > 0) {
+      int32_t n = std::min<int32_t>(c->count, available);
+      if (c->destination == kTemporarySlot) {
+        if (temporary) std::memcpy(temporary, source + c->source, static_cast<size_t>(std::min(n, 4)));
+        continue;
+      }
+      n = std::min(n, destinationSize - c->destination);
+      if (n > 0) std::memcpy(destination + c->destination, source + c->source, static_cast<size_t>(n));
+      continue;
+    }
+    if (c->destination < 0) continue;
+    // A counted string: its length byte may claim more than its field holds, so the copy and
+    // the terminating zero both stay inside the field's -n - 1 characters and the records.
+    const int32_t most = -c->count - 1;
+    const int32_t length = std::min<int32_t>(std::min<int32_t>(source[c->source], most), available - 1);
+    const int32_t room = destinationSize - c->destination;
+    const int32_t copied = std::min(1 + most, std::min(available, room));
+    if (copied > 0) std::memcpy(destination + c->destination, source + c->source, static_cast<size_t>(copied));
+    if (room > 0) destination[c->destination] = static_cast<uint8_t>(std::max(0, std::min(length, room - 1)));
+    if (1 + length < room) destination[c->destination + 1 + length] = 0;
+  }
+}
+
+int32_t V3ReadConvert(StreamID stream, int32_t fileSize, uint8_t* record, const ConvertCode* table, int32_t size,
+                      uint8_t temporary[4]) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
+  const int32_t result = StreamReadBytes(stream, bytes.data(), static_cast<uint32_t>(fileSize));
+  if (result) return result;
+  V3_ConvertRecord(bytes.data(), fileSize, record, size, table, temporary);
+  return 0;
+}
+
+void V3FlipInternal(const int8_t* codes, uint8_t* record, int32_t size) {
+  int32_t at = 0;
+  for (const int8_t* c = codes; c[0] != 0; c += 2) {
+    const int32_t n = c[0], width = c[1];
+    if (width == 1) {
+      at += n;
+      continue;
+    }
+    Porvane_Assert(width > 0 && width % 2 == 0, 2, "V3FlipInternal found an odd number of bytes to flip.");
+    for (int32_t i = 0; i < n && at + width <= size; ++i, at += width) std::reverse(record + at, record + at + width);
+  }
+}
+
+namespace {
+
+const int8_t kKindMap[16] = {0, 1, 2, 3, 17, 4, 20, 10, 20, 20, 12, 13, 8, 9, 6, 6};
+constexpr int32_t kUndecidedKind = 20;
+
+const uint8_t kGenusMap[41] = {91, 91, 91, 4,  91, 91, 91, 11, 12, 13, 14, 15, 16, 17, 18, 19, 91, 91, 68, 20, 91,
+                               91, 91, 91, 22, 23, 24, 26, 27, 18, 29, 91, 31, 32, 33, 34, 35, 36, 91, 37, 38};
+
+struct RelationEntry {
+  uint8_t relation;
+  uint8_t rule;
+};
+const RelationEntry kRelationMap[68] = {
+    {0, 0},   {1, 0},  {2, 1},  {41, 0}, {9, 0},   {37, 0},  {5, 1},   {6, 1},   {3, 0},  {15, 0},  {15, 0},  {11, 0},
+    {12, 0},  {21, 0}, {33, 0}, {13, 0}, {14, 0},  {123, 0}, {8, 0},   {4, 0},   {7, 0},  {10, 0},  {43, 0},  {123, 0},
+    {20, 0},  {34, 0}, {39, 0}, {105, 0}, {70, 1}, {38, 0},  {123, 0}, {123, 0}, {93, 0}, {15, 0},  {91, 0},  {94, 0},
+    {95, 0},  {35, 0}, {40, 0}, {27, 0}, {26, 0},  {31, 0},  {30, 3},  {29, 0},  {23, 0}, {22, 0},  {24, 2},  {25, 0},
+    {24, 0},  {123, 0}, {69, 0}, {69, 0}, {66, 0}, {66, 0},  {60, 0},  {69, 0},  {69, 0}, {71, 7},  {71, 8},  {80, 6},
+    {84, 6},  {124, 0}, {124, 0}, {42, 5}, {15, 0}, {15, 0}, {77, 0}, {81, 0}};
+
+const OS_Color kPalette[29] = {0x000000, 0x404040, 0x808080, 0xC0C0C0, 0x0000C0, 0x0000FF, 0x6060FF, 0xA0A0FF,
+                               0xC000C0, 0xFF00FF, 0xFF60FF, 0xFFA0FF, 0xC00000, 0xFF0000, 0xFF6060, 0xFFA0A0,
+                               0xC0C000, 0xFFFF00, 0xFFFF60, 0xFFFFA0, 0x00C000, 0x00FF00, 0x60FF60, 0xA0FFA0,
+                               0x00C0C0, 0x00FFFF, 0x60FFFF, 0xA0FFFF, 0xFFFFFF};
+constexpr int32_t kWhiteIndex = 28;
+
+}  // namespace
+
+int32_t V3_MapKind(int32_t kind) { return kind >= 0 && kind < 16 ? kKindMap[kind] : -1; }
+
+int32_t V3_MapGenus(int32_t genus) { return genus >= 0 && genus <= 40 ? kGenusMap[genus] : kV3NoGenus; }
+
+bool V3_MapRelation(int32_t relation, int32_t* local, int32_t* rule) {
+  if (relation < 0 || relation > 67) return false;
+  *local = kRelationMap[relation].relation;
+  *rule = kRelationMap[relation].rule;
+  return true;
+}
+
+OS_Color V3_PaletteColor(int32_t index) { return index >= 0 && index <= kWhiteIndex ? kPalette[index] : 0; }
+
+int32_t V3_ColorIndexForKind(int32_t kind, int32_t index) {
+  switch (kind) {
+    case TextKind:
+    case MeasureKind:
+    case ExpressionKind:
+      return 0;
+    case CoordSysKind:
+    case AxisKind:
+      return 2;
+    case PolygonKind:
+      return index;
+    default:
+      return index & 0x1C;
+  }
+}
+
+bool V3_ApplyParentRule(int32_t rule, std::vector<GObj>* parents) {
+  std::vector<GObj>& p = *parents;
+  const size_t n = p.size();
+  switch (rule) {
+    case 0:
+      return true;
+    case 1:
+      std::reverse(p.begin(), p.end());
+      return true;
+    case 2:
+      if (n != 2) return false;
+      p.push_back(p[1]);
+      return true;
+    case 3:
+      if (n < 2) return false;
+      std::rotate(p.begin() + 1, p.begin() + 2, p.end());
+      return true;
+    case 4:
+      if (n < 2) return false;
+      std::swap(p[0], p[1]);
+      return true;
+    case 5:
+      if (n < 1) return false;
+      p.insert(p.begin(), p.back());
+      return true;
+    case 6:
+      if (n != 3) return false;
+      p = {p[2], p[0], p[1]};
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+int16_t I16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+float F32(const uint8_t* p) {
+  const uint32_t bits = U32(p);
+  float value = 0;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+double F64(const uint8_t* p) {
+  const uint64_t bits = static_cast<uint64_t>(U32(p)) | (static_cast<uint64_t>(U32(p + 4)) << 32);
+  double value = 0;
+  std::memcpy(&value, &bits, 8);
+  return value;
+}
+void PutU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// What one load knows beyond the sketch: the byte order, the units, the objects by record.
+struct ReadingState {
+  bool bigEndian = false;
+  int32_t fileVersion = 0;
+  int32_t encoding = 0;
+  uint8_t header[kV3HeaderBytes]{};
+  std::vector<GObj> table;  // by record number, 0 unused; none for a skipped record
+  bool logged = false;
+  bool coordinateSystemRead = false;
+};
+ReadingState* gV3 = nullptr;
+
+// Reads n bytes and swaps them by the flip codes in a big-endian file.
+int32_t ReadFlipped(StreamID stream, uint8_t* bytes, int32_t n, const int8_t* flip) {
+  const int32_t result = StreamReadBytes(stream, bytes, static_cast<uint32_t>(n));
+  if (!result && gV3->bigEndian && flip) V3FlipInternal(flip, bytes, n);
+  return result;
+}
+
+int32_t ReadU16(StreamID stream, uint16_t* value) {
+  static const int8_t kFlip[] = {1, 2, 0, 0};
+  uint8_t bytes[2];
+  const int32_t result = ReadFlipped(stream, bytes, 2, kFlip);
+  *value = result ? 0 : U16(bytes);
+  return result;
+}
+
+int32_t Skip(StreamID stream, uint32_t n) {
+  if (n == 0) return 0;
+  uint32_t position = 0, length = 0;
+  StreamGetPosition(stream, &position);
+  StreamGetLength(stream, &length);
+  if (length < position || n > length - position) return kFileErr_EndOfStream;
+  return StreamSeekByte(stream, position + n, 0);
+}
+
+void LogFirstFailure(int32_t result, int line) {
+  if (!gV3 || gV3->logged || result == 0) return;
+  gV3->logged = true;
+  char text[96];
+  std::snprintf(text, sizeof text, "FYI: AbortIfErr() at line %d: %d", line, static_cast<int>(result));
+  Log_AppendEntry("FILE", "V3", text);
+}
+
+}  // namespace
+
+int32_t V3_ReadHeader(Book* book, StreamID stream, Sketch* sketch, uint8_t header[kV3HeaderBytes]) {
+  uint8_t first[4];
+  int32_t result = StreamSeekByte(stream, 0, 0);
+  if (!result) result = StreamReadBytes(stream, first, 4);
+  if (result) return result;
+  const bool bigEndian = std::memcmp(first, "FGXk", 4) != 0;
+  if (gV3) gV3->bigEndian = bigEndian;
+  uint8_t temporary[4]{};
+  if (!bigEndian) {
+    if ((result = StreamReadBytes(stream, header, kV3HeaderBytes))) return result;
+    if (U16(header + 8) != 326) return kFileErr_UnreadableVersion;
+  } else {
+    if ((result = V3ReadConvert(stream, kV3HeaderFileBytes, header, kV3HeaderConvert, kV3HeaderBytes, temporary)))
+      return result;
+    std::memcpy(header, first, 4);
+    V3FlipInternal(kV3HeaderFlip, header, kV3HeaderBytes);
+    std::reverse(temporary, temporary + 4);
+  }
+  const uint32_t count = U32(header);
+  const uint16_t version = U16(header + 4);
+  if (count > kV3MaxObjects || version < 10 || version > 12) return kFileErr_UnreadableVersion;
+  int32_t left = I16(header + 10), top = I16(header + 12), width = I16(header + 14), height = I16(header + 16);
+  if (bigEndian) {
+    // The stored rectangle is the window's frame; the temporary slot is where it stood.
+    width = width - left - 16 - (header[304] ? 32 : 0);
+    height = height - top - 16;
+    left = I16(temporary);
+    top = I16(temporary + 2);
+    PutU16(header + 10, static_cast<uint16_t>(left));
+    PutU16(header + 12, static_cast<uint16_t>(top));
+    PutU16(header + 14, static_cast<uint16_t>(width));
+    PutU16(header + 16, static_cast<uint16_t>(height));
+  }
+  width = std::clamp(width, 0, 32000);
+  height = std::clamp(height, 0, 32000);
+  sketch->header.objectCountAtLastSave = static_cast<int32_t>(count);
+  sketch->header.windowFrame = INT_Rect{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                        static_cast<int16_t>(std::clamp(left + width, -32000, 32000)),
+                                        static_cast<int16_t>(std::clamp(top + height, -32000, 32000))};
+  if (book) book->windowSize = BookWindowSize{static_cast<int16_t>(width), static_cast<int16_t>(height)};
+  SketchPrefs& prefs = sketch->header.prefs;
+  static const int32_t kAngleUnits[3] = {1, 2, 0};
+  static const int32_t kDistanceUnits[3] = {2, 1, 0};
+  // Units and precisions outside what this version knows keep the sketch's own.
+  if (header[318] < 3) prefs.angleUnit = kAngleUnits[header[318]];
+  if (header[319] < 3) prefs.distanceUnit = kDistanceUnits[header[319]];
+  const uint16_t precisions[3] = {U16(header + 314), U16(header + 312), U16(header + 316)};
+  for (int i = 0; i < 3; ++i)
+    if (precisions[i] <= 5) prefs.precision[i] = precisions[i];
+  prefs.colors[kBackgroundColorSlot] = V3_PaletteColor(kWhiteIndex);
+  OS_UpdateViewColorsAfterChange(1);
+  return 0;
+}
+
+namespace {
+
+// The fields of an internal object record.
+struct V3Record {
+  uint8_t bytes[kV3RecordBytes]{};
+  uint16_t genus() const { return U16(bytes); }
+  uint32_t totalSize() const { return U32(bytes + 2); }
+  int16_t left() const { return I16(bytes + 8); }
+  int16_t top() const { return I16(bytes + 10); }
+  int16_t right() const { return I16(bytes + 12); }
+  uint16_t parentCount() const { return U16(bytes + 16); }
+  float realA() const { return F32(bytes + 18); }
+  float realB() const { return F32(bytes + 36); }
+  uint8_t kind() const { return bytes[28]; }
+  uint8_t color() const { return bytes[29]; }
+  uint8_t relation() const { return bytes[30]; }
+  uint8_t shown() const { return bytes[31]; }
+  uint8_t trace() const { return bytes[32]; }
+  uint8_t hidden() const { return bytes[33]; }
+  uint8_t weight() const { return bytes[34]; }
+  uint8_t option() const { return bytes[40]; }
+  // The label's characters, at most 32.
+  const uint8_t* labelText(int32_t* length) const {
+    *length = std::min<int32_t>(bytes[41], 32);
+    return bytes + 42;
+  }
+};
+
+// What the kind's data gave the object to be made.
+struct KindData {
+  bool hasPosition = false;
+  double x = 0, y = 0;
+  bool hasLabelOffset = false;
+  int16_t offsetX = 0, offsetY = 0;
+  bool hasLabelPosition = false;
+  double labelPosition = 0;
+  int32_t straightKind = -1;  // the kind of straight of a straight's data
+  bool skip = false;          // the data is read, but no object of it can be made yet
+};
+
+void CirclePlacement(double x, double y, KindData* out) {
+  // The stored reals are the label's offset from the circle's rightmost point.
+  double angle = std::atan(-y / std::fabs(x));
+  if (x < 0) angle = 3.1415926535898 - angle;
+  if (angle < 0) angle += 6.2831853071796;
+  if (!std::isfinite(angle)) angle = 0;
+  out->hasLabelPosition = true;
+  out->labelPosition = angle;
+  out->hasLabelOffset = true;
+  out->offsetX = Label_ClampCoordinate(static_cast<int64_t>(std::trunc(std::clamp(16.0 * x, -1e6, 1e6))));
+  out->offsetY = Label_ClampCoordinate(static_cast<int64_t>(std::trunc(std::clamp(10.0 * y, -1e6, 1e6))));
+}
+
+bool Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// Reads the kind's data that lies between the record and its parents. 12 leaves the object
+// out (its parents are still read); a fatal code stops the load.
+int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t genus, KindData* out) {
+  int32_t result = 0;
+  const bool be = gV3->bigEndian;
+  switch (kind) {
+    case PointKind: {
+      static const int8_t kFlip[] = {2, 4, 1, 4, 0, 0};
+      uint8_t b[12];
+      if ((result = ReadFlipped(stream, b, 12, kFlip))) return result;
+      out->x = F32(b);
+      out->y = F32(b + 4);
+      if (!Finite({out->x, out->y})) return kFileErr_UnknownObject;
+      out->hasPosition = true;
+      out->hasLabelOffset = true;
+      out->offsetX = I16(b + 8);
+      out->offsetY = I16(b + 10);
+      return 0;
+    }
+    case StraightKind:
+    case AxisKind: {
+      static const int8_t kFlip[] = {2, 8, 1, 8, 1, 4, 0, 0};
+      uint8_t b[30];
+      if ((result = ReadFlipped(stream, b, 30, kFlip))) return result;
+      const double position = F64(b + 16);
+      if (std::isfinite(position)) {
+        out->hasLabelPosition = true;
+        out->labelPosition = position;
+      }
+      out->hasLabelOffset = true;
+      out->offsetX = I16(b + 24);
+      out->offsetY = I16(b + 26);
+      out->straightKind = b[29];
+      if (kind == AxisKind) out->skip = true;
+      return 0;
+    }
+    case CircleKind:
+    case CircleInteriorKind:
+    {
+      static const int8_t kFlip[] = {5, 4, 0, 0};
+      uint8_t b[20];
+      if ((result = ReadFlipped(stream, b, 20, kFlip))) return result;
+      const double x = F32(b + 12), y = F32(b + 16);
+      if (Finite({x, y})) CirclePlacement(x, y, out);
+      return 0;
+    }
+    case PolygonKind: {
+      uint16_t count = 0;
+      if ((result = ReadU16(stream, &count))) return result;
+      double a = 0, b = 0;
+      if (gV3->fileVersion >= 11) {
+        static const int8_t kFlip[] = {2, 4, 0, 0};
+        uint8_t reals[8];
+        if ((result = ReadFlipped(stream, reals, 8, kFlip))) return result;
+        a = F32(reals);
+        b = F32(reals + 4);
+      }
+      if (count == 0) return kFileErr_Malformed;
+      if ((result = Skip(stream, 8u * count))) return result;
+      if (genus == CircleInt_Genus) {
+        if (Finite({a, b})) CirclePlacement(a, b, out);
+      } else if (std::isfinite(a / count)) {
+        out->hasLabelPosition = true;
+        out->labelPosition = a / count;
+      }
+      return 0;
+    }
+    case ArcKind:
+    case ArcInteriorKind:
+      // The arc is recomputed from its parents; nothing here is needed.
+      return Skip(stream, be ? 36 + 16 + 4 + 1 + 1 : 36 + 4 + 1);
+    case SamplerKind:
+      out->skip = true;
+      return Skip(stream, 6);
+    case CoordSysKind:
+      out->skip = true;
+      return Skip(stream, 16);
+    case TextKind: {
+      out->skip = true;
+      uint16_t bytes = 0;
+      if (be) {
+        uint8_t h[14];
+        static const int8_t kFlip[] = {1, 4, 5, 2, 0, 0};
+        if ((result = ReadFlipped(stream, h, 14, kFlip))) return result;
+        const uint32_t total = U32(h);
+        const uint16_t runs = U16(h + 10);
+        for (uint32_t i = 0; i <= runs && !result; ++i) result = ReadU16(stream, &bytes);
+        if (result) return result;
+        const int64_t rest = static_cast<int64_t>(total) - 2 * runs - 12 - bytes;
+        if (rest < 0) return kFileErr_Malformed;
+        return Skip(stream, static_cast<uint32_t>(bytes + rest));
+      }
+      uint8_t h[6];
+      if ((result = StreamReadBytes(stream, h, 6))) return result;
+      return Skip(stream, U16(h + 4));
+    }
+    case MeasureKind: {
+      out->skip = true;
+      if ((result = Skip(stream, be ? 8 : 7))) return result;
+      static const uint32_t kFields[3] = {255, 251, 251};
+      for (int i = 0; i < 3 && !result; ++i) {
+        uint8_t length = 0;
+        if ((result = StreamReadBytes(stream, &length, 1))) return result;
+        if (be && length > kFields[i]) return kFileErr_Malformed;
+        result = Skip(stream, be ? kFields[i] : length);
+      }
+      return result;
+    }
+    case ActionKind: {
+      out->skip = true;
+      static const int8_t kFlip[] = {1, 4, 0, 0};
+      uint8_t b[4];
+      if ((result = ReadFlipped(stream, b, 4, kFlip))) return result;
+      const uint32_t total = U32(b);
+      if (total < 4) return kFileErr_Malformed;
+      return Skip(stream, total - 4);
+    }
+    case TableKind:
+      out->skip = true;
+      return kFileErr_UnknownObject | 0x10000;  // read by the caller
+    default: {
+      // A kind this version never settled: its data is only skipped.
+      out->skip = true;
+      const uint32_t total = rec.totalSize();
+      if (total != 0) {
+        const uint32_t fixed = kV3RecordBytes + 2u * rec.parentCount();
+        if (total <= fixed) return kFileErr_Malformed;
+        return Skip(stream, total - fixed);
+      }
+      uint16_t size = 0, zero = 0;
+      if ((result = ReadU16(stream, &size)) || (result = ReadU16(stream, &zero))) return result;
+      if (zero != 0) return kFileErr_Malformed;
+      return Skip(stream, size);
+    }
+  }
+}
+
+int32_t ParentGenus(GObj parent) { return GObj_Deref(parent)->genus; }
+
+// The label record of the record's text, shown flag and option byte.
+void ConvertV3StringToLabel(const V3Record& rec, LabelData* label) {
+  std::memset(label, 0, sizeof *label);
+  int32_t length = 0;
+  const uint8_t* text = rec.labelText(&length);
+  if (length > 0) {
+    char16_t buffer[64];
+    char16_t* out = buffer;
+    int32_t lossy = 0;
+    const int32_t units = OS_TextConvert_ConvertToUTF16(reinterpret_cast<const char*>(text), length, gV3->encoding,
+                                                        &out, 64, &lossy);
+    if (units > 0) LabelData_SetText(label, buffer, units, "V3:Label");
+  }
+  int32_t units = 0;
+  LabelData_Text(label, &units);
+  const int32_t option = rec.option();
+  label->state = units == 0 ? kLabelState_Unassigned
+                            : option >= 1 && option <= kLabelState_UserAssigned ? option : kLabelState_UserAssigned;
+  label->shown = rec.shown() ? 1 : 0;
+  label->position = kLabelPositionUnplaced;
+}
+
+// One record and what follows it. *endOfList is set when the list ends here.
+int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* endOfList) {
+  *endOfList = false;
+  V3Record rec;
+  int32_t result = gV3->bigEndian
+                       ? V3ReadConvert(stream, kV3RecordFileBytes, rec.bytes, kV3RecordConvert, kV3RecordBytes, nullptr)
+                       : StreamReadBytes(stream, rec.bytes, kV3RecordBytes);
+  if (result) return result;
+  if (gV3->bigEndian) V3FlipInternal(kV3RecordFlip, rec.bytes, kV3RecordBytes);
+  if (rec.kind() == kV3EndOfListKind) {
+    *endOfList = true;
+    return 0;
+  }
+  int32_t relation = 0, rule = 0;
+  if (rec.kind() > 15 || rec.genus() > 40 || rec.trace() > 3 || !V3_MapRelation(rec.relation(), &relation, &rule)) {
+    *endOfList = true;
+    return kFileErr_UnknownObject;
+  }
+  // The weight table has three rows; no older document holds another.
+  if (rec.weight() > 2) return kFileErr_Malformed;
+  int32_t kind = V3_MapKind(rec.kind());
+  int32_t genus = V3_MapGenus(rec.genus());
+  if (genus == kV3NoGenus) genus = No_Genus;
+  if (genus != No_Genus && (Genus_IsA(genus, Measure_Genus) || Genus_IsA(genus, MultiMeasure_Genus)))
+    kind = MeasureKind;
+  if (kind == PolygonKind && genus == CircleInt_Genus) kind = CircleInteriorKind;
+
+  KindData data;
+  int32_t read = ReadKindData(stream, rec, kind, genus, &data);
+  if (read == (kFileErr_UnknownObject | 0x10000)) {
+    MemRef table = kNullMemRef;
+    read = Table_ReadV3Table(stream, &table, rec.left(), rec.top(), gV3->bigEndian ? 1 : 0);
+    // Tables are not made yet: their data is released as the kind would release it.
+    if (table) {
+      int32_t wasLocked = 0;
+      GMem_Lock(table, &wasLocked);
+      GObjKind_Row(TableKind).postAllocInit(kNullMemRef, GMem_Deref(table));
+      GMem_Unlock(table, wasLocked);
+      GMem_DisposeHandle(table);
+    }
+    if (!read) read = kFileErr_UnknownObject;
+  }
+  if (File_ErrorIsFatal(read)) return read;
+  File_AccumulateError(&result, read);
+
+  // The parents, each the number of an earlier record; 0xFFFF stands for none.
+  std::vector<GObj> parents;
+  bool parentSkipped = false;
+  for (uint16_t i = 0; i < rec.parentCount(); ++i) {
+    uint16_t p = 0;
+    const int32_t r = ReadU16(stream, &p);
+    if (r) return r;
+    if (p == 0xFFFF) continue;
+    if (p == 0 || p >= number) return kFileErr_Malformed;
+    const GObj parent = gV3->table[p];
+    if (!parent) parentSkipped = true;
+    parents.push_back(parent);
+  }
+  if (result == kFileErr_UnknownObject || data.skip || parentSkipped) return kFileErr_UnknownObject;
+  if (parents.empty()) {
+    if (kind != PointKind && kind != TextKind && kind != ExpressionKind) return kFileErr_UnknownObject;
+    relation = Free_C;
+  } else {
+    if (!V3_ApplyParentRule(rule, &parents)) return kFileErr_UnknownObject;
+    if (relation == Segment_C && data.straightKind >= 0 && rec.relation() == 2) {
+      static const int32_t kStraights[3] = {71, 72, Segment_C};
+      if (data.straightKind > 2) return kFileErr_UnknownObject;
+      relation = kStraights[data.straightKind];
+    }
+  }
+  if (relation >= kV3UnreadableRelation || relation >= kConstraintCount) return kFileErr_UnknownObject;
+  const ConstraintRecord& row = Constraint_Row(relation);
+  // Relations whose data this reader does not build yet are left out.
+  const bool transformData = row.transformIndex != kNotATransformation &&
+                             (Transform_ParameterMask(row.transformIndex) & kTransformParam_DataMask) != 0;
+  if (relation != Free_C && (row.dataArchiver || transformData)) return kFileErr_UnknownObject;
+  if (relation != Free_C && row.kind != kind) return kFileErr_UnknownObject;
+  if (!Constraint_CheckParentUniqueness(relation, parents.data(), static_cast<int32_t>(parents.size())))
+    return kFileErr_UnknownObject;
+  WebThread thread = kEmptyThread;
+  for (GObj p : parents)
+    if (!Web_AddCellToThread(&thread, static_cast<WebCell>(p))) {
+      Web_DisposeThread(&thread);
+      return kFileErr_Memory;
+    }
+  if (relation != Free_C && !Constraint_CheckParentGeneraTemplate(relation, thread, ParentGenus)) {
+    Porvane_Assert(0, 0, "New 0772 VerifyConstructionGeneraTemplate_UTIL() caught an illegal object");
+    Web_DisposeThread(&thread);
+    return kFileErr_UnknownObject;
+  }
+
+  static const int32_t kWidths[3][2] = {{1, 2}, {2, 2}, {1, 1}};
+  GObjAllocSpec spec{};
+  spec.relation = relation;
+  spec.traced = (rec.trace() & 1) ? 1 : 0;
+  spec.hidden = rec.hidden() ? 1 : 0;
+  spec.kind = kind;
+  spec.genus = genus;
+  spec.layerOrder = -999999;
+  spec.opacity = 1.0f;
+  spec.width = kWidths[rec.weight()][0];
+  spec.stroke = kWidths[rec.weight()][1];
+  spec.pointStyle = 1;
+  spec.styleFlags = 0;
+  int32_t colorIndex = V3_ColorIndexForKind(kind, std::min<int32_t>(rec.color(), kWhiteIndex));
+  if (kind == PointKind && colorIndex == 0 && !spec.traced) colorIndex = kWhiteIndex;
+  spec.color = V3_PaletteColor(colorIndex);
+  LabelData label;
+  ConvertV3StringToLabel(rec, &label);
+  if (data.hasLabelOffset) {
+    label.offsetX = data.offsetX;
+    label.offsetY = data.offsetY;
+  }
+  if (data.hasLabelPosition) label.position = data.labelPosition;
+  uint16_t flags = 0;
+  const GObj gobj = GObj_CreateWithStyle(&spec, nullptr, thread, kEmptyThread, &label, &flags, 0);
+  if (!gobj) return kFileErr_UnknownObject;
+  GObjRecord* made = GObj_Deref(gobj);
+  const GObjKindRecord& kindRow = GObjKind_Row(made->kind);
+  const int32_t abilities = kindRow.GetFormattingAbilities ? kindRow.GetFormattingAbilities(gobj) : 0;
+  if (!(abilities & (isWidthAdjustable_FormatAbility | isStrokeAdjustable_FormatAbility))) {
+    made->width = 1;
+    made->stroke = 2;
+    made->pointStyle = 1;
+  }
+  if (made->label.shown && !(kindRow.labelAllowed && kindRow.labelAllowed(gobj))) {
+    Porvane_Assert(0, 0, "V3:ReadOneGObj found a gobj with its label showing illegally.");
+    GObj_Deref(gobj)->label.shown = 0;
+  }
+  GObj_Deref(gobj)->color = spec.color;
+  if (data.hasPosition && GObj_Deref(gobj)->kind == PointKind &&
+      (relation == Free_C || relation == OnPath_C || relation == 60))
+    Point_DriveGeometryTo(gobj, data.x, data.y, 1, nullptr, 0);
+  if (gV3->bigEndian) GObj_UpdateTextDimensions(gobj, 0);
+  GObj_constrain(gobj, nullptr, 1);
+  if ((abilities & isOpacityAdjustable_FormatAbility) && GObj_Deref(gobj)->kind != PictureKind)
+    GObj_SetOpacity(gobj, gPrefs.oldDocumentOpacity);
+  gV3->table[static_cast<size_t>(number)] = gobj;
+  (void)sketch;
+  return 0;
+}
+
+}  // namespace
+
+int32_t ValidateSketch() {
+  int32_t bad = 0;
+  if (!gSketch) return 0;
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    const GObjRecord* rec = GObj_Deref(g);
+    WebShortType n = 0;
+    const WebCell* cells = Web_GetThreadCellsAndLength(rec->parents, &n);
+    bool ok = rec->relation == Free_C || n > 0;
+    for (WebShortType i = 0; i < n && ok; ++i) ok = cells[i] != 0;
+    if (!ok) {
+      Porvane_Assert(0, 0, "ValidateSketch found an invalid parent thread.");
+      ++bad;
+    }
+    const WebCell* children = Web_GetThreadCellsAndLength(rec->children, &n);
+    ok = true;
+    for (WebShortType i = 0; i < n && ok; ++i) ok = children[i] != 0;
+    if (!ok) {
+      Porvane_Assert(0, 0, "ValidateSketch found an invalid child thread.");
+      ++bad;
+    }
+  }
+  return bad;
+}
+
+int32_t V3_LoadFile(StreamID stream, Sketch* sketch, Book* book, MemRef tracker, const ArchiveVersionInfo* info) {
+  Porvane_Assert(gSketch == sketch, 2, "V3_LoadFile found gSketch not set to its sketch.");
+  ReadingState state;
+  gV3 = &state;
+  state.encoding = info->characterEncoding;
+  int32_t result = V3_ReadHeader(book, stream, sketch, state.header);
+  if (result) {
+    LogFirstFailure(result, __LINE__);
+    gV3 = nullptr;
+    return result;
+  }
+  state.fileVersion = U16(state.header + 4);
+  const int32_t count = static_cast<int32_t>(U32(state.header));
+  state.table.assign(static_cast<size_t>(count) + 1, kNullMemRef);
+  int32_t made = 0;
+  for (int32_t number = 1; number <= count; ++number) {
+    uint32_t position = 0;
+    StreamGetPosition(stream, &position);
+    OS_UpdateUserDelayTracking(static_cast<int32_t>(position / 16), tracker);
+    bool end = false;
+    const int32_t one = ReadOneV3GObj(stream, sketch, number, &end);
+    if (one) LogFirstFailure(one, __LINE__);
+    File_AccumulateError(&result, one);
+    if (File_ErrorIsFatal(one)) break;
+    if (end) {
+      sketch->header.objectCountAtLastSave = number - 1;
+      break;
+    }
+    if (state.table[static_cast<size_t>(number)]) ++made;
+  }
+  if (!File_ErrorIsFatal(result)) {
+    ValidateSketch();
+    if (state.coordinateSystemRead && state.header[320]) sketch->header.snapToGrid = 1;
+  }
+  (void)made;
+  gV3 = nullptr;
+  return result;
+}

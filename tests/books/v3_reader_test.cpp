@@ -1,0 +1,251 @@
+// Documents of the third major version: the header, the object list, byte order, the id
+// maps and the rules that leave damaged or unknown records out while keeping the rest.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "books/book.h"
+#include "books/book_file.h"
+#include "books/file_util.h"
+#include "books/v3_reader.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "porvane/memory/gmem.h"
+#include "porvane/stream.h"
+#include "sketch/sketch.h"
+#include "support/core_fixture.h"
+#include "support/v3_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Loaded {
+  int32_t result = 0;
+  Book* book = nullptr;
+  int32_t openAsCopy = 0;
+  std::vector<GObj> objects;
+};
+
+class V3ReaderTest : public CoreTest {
+ protected:
+  void TearDown() override {
+    for (Book* b : loaded_) Book_Dispose(b);
+    Sketch_activate(nullptr, nullptr);
+    gFrontmostSketch = nullptr;
+    gFrontmostBook = nullptr;
+    CoreTest::TearDown();
+  }
+  Loaded Load(const Bytes& file) {
+    StreamID stream = 0;
+    EXPECT_EQ(PtrCopyToStream(file.data(), static_cast<uint32_t>(file.size()), 1, &stream), 0);
+    Loaded out;
+    MemRef message = kNullMemRef;
+    out.result = Book_LoadFromFile(stream, &out.book, &out.openAsCopy, nullptr, &message, 0);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+    if (message) GMem_DisposeHandle(message);
+    EXPECT_EQ(out.book == nullptr, File_ErrorIsFatal(out.result)) << out.result;
+    if (out.book) {
+      loaded_.push_back(out.book);
+      Sketch* page = Book_Sketch(out.book, 0);
+      Sketch_activate(page, nullptr);
+      for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) out.objects.push_back(g);
+    }
+    return out;
+  }
+
+ private:
+  std::vector<Book*> loaded_;
+};
+
+// A point, a segment on two points, a circle and a triangle, in both byte orders.
+TEST_F(V3ReaderTest, BothByteOrdersReadPointsSegmentsCirclesAndPolygonsAsACopy) {
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian);
+    V3Writer w(bigEndian);
+    const uint16_t a = w.Point(10, 20), b = w.Point(110, 20), c = w.Point(60, 90);
+    w.Segment(a, b);
+    w.Circle(a, c);
+    w.Polygon({a, b, c});
+    const Loaded l = Load(w.Bytes());
+    ASSERT_EQ(l.result, kFileErr_Imported);
+    EXPECT_EQ(l.openAsCopy, 1);
+    ASSERT_EQ(l.objects.size(), 6u);
+    EXPECT_DOUBLE_EQ(Point_Data(l.objects[1])->location.x, 110);
+    EXPECT_DOUBLE_EQ(Point_Data(l.objects[2])->location.y, 90);
+    const GObjRecord* segment = GObj_Deref(l.objects[3]);
+    EXPECT_EQ(segment->relation, Segment_C);
+    EXPECT_EQ(segment->genus, Segment_Genus);
+    // The older version stored a segment's points the other way round.
+    EXPECT_EQ(GObj_GetParent(l.objects[3], 0), l.objects[1]);
+    EXPECT_EQ(GObj_Deref(l.objects[4])->relation, Circle_C);
+    EXPECT_EQ(GObj_Deref(l.objects[5])->relation, Polygon_C);
+    EXPECT_EQ(GObj_Deref(l.objects[5])->kind, PolygonKind);
+    EXPECT_EQ(l.book->windowSize.width, 600);
+    EXPECT_EQ(l.book->windowSize.height, 400);
+    const Sketch* page = Book_Sketch(l.book, 0);
+    EXPECT_EQ(page->header.windowFrame.left, 20);
+    EXPECT_EQ(page->header.windowFrame.bottom, 440);
+  }
+}
+
+TEST_F(V3ReaderTest, TheListEndsAtItsEndRecordOrAtARecordOutsideTheMaps) {
+  {
+    V3Writer w(true);
+    w.Point(1, 1);
+    w.Point(2, 2);
+    w.End();
+    w.Point(3, 3);
+    w.Point(4, 4);
+    const Loaded l = Load(w.Bytes(5));
+    EXPECT_EQ(l.result, kFileErr_Imported);
+    EXPECT_EQ(l.objects.size(), 2u);
+  }
+  {
+    V3Writer w(true);
+    w.Point(1, 1);
+    V3Writer::Object bad;
+    bad.relation = 68;
+    bad.data = w.PointData(0, 0);
+    w.Add(bad);
+    w.Point(3, 3);
+    const Loaded l = Load(w.Bytes());
+    EXPECT_EQ(l.result, kFileErr_UnknownObject);
+    EXPECT_EQ(l.objects.size(), 1u);
+  }
+}
+
+TEST_F(V3ReaderTest, ASkippedRecordSkipsItsDependantsAndTheirs) {
+  V3Writer w(false);
+  const uint16_t a = w.Point(0, 0);
+  V3Writer::Object undecided;  // a kind this version never settled
+  undecided.kind = 6;
+  undecided.genus = 3;
+  undecided.data = {1, 2, 3, 4};
+  undecided.parents = {a};
+  const uint16_t u = w.Add(undecided);
+  const uint16_t s = w.Segment(a, u);
+  V3Writer::Object midpoint;
+  midpoint.relation = 1;
+  midpoint.genus = 7;
+  midpoint.data = w.PointData(0, 0);
+  midpoint.parents = {s};
+  w.Add(midpoint);
+  w.Point(5, 5);
+  const Loaded l = Load(w.Bytes());
+  EXPECT_EQ(l.result, kFileErr_UnknownObject);
+  ASSERT_EQ(l.objects.size(), 2u);
+  EXPECT_DOUBLE_EQ(Point_Data(l.objects[1])->location.x, 5);
+}
+
+TEST_F(V3ReaderTest, DamagedHeadersAndRecordsAreRefusedByTheirCodes) {
+  struct Case {
+    const char* name;
+    bool bigEndian;
+    int32_t expected;
+    void (*edit)(V3Writer&, Bytes&);
+  };
+  const Case cases[] = {
+      {"FGXk size word 300", false, kFileErr_UnreadableVersion, [](V3Writer&, Bytes&) {}},
+      {"count above 0x3FFF", false, kFileErr_UnreadableVersion, [](V3Writer&, Bytes& b) { b[4] = 0x00, b[5] = 0x40; }},
+      {"version 13", false, kFileErr_UnreadableVersion, [](V3Writer&, Bytes& b) { b[8] = 13; }},
+      {"parent beyond the records read", true, kFileErr_Malformed, [](V3Writer&, Bytes& b) { b[b.size() - 1] = 9; }},
+      {"cut inside a record", true, kFileErr_EndOfStream, [](V3Writer&, Bytes& b) { b.resize(b.size() - 40); }},
+      {"line weight 3", false, kFileErr_Malformed, [](V3Writer&, Bytes& b) { b[4 + 322 + 34] = 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    V3Writer w(c.bigEndian);
+    if (std::string(c.name).rfind("FGXk", 0) == 0) w.fgxkSize = 300;
+    const uint16_t a = w.Point(0, 0);
+    w.Point(1, 1);
+    w.Segment(a, 2);
+    Bytes bytes = w.Bytes();
+    c.edit(w, bytes);
+    EXPECT_EQ(Load(bytes).result, c.expected);
+  }
+}
+
+TEST_F(V3ReaderTest, ColoursComeFromThePaletteAndTheKindsColourRule) {
+  EXPECT_EQ(V3_PaletteColor(13), 0xFF0000u);
+  EXPECT_EQ(V3_PaletteColor(29), 0u);
+  V3Writer w(true);
+  const uint16_t a = w.Point(0, 0, 5), b = w.Point(10, 0, 13), c = w.Point(0, 10, 28);
+  w.Polygon({a, b, c}, 5);
+  w.Segment(a, b, 13);
+  V3Writer::Object traced;
+  traced.data = w.PointData(3, 3);
+  traced.trace = 1;
+  w.Add(traced);
+  w.Point(4, 4, 0);
+  const Loaded l = Load(w.Bytes());
+  ASSERT_EQ(l.objects.size(), 7u);
+  EXPECT_EQ(GObj_Deref(l.objects[0])->color, V3_PaletteColor(4));
+  EXPECT_EQ(GObj_Deref(l.objects[1])->color, V3_PaletteColor(12));
+  EXPECT_EQ(GObj_Deref(l.objects[2])->color, V3_PaletteColor(28));
+  EXPECT_EQ(GObj_Deref(l.objects[3])->color, V3_PaletteColor(5));
+  EXPECT_EQ(GObj_Deref(l.objects[4])->color, V3_PaletteColor(12));
+  // Black stays black on a traced point; an untraced one turns white.
+  EXPECT_EQ(GObj_Deref(l.objects[5])->color, V3_PaletteColor(0));
+  EXPECT_EQ(GObj_Deref(l.objects[6])->color, V3_PaletteColor(28));
+}
+
+TEST(V3Records, CountedStringsStayInsideTheirFieldAndTheRecord) {
+  // A length byte of 200 for a field of 4 characters: 4 are kept and terminated.
+  const ConvertCode table[] = {{0, 0, -5}, {0, 0, 0}};
+  uint8_t source[6] = {200, 'a', 'b', 'c', 'd', 'e'};
+  uint8_t out[6];
+  V3_ConvertRecord(source, 6, out, 6, table, nullptr);
+  EXPECT_EQ(out[0], 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), 4), "abcd");
+  EXPECT_EQ(out[5], 0);
+  // A destination too small for the field takes what fits and no more.
+  uint8_t small[3];
+  V3_ConvertRecord(source, 6, small, 3, table, nullptr);
+  EXPECT_EQ(small[0], 2);
+  EXPECT_EQ(small[1], 'a');
+}
+
+TEST(V3Records, FlipCodesSwapFieldsAndTheRectangleOrder) {
+  // Top 1, left 2 in the older order become left 2, top 1 by one 4-byte swap.
+  uint8_t r[8] = {0, 1, 0, 2, 0xAA, 0x12, 0x34, 0xBB};
+  const int8_t codes[] = {1, 4, 1, 1, 1, 2, 0, 0};
+  V3FlipInternal(codes, r, 8);
+  EXPECT_EQ(r[0], 2);
+  EXPECT_EQ(r[2], 1);
+  EXPECT_EQ(r[4], 0xAA);
+  EXPECT_EQ(r[5], 0x34);
+  EXPECT_EQ(r[6], 0x12);
+}
+
+TEST(V3Records, ParentRulesOrderTheParents) {
+  const GObj p0 = 10, p1 = 11, p2 = 12, p3 = 13;
+  struct Case {
+    int32_t rule;
+    std::vector<GObj> in, out;
+  };
+  const Case cases[] = {
+      {0, {p0, p1, p2}, {p0, p1, p2}},     {1, {p0, p1, p2}, {p2, p1, p0}},
+      {2, {p0, p1}, {p0, p1, p1}},         {3, {p0, p1, p2, p3}, {p0, p2, p3, p1}},
+      {4, {p0, p1, p2}, {p1, p0, p2}},     {5, {p0, p1, p2}, {p2, p0, p1, p2}},
+      {6, {p0, p1, p2}, {p2, p0, p1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<GObj> parents = c.in;
+    EXPECT_TRUE(V3_ApplyParentRule(c.rule, &parents)) << c.rule;
+    EXPECT_EQ(parents, c.out) << c.rule;
+  }
+  std::vector<GObj> three = {p0, p1, p2};
+  EXPECT_FALSE(V3_ApplyParentRule(2, &three));
+  std::vector<GObj> two = {p0, p1};
+  EXPECT_FALSE(V3_ApplyParentRule(6, &two));
+}
+
+}  // namespace
