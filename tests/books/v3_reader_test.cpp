@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "books/book_file.h"
 #include "books/file_util.h"
 #include "books/v3_reader.h"
+#include "books/v3_tokens.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj.h"
@@ -246,6 +248,100 @@ TEST(V3Records, ParentRulesOrderTheParents) {
   EXPECT_FALSE(V3_ApplyParentRule(2, &three));
   std::vector<GObj> two = {p0, p1};
   EXPECT_FALSE(V3_ApplyParentRule(6, &two));
+}
+
+}  // namespace
+
+namespace {
+
+// Version-3 token words in the file's order; a real takes two words.
+struct TokenWords {
+  bool bigEndian;
+  std::vector<uint8_t> bytes;
+  void Word(uint16_t w) {
+    bytes.push_back(static_cast<uint8_t>(bigEndian ? w >> 8 : w));
+    bytes.push_back(static_cast<uint8_t>(bigEndian ? w : w >> 8));
+  }
+  void Real(uint16_t token, float value) {
+    Word(token);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    Word(static_cast<uint16_t>(bigEndian ? bits >> 16 : bits));
+    Word(static_cast<uint16_t>(bigEndian ? bits : bits >> 16));
+  }
+  int32_t count() const { return static_cast<int32_t>(bytes.size() / 2); }
+};
+
+TEST(V3Tokens, NumbersRealsUnitsAndReferencesBecomeCalculatorTokens) {
+  using T = std::vector<uint16_t>;
+  struct Case {
+    const char* name;
+    bool bigEndian;
+    int32_t distanceUnit, angleUnit;
+    void (*write)(TokenWords&);
+    T expected;
+  };
+  const Case cases[] = {
+      {"integer, plus, real", true, 0, 0,
+       [](TokenWords& w) {
+         w.Word(2);
+         w.Word(0xFFFF);
+         w.Real(0xFFE8, 3.5f);
+       },
+       {2, 0x1000, 3, 10, 5}},
+      {"72 pixels of a big-endian file in inches", true, 2, 1, [](TokenWords& w) { w.Real(0xFFE6, 72); }, {1, 0x202}},
+      {"96 pixels of an FGXk file in centimetres", false, 1, 1, [](TokenWords& w) { w.Real(0xFFE6, 96); },
+       {2, 10, 5, 4, 0x201}},
+      {"an angle in degrees", false, 0, 1, [](TokenWords& w) { w.Real(0xFFE7, 3.14159265f); }, {1, 8, 0, 0x101}},
+      {"an exponent", false, 0, 0, [](TokenWords& w) { w.Real(0xFFE8, 1e7f); }, {11, 1, 0x1002, 1, 0, 0x1004, 7, 12}},
+      {"parent reference and function", true, 0, 0,
+       [](TokenWords& w) {
+         w.Word(0xFF38);
+         w.Word(0xFF9B);
+       },
+       {0x2000, 0x6001}},
+      {"unit of a stored value", false, 0, 0,
+       [](TokenWords& w) {
+         w.Word(0xFFE4);
+         w.Word(0xFFF8);
+         w.Word(129);
+       },
+       {13, 0x102}},
+      {"a five-digit integer", false, 0, 0, [](TokenWords& w) { w.Word(32767); }, {3, 2, 7, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TokenWords w{c.bigEndian, {}};
+    c.write(w);
+    V3TokenContext context{c.bigEndian, c.distanceUnit, c.angleUnit, 2};
+    T out;
+    EXPECT_EQ(V3_ConvertTokens(w.bytes.data(), w.count(), context, &out), 0);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(V3Tokens, TokensThisVersionCannotReadLeaveTheCalculationOut) {
+  struct Case {
+    const char* name;
+    void (*write)(TokenWords&);
+  };
+  const Case cases[] = {
+      {"reference to a third parent", [](TokenWords& w) { w.Word(0xFF9A); }},
+      {"real without its bytes", [](TokenWords& w) { w.Word(0xFFE8); }},
+      {"stored-value unit unknown", [](TokenWords& w) { w.Word(0xFFE4), w.Word(0xFFF8), w.Word(7); }},
+      {"polar coordinate", [](TokenWords& w) { w.Word(0xFED0); }},
+      {"token outside the table", [](TokenWords& w) { w.Word(0xFFF0); }},
+      {"reserved range", [](TokenWords& w) { w.Word(0x8000); }},
+      {"negative real", [](TokenWords& w) { w.Real(0xFFE8, -1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TokenWords w{false, {}};
+    c.write(w);
+    std::vector<uint16_t> out;
+    EXPECT_EQ(V3_ConvertTokens(w.bytes.data(), w.count(), V3TokenContext{false, 0, 0, 2}, &out),
+              kFileErr_UnknownObject);
+  }
 }
 
 }  // namespace
