@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "books/print_scale.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
@@ -455,4 +456,40 @@ int MetaPixelVector_isRectHit(const INT_Rect* rect, GObj owner, int32_t, OS_Samp
           if (SegmentIntersectsRect_UTIL(rect, cell.corners[e], cell.corners[(e + 1) % 4])) return true;
         return false;
       });
+}
+
+namespace {
+
+INT_Coord ToPage(INT_Coord v, int32_t origin, double scale) { return RoundToCoord_UTIL((origin + v) * scale); }
+
+void PointToPage(INT_Point* p, int32_t originX, int32_t originY, double scale) {
+  p->x = ToPage(p->x, originX, scale);
+  p->y = ToPage(p->y, originY, scale);
+}
+
+}  // namespace
+
+int32_t MetaPixelVector_CoreRender(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                   OS_SampleEnumerator enumerate, void* clientData) {
+  const GObj sampler = static_cast<GObj>(owner);
+  MemRef saved = kNullMemRef;
+  if (!IsTransformedPicture(sampler) || !InstallTempDuplicateOfVectorSamples(sampler, &saved)) return 0;
+  const int32_t origin = Print_GetPageOrigin();
+  const int32_t originX = static_cast<int16_t>(origin & 0xFFFF), originY = static_cast<int16_t>((origin >> 16) & 0xFFFF);
+  const double scale = Print_GetScale();
+  GObjRecord* rec = GObj_Deref(sampler);
+  const INT_Rect bounds = rec->bounds;
+  INT_Point topLeft{bounds.left, bounds.top}, bottomRight{bounds.right, bounds.bottom};
+  PointToPage(&topLeft, originX, originY, scale);
+  PointToPage(&bottomRight, originX, originY, scale);
+  rec->bounds = INT_Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  const SamplerData* s = Sampler_Data(sampler);
+  MeshCell* cells = GMem_Ptr<MeshCell>(s->samples);
+  for (int32_t i = 0; i < s->sampleCount; ++i)
+    if (cells[i].valid)
+      for (INT_Point& p : cells[i].corners) PointToPage(&p, originX, originY, scale);
+  OS_Render_TransformedPictureMesh(window, owner, extra, enumerate, clientData);
+  GObj_Deref(sampler)->bounds = bounds;
+  RemoveTempDuplicateOfVectorSamples(sampler, saved);
+  return 1;
 }

@@ -51,3 +51,12 @@ VectorRecordProc MetaPixelVector_initializeVectorSampling(GObj source, int32_t f
 int MetaPixelVector_isHit(INT_Point point, GObj owner, int32_t extra, OS_SampleEnumerator enumerate, void* clientData);
 int MetaPixelVector_isRectHit(const INT_Rect* rect, GObj owner, int32_t extra, OS_SampleEnumerator enumerate,
                               void* clientData);
+// The print: the cells mapped onto the page, drawn by the platform, then put back.
+int32_t MetaPixelVector_CoreRender(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                   OS_SampleEnumerator enumerate, void* clientData);
+
+// Platform: the mesh of the sampler's grid, drawn, and its selection outline.
+int32_t OS_Render_TransformedPictureMesh(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                         OS_SampleEnumerator enumerate, void* clientData);
+int32_t OS_Render_TransformedPictureMeshSelection(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
+                                                  OS_SampleEnumerator enumerate, void* clientData);

@@ -82,7 +82,8 @@ const VectorServerRow gVectorServers[kVectorServerRows] = {
      OS_Render_PictureSamplesPrint, PictureVector_isHit, nullptr, 1, ApproximateDerivative_Genus, CurrentFormatOnly},
     // 7 meshes of custom-transformed pictures: the constraint writes the cells
     {MetaPixelVector_GetSampleSize, getFlatUninitializedSampleBuffer, FreeFlatSampleBuffer,
-     MetaPixelVector_initializeVectorSampling, nullptr, nullptr, nullptr, nullptr, MetaPixelVector_isHit,
+     MetaPixelVector_initializeVectorSampling, nullptr, OS_Render_TransformedPictureMesh,
+     OS_Render_TransformedPictureMeshSelection, MetaPixelVector_CoreRender, MetaPixelVector_isHit,
      MetaPixelVector_isRectHit, 4, ApproximateDerivative_Genus, CurrentFormatOnly},
     // 8 text
     {TextVector_GetSampleSize, TextVector_AllocateSampleBuffer, TextVector_DisposeSampleBuffer,

@@ -64,8 +64,7 @@ struct VectorServerRow {
   int (*canSaveInFormat)(const GObjArchiveInfo* info);
 };
 
-// Point, straight, circle, polygon, arc, sampler, picture, mesh, text. The mesh row draws
-// nothing until the platform's mesh renderers fill it.
+// Point, straight, circle, polygon, arc, sampler, picture, mesh, text.
 constexpr int32_t kVectorServerRows = 9;
 extern const VectorServerRow gVectorServers[kVectorServerRows];
 // The row of a vector type; none for a type without one, or whose procedures are not built.

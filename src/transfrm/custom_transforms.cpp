@@ -14,6 +14,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
+#include "labels/label_placement.h"
 #include "paths/drive_chain.h"
 #include "paths/path_api.h"
 #include "porvane/byte_order.h"
@@ -402,6 +403,7 @@ GObj ApplyOne(int32_t, void* client, uint16_t* outFlags) {
   const GObj made = GObj_CreateWithDefaults(GObj_Deref(prototype)->relation, nullptr, parents, data, 1, 0, last ? 0 : 1,
                                             outFlags);
   s.previous = made;
+  if (made) Label_AutoShowNewPointLabel(made);
   if (last) {
     s.step = 0;
     ++s.current;
