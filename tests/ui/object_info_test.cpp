@@ -12,6 +12,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "port/balloon_seams.h"
 #include "port/port_seams.h"
+#include "porvane/memory/gmem.h"
 #include "porvane/modal_states.h"
 #include "support/fake_clock.h"
 #include "support/kinds_fixture.h"
@@ -199,6 +200,47 @@ TEST_F(ObjectInfoTest, ALinkPressedAndReleasedElsewhereFollowsNothing) {
   ObjectInfoTool_HandleMouse(Mouse(x, y), kNullMemRef, kInfoMouse_Release, nullptr);
   EXPECT_TRUE(GetBalloonFromGObject(a) || GetBalloonFromGObject(b));
   TestReports_TakeAssertions();
+}
+
+TEST_F(ObjectInfoTest, TheTailGoesWhenTheObjectLeavesTheAnchorButTheBalloonStays) {
+  const GObj a = PointAt(100, 100), b = PointAt(300, 100);
+  const GObj segment = Build(Segment_C, {a, b});
+  Click(segment, 200, 100);
+  Balloon* balloon = Of(segment);
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_EQ(balloon->tailShown, 1);
+  const INT_Rect placed = balloon->rect;
+  Move(b, 320, 100);  // the segment still passes through the anchor
+  ObjectInfo_IdleTick();
+  EXPECT_EQ(Of(segment)->tailShown, 1);
+  Move(a, 100, 200);
+  Move(b, 300, 200);
+  ObjectInfo_IdleTick();
+  EXPECT_EQ(Of(segment)->tailShown, 0);
+  EXPECT_TRUE(EqualRect_UTIL(&Of(segment)->rect, &placed));
+}
+
+TEST_F(ObjectInfoTest, RefusedMemoryShowsNoBalloonAndLeavesNothingBehind) {
+  const GObj a = PointAt(100, 100);
+  Build(Segment_C, {a, PointAt(300, 100)});
+  const uint32_t anchor = Mouse(100, 100);
+  for (int32_t failAt = 1;; ++failAt) {
+    gMemStressCountdown = failAt;
+    const MemRef balloon = CreateNewBalloonForGObject(&anchor, 1, a, 1, kBalloon_Both, nullptr);
+    const bool refused = gMemStressCountdown == 0;
+    gMemStressCountdown = 0;
+    if (!refused) {
+      EXPECT_NE(balloon, kNullMemRef);
+      break;
+    }
+    // A refusal the notation can do without (a style) still gives a whole balloon.
+    if (!balloon) {
+      EXPECT_EQ(sketch->balloons[0], kNullMemRef) << failAt;
+      EXPECT_FALSE(gModalStates & ShowingBalloons_Modality) << failAt;
+    }
+    ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
+    TestReports_TakeAssertions();
+  }
 }
 
 }  // namespace
