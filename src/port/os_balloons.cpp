@@ -1,14 +1,23 @@
 #include "porvane/os/os_balloons.h"
 
 #include <QAction>
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QMenu>
 #include <QPoint>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "mfs/mfs_context.h"
+#include "mfs/mfs_layout.h"
+#include "mfs/mfs_style.h"
 #include "port/balloon_seams.h"
+#include "port/drawing_window.h"
 #include "port/port_seams.h"
 
 namespace {
@@ -19,6 +28,16 @@ constexpr int32_t kBalloonForms = 4;
 Port_BalloonRenderSink& RenderSink() {
   static Port_BalloonRenderSink sink;
   return sink;
+}
+
+constexpr int32_t kTailRoom = 10;  // the height a tail takes above or below the body
+constexpr double kCornerRadius = 6.0;
+
+QPainter* PainterOf(const OS_DrawingWindow* window) {
+  if (!window) return nullptr;
+  if (window->api == kDrawAPI_GDI) return window->hdc;
+  if (window->api == kDrawAPI_GDIPlus && window->binding) return window->binding->graphics;
+  return nullptr;
 }
 
 struct BalloonMenu {
@@ -65,6 +84,52 @@ int OS_GetBalloonDimensions(int32_t form, int32_t w, int32_t h, int anchored, IN
 void OS_RenderMFSBalloon(OS_DrawingWindow* window, int32_t form, MemRef content, const OS_BalloonRendering* rendering,
                          const INT_Rect* rect, int anchored, int tailShown) {
   if (RenderSink()) RenderSink()(Port_BalloonRenderRequest{window, form, content, rendering->opacity, *rect, anchored, tailShown});
+  QPainter* painter = PainterOf(window);
+  if (!painter) return;
+  const bool above = form == 0 || form == 1;
+  const bool right = form == 0 || form == 2;
+  // The body leaves the tail's room on the anchor's side.
+  QRectF body(rect->left + 0.5, rect->top + 0.5, rect->right - rect->left, rect->bottom - rect->top);
+  if (anchored) {
+    if (above)
+      body.setBottom(body.bottom() - kTailRoom);
+    else
+      body.setTop(body.top() + kTailRoom);
+  }
+  QPainterPath path;
+  path.addRoundedRect(body, kCornerRadius, kCornerRadius);
+  if (anchored && tailShown) {
+    // The anchor lies 5 left of a right-hand balloon (4 right of a left-hand one), 2 below a
+    // balloon above it and 3 above one below it.
+    const QPointF anchor(right ? rect->left - 5 : rect->right + 4, above ? rect->bottom + 2 : rect->top - 3);
+    const double edge = above ? body.bottom() : body.top();
+    const double x0 = right ? body.left() + 6 : body.right() - 22;
+    QPainterPath tail;
+    tail.moveTo(anchor);
+    tail.lineTo(x0, edge);
+    tail.lineTo(x0 + 16, edge);
+    tail.closeSubpath();
+    path = path.united(tail);
+  }
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setOpacity(std::clamp(static_cast<double>(rendering->opacity), 0.0, 1.0));
+  painter->setPen(QPen(QColor(96, 96, 96), 1));
+  painter->setBrush(QColor(255, 255, 225));
+  painter->drawPath(path);
+  painter->restore();
+  if (!content) return;
+  // The text takes the window's opacity through the painter.
+  painter->save();
+  painter->setOpacity(std::clamp(static_cast<double>(rendering->opacity), 0.0, 1.0));
+  MFS_Style style;
+  MFS_Style_SetAllAttributes(&style, 0);
+  style.attr[kMFSStyle_Size] = rendering->format ? rendering->format->words[1] : 12;
+  MFSDrawContext context = MFS_MakeDrawContext(window, &style);
+  context.penX = rendering->originX;
+  context.penY = rendering->originY;
+  MFS_Render(content, &context, nullptr);
+  painter->restore();
 }
 
 int OS_FindObscuringWindowRect(Sketch*, int32_t*, INT_Rect*) { return 0; }
