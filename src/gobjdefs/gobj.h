@@ -103,6 +103,7 @@ struct GObjRecord {
   int32_t arrowSelectable;
   int32_t isClone;       // a copy for evaluation on a worker thread; never in the sketch
   int32_t motionState;   // 0 when not moving
+  GObj mergedInto;       // while merged away out of the sketch, the object that replaced it
   uint8_t appearance;
   uint8_t alpha;         // fading level used with Fading_GObjAppearance
   int32_t SObjIndex;  // -1 for an object of a sketch, else its index in a script

@@ -45,6 +45,7 @@
 #include "select/gobj_hit.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
+#include "split/split_merge.h"
 #include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_render.h"
 #include "sketch/sketch_text_clicks.h"
@@ -739,6 +740,7 @@ void SketchMouseAt(uint16_t modifiers, uint32_t point) {
 
 void SketchMouseDown(uint16_t modifiers, uint32_t point) {
   if (!gSketch) return;
+  MergeAnimation_Finish();  // a click ends a merge's slide before it acts
   if (!gMouse.buttonDown)
     SketchMouseAt(modifiers, point);
   else

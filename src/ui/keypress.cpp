@@ -47,6 +47,7 @@
 #include "select/tab_order.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
+#include "split/split_merge.h"
 
 namespace {
 constexpr int32_t kSymbolPairsTable = 3;
@@ -334,6 +335,7 @@ void UIC_DocumentPageFlip_actionProc(int32_t argument) {
 }
 
 int Keypress_HandleSpecialKey(int32_t key, int32_t flag) {
+  MergeAnimation_Finish();  // a key ends a merge's slide before it acts
   const bool shift = (flag & 1) != 0;
   if (key == kEscapeKey) {
     FrontmostCurrent current;
@@ -556,6 +558,7 @@ int Action_PressButtonForCommandKey(char16_t character) {
 }
 
 int Keypress_HandleCharacterKey(char16_t character) {
+  MergeAnimation_Finish();
   if (!gFrontmostSketch) return 0;
   FrontmostCurrent current;
   int used = 0;

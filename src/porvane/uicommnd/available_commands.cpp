@@ -22,6 +22,7 @@
 #include "porvane/uicommnd/command_procs.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mouse.h"
+#include "split/split_merge.h"
 
 namespace {
 
@@ -366,6 +367,7 @@ int32_t UIC_AppearanceRemanufacture_JobTick(Job*, int32_t) {
 
 void UIC_ExecuteCommand(uint16_t slot) {
   CheckSlot(slot, "UIC_ExecuteCommand() called with an illegal available command.");
+  MergeAnimation_Finish();  // a command acts on the sketch as the slide leaves it
   const UIC_AvailableCommand command = *Slot(slot);
   Porvane_AssertFormatted(command.enabled != 0, 2, command.commandID,
                           "UIC_ExecuteCommand[] being called to execute a disabled static command (%ld).");

@@ -383,14 +383,15 @@ TEST_F(SelectionGrammarTest, BarItemsShowWhatTheyWouldDo) {
 TEST_F(SelectionGrammarTest, ShiftOffersMergingForAFreePointOrAPointAndText) {
   const GObj p = Pt(0, 0);
   SelectOnly({p});
-  EXPECT_EQ(Of(28).enabled, 0);  // splitting and merging are not offered yet
+  EXPECT_EQ(Of(28).enabled, 0);  // a lone point without children has nothing to split
   UIC_SetMenuContext(1);
   Point_Data(p)->mergeDraggable = 1;
   const Look look = Of(28);
   EXPECT_EQ((std::array<int32_t, 4>{look.text, look.embellishment, look.action, look.enabled}),
             (std::array<int32_t, 4>{283, 10, 81, 1}));
   SelectOnly({p, Pt(5, 5)});
-  EXPECT_EQ(Of(28).enabled, 0);
+  const Look merge = Of(28);  // two free points merge, Shift or not
+  EXPECT_EQ((std::array<int32_t, 3>{merge.text, merge.action, merge.enabled}), (std::array<int32_t, 3>{77, 16, 1}));
 }
 
 // --- Context menus.
