@@ -3,6 +3,8 @@
 // marquee and the caption frame are thin grey rectangles drawn anti-aliased over the sketch.
 #include "porvane/os/os_mouse.h"
 
+#include <cmath>
+
 #include "porvane/geometry/int_rect.h"
 #include "port/drawing_window.h"
 #include "port/front_end_document.h"
@@ -51,4 +53,24 @@ void OS_Draw_RenderSelectionMarquee(const INT_Rect* marquee, const INT_Rect* are
 
 void OS_Draw_RenderSizeBoxFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, int32_t) {
   RenderFrame(frame, area, window, kSizeBoxARGB, kSolidLineStyle);
+}
+
+// The spokes turn a fifth of a turn and grow from the centre over one cycle, fading as they
+// reach the rectangle's edge.
+void OS_Draw_RenderSparkleEffect(OS_DrawingWindow* window, const INT_Rect* rect, double x, double y, double phase) {
+  if (!OS_Render_CanDraw(window) || EmptyRect_UTIL(rect)) return;
+  constexpr double kTurn = 6.283185307179586;
+  constexpr int kSpokes = 5;
+  const double reach = 0.5 * std::min(rect->right - rect->left, rect->bottom - rect->top);
+  const double inner = reach * 0.15 + reach * 0.45 * phase, outer = inner + reach * 0.4;
+  const auto alpha = static_cast<uint32_t>(255.0 * (1.0 - 0.7 * phase));
+  GdiplusSession session(window);
+  const QPen pen = LineStylePen(alpha << 24 | 0x00E0A000u, 2.0f, kSolidLineStyle);
+  for (int k = 0; k < kSpokes; ++k) {
+    const double a = kTurn * (k + phase) / kSpokes;
+    const DPoint from{x + inner * std::cos(a), y - inner * std::sin(a)};
+    const DPoint to{x + outer * std::cos(a), y - outer * std::sin(a)};
+    const DPoint line[2] = {from, to};
+    session.DrawLines(line, 2, pen);
+  }
 }

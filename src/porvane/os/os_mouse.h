@@ -27,6 +27,9 @@ bool OS_Draw_SupportsMarqueeEffect();
 void OS_Draw_RenderSelectionMarquee(const INT_Rect* marquee, const INT_Rect* area, OS_DrawingWindow* window,
                                     int32_t flags);
 void OS_Draw_RenderSizeBoxFrame(const INT_Rect* frame, const INT_Rect* area, OS_DrawingWindow* window, int32_t flags);
+// One frame of the merge sparkle: a five-spoke burst about the centre (sketch coordinates)
+// inside the rectangle, at the phase (0 to 1) of its cycle.
+void OS_Draw_RenderSparkleEffect(OS_DrawingWindow* window, const INT_Rect* rect, double x, double y, double phase);
 // Shows the cursor that gSketchCursorId names over the sketch's views (scripts/tools.h).
 void OS_SetCursor();
 // Shows the cursor of the id (0..36) over the view under the mouse; a larger id warns and
