@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QUrl>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@
 #include "labels/label.h"
 #include "port/menu_set.h"
 #include "port/port_seams.h"
+#include "porvane/os/os_links.h"
+#include "porvane/porv_init.h"
 #include "porvane/stream.h"
 #include "porvane/user_errors.h"
 #include "porvane/web.h"
@@ -368,6 +371,30 @@ TEST_F(DocSaveTest, AWebPageKeepsTheDocumentModifiedAndAConstructionSpecClearsIt
   EXPECT_EQ(Entries(Folder()), (QStringList{"page.html", "spec.json"}));
 }
 
+TEST_F(DocSaveTest, YesToThePreviewOpensThePageButNoLocalProgram) {
+  std::vector<std::u16string> opened;
+  Port_SetLinkHandler([&opened](const std::u16string& url) {
+    opened.push_back(url);
+    return 0;
+  });
+  const QString page = Folder() + "/preview.html";
+  chooser.answer = {page.toStdU16String()};
+  TestReports_SetMessageBoxAnswer(1);
+  doc->OnSaveAsWebPage();
+  TakeMessages();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(QString::fromStdU16String(opened[0]), QUrl::fromLocalFile(page).toString());
+
+  // A local file that would run, or a launcher, is never handed on.
+  const QString script = WriteFile(Folder() + "/run.sh", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0755), 0);
+  const QString launcher = WriteFile(Folder() + "/app.desktop", "[Desktop Entry]\n");
+  for (const QString& path : {script, launcher, Folder() + "/missing.html"})
+    EXPECT_NE(OS_OpenLink(path.toStdU16String().c_str(), nullptr, 0), 0) << path.toStdString();
+  EXPECT_EQ(opened.size(), 1u);
+  Port_SetLinkHandler(nullptr);
+}
+
 TEST_F(DocSaveTest, TheStoredBytesAreTheBookAndLeaveTheDocumentModified) {
   const QByteArray bytes = doc->SerializeBook();
   EXPECT_TRUE(bytes.size() > 100);
@@ -404,7 +431,15 @@ TEST_F(AppSaveTest, TheQuestionOnQuitWithoutCancelHasYesAndNoOnly) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].buttons, 4 | 8);
   app.m_bQuitWithoutCancel = 0;
-  Book_MarkModified(doc->GetBook(), 0);
+
+  // The core's quit that allows saves but no cancellation asks the same way, then closes
+  // every document.
+  Porvane_RequestApplicationQuit(1, 0);
+  app.OnIdle(0);
+  boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].buttons, 4 | 8);
+  EXPECT_EQ(app.OpenDocumentCount(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
