@@ -1,10 +1,13 @@
 // The first usable window, end to end: the program started as its main starts it, then a
 // person's session with the real widgets under a real X server: the point tool chosen on the
 // tool bar, two points clicked, the segment tool joining them, one point dragged with the
-// arrow and the drag undone with Ctrl+Z.
+// arrow, the drag undone with Ctrl+Z, the book saved with File > Save As, closed with
+// File > Close and opened again with File > Open: the opened book has the same objects with the
+// same geometry, and its view shows the same pixels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "port/port_seams.h"
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
@@ -104,12 +108,34 @@ class FirstWindowTest : public ::testing::Test {
     RunFor(80);
   }
 
+  // Clicks the menu of the menu bar and then its item, whose text (without its mnemonic
+  // mark) begins with the words.
+  void ChooseMenuItem(const QString& menuTitle, const QString& item) {
+    QMenuBar* menus = frame->menuBar();
+    ASSERT_NE(menus, nullptr);
+    QAction* title = nullptr;
+    for (QAction* action : menus->actions())
+      if (action->menu() && action->text().remove(QLatin1Char('&')) == menuTitle) title = action;
+    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
+    QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
+    RunFor(100);
+    QMenu* menu = title->menu();
+    ASSERT_TRUE(menu->isVisible()) << menuTitle.toStdString();
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+      if (!chosen && action->text().remove(QLatin1Char('&')).startsWith(item)) chosen = action;
+    ASSERT_NE(chosen, nullptr) << item.toStdString();
+    ASSERT_TRUE(chosen->isEnabled()) << item.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+    RunFor(300);
+  }
+
   CFGXApp app;
   CMainFrame* frame = nullptr;
   FGXToolBar* bar = nullptr;
 };
 
-TEST_F(FirstWindowTest, PointsASegmentADragAndItsUndoWithTheRealWidgets) {
+TEST_F(FirstWindowTest, DrawDragUndoSaveCloseAndOpenGiveTheSameSketch) {
   QWidget* client = Client();
   ASSERT_NE(client, nullptr);
   Sketch* sketch = CFGXAppDoc::GetFrontDocument()->GetFrontSketch();
@@ -139,8 +165,49 @@ TEST_F(FirstWindowTest, PointsASegmentADragAndItsUndoWithTheRealWidgets) {
   QTest::keyClick(client, Qt::Key_Z, Qt::ControlModifier);
   RunFor(100);
   EXPECT_EQ(Objects(sketch), drawn) << "the drag is undone";
+  // A click on nothing leaves nothing selected, so that the picture is the document's own.
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(600, 500));
+  RunFor(100);
+  // The opened book is drawn whole, so the picture to match is the whole view drawn afresh
+  // (the redraws of the session leave a few edge pixels of their own).
+  CFGXAppDoc::GetFrontDocument()->InvalidateAllViews(false, true, true);
+  RunFor(100);
   const QImage before = client->grab().toImage();
   EXPECT_LT(before.pixelColor(a).lightness(), 200) << "the point is drawn";
+
+  // File > Save As, the prompt answered with a new file.
+  const QString path = QString::fromUtf8(Test_PrivateFolder()) + QStringLiteral("/Documents/first.fgx");
+  int prompts = 0;
+  Port_SetFileChooserHandler([&](Port_FileChooserRequest& request) {
+    ++prompts;
+    request.chosen = {path.toStdU16String()};
+    return 1;
+  });
+  ChooseMenuItem(QStringLiteral("File"), QStringLiteral("Save As"));
+  EXPECT_EQ(prompts, 1);
+  ASSERT_TRUE(QFileInfo::exists(path));
+  EXPECT_FALSE(CFGXAppDoc::GetFrontDocument()->IsModified());
+
+  ChooseMenuItem(QStringLiteral("File"), QStringLiteral("Close"));
+  EXPECT_EQ(app.OpenDocumentCount(), 0);
+
+  ChooseMenuItem(QStringLiteral("File"), QStringLiteral("Open"));
+  Port_SetFileChooserHandler(nullptr);
+  EXPECT_EQ(prompts, 2);
+  ASSERT_EQ(app.OpenDocumentCount(), 1);
+  CFGXAppDoc* opened = CFGXAppDoc::GetFrontDocument();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->GetPathName(), path);
+  EXPECT_EQ(Objects(opened->GetFrontSketch()), drawn) << "the same objects with the same geometry";
+  RunFor(200);
+  QWidget* reopened = Client();
+  ASSERT_NE(reopened, nullptr);
+  const QImage after = reopened->grab().toImage();
+  ASSERT_EQ(after.size(), before.size());
+  int differing = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) differing += after.pixel(x, y) != before.pixel(x, y);
+  EXPECT_EQ(differing, 0) << "the view shows the same pixels";
 }
 
 }  // namespace
