@@ -232,16 +232,17 @@ namespace {
 // Undoes what the flash did to its object, in the object's own sketch.
 void EndFlash() {
   const GObj gobj = gFlash.gobj;
-  Sketch* const current = gSketch;
   // A page switch while a link named the object: it is put back in the sketch it belongs to.
-  gSketch = gFlash.sketch;
+  Sketch* previous = nullptr;
+  const bool elsewhere = gFlash.sketch && gFlash.sketch != gSketch;
+  if (elsewhere) Sketch_activate(gFlash.sketch, &previous);
   if (gSketch && gSketch->sobjCount <= 0) {
     if (gFlash.shownLabel) Label_ShowLabel(gobj, 0, nullptr, 1);
     Sketch_InvalidateGObj(gobj);
     if (GObj_Deref(gobj)->hidden != gFlash.hidden) GObj_alterVisibility(gobj, gFlash.hidden, 0);
     if (gFlash.setHighlight) GObj_Deref(gobj)->appearance &= static_cast<uint8_t>(~kGObjAppearance_Targeted);
   }
-  gSketch = current;
+  if (elsewhere) Sketch_activate(previous, nullptr);
   gFlash = FlashState{};
 }
 

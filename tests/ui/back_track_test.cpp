@@ -152,4 +152,21 @@ TEST_F(BackTrackTest, FlashShowsAHiddenObjectUntilTheFlashMovesOn) {
   sketch->sobjCount = 0;
 }
 
+TEST_F(BackTrackTest, AFlashEndedAfterAPageSwitchIsUndoneInItsOwnSketch) {
+  const GObj a = PointAt(100, 100);
+  GObj_alterVisibility(a, 1, 0);
+  BackFlash_IndicateGObj(a);
+  ASSERT_EQ(GObj_Deref(a)->hidden, 0);
+  Sketch* other = Sketch_New(0, nullptr);
+  ASSERT_NE(other, nullptr);
+  Sketch_activate(other, nullptr);
+  BackFlash_IndicateGObj(kNullMemRef);  // the link that named it went with the old page
+  EXPECT_EQ(gSketch, other) << "the current sketch stays current";
+  Sketch_activate(sketch, nullptr);
+  EXPECT_EQ(GObj_Deref(a)->hidden, 1);
+  EXPECT_FALSE(Lit(a));
+  Sketch_Dispose(other);
+  Sketch_activate(sketch, nullptr);
+}
+
 }  // namespace

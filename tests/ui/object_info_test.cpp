@@ -243,4 +243,35 @@ TEST_F(ObjectInfoTest, RefusedMemoryShowsNoBalloonAndLeavesNothingBehind) {
   }
 }
 
+TEST_F(ObjectInfoTest, PressingABalloonStopsItsFadingAndADescribeItemReplacesIt) {
+  const GObj p = PointAt(400, 300), q = PointAt(100, 100);
+  Click(p, 400, 300);
+  Click(kNullMemRef, 700, 550);  // empty space ages the balloons
+  Click(kNullMemRef, 700, 550);
+  ASSERT_NE(Of(p), nullptr);
+  EXPECT_EQ(Of(p)->fadeCount, 10);
+  clock.AdvanceMilliseconds(300);
+  ObjectInfo_IdleTick();
+  EXPECT_LT(Of(p)->opacity, 1.0f);
+  const INT_Rect c = Of(p)->contentRect;
+  Click(kNullMemRef, c.right - 1, c.bottom - 1);
+  EXPECT_EQ(Of(p)->fadeCount, -1);
+  EXPECT_FLOAT_EQ(Of(p)->opacity, 1.0f);
+
+  const uint32_t anchor = Of(p)->anchor;
+  Port_SetMenuExecHandler([](QMenu* menu, const QPoint&) -> QAction* {
+    for (QAction* a : menu->actions())
+      if (a->text() == QString::fromUtf8("Describe Children")) return a;
+    return nullptr;
+  });
+  EXPECT_TRUE(ObjectInfo_BalloonContextPress(Mouse(c.left + 1, c.top + 1), 1));
+  ASSERT_NE(Of(p), nullptr);
+  EXPECT_EQ(Of(p)->type, kBalloon_Children);
+  EXPECT_EQ(Of(p)->anchor, anchor);
+  int balloons = 0;
+  for (MemRef m = sketch->balloons[0]; m; m = Balloon_Deref(m)->next) ++balloons;
+  EXPECT_EQ(balloons, 1) << "the new description replaces the old";
+  (void)q;
+}
+
 }  // namespace
