@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -27,19 +29,28 @@ struct PromptStep {
   const char16_t* typed;
   bool ok;
 };
-class Prompts {
+class Prompts : public QObject {
  public:
-  explicit Prompts(std::vector<PromptStep> steps) : steps_(std::move(steps)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start(5);
-  }
+  explicit Prompts(std::vector<PromptStep> steps) : steps_(std::move(steps)) { qApp->installEventFilter(this); }
+  ~Prompts() override { qApp->removeEventFilter(this); }
   std::vector<std::u16string> proposed;
 
+  // Each showing of a dialog is answered once, from its own event loop: a prompt shown
+  // again, or a new one at a freed one's address, is never mistaken for one answered.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+        const QPointer<QDialog> shown(dialog);
+        QTimer::singleShot(0, this, [this, shown] {
+          if (shown && shown->isVisible()) Answer(shown);
+        });
+      }
+    return false;
+  }
+
  private:
-  void Poll() {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || dialog == last_ || !dialog->isVisible() || next_ >= steps_.size()) return;
-    last_ = dialog;
+  void Answer(QDialog* dialog) {
+    if (next_ >= steps_.size()) return;
     auto* edit = dialog->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
     proposed.push_back(edit->text().toStdU16String());
@@ -50,8 +61,6 @@ class Prompts {
   }
   std::vector<PromptStep> steps_;
   size_t next_ = 0;
-  QDialog* last_ = nullptr;
-  QTimer timer_;
 };
 
 std::u16string Name(int32_t index) {
