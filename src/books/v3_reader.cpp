@@ -6,11 +6,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "books/archive_request.h"
 #include "books/file_util.h"
 #include "books/prefs.h"
 #include "books/sketch_body.h"
+#include "books/v3_tokens.h"
+#include "calc/calc_tokens.h"
+#include "calc/value_kinds.h"
+#include "gobjcons/measure_constraints.h"
+#include "paths/path_api.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -358,7 +364,22 @@ struct KindData {
   double labelPosition = 0;
   int32_t straightKind = -1;  // the kind of straight of a straight's data
   bool skip = false;          // the data is read, but no object of it can be made yet
+  // Measurements and calculations.
+  bool value = false;
+  uint8_t measureType = 0;
+  std::string name;                // the second string, trimmed
+  std::vector<uint8_t> tokenWords;  // a calculation's token words in the file's order
+  bool calculation = false;
+  int32_t measureRelation = 0, measureRule = 0;
 };
+
+// The local relation and parent rule of each version-3 measure type.
+struct MeasureRelation {
+  uint8_t relation, rule;
+};
+const MeasureRelation kMeasureRelations[21] = {{43, 0}, {44, 1}, {46, 0}, {47, 0}, {48, 0}, {50, 0}, {51, 4},
+                                               {52, 4}, {53, 0}, {54, 0}, {45, 1}, {55, 0}, {56, 0}, {55, 0},
+                                               {51, 0}, {52, 0}, {57, 0}, {58, 0}, {59, 0}, {51, 0}, {52, 0}};
 
 void CirclePlacement(double x, double y, KindData* out) {
   // The stored reals are the label's offset from the circle's rightmost point.
@@ -476,16 +497,46 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
       return Skip(stream, U16(h + 4));
     }
     case MeasureKind: {
-      out->skip = true;
-      if ((result = Skip(stream, be ? 8 : 7))) return result;
+      uint8_t h[8];
+      if ((result = StreamReadBytes(stream, h, be ? 8 : 7))) return result;
+      out->value = true;
+      out->measureType = h[4];
       static const uint32_t kFields[3] = {255, 251, 251};
-      for (int i = 0; i < 3 && !result; ++i) {
+      for (int i = 0; i < 3; ++i) {
         uint8_t length = 0;
         if ((result = StreamReadBytes(stream, &length, 1))) return result;
-        if (be && length > kFields[i]) return kFileErr_Malformed;
-        result = Skip(stream, be ? kFields[i] : length);
+        const uint32_t field = be ? kFields[i] : length;
+        if (length > field) return kFileErr_Malformed;
+        std::string text(field, '\0');
+        if (field && (result = StreamReadBytes(stream, text.data(), field))) return result;
+        text.resize(length);
+        if (i == 1) out->name = text;
+        if (i == 2 && !text.empty()) result = kFileErr_NewerData;
       }
-      return result;
+      // Trailing blanks and equals signs are the older version's way of writing "name =".
+      while (!out->name.empty() && (out->name.back() == ' ' || out->name.back() == '=')) out->name.pop_back();
+      if (rec.relation() != 0) {
+        if (out->measureType > 20) return kFileErr_UnknownObject;
+        out->measureRelation = kMeasureRelations[out->measureType].relation;
+        out->measureRule = kMeasureRelations[out->measureType].rule;
+        out->calculation = Constraint_Row(out->measureRelation).measureIndex == kMeasureIndex_Calculation;
+      } else if (out->measureType == 12) {
+        out->calculation = true;
+      } else {
+        out->skip = true;
+      }
+      if (!out->calculation) return result;
+      const int32_t strings = result;
+      uint8_t block[5];
+      uint16_t count = 0;
+      if ((result = StreamReadBytes(stream, block, 5)) || (result = ReadU16(stream, &count))) return result;
+      if (count > 40) {
+        Porvane_Assert(0, 0, "V3:ReadMeasure found too many calculation tokens.");
+        return kFileErr_Malformed;
+      }
+      out->tokenWords.resize(2u * count);
+      if (count && (result = StreamReadBytes(stream, out->tokenWords.data(), 2u * count))) return result;
+      return strings;
     }
     case ActionKind: {
       out->skip = true;
@@ -533,11 +584,55 @@ void ConvertV3StringToLabel(const V3Record& rec, LabelData* label) {
   }
   int32_t units = 0;
   LabelData_Text(label, &units);
-  const int32_t option = rec.option();
-  label->state = units == 0 ? kLabelState_Unassigned
-                            : option >= 1 && option <= kLabelState_UserAssigned ? option : kLabelState_UserAssigned;
+  // A stored text is the document's own name for the object, kept as it stands.
+  label->state = units == 0 ? kLabelState_Unassigned : kLabelState_UserAssigned;
   label->shown = rec.shown() ? 1 : 0;
   label->position = kLabelPositionUnplaced;
+}
+
+// The data thread of a relation that keeps one: a point's place on its path, a unit length,
+// or the record's two reals. 0, 12 when the parents cannot carry it, 100 for memory.
+int32_t BuildRelationData(int32_t relation, const std::vector<GObj>& parents, const V3Record& rec,
+                          const KindData& data, WebThread* out) {
+  *out = kEmptyThread;
+  int32_t cells = 4;
+  const PathKindProcs* path = nullptr;
+  if (relation == OnPath_C) {
+    path = parents.empty() ? nullptr : PathAPI_RowOf(parents[0]);
+    if (!path || path->characteristicCells == 0 || !path->getNearestPoint || !path->setRandomPosition)
+      return kFileErr_UnknownObject;
+    cells = path->characteristicCells;
+  } else if (relation == 60) {
+    cells = 2;
+  }
+  if (!Web_PreallocateThread(static_cast<WebShortType>(cells), static_cast<WebShortType>(cells), out))
+    return kFileErr_Memory;
+  WebCell* c = Web_GetThreadCells(*out);
+  std::fill(c, c + cells, 0);
+  if (relation == OnPath_C) {
+    const DPoint stored{data.x, data.y};
+    DPoint nearest{};
+    double t = 0;
+    if (GObj_Deref(parents[0])->defined == 1 && data.hasPosition)
+      path->getNearestPoint(parents[0], &stored, &nearest, &t, Web_GetThreadCells(*out));
+    else
+      path->setRandomPosition(parents[0], 0, nullptr, Web_GetThreadCells(*out), &t, &nearest);
+  } else if (relation == 60) {
+    const int32_t unit = std::clamp(gSketch->header.prefs.distanceUnit, 0, 2);
+    double length = gPrefs.pixelsPerUnit[unit];
+    if (!(length > 0) || !std::isfinite(length)) length = 1;
+    while (length < 10) length *= 10;
+    PathData_Put(c, 0, length);
+  } else {
+    const double a = rec.realA(), b = rec.realB();
+    if (!Finite({a, b})) {
+      Web_DisposeThread(out);
+      return kFileErr_UnknownObject;
+    }
+    PathData_Put(c, 0, a);
+    PathData_Put(c, 1, b);
+  }
+  return 0;
 }
 
 // One record and what follows it. *endOfList is set when the list ends here.
@@ -599,6 +694,13 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     parents.push_back(parent);
   }
   if (result == kFileErr_UnknownObject || data.skip || parentSkipped) return kFileErr_UnknownObject;
+  if (data.value) {
+    kind = data.calculation ? ExpressionKind : MeasureKind;
+    if (rec.relation() != 0) {
+      relation = data.measureRelation;
+      rule = data.measureRule;
+    }
+  }
   if (parents.empty()) {
     if (kind != PointKind && kind != TextKind && kind != ExpressionKind) return kFileErr_UnknownObject;
     relation = Free_C;
@@ -615,7 +717,8 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   // Relations whose data this reader does not build yet are left out.
   const bool transformData = row.transformIndex != kNotATransformation &&
                              (Transform_ParameterMask(row.transformIndex) & kTransformParam_DataMask) != 0;
-  if (relation != Free_C && (row.dataArchiver || transformData)) return kFileErr_UnknownObject;
+  const bool dataBuilt = relation == OnPath_C || relation == 60 || relation == 77 || relation == 81;
+  if (relation != Free_C && ((row.dataArchiver && !dataBuilt) || transformData)) return kFileErr_UnknownObject;
   if (relation != Free_C && row.kind != kind) return kFileErr_UnknownObject;
   if (!Constraint_CheckParentUniqueness(relation, parents.data(), static_cast<int32_t>(parents.size())))
     return kFileErr_UnknownObject;
@@ -629,6 +732,53 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     Porvane_Assert(0, 0, "New 0772 VerifyConstructionGeneraTemplate_UTIL() caught an illegal object");
     Web_DisposeThread(&thread);
     return kFileErr_UnknownObject;
+  }
+
+  WebThread dataThread = kEmptyThread;
+  if (relation != Free_C && dataBuilt) {
+    const int32_t made = BuildRelationData(relation, parents, rec, data, &dataThread);
+    if (made) {
+      Web_DisposeThread(&thread);
+      return made;
+    }
+  }
+  // Measurements and calculations are made from a creation record of their kind.
+  ExpressionAllocData expression{};
+  bool nameIsLabel = false;
+  if (data.value) {
+    const int32_t row = Constraint_Row(relation).measureIndex;
+    if (!Measure_InitAllocSpec(&expression.measure, data.calculation ? kMeasureIndex_Calculation : row)) {
+      Web_DisposeThread(&thread);
+      Web_DisposeThread(&dataThread);
+      return kFileErr_Memory;
+    }
+    expression.measure.text.left = rec.left();
+    expression.measure.text.top = rec.top();
+    nameIsLabel = !data.name.empty() && rec.bytes[115] == 0;
+    expression.measure.nameOrigin = nameIsLabel ? kNameOrigin_Label : kNameOrigin_Template;
+    if (data.calculation) {
+      std::vector<uint16_t> tokens;
+      V3TokenContext context{gV3->bigEndian, sketch->header.prefs.distanceUnit, sketch->header.prefs.angleUnit,
+                             static_cast<int32_t>(parents.size())};
+      int32_t converted = V3_ConvertTokens(data.tokenWords.data(), static_cast<int32_t>(data.tokenWords.size() / 2),
+                                           context, &tokens);
+      if (!converted && tokens.empty()) converted = kFileErr_UnknownObject;
+      MemRef block = kNullMemRef;
+      if (!converted) {
+        block = GMem_NewHandle(static_cast<uint32_t>(tokens.size() * sizeof(CalcToken)), 0, "V3:Tokens", 0);
+        if (!block) converted = kFileErr_Memory;
+      }
+      if (converted) {
+        GObjKind_Row(MeasureKind).postAllocInit(kNullMemRef, &expression.measure);
+        Web_DisposeThread(&thread);
+        Web_DisposeThread(&dataThread);
+        return converted;
+      }
+      std::memcpy(GMem_Ptr<CalcToken>(block), tokens.data(), tokens.size() * sizeof(CalcToken));
+      expression.exprType = UniMeasure_ExprType;
+      expression.numInfixTokens = static_cast<int32_t>(tokens.size());
+      expression.infixTokens = block;
+    }
   }
 
   static const int32_t kWidths[3][2] = {{1, 2}, {2, 2}, {1, 1}};
@@ -649,13 +799,28 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   spec.color = V3_PaletteColor(colorIndex);
   LabelData label;
   ConvertV3StringToLabel(rec, &label);
+  if (nameIsLabel) {
+    // The measurement's own name stands in for the record's label.
+    Label_DisposeLabelData(&label);
+    std::memset(&label, 0, sizeof label);
+    char16_t buffer[256];
+    char16_t* out = buffer;
+    int32_t lossy = 0;
+    const int32_t units = OS_TextConvert_ConvertToUTF16(data.name.data(), static_cast<int32_t>(data.name.size()),
+                                                        gV3->encoding, &out, 256, &lossy);
+    if (units > 0) LabelData_SetText(&label, buffer, units, "V3:Label");
+    label.state = units > 0 ? kLabelState_UserAssigned : kLabelState_Unassigned;
+    label.position = kLabelPositionUnplaced;
+  }
   if (data.hasLabelOffset) {
     label.offsetX = data.offsetX;
     label.offsetY = data.offsetY;
   }
   if (data.hasLabelPosition) label.position = data.labelPosition;
   uint16_t flags = 0;
-  const GObj gobj = GObj_CreateWithStyle(&spec, nullptr, thread, kEmptyThread, &label, &flags, 0);
+  void* kindData = nullptr;
+  if (data.value) kindData = data.calculation ? static_cast<void*>(&expression) : static_cast<void*>(&expression.measure);
+  const GObj gobj = GObj_CreateWithStyle(&spec, kindData, thread, dataThread, &label, &flags, 0);
   if (!gobj) return kFileErr_UnknownObject;
   GObjRecord* made = GObj_Deref(gobj);
   const GObjKindRecord& kindRow = GObjKind_Row(made->kind);

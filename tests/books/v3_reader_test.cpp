@@ -13,6 +13,9 @@
 #include "books/file_util.h"
 #include "books/v3_reader.h"
 #include "books/v3_tokens.h"
+#include "calc/calc_tokens.h"
+#include "calc/value_kinds.h"
+#include "labels/label_data.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj.h"
@@ -341,6 +344,71 @@ TEST(V3Tokens, TokensThisVersionCannotReadLeaveTheCalculationOut) {
     std::vector<uint16_t> out;
     EXPECT_EQ(V3_ConvertTokens(w.bytes.data(), w.count(), V3TokenContext{false, 0, 0, 2}, &out),
               kFileErr_UnknownObject);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The two words of a real in the file's order.
+std::vector<uint16_t> RealWords(bool bigEndian, float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, 4);
+  return bigEndian ? std::vector<uint16_t>{static_cast<uint16_t>(bits >> 16), static_cast<uint16_t>(bits)}
+                   : std::vector<uint16_t>{static_cast<uint16_t>(bits), static_cast<uint16_t>(bits >> 16)};
+}
+
+TEST_F(V3ReaderTest, CalculationsMeasurementsAndPointsOnPathsAreMade) {
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian);
+    V3Writer w(bigEndian);
+    const uint16_t a = w.Point(0, 0), b = w.Point(100, 0);
+    const uint16_t s = w.Segment(a, b);
+    V3Writer::Object onPath;  // a point on the segment, stored at x 40
+    onPath.relation = 9;
+    onPath.genus = 3;
+    onPath.data = w.PointData(40, 3);
+    onPath.parents = {s};
+    w.Add(onPath);
+    V3Writer::Object calculation;  // 2 + 3.5, named "sum ="
+    calculation.kind = 6;  // the kind of values was never settled: the genus decides
+    calculation.genus = 14;
+    calculation.left = 30;
+    calculation.top = 50;
+    std::vector<uint16_t> words = {2, 0xFFFF, 0xFFE8};
+    for (uint16_t r : RealWords(bigEndian, 3.5f)) words.push_back(r);
+    calculation.data = w.MeasureData(12, "sum = ", true, words);
+    w.Add(calculation);
+    V3Writer::Object distance;  // the segment's length
+    distance.kind = 6;
+    distance.genus = 14;
+    distance.relation = 1;
+    distance.data = w.MeasureData(0, "");
+    distance.parents = {s};
+    w.Add(distance);
+    const Loaded l = Load(w.Bytes());
+    EXPECT_EQ(l.result, kFileErr_Imported);
+    ASSERT_EQ(l.objects.size(), 6u);
+    const GObjRecord* point = GObj_Deref(l.objects[3]);
+    EXPECT_EQ(point->relation, OnPath_C);
+    EXPECT_NEAR(Point_Data(l.objects[3])->location.x, 40, 1e-9);
+    EXPECT_NEAR(Point_Data(l.objects[3])->location.y, 0, 1e-9);
+    const GObj calc = l.objects[4];
+    EXPECT_EQ(GObj_Deref(calc)->kind, ExpressionKind);
+    const ExpressionKindData* e = Expression_Data(calc);
+    ASSERT_EQ(e->numInfixTokens, 5);
+    const CalcToken* t = GMem_Ptr<CalcToken>(e->infixTokens);
+    EXPECT_EQ(std::vector<CalcToken>(t, t + 5), (std::vector<CalcToken>{2, 0x1000, 3, 10, 5}));
+    double value = 0;
+    EXPECT_TRUE(Value_GetValue(calc, &value));
+    EXPECT_DOUBLE_EQ(value, 5.5);
+    int32_t length = 0;
+    const char16_t* name = LabelData_Text(&GObj_Deref(calc)->label, &length);
+    EXPECT_EQ(std::u16string(name, static_cast<size_t>(length)), u"sum");
+    EXPECT_EQ(GObj_Deref(l.objects[5])->kind, MeasureKind);
+    EXPECT_TRUE(Value_GetValue(l.objects[5], &value));
+    EXPECT_NEAR(value, 100, 1e-9);
   }
 }
 

@@ -88,6 +88,24 @@ std::vector<uint8_t> V3Writer::PolygonData(uint16_t vertices) const {
   return out;
 }
 
+std::vector<uint8_t> V3Writer::MeasureData(uint8_t type, const std::string& name, bool calculation,
+                                           const std::vector<uint16_t>& words) const {
+  std::vector<uint8_t> out(bigEndian_ ? 8 : 7, 0);
+  out[4] = type;
+  const std::string strings[3] = {"old", name, ""};
+  const size_t fields[3] = {255, 251, 251};
+  for (int i = 0; i < 3; ++i) {
+    out.push_back(static_cast<uint8_t>(strings[i].size()));
+    out.insert(out.end(), strings[i].begin(), strings[i].end());
+    if (bigEndian_) out.insert(out.end(), fields[i] - strings[i].size(), 0);
+  }
+  if (!calculation) return out;
+  out.insert(out.end(), 5, 0);
+  U16(&out, static_cast<uint16_t>(words.size()));
+  for (uint16_t w : words) U16(&out, w);
+  return out;
+}
+
 uint16_t V3Writer::Point(float x, float y, uint8_t color) {
   Object o;
   o.color = color;

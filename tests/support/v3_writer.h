@@ -45,6 +45,10 @@ class V3Writer {
   std::vector<uint8_t> StraightData(uint8_t straightKind) const;
   std::vector<uint8_t> CircleData() const;
   std::vector<uint8_t> PolygonData(uint16_t vertices) const;
+  // A measurement of the type with its name string; for a calculation (calculation set) the
+  // token words follow, each a 16-bit word in the file's order (a real is two words).
+  std::vector<uint8_t> MeasureData(uint8_t type, const std::string& name, bool calculation = false,
+                                   const std::vector<uint16_t>& words = {}) const;
 
   // Header fields: distance and angle unit bytes (0 inches, 1 cm, 2 pixels; 0 degrees,
   // 1 directed degrees, 2 radians) and the "FGXk" size word.
