@@ -95,6 +95,7 @@ TEST_F(FileUtilTest, EachDocumentCodeShowsItsTitleAndMessage) {
       {39, problem, u"That document was created by Version 1 or Version 2 of Drafton. Please open and re-save it with Drafton Version 3 before opening it with this version of Drafton."},
       {40, problem, u"Scripts from earlier versions of Drafton cannot be opened in this version. Please re-save the script as a sketch in the earlier version and open the sketch instead."},
       {42, problem, u"That document contains no sketches."},
+      {24, problem, u"The document could not be saved because the disk is full. Free some space on the disk, or save the document somewhere else."},
       {100, u"Memory", u"There\u2019s not enough memory available to complete that operation."},
   };
   for (const auto& c : cases) {

@@ -257,8 +257,7 @@ TEST_F(DocSaveTest, AFailedSaveReportsLeavesTheOldFileAndKeepsTheDocumentModifie
     EXPECT_FALSE(SaveAs(c.target));
     const std::vector<std::u16string> reported = TakeMessages();
     EXPECT_EQ(reported, std::vector<std::u16string>{MessageOf(c.code)});
-    // A folder where no temporary file can be made warns, and so does a code the error
-    // table has no row for.
+    // A folder where no temporary file can be made warns.
     TestReports_TakeAssertions();
     EXPECT_EQ(Bytes(c.target), bytesBefore);
     EXPECT_EQ(Entries(QFileInfo(c.target).absolutePath()), before) << "no temporary file is left";
@@ -282,7 +281,7 @@ TEST_F(DocSaveTest, AFailedSaveAfterYesCancelsTheCloseAndTheFileStays) {
   EXPECT_EQ(boxes[0].buttons, 4 | 8 | 2);
   EXPECT_EQ(boxes[1].message, MessageOf(24));
   TakeMessages();
-  TestReports_TakeAssertions();  // the error table has no row for a full disk
+  EXPECT_TRUE(TestReports_TakeAssertions().empty()) << "a full disk has its own message";
   EXPECT_EQ(gSaverCalls, 1);
   EXPECT_EQ(docs->DocumentCount(), 1) << "the document stays open";
   EXPECT_TRUE(doc->IsModified());
