@@ -188,6 +188,10 @@ void SplitFree(GObj p) {
   }
   const std::vector<GObj> children = Cells(GObj_Deref(p)->children);
   const uint32_t c = static_cast<uint32_t>(children.size());
+  // The groups as marked: making the new points below must not be able to disturb them.
+  const uint32_t top = gSketch->stampCounter;
+  std::vector<uint32_t> group(c);
+  for (uint32_t i = 0; i < c; ++i) group[i] = GObj_Deref(children[i])->stamp;
   const UndoStepSpec spec{UndoSplitFreeAtom, kUndoNoGenera, 0, nullptr};
   uint8_t* cursor = nullptr;
   const MemRef step = UndoAllocateStep(&spec, 1, Undo_Checksize(20 + 8 * c), &cursor);
@@ -213,11 +217,12 @@ void SplitFree(GObj p) {
   };
   // Grouped children, by descending group stamp; a child met again in its group gets a
   // point of its own for each further occurrence.
-  for (uint32_t stamp = gSketch->stampCounter; ok && stamp > groups.base; --stamp) {
+  for (uint32_t stamp = top; ok && stamp > groups.base; --stamp) {
     GObj point = kNullMemRef;
     std::vector<GObj> served;
-    for (GObj k : children) {
-      if (GObj_Deref(k)->stamp != stamp) continue;
+    for (uint32_t i = 0; i < c; ++i) {
+      const GObj k = children[i];
+      if (group[i] != stamp) continue;
       GObj to = kNullMemRef;
       if (std::find(served.begin(), served.end(), k) != served.end()) {
         to = newPoint();
@@ -235,7 +240,7 @@ void SplitFree(GObj p) {
   }
   for (uint32_t i = c; ok && i-- > 0;) {
     const GObj k = children[i];
-    if (GObj_Deref(k)->stamp > groups.base) continue;
+    if (group[i] > groups.base) continue;
     const GObj to = pointForGroup();
     if (!to) ok = false;
     else records.emplace_back(k, to);

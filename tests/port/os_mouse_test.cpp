@@ -1,6 +1,10 @@
 // The mouse's drawing services: the marquee and the caption frame are outlines drawn only
-// where they meet the area being redrawn, and scrolling moves the frontmost sketch's window.
+// where they meet the area being redrawn, the merge sparkle is a turning burst of five
+// spokes, and scrolling moves the frontmost sketch's window.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
 
 #include "image_window.h"
 #include "porvane/os/os_mouse.h"
@@ -46,6 +50,32 @@ TEST_F(OSMouseTest, TheMarqueeIsDashedTheFrameSolidAndBothOnlyOutlines) {
   none.End();
   for (int y = 0; y < 100; y += 5)
     for (int x = 0; x < 100; x += 5) ASSERT_EQ(none.Ink(x, y), 0) << x << "," << y;
+}
+
+TEST_F(OSMouseTest, TheSparkleIsFiveSpokesAboutItsCentreThatTurnWithThePhase) {
+  const INT_Rect rect{0, 0, 150, 150};
+  const auto spokesAt = [&](double phase) {
+    ImageWindow image(151, 151);
+    image.Begin();
+    OS_Draw_RenderSparkleEffect(image.get(), &rect, 75, 75, phase);
+    image.End();
+    if (const char* dir = std::getenv("DRAFTON_TEST_IMAGES"))
+      image.window.offWorld.save(QString(dir) + QString("/sparkle_%1.png").arg(phase));
+    EXPECT_EQ(image.Ink(75, 75), 0);  // the centre stays clear for the destination
+    // Ink on a ring through the spokes, counted in runs around it from a clear angle.
+    int runs = 0;
+    bool inked = false;
+    for (int step = 0; step <= 720; ++step) {
+      const double a = (step + 18) * 3.14159265358979323846 / 360;
+      const bool here = image.Ink(75 + static_cast<int>(std::lround(35 * std::cos(a))),
+                                  75 - static_cast<int>(std::lround(35 * std::sin(a)))) > 40;
+      if (here && !inked && step < 720) ++runs;
+      inked = here;
+    }
+    return runs;
+  };
+  EXPECT_EQ(spokesAt(0.0), 5);
+  EXPECT_EQ(spokesAt(0.5), 5);
 }
 
 TEST_F(OSMouseTest, ScrollingMovesTheFrontmostSketchsWindow) {

@@ -76,8 +76,11 @@ TEST_F(SplitTest, ThreeIndependentChildrenSplitIntoAStarburstAndUndoBringsOnePoi
 
   ASSERT_EQ(UndoRedoStep(1), 0);
   for (GObj child : {a, b, c}) EXPECT_EQ(Parents(child)[0], p);
-  for (GObj q : points)
-    if (q != p) EXPECT_FALSE(Listed(q));
+  for (GObj q : points) {
+    if (q != p) {
+      EXPECT_FALSE(Listed(q));
+    }
+  }
   EXPECT_DOUBLE_EQ(At(p).x, 100);
   EXPECT_DOUBLE_EQ(At(p).y, 100);
   ASSERT_EQ(UndoRedoStep(0), 0);
