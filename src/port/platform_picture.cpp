@@ -8,10 +8,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#include <emf2svg.h>
 
 #include "books/prefs.h"
 #include "gobjutil/picture_pixels.h"
@@ -478,7 +483,49 @@ int Win_GetEMFFrameSize(MemRef metafile, int32_t targetResolution, int raw, int3
   return 1;
 }
 
-QImage Win_RenderEMFToBitmap(MemRef, int32_t, int32_t) { return {}; }
+namespace {
+
+// Metafiles larger than this are refused before the converter sees them.
+constexpr uint32_t kMaxEMFPlayBytes = 32u << 20;
+
+struct FreeConverted {
+  void operator()(char* p) const { std::free(p); }
+};
+
+}  // namespace
+
+// The metafile is converted to SVG and drawn scaled to the frame over white; any failure of
+// the conversion or the drawing is no picture.
+QImage Win_RenderEMFToBitmap(MemRef metafile, int32_t width, int32_t height) {
+  if (!SizeAllowed(width, height) || !Win_IsEnhMetafile(metafile)) return {};
+  const uint32_t size = GMem_GetHandleSize(metafile);
+  if (size > kMaxEMFPlayBytes) return {};
+  const auto* bytes = static_cast<const char*>(GMem_Deref(metafile));
+  // The converter wants a writable buffer; it gets a copy so the handle stays untouched.
+  std::vector<char> contents(bytes, bytes + size);
+  char svgNamespace[] = "svg";
+  generatorOptions options{};
+  options.nameSpace = svgNamespace;
+  options.verbose = false;
+  options.emfplus = true;
+  options.svgDelimiter = true;
+  options.imgWidth = width;
+  options.imgHeight = height;
+  char* out = nullptr;
+  size_t outLength = 0;
+  const int converted = emf2svg(contents.data(), contents.size(), &out, &outLength, &options);
+  const std::unique_ptr<char, FreeConverted> svg(out);
+  if (!converted || !svg || outLength == 0) return {};
+  QSvgRenderer renderer(QByteArray(svg.get(), static_cast<qsizetype>(outLength)));
+  if (!renderer.isValid()) return {};
+  QImage image(width, height, QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  renderer.render(&painter, QRectF(0, 0, width, height));
+  painter.end();
+  return image;
+}
 
 PlatformPicturePtr OS_Picture_CreateFromEnhMetafile(MemRef metafile, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) {

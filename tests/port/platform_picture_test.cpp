@@ -327,4 +327,61 @@ TEST_F(PlatformPictureTest, NotationDrawsAPictureOverItsRectangleAtTheContextsOp
   PictureGObj_DisposePlatformPicture(blob);
 }
 
+
+// A metafile of 20 x 10 pixels (millimetres at 320 x 240, a frame in hundredths of them)
+// whose only drawing is a black rectangle over (5, 2)-(15, 8).
+std::vector<uint8_t> SmallMetafile() {
+  std::vector<uint8_t> out;
+  auto put = [&out](std::initializer_list<int32_t> values) {
+    for (int32_t v : values)
+      for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
+  };
+  constexpr int32_t kBytes = 88 + 12 + 24 + 20;
+  put({1, 88, 0, 0, 19, 9, 0, 0, 2000, 1000, 0x464D4520, 0x10000, kBytes, 4, 0, 0, 0, 0, 320, 240, 320, 240});
+  put({37, 12, static_cast<int32_t>(0x80000004u)});  // select the stock black brush
+  put({43, 24, 5, 2, 15, 8});                         // rectangle
+  put({14, 20, 0, 16, 20});                           // end of file
+  return out;
+}
+
+TEST_F(PlatformPictureTest, MetafilesPlayAtTheirFrameSizeAndDamagedOnesGiveNoPicture) {
+  const std::vector<uint8_t> emf = SmallMetafile();
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(Win_GetEMFFrameSize(Block(emf), 96, 1, &w, &h));
+  EXPECT_EQ(QSize(w, h), QSize(20, 10));
+
+  const QImage played = Win_RenderEMFToBitmap(Block(emf), 20, 10);
+  ASSERT_FALSE(played.isNull());
+  EXPECT_EQ(played.size(), QSize(20, 10));
+  EXPECT_EQ(played.pixel(10, 5), 0xFF000000u) << "inside the rectangle";
+  EXPECT_EQ(played.pixel(1, 1), 0xFFFFFFFFu) << "the white ground";
+  EXPECT_EQ(played.pixel(18, 8), 0xFFFFFFFFu);
+
+  // Read from a document: the picture takes the frame's size at the screen's resolution.
+  PictureBlob blob{0, 0, nullptr};
+  uint32_t key = 0;
+  int32_t error = -1;
+  const StreamID triple = Triple(8000, emf);
+  ASSERT_EQ(OS_Picture_ReadFromDocument(triple, 0, &key, &blob, &error, nullptr), 1);
+  EXPECT_EQ(key, 8000u);
+  const int32_t screen = gPrefs.screenResolution > 0 ? gPrefs.screenResolution : 96;
+  ASSERT_TRUE(Win_GetEMFFrameSize(Block(emf), screen, 0, &w, &h));
+  const QImage read = PortPicture_Image(&blob);
+  EXPECT_EQ(read.size(), QSize(w, h));
+  EXPECT_EQ(read.pixel(w / 2, h / 2), 0xFF000000u);
+  EXPECT_TRUE(AtMarker(triple));
+  OS_Picture_Dispose(&blob);
+
+  // Damaged bytes: a record claiming more than the file holds, a record size of zero, a
+  // file cut short, and noise after a sound header.
+  std::vector<std::vector<uint8_t>> damaged(4, emf);
+  damaged[0][88 + 4] = 0xF0;
+  damaged[1][88 + 12 + 4] = 0;
+  damaged[2].resize(100);
+  for (size_t i = 88; i < damaged[3].size(); ++i) damaged[3][i] = static_cast<uint8_t>(i * 37);
+  for (size_t i = 0; i < damaged.size(); ++i)
+    EXPECT_TRUE(Win_RenderEMFToBitmap(Block(damaged[i]), 20, 10).isNull()) << i;
+  EXPECT_TRUE(Win_RenderEMFToBitmap(Block({1, 2, 3, 4}), 20, 10).isNull()) << "no metafile at all";
+}
+
 }  // namespace
