@@ -66,3 +66,9 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(gPrivateFolder, ignored);
   return result;
 }
+
+// Leaks inside system libraries that tests reach, for the leak checker of the sanitized
+// builds (it asks for this list at start-up; other builds never call it). None of them is
+// the program's: the metafile converter keeps a small block of each conversion. It lives
+// beside main so that every test program links it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libemf2svg.so\n"; }
