@@ -15,6 +15,7 @@
 #include "support/gui_main.h"
 #include "books/book.h"
 #include "books/book_file.h"
+#include "books/file_util.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
@@ -32,6 +33,7 @@
 #include "scripts/script_table.h"
 #include "shell/cfgx_doc.h"
 #include "sketch/sketch.h"
+#include "support/v3_writer.h"
 
 namespace {
 
@@ -242,6 +244,38 @@ void BM_OpenMidpointChainFromMemory(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
 }
 BENCHMARK(BM_OpenMidpointChainFromMemory)->Unit(benchmark::kMillisecond);
+
+// A version-3 document of the most records it may hold: a chain of points, each joined to
+// the one before by a segment, in the older platform's byte order.
+void BM_OpenVersion3ChainFromMemory(benchmark::State& state) {
+  V3Writer writer(true);
+  uint16_t previous = writer.Point(0, 0);
+  int64_t records = 1;
+  while (records + 2 <= 0x3FFF) {
+    const uint16_t next = writer.Point(static_cast<float>(records), static_cast<float>(records % 7));
+    writer.Segment(previous, next);
+    previous = next;
+    records += 2;
+  }
+  const std::vector<uint8_t> file = writer.Bytes();
+  Porv_initialize();
+  for (auto _ : state) {
+    StreamID stream = 0;
+    PtrCopyToStream(file.data(), static_cast<uint32_t>(file.size()), 1, &stream);
+    Book* book = nullptr;
+    int32_t copy = 0;
+    MemRef message = kNullMemRef;
+    if (File_ErrorIsFatal(Book_LoadFromFile(stream, &book, &copy, nullptr, &message, 0)) || !book) std::abort();
+    if (message) GMem_DisposeHandle(message);
+    Book_Dispose(book);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+  }
+  Sketch_activate(nullptr, nullptr);
+  Porv_terminate();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * records);
+}
+BENCHMARK(BM_OpenVersion3ChainFromMemory)->Unit(benchmark::kMillisecond);
 
 std::u16string ChainPath() {
   return QString::fromStdString(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
