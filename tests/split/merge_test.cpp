@@ -214,7 +214,9 @@ TEST_F(MergeTest, TheMenusPictureSlideTakesTwentyFiveFramesAndAKeyEndsItAtOnce) 
   while (MergeAnimation_IsRunning() && ticks < 100) {
     Job_ProcessTick();
     clock.AdvanceMilliseconds(20);
-    if (ticks++ == 0) EXPECT_EQ(GObj_Deref(picture)->bounds.left, start.left + (280 - start.left) / 25);
+    if (ticks++ == 0) {
+      EXPECT_EQ(GObj_Deref(picture)->bounds.left, start.left + (280 - start.left) / 25);
+    }
   }
   EXPECT_EQ(MergeAnimation_FramesShown(), 25);
   EXPECT_EQ(GObj_Deref(picture)->relation, PictureCenteredOnOnePoint_C);

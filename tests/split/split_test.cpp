@@ -75,7 +75,9 @@ TEST_F(SplitTest, ThreeIndependentChildrenSplitIntoAStarburstAndUndoBringsOnePoi
   EXPECT_TRUE(DEBUG_CheckSketchOrder());
 
   ASSERT_EQ(UndoRedoStep(1), 0);
-  for (GObj child : {a, b, c}) EXPECT_EQ(Parents(child)[0], p);
+  for (GObj child : {a, b, c}) {
+    EXPECT_EQ(Parents(child)[0], p);
+  }
   for (GObj q : points) {
     if (q != p) {
       EXPECT_FALSE(Listed(q));
