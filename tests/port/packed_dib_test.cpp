@@ -8,40 +8,12 @@
 #include "port/packed_dib.h"
 #include "porvane/byte_order.h"
 #include "porvane/dib_block.h"
-#include "support/core_fixture.h"
+#include "support/owned_blocks.h"
 
 namespace {
 
-class PackedDIBTest : public CoreTest {
+class PackedDIBTest : public OwnedBlocksTest {
  protected:
-  void TearDown() override {
-    for (MemRef block : blocks_) GMem_DisposeHandle(block);
-    for (StreamID id : streams_) {
-      StreamClose(id, nullptr);
-      StreamDispose(id);
-    }
-    CoreTest::TearDown();
-  }
-  MemRef Keep(MemRef block) {
-    if (block) blocks_.push_back(block);
-    return block;
-  }
-  StreamID Stream(const std::vector<uint8_t>& bytes = {}) {
-    StreamID id = 0;
-    if (bytes.empty())
-      EXPECT_EQ(StreamCreateMemInternal(0, 0, 0, 0, &id), 0);
-    else
-      EXPECT_EQ(PtrCopyToStream(bytes.data(), static_cast<uint32_t>(bytes.size()), 0, &id), 0);
-    streams_.push_back(id);
-    return id;
-  }
-  static std::vector<uint8_t> Bytes(StreamID id) {
-    uint32_t length = 0, copied = 0;
-    StreamGetLength(id, &length);
-    std::vector<uint8_t> out(length);
-    StreamCopyToBuffer(id, out.data(), length, &copied);
-    return out;
-  }
   // A block body (tag, version, n, then the bytes) followed by a marker byte.
   static std::vector<uint8_t> Body(uint32_t tag, uint32_t version, uint32_t n, const std::vector<uint8_t>& dib) {
     std::vector<uint8_t> out;
@@ -72,8 +44,6 @@ class PackedDIBTest : public CoreTest {
     return result;
   }
 
-  std::vector<MemRef> blocks_;
-  std::vector<StreamID> streams_;
 };
 
 TEST_F(PackedDIBTest, SizesFollowTheRowAndColourTableRules) {

@@ -21,7 +21,7 @@
 #include "porvane/dib_block.h"
 #include "porvane/os/os_pictures.h"
 #include "porvane/stream.h"
-#include "support/core_fixture.h"
+#include "support/owned_blocks.h"
 
 namespace {
 
@@ -31,31 +31,8 @@ QImage Filled(int w, int h, QRgb argb) {
   return image;
 }
 
-class PlatformPictureTest : public CoreTest {
+class PlatformPictureTest : public OwnedBlocksTest {
  protected:
-  void TearDown() override {
-    for (MemRef block : blocks_) GMem_DisposeHandle(block);
-    for (StreamID id : streams_) {
-      StreamClose(id, nullptr);
-      StreamDispose(id);
-    }
-    CoreTest::TearDown();
-  }
-  MemRef Keep(MemRef block) {
-    if (block) blocks_.push_back(block);
-    return block;
-  }
-  MemRef Block(const std::vector<uint8_t>& bytes) {
-    const MemRef block = Keep(GMem_NewHandle(static_cast<uint32_t>(bytes.size()), 0, "test", 0));
-    std::memcpy(GMem_Deref(block), bytes.data(), bytes.size());
-    return block;
-  }
-  StreamID Stream(const std::vector<uint8_t>& bytes) {
-    StreamID id = 0;
-    EXPECT_EQ(PtrCopyToStream(bytes.data(), static_cast<uint32_t>(bytes.size()), 0, &id), 0);
-    streams_.push_back(id);
-    return id;
-  }
   // A 40-byte header and room for its colours and rows.
   static std::vector<uint8_t> DIB(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0, uint32_t used = 0,
                                   int64_t extra = 0) {
@@ -85,7 +62,7 @@ class PlatformPictureTest : public CoreTest {
   StreamID Triple(uint32_t key, const std::vector<uint8_t>& data) {
     StreamID id = 0;
     EXPECT_EQ(StreamCreateMemInternal(0, 0, 0, 0, &id), 0);
-    streams_.push_back(id);
+    KeepStream(id);
     EXPECT_EQ(StreamWriteTriple(id, static_cast<uint32_t>(data.size()), key, data.data()), 0);
     const uint8_t marker = 0x5A;
     StreamWriteBytes(id, &marker, 1);
@@ -97,8 +74,6 @@ class PlatformPictureTest : public CoreTest {
     return StreamReadBytes(id, &marker, 1) == 0 && marker == 0x5A;
   }
 
-  std::vector<MemRef> blocks_;
-  std::vector<StreamID> streams_;
 };
 
 TEST_F(PlatformPictureTest, TheBorderRepeatsTheEdgePixels) {
