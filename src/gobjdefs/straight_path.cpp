@@ -108,7 +108,11 @@ void StraightPath_getNearestPoint_Proc(GObj path, const DPoint* point, DPoint* n
   const StraightGeom& g = Straight_Data(path)->geom;
   const bool hasStart = genus == Ray_Genus || genus == Segment_Genus;
   const DPoint from = *point;  // the output may be the input
-  const double u = ProjectPointOntoLine_UTIL(&from, nearest, &g.p1, g.dx, g.dy, hasStart, genus == Segment_Genus);
+  // A straight whose geometry is not computed yet (read, not constrained) has no direction:
+  // its first point is the nearest.
+  const double u = g.dx == 0 && g.dy == 0
+                       ? (*nearest = g.p1, 0.0)
+                       : ProjectPointOntoLine_UTIL(&from, nearest, &g.p1, g.dx, g.dy, hasStart, genus == Segment_Genus);
   if (t) *t = u;
   if (data) PathData_Put(data, 0, u);
 }

@@ -73,6 +73,18 @@ TEST_F(StraightPathTest, NearestPointsAreClampedToTheExtent) {
     EXPECT_DOUBLE_EQ(nearest.x, 10 * c.t);
     EXPECT_DOUBLE_EQ(nearest.y, 0);
   }
+  // A straight read from a damaged document before it is computed has no direction: its first
+  // point is the nearest, at 0.
+  const GObj s = Straight(Segment_C, {0, 0}, {10, 0});
+  Straight_Data(s)->geom = StraightGeom{};
+  Straight_Data(s)->geom.p1 = DPoint{2, 3};
+  DPoint nearest{};
+  double t = -9;
+  const DPoint from{7, 7};
+  StraightPath_getNearestPoint_Proc(s, &from, &nearest, &t, nullptr);
+  EXPECT_EQ(t, 0);
+  EXPECT_EQ(nearest.x, 2);
+  EXPECT_EQ(nearest.y, 3);
 }
 
 TEST_F(StraightPathTest, RandomPositionsWithTheSpreadFlagAvoidTheMiddleAndTheEnds) {
