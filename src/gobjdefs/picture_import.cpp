@@ -112,13 +112,6 @@ void SelectedPointParents(ImportRequest* request) {
   request->parentCount = n;
 }
 
-void FreeUnreadBlob(PictureBlob* blob) {
-  if (blob->platformPicture)
-    PictureGObj_DisposePlatformPicture(blob);
-  else
-    Porv_free(blob);
-}
-
 bool SizeFits(int32_t width, int32_t height) {
   return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
 }
@@ -173,7 +166,7 @@ int PictureGObj_ImportPlatformPicture(void* dataObject, const DPoint* optDest, i
     usable = opaque != 0;  // a stroke that left nothing visible makes no drawing
   }
   if (!usable) {
-    FreeUnreadBlob(blob);
+    PictureGObj_DisposePlatformPicture(blob);
     Web_DisposeThread(&request.parents);
     return 0;
   }
@@ -182,7 +175,7 @@ int PictureGObj_ImportPlatformPicture(void* dataObject, const DPoint* optDest, i
   request.height = height;
   request.image = BlobMgr_AddBlob(gGlobalBlobLibrary, blob, 0);  // an equal image already kept is shared
   if (!request.image) {
-    FreeUnreadBlob(blob);
+    PictureGObj_DisposePlatformPicture(blob);
     Web_DisposeThread(&request.parents);
     return 0;
   }
@@ -228,14 +221,14 @@ int PictureGObj_ImportPlatformReplacementPicture(void* dataObject, GObj target, 
   const OS_Color* transparent = useOptions ? &gPrefs.pictureColor : nullptr;
   if (!Picture_ImportFromDataObject(dataObject, blob, &width, &height, transparent, &universal) ||
       !SizeFits(width, height)) {
-    FreeUnreadBlob(blob);
+    PictureGObj_DisposePlatformPicture(blob);
     return 0;
   }
   blob->width = width;
   blob->height = height;
   const int32_t image = BlobMgr_AddBlob(gGlobalBlobLibrary, blob, 0);
   if (!image) {
-    FreeUnreadBlob(blob);
+    PictureGObj_DisposePlatformPicture(blob);
     return 0;
   }
   if (image == Picture_Data(target)->image) {
