@@ -19,6 +19,7 @@
 #include "image_window.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
+#include "port/font_table.h"
 #include "port/geometry_renderers.h"
 #include "port/graph_renderers.h"
 #include "port/render_context.h"
@@ -37,6 +38,11 @@ constexpr OS_Color kFace = 0xC0C0C0, kPressedFace = 0x808080;
 class TextRenderersTest : public KindsTest {
  protected:
   void SetUp() override {
+    // Texts draw in the installed fonts, and the default styles name them, as in the program,
+    // whichever test ran before.
+    FontTable_SetEnumerator(nullptr);
+    ASSERT_EQ(FontTable_Initialize(), 1);
+    ASSERT_EQ(FontTable_SetDefaults(), 1);
     KindsTest::SetUp();
     previous_ = OS_GetKindRenderers();
     OS_InstallGeometryRenderers();
