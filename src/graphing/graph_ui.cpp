@@ -439,6 +439,12 @@ int32_t PlotValue_IsValueInPathDomain(GObj path, GObj measurement, double value)
   return range[0] <= value && value <= range[1] ? 1 : 0;
 }
 
+int32_t PlotValue_IsWithinPathDomain(GObj path, GObj measurement, int32_t) {
+  double value = 0;
+  if (!path || !measurement || !Value_GetValue(measurement, &value) || !std::isfinite(value)) return 0;
+  return PlotValue_IsValueInPathDomain(path, kNullMemRef, value);
+}
+
 int32_t PlotValueDialogChangedCallback(DlgItem* items) {
   PlotValueRecord* record = RecordOfItems(items);
   if (!record) return 0;

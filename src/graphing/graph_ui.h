@@ -71,6 +71,10 @@ int32_t PlotValueMFSParameterInternalizer(MemRef* node, const void* text, int32_
                                           MFS_StreamInOptions* options);
 // 1 when the value (the measurement's, when one is given) lies on the path.
 int32_t PlotValue_IsValueInPathDomain(GObj path, GObj measurement, double value);
+// Whether the measured value can be plotted on the path now: 0 when the value is missing or
+// not finite, 1 on a path without a bounded domain, else whether the value lies in it. The
+// last argument is unused (0).
+int32_t PlotValue_IsWithinPathDomain(GObj path, GObj measurement, int32_t unused);
 
 // The Plot Curve record.
 enum : int32_t {

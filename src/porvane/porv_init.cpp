@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "app/construct_programs.h"
 #include "app/status.h"
 #include "books/prefs.h"
 #include "books/prefs_io.h"
@@ -104,6 +105,7 @@ int Porv_initialize() {
   UIC_CheckCommandTable();
   CAS_CheckRuleLists();
   UIC_CheckGrammarTable();
+  UIC_CheckConstructionTable();
   FlavoredStrings_Initialize();
   namesStage = true;
   Sketch_InstallServices();

@@ -1,0 +1,344 @@
+// The construction commands, run as their menu items would run them: the selection grammar
+// chooses the action and argument for a real selection, and the action builds the objects
+// as one undo step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/construct_commands.h"
+#include "app/construct_programs.h"
+#include "calc/value_kinds.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/point_kind.h"
+#include "porvane/os/os_front_end.h"
+#include "porvane/uicommnd/appearance_procs.h"
+#include "porvane/uicommnd/available_commands.h"
+#include "porvane/uicommnd/command_procs.h"
+#include "porvane/uicommnd/command_table.h"
+#include "porvane/uicommnd/selection_cache.h"
+#include "select/selection.h"
+#include "sketch/roles.h"
+#include "support/sketch_fixture.h"
+#include "support/test_reports.h"
+#include "undo/undo_atoms.h"
+
+namespace {
+
+struct Look {
+  uint16_t text = 0;
+  uint16_t embellishment = 0;
+  uint16_t action = 0;
+  int32_t argument = 0;
+  int32_t enabled = 0;
+};
+
+std::string LogText() { return Test_ReadFile(std::string(Test_PrivateFolder()) + "/Documents/FGX_LOG.TXT"); }
+
+std::vector<GObj> SketchObjects() {
+  std::vector<GObj> list;
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) list.push_back(g);
+  return list;
+}
+
+std::vector<int32_t> RelationsOf(const std::vector<GObj>& objects) {
+  std::vector<int32_t> relations;
+  for (GObj g : objects) relations.push_back(GObj_Deref(g)->relation);
+  return relations;
+}
+
+std::vector<GObj> ParentsOf(GObj g) {
+  std::vector<GObj> parents;
+  for (int32_t i = 0; GObj_GetParent(g, i); ++i) parents.push_back(GObj_GetParent(g, i));
+  return parents;
+}
+
+class ConstructCommandsTest : public SketchTest {
+ protected:
+  void SetUp() override {
+    SketchTest::SetUp();
+    Sketch_RegisterFrontmost();
+    gFrontmostBook = book;
+  }
+  void TearDown() override {
+    UIC_SetMenuContext(0);
+    SketchTest::TearDown();
+  }
+
+  GObj Pt(double x, double y) {
+    const GObj p = FreePoint();
+    Point_DriveGeometryTo(p, x, y, 1, nullptr, 0);
+    return p;
+  }
+  GObj Built(int32_t relation, std::initializer_list<GObj> parents) {
+    const GObj g = Make(relation, parents);
+    GObj_constrain(g, nullptr, 1);
+    return g;
+  }
+  static void SelectOnly(const std::vector<GObj>& objects) {
+    DeselectAll();
+    for (GObj g : objects) Select(g);
+  }
+  Look Of(int32_t command) {
+    auto found = slots_.find(command);
+    if (found == slots_.end()) {
+      EXPECT_EQ(UIC_PreallocNewAvailableCommands(1), 1);
+      const uint8_t data[kUICMenuItemDataSize] = {};
+      found = slots_.emplace(command, UIC_AddAvailableCommand(data, command)).first;
+    }
+    ObjSelection_appProc_initialize();
+    const UIC_CommandRow& row = UIC_GetCommandRow(command);
+    Look look;
+    look.enabled = UIC_AppearanceProcTable()[row.appearance](found->second, static_cast<int16_t>(row.param), &look.text,
+                                                              &look.embellishment, &look.action, &look.argument);
+    return look;
+  }
+  // Runs the command on the selection as its menu item would; the objects it made, in the
+  // sketch's order.
+  std::vector<GObj> Run(int32_t command, const std::vector<GObj>& selection) {
+    SelectOnly(selection);
+    const Look look = Of(command);
+    EXPECT_EQ(look.enabled, 1) << "command " << command;
+    if (!look.enabled) return {};
+    const std::vector<GObj> before = SketchObjects();
+    UIC_ActionProcTable()[look.action](look.argument);
+    std::vector<GObj> made;
+    for (GObj g : SketchObjects())
+      if (std::find(before.begin(), before.end(), g) == before.end()) made.push_back(g);
+    return made;
+  }
+
+  std::map<int32_t, uint16_t> slots_;
+};
+
+// Every program whose relations exist, from the argument its grammar chose: the objects of
+// the expected relations, all taken back by one undo and brought back by one redo.
+TEST_F(ConstructCommandsTest, EveryProgramBuildsItsObjectsAsOneUndoableStep) {
+  int created = 0;
+  ASSERT_NE(GetMarkedCoordSys(1, 1, &created, nullptr, nullptr), kNullMemRef);
+  const GObj A = Pt(0, 0), B = Pt(100, 0), C = Pt(40, 80), D = Pt(160, 60), E = Pt(-50, 120), H = Pt(0, 100);
+  const GObj ab = Built(Segment_C, {A, B}), ac = Built(Segment_C, {A, C});
+  const GObj lineBE = Built(Line_C, {B, E}), lineCD = Built(Line_C, {C, D}), rayAE = Built(Ray_C, {A, E});
+  const GObj circle = Built(Circle_C, {A, B});
+  const GObj triangle = Built(Polygon_C, {A, B, C});
+  const GObj arc = Built(Arc3Points_C, {Pt(200, 0), Pt(250, 50), Pt(300, 0)});
+  const GObj length = Built(LengthM_C, {ab}), other = Built(LengthM_C, {ac});
+  const GObj inside = Pt(40, 20), ray = Built(Ray_C, {inside, Pt(200, 20)});
+  const std::vector<GObj> onPath = Run(0, {ac});
+  ASSERT_EQ(onPath.size(), 1u);
+
+  struct Row {
+    const char* what;
+    int32_t command;
+    std::vector<GObj> selection;
+    std::vector<int32_t> relations;
+    int32_t shift = 0;
+  };
+  const std::vector<Row> rows = {
+      {"midpoint", 1, {ab}, {Midpoint_C}},
+      {"midpoints", 1, {ab, ac}, {Midpoint_C, Midpoint_C}},
+      {"perpendicular", 5, {D, ab}, {Perpend_C}},
+      {"parallels through a point", 4, {D, ab, ac, rayAE}, {Parallel_C, Parallel_C, Parallel_C}},
+      {"perpendiculars through points", 5, {ab, C, D, E}, {Perpend_C, Perpend_C, Perpend_C}},
+      {"circle", 7, {A, D}, {Circle_C}},
+      {"bisector", 6, {B, A, C}, {Bisector_C}},
+      {"polygon", 9, {A, B, D}, {Polygon_C}},
+      {"circle interior", 9, {circle}, {CircleInterior_C}},
+      {"intersection of straights", 2, {ac, lineBE}, {InterLL_C}},
+      {"intersections of line and circle", 2, {lineCD, circle}, {InterLCA_C, InterLCB_C}},
+      {"intersection of ray and polygon", 2, {ray, triangle}, {InterRayPolgon_C}},
+      {"segment", 3, {C, D}, {Segment_C}},
+      {"segments", 3, {B, D, E}, {Segment_C, Segment_C, Segment_C}},
+      {"line", 70, {D, E}, {Line_C}},
+      {"ray", 71, {C, D}, {Ray_C}},
+      {"length", 35, {ab}, {LengthM_C}},
+      {"distance", 36, {A, D}, {DistanceM_C}},
+      {"distance to a line", 36, {D, lineBE}, {gLineDistanceM_C}},
+      {"perimeter", 37, {triangle}, {PerimeterM_C}},
+      {"circumference", 38, {circle}, {CircumferenceM_C}},
+      {"angle", 39, {B, A, C}, {Angle3PointsMeasure_C}},
+      {"angle of two segments", 39, {ab, ac}, {Angle3PointsMeasure_C}},
+      {"area", 40, {triangle}, {AreaM_C}},
+      {"arc angle", 41, {arc}, {ArcAngle3PointsMeasure_C}},
+      {"arc length", 42, {arc}, {ArcLengthM_C}},
+      {"slope", 43, {lineBE}, {GeometricSlopeM_C}},
+      {"radius", 44, {circle}, {RadiusM_C}},
+      {"ratio", 45, {ab, ac}, {RatioM_C}},
+      {"coordinates", 47, {D}, {RectCoordinateM_C}},
+      {"coordinates apart", 47, {D, E}, {AbscissaM_C, OrdinateM_C, AbscissaM_C, OrdinateM_C}, 1},
+      {"abscissa", 84, {D}, {AbscissaM_C}},
+      {"ordinate", 85, {D}, {OrdinateM_C}},
+      {"equation of a line", 48, {lineBE}, {LinearEquationM_C}},
+      {"equation of a circle", 48, {circle}, {QuadraticEquationM_C}},
+      {"plot as (x, y)", 62, {length, other}, {PlotMarkedXMarkedY_C}},
+      {"arc on a circle", 116, {circle, B, H}, {ArcOnCircle_C}},
+      {"arc around a point", 116, {A, B, H}, {ArcAroundPoint_C}},
+      {"arc through three points", 117, {C, D, E}, {Arc3Points_C}},
+      {"coordinate distance", 121, {A, D}, {CoordinateDistanceM_C}},
+      {"analytic slope", 122, {lineBE}, {AnalyticSlopeM_C}},
+      {"table", 125, {length}, {UserTabulation_C}},
+      {"point on an object", 0, {ab}, {OnPath_C}},
+      {"bisector of two segments", 6, {ab, ac}, {Bisector_C}},
+      {"circle by centre and radius", 8, {D, ab}, {CircleRadius_C}},
+      {"circles by centre and radius", 8, {ab, D, E}, {CircleRadius_C, CircleRadius_C}},
+      {"value of a point on its path", 128, {onPath[0]}, {ValueOfPointOnPathM_C}},
+      {"value of a point on a path", 128, {D, ab}, {ValueOfPointOnPathM_C}, 1},
+      {"arc interior", 9, {arc}, {gArcInteriorIsSector ? ArcSector_C : ArcSegment_C}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    UIC_SetMenuContext(row.shift);
+    const std::vector<GObj> before = SketchObjects();
+    const std::vector<GObj> made = Run(row.command, row.selection);
+    EXPECT_EQ(RelationsOf(made), row.relations);
+    if (made.empty()) continue;
+    ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+    EXPECT_EQ(SketchObjects(), before);
+    ASSERT_EQ(UndoRedoStep(0), kUndoResult_OK);
+    EXPECT_EQ(SketchObjects().size(), before.size() + made.size());
+    ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+  }
+}
+
+TEST_F(ConstructCommandsTest, StraightsJoinTwoPointsOnceAndMorePointsInAClosedChain) {
+  const GObj a = Pt(0, 0), b = Pt(100, 0), c = Pt(50, 80);
+  const std::vector<GObj> one = Run(3, {Pt(0, 200), a});
+  ASSERT_EQ(RelationsOf(one), (std::vector<int32_t>{Segment_C}));
+  EXPECT_EQ(GObj_GetParent(one[0], 1), a);
+  const std::vector<GObj> triangle = Run(3, {a, b, c});
+  ASSERT_EQ(triangle.size(), 3u);
+  std::vector<std::vector<GObj>> sides;
+  for (GObj s : triangle) sides.push_back(ParentsOf(s));
+  std::sort(sides.begin(), sides.end());
+  std::vector<std::vector<GObj>> expected = {{a, b}, {b, c}, {c, a}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sides, expected);
+}
+
+TEST_F(ConstructCommandsTest, OneObjectPerMatchReplacesTheMatchInTheParentList) {
+  const GObj p = Pt(10, 90);
+  const GObj s1 = Built(Segment_C, {Pt(0, 0), Pt(100, 0)}), s2 = Built(Segment_C, {Pt(0, 20), Pt(100, 50)});
+  const GObj s3 = Built(Line_C, {Pt(0, 40), Pt(30, 100)});
+  // The point is promoted to the front wherever it was selected.
+  const std::vector<GObj> parallels = Run(4, {s1, p, s2, s3});
+  ASSERT_EQ(parallels.size(), 3u);
+  std::vector<std::vector<GObj>> parents;
+  for (GObj g : parallels) parents.push_back(ParentsOf(g));
+  std::sort(parents.begin(), parents.end());
+  std::vector<std::vector<GObj>> expected = {{p, s1}, {p, s2}, {p, s3}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(parents, expected);
+
+  const GObj q1 = Pt(20, -40), q2 = Pt(50, 60), q3 = Pt(90, 30);
+  const std::vector<GObj> perpendiculars = Run(5, {q1, s1, q2, q3});
+  ASSERT_EQ(RelationsOf(perpendiculars), (std::vector<int32_t>{Perpend_C, Perpend_C, Perpend_C}));
+  std::vector<GObj> through;
+  for (GObj g : perpendiculars) through.push_back(GObj_GetParent(g, 0));
+  std::sort(through.begin(), through.end());
+  std::vector<GObj> points = {q1, q2, q3};
+  std::sort(points.begin(), points.end());
+  EXPECT_EQ(through, points);
+}
+
+TEST_F(ConstructCommandsTest, QuadIntersectionsMakeOnlyTheSideThatExistsUnlessNeitherDoes) {
+  const GObj circle = Built(Circle_C, {Pt(0, 0), Pt(100, 0)});
+  // From the centre outward: the segment leaves the circle once.
+  const GObj leaving = Built(Segment_C, {Pt(0, 0), Pt(200, 0)});
+  const std::vector<GObj> one = Run(2, {leaving, circle});
+  ASSERT_EQ(one.size(), 1u);
+  const GObj reversed = Built(Segment_C, {Pt(200, 10), Pt(0, 10)});
+  const std::vector<GObj> other = Run(2, {circle, reversed});
+  ASSERT_EQ(other.size(), 1u);
+  // The two segments run opposite ways through the circle, so they meet it on opposite sides.
+  EXPECT_NE(GObj_Deref(one[0])->relation, GObj_Deref(other[0])->relation);
+  for (GObj g : {one[0], other[0]}) {
+    EXPECT_EQ(GObj_GetParent(g, 1), circle);
+    EXPECT_EQ(GObj_Deref(g)->defined, 1);
+  }
+
+  const GObj far = Built(Segment_C, {Pt(300, 300), Pt(400, 300)});
+  DeselectAll();
+  Select(far);
+  Select(circle);
+  const std::vector<GObj> before = SketchObjects();
+  UIC_ConstructQuadIntersections(0);
+  std::vector<GObj> both = SketchObjects();
+  both.erase(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(before.size()));
+  ASSERT_EQ(RelationsOf(both), (std::vector<int32_t>{InterLCA_C, InterLCB_C}));
+  for (GObj g : both) {
+    EXPECT_EQ(GObj_GetParent(g, 0), far);
+    EXPECT_EQ(GObj_Deref(g)->defined, 0);
+  }
+}
+
+TEST_F(ConstructCommandsTest, AngleOfTwoSegmentsMeasuresTheirThreePoints) {
+  const GObj vertex = Pt(0, 0), a = Pt(100, 0), b = Pt(0, -100);
+  const GObj s1 = Built(Segment_C, {vertex, a}), s2 = Built(Segment_C, {b, vertex});
+  const std::vector<GObj> made = Run(39, {s1, s2});
+  ASSERT_EQ(RelationsOf(made), (std::vector<int32_t>{Angle3PointsMeasure_C}));
+  const std::vector<GObj> parents = ParentsOf(made[0]);
+  ASSERT_EQ(parents.size(), 3u);
+  EXPECT_EQ(parents[1], vertex);
+  double value = 0;
+  ASSERT_EQ(GetMeasureValue(made[0], &value), 1);
+  EXPECT_NEAR(std::fabs(value), 90.0, 1e-9);
+}
+
+TEST_F(ConstructCommandsTest, ValuesOutsideAPathsDomainAskFirstUnlessOneFits) {
+  const GObj ab = Built(Segment_C, {Pt(0, 0), Pt(100, 0)}), ac = Built(Segment_C, {Pt(0, 0), Pt(40, 80)});
+  const GObj over = Built(RatioM_C, {ab, ac}), under = Built(RatioM_C, {ac, ab});  // about 1.12 and 0.89
+  const std::vector<GObj> both = Run(64, {over, under, ab});
+  EXPECT_EQ(RelationsOf(both), (std::vector<int32_t>{PlotMarkedValueOnPath_C, PlotMarkedValueOnPath_C}));
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+
+  EXPECT_TRUE(Run(64, {over, ac}).empty());  // the question is answered no
+  const std::vector<Port_MessageBoxRequest> asked = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].message.find(u"outside the plottable domain"), std::u16string::npos);
+  TestReports_SetMessageBoxAnswer(1);
+  EXPECT_EQ(Run(64, {over, ac}).size(), 1u);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+}
+
+TEST_F(ConstructCommandsTest, ARelationWithoutItsProcedureConstructsNothingAndSaysSo) {
+  const GObj ab = Built(Segment_C, {Pt(0, 0), Pt(100, 0)});
+  ProcOverrides overrides;
+  overrides.Relation(Midpoint_C).proc = nullptr;
+  const int32_t steps = gSketch->undoHead ? 1 : 0;
+  EXPECT_TRUE(Run(1, {ab}).empty());
+  EXPECT_EQ(gSketch->undoHead ? 1 : 0, steps);
+  EXPECT_NE(LogText().find("UIC\t Midpoint_C\t not available yet\t"), std::string::npos);
+}
+
+TEST_F(ConstructCommandsTest, TheStartUpCheckRefusesAMalformedProgramTable) {
+  UIC_CheckConstructionTable();  // the built-in table passes
+  struct Case {
+    std::vector<uint8_t> table;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{12, 1}, "an unknown operation"},
+      {{0, kConstraintCount}, "a relation outside the relation table"},
+      {{2, kGObjKindCount, Midpoint_C}, "a per-object end of an unknown kind"},
+      {{3, kGenusCount, Midpoint_C}, "a per-object end of an unknown genus"},
+      {{1, 1}, "a program that runs off the end of the table"},
+      {{7, Point_Genus, 8, 5, 0, 1}, "a continuation into no program"},
+      {{8, 0}, "a continuation into no program or into one that continues again"},
+      {{2, 1}, "an operation that runs past the table"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(
+        {
+          UIC_Debug_UseConstructionTable(c.table.data(), static_cast<int32_t>(c.table.size()));
+          UIC_CheckConstructionTable();
+        },
+        c.message);
+  }
+}
+
+}  // namespace
