@@ -629,10 +629,10 @@ void UIC_ConstructCroppedPicture_actionProc(int32_t argument) {
   }
   DeselectAll();
   Select(cropped);
-  Assert_Lock(0, "UIC_ConstructCroppedPicture_actionProc");
+  // The fade runs idle work, which takes the chain lock itself: the one-object chain is
+  // handed over unlocked.
   GObj_Deref(picture)->chainLink = kNullMemRef;
   Color_FadeGObjs(picture, kFade_SlowOut, 0);
-  Assert_Unlock(0);
   if (GObj_Deref(picture)->hidden == 0) GObj_alterVisibility(picture, 1, 0);
   if (step) UndoRegisterAllocatedStep(step, 0);
 }

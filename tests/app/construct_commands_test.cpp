@@ -5,13 +5,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/construct_commands.h"
 #include "app/construct_programs.h"
+#include "calc/calc_tokens.h"
 #include "calc/value_kinds.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_styles.h"
+#include "graphing/coord_sys.h"
+#include "porvane/effcon.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -24,6 +32,7 @@
 #include "porvane/uicommnd/selection_cache.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
+#include "support/picture_double.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 #include "undo/undo_atoms.h"
@@ -44,6 +53,11 @@ std::vector<GObj> SketchObjects() {
   std::vector<GObj> list;
   for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) list.push_back(g);
   return list;
+}
+
+bool InSketch(GObj g) {
+  const std::vector<GObj> list = SketchObjects();
+  return std::find(list.begin(), list.end(), g) != list.end();
 }
 
 std::vector<int32_t> RelationsOf(const std::vector<GObj>& objects) {
@@ -111,6 +125,37 @@ class ConstructCommandsTest : public SketchTest {
     for (GObj g : SketchObjects())
       if (std::find(before.begin(), before.end(), g) == before.end()) made.push_back(g);
     return made;
+  }
+
+  static std::vector<GObj> SelectionOldest() {
+    std::vector<GObj> list;
+    for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected)
+      list.insert(list.begin(), g);
+    return list;
+  }
+  // A function of the tokens, in y = f(x) form.
+  static GObj Function(const std::vector<CalcToken>& tokens) {
+    ExpressionAllocData data{};
+    MFS_Style style{};
+    TextType_GetStyle(&style, 2, gSketch);
+    EXPECT_EQ(TextKind_InitEmptyIntrinsic(&data.measure.text, &style, 10, 10), 1);
+    data.measure.nameOrigin = kNameOrigin_Label;
+    data.exprType = YofX_FunctionExprType;
+    data.numInfixTokens = static_cast<int32_t>(tokens.size());
+    data.infixTokens = GMem_NewHandle(static_cast<uint32_t>(2 * tokens.size()), 0, "test infix", 0);
+    std::memcpy(GMem_Ptr<CalcToken>(data.infixTokens), tokens.data(), 2 * tokens.size());
+    GObjAllocSpec spec{};
+    spec.relation = Free_C;
+    spec.kind = ExpressionKind;
+    spec.genus = Function_Genus;
+    spec.layerOrder = kLayerOrderUnassigned;
+    spec.opacity = 1.0f;
+    spec.width = 1;
+    uint16_t flags = 0;
+    const GObj f = GObj_CreateWithStyle(&spec, &data, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+    EXPECT_NE(f, kNullMemRef);
+    GObj_constrain(f, nullptr, 0);
+    return f;
   }
 
   std::map<int32_t, uint16_t> slots_;
@@ -339,6 +384,115 @@ TEST_F(ConstructCommandsTest, TheStartUpCheckRefusesAMalformedProgramTable) {
         },
         c.message);
   }
+}
+
+// A picture cropped by a polygon it meets hides the source picture in the same step; one it
+// misses asks first and, when told to go on, leaves the source shown.
+TEST_F(ConstructCommandsTest, CroppingHidesTheSourceOrAsksWhenTheyDoNotMeet) {
+  int64_t now = 1000000000;
+  Port_SetTickSource([&now] { return now += 50000; });
+  QImage image(40, 40, QImage::Format_ARGB32);
+  image.fill(0xFF2060A0u);
+  const GObj picture = TestPicture(image, AffineTransform{1, 0, 0, 0, 1, 0});
+  const GObj near = Built(Polygon_C, {Pt(10, 10), Pt(30, 10), Pt(20, 30)});
+  const GObj far = Built(Polygon_C, {Pt(300, 300), Pt(330, 300), Pt(320, 330)});
+
+  std::vector<GObj> made = Run(140, {picture, near});
+  ASSERT_EQ(RelationsOf(made), (std::vector<int32_t>{PictureCroppedByInterior_C}));
+  EXPECT_NE(GObj_Deref(picture)->hidden, 0);
+  EXPECT_EQ(SelectionOldest(), (std::vector<GObj>{made[0]}));
+  ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+  EXPECT_EQ(GObj_Deref(picture)->hidden, 0);
+  EXPECT_FALSE(InSketch(made[0]));
+
+  EXPECT_TRUE(Run(140, {picture, far}).empty());  // answered no
+  ASSERT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  TestReports_SetMessageBoxAnswer(1);
+  made = Run(140, {picture, far});
+  ASSERT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(GObj_Deref(picture)->hidden, 0);
+  ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+  EXPECT_FALSE(InSketch(made[0]));
+  Port_SetTickSource(nullptr);
+  TestReleasePictureImage(picture);
+}
+
+// A picture with a transparent outline defines a function at once; one that fills its
+// rectangle asks first.
+TEST_F(ConstructCommandsTest, AFunctionFromAPictureAsksOnlyWhenThePictureIsARectangle) {
+  int created = 0;
+  ASSERT_NE(GetMarkedCoordSys(1, 1, &created, nullptr, nullptr), kNullMemRef);
+  QImage solid(20, 20, QImage::Format_ARGB32);
+  solid.fill(0xFF000000u);
+  QImage hill = solid;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      if (y < 10 - std::abs(x - 10)) hill.setPixel(x, y, 0x00000000u);
+  const GObj rectangle = TestPicture(solid, AffineTransform{1, 0, 0, 0, 1, 0});
+  const GObj shaped = TestPicture(hill, AffineTransform{1, 0, 100, 0, 1, 0});
+
+  std::vector<GObj> made = Run(147, {shaped});
+  ASSERT_EQ(RelationsOf(made), (std::vector<int32_t>{PictureFunction_C}));
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  EXPECT_TRUE(Genus_IsA(GObj_Deref(made[0])->genus, DataFunction_Genus));
+  EXPECT_EQ(GObj_GetParent(made[0], 0), shaped);
+  EXPECT_EQ(SelectionOldest(), made);
+  ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+  EXPECT_FALSE(InSketch(made[0]));
+
+  EXPECT_TRUE(Run(147, {rectangle}).empty());  // answered no
+  ASSERT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  TestReports_SetMessageBoxAnswer(1);
+  EXPECT_EQ(Run(147, {rectangle}).size(), 1u);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  TestReleasePictureImage(rectangle);
+  TestReleasePictureImage(shaped);
+}
+
+// The plots of functions in a coordinate system of the form asked, and a point at each
+// crossing of a plot with a circle.
+TEST_F(ConstructCommandsTest, FunctionPlotsAndTheCrossingsOfAPlotWithACircle) {
+  EffCon_SetDebugMode(2);
+  int created = 0;
+  const GObj system = GetMarkedCoordSys(1, 1, &created, nullptr, nullptr);
+  ASSERT_NE(system, kNullMemRef);
+  const GObj f = Function({independent_Token});
+  SelectOnly({f});
+  const std::vector<GObj> before = SketchObjects();
+  UIC_ConstructFunctionPlots(1, 0, 0);
+  std::vector<GObj> plots = SketchObjects();
+  plots.erase(plots.begin(), plots.begin() + static_cast<std::ptrdiff_t>(before.size()));
+  ASSERT_EQ(RelationsOf(plots), (std::vector<int32_t>{FunctionPlot_C}));
+  EXPECT_EQ(ParentsOf(plots[0]), (std::vector<GObj>{f, system}));
+
+  // A circle about the origin crosses y = x twice.
+  const CoordSysData* cs = CoordSys_Data(system);
+  const GObj circle = Built(Circle_C, {Pt(cs->origin.x, cs->origin.y), Pt(cs->origin.x + 60, cs->origin.y)});
+  const std::vector<GObj> crossings = Run(2, {plots[0], circle});
+  ASSERT_EQ(RelationsOf(crossings),
+            (std::vector<int32_t>{InterApproxPathStitchedPath_C, InterApproxPathStitchedPath_C}));
+  std::vector<WebCell> indexes;
+  for (GObj g : crossings) {
+    indexes.push_back(Web_GetCellFromThread(GObj_Deref(g)->data, 0));
+    EXPECT_EQ(GObj_Deref(g)->defined, 1);
+  }
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<WebCell>{0, 1}));
+  EffCon_SetDebugMode(0);
+}
+
+TEST_F(ConstructCommandsTest, AMeasuredValueCountsOnlyWhenDefinedAndFinite) {
+  const GObj a = Pt(0, 0), b = Pt(30, 40);
+  const GObj distance = Built(DistanceM_C, {a, b});
+  double value = 0;
+  EXPECT_EQ(GetMeasureValue(distance, &value), 1);
+  EXPECT_GT(value, 0);
+  GObj_Deref(distance)->defined = 0;
+  EXPECT_EQ(GetMeasureValue(distance, &value), 0);
+  GObj_Deref(distance)->defined = 1;
+  Value_Data(distance)->value = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(GetMeasureValue(distance, &value), 0);
 }
 
 }  // namespace
