@@ -30,15 +30,24 @@ int UIC_Replace2RayOrSegSelectionWith3PtAngle() {
   int32_t points = 0;
   for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected) {
     const int32_t genus = GObj_Deref(g)->genus;
-    if (Genus_IsA(genus, AbstractRayOrSegment_MultiGenus)) straights.insert(straights.begin(), g);
-    else if (GObj_Deref(g)->kind == PointKind) ++points;
-    else {
-      Porvane_Assert(0, 1, "UIC_Replace2RayOrSegSelectionWith3PtAngle called a non-point non-AbstractRayOrSegment_MultiGenus");
+    if (Genus_IsA(genus, AbstractRayOrSegment_MultiGenus)) {
+      straights.insert(straights.begin(), g);
+      if (straights.size() > 2) {
+        Porvane_Assert(0, 2, "UIC_Replace2RayOrSegSelectionWith3PtAngle called with more than two AbstractRayOrSegment_MultiGenus");
+        return 0;
+      }
+    } else if (GObj_Deref(g)->kind == PointKind) {
+      if (++points > 1) {
+        Porvane_Assert(0, 2, "UIC_Replace2RayOrSegSelectionWith3PtAngle called with more than one point.");
+        return 0;
+      }
+    } else {
+      Porvane_Assert(0, 2, "UIC_Replace2RayOrSegSelectionWith3PtAngle called a non-point non-AbstractRayOrSegment_MultiGenus");
       return 0;
     }
   }
-  if (straights.size() != 2 || points > 1) {
-    Porvane_Assert(0, 1, "UIC_Replace2RayOrSegSelectionWith3PtAngle called without two ray or segments selected.");
+  if (straights.size() != 2) {
+    Porvane_Assert(0, 2, "UIC_Replace2RayOrSegSelectionWith3PtAngle called without two ray or segments selected.");
     return 0;
   }
   const auto functional = [](GObj g) { return Genus_IsA(GObj_Deref(g)->genus, Ray_Genus) ? Ray_Genus : Segment_Genus; };

@@ -158,6 +158,32 @@ class ConstructCommandsTest : public SketchTest {
     return f;
   }
 
+  struct Row {
+    const char* what;
+    int32_t command;
+    std::vector<GObj> selection;
+    std::vector<int32_t> relations;
+    int32_t shift = 0;
+  };
+  // Each row's command builds its objects, one undo takes them all back, one redo brings
+  // them back; the row ends undone.
+  void RunRows(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      UIC_SetMenuContext(row.shift);
+      const std::vector<GObj> before = SketchObjects();
+      const std::vector<GObj> made = Run(row.command, row.selection);
+      EXPECT_EQ(RelationsOf(made), row.relations);
+      if (made.empty()) continue;
+      ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+      EXPECT_EQ(SketchObjects(), before);
+      ASSERT_EQ(UndoRedoStep(0), kUndoResult_OK);
+      EXPECT_EQ(SketchObjects().size(), before.size() + made.size());
+      ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+    }
+    UIC_SetMenuContext(0);
+  }
+
   std::map<int32_t, uint16_t> slots_;
 };
 
@@ -177,13 +203,6 @@ TEST_F(ConstructCommandsTest, EveryProgramBuildsItsObjectsAsOneUndoableStep) {
   const std::vector<GObj> onPath = Run(0, {ac});
   ASSERT_EQ(onPath.size(), 1u);
 
-  struct Row {
-    const char* what;
-    int32_t command;
-    std::vector<GObj> selection;
-    std::vector<int32_t> relations;
-    int32_t shift = 0;
-  };
   const std::vector<Row> rows = {
       {"midpoint", 1, {ab}, {Midpoint_C}},
       {"midpoints", 1, {ab, ac}, {Midpoint_C, Midpoint_C}},
@@ -235,19 +254,21 @@ TEST_F(ConstructCommandsTest, EveryProgramBuildsItsObjectsAsOneUndoableStep) {
       {"value of a point on a path", 128, {D, ab}, {ValueOfPointOnPathM_C}, 1},
       {"arc interior", 9, {arc}, {gArcInteriorIsSector ? ArcSector_C : ArcSegment_C}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    UIC_SetMenuContext(row.shift);
-    const std::vector<GObj> before = SketchObjects();
-    const std::vector<GObj> made = Run(row.command, row.selection);
-    EXPECT_EQ(RelationsOf(made), row.relations);
-    if (made.empty()) continue;
-    ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
-    EXPECT_EQ(SketchObjects(), before);
-    ASSERT_EQ(UndoRedoStep(0), kUndoResult_OK);
-    EXPECT_EQ(SketchObjects().size(), before.size() + made.size());
-    ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
-  }
+  RunRows(rows);
+}
+
+TEST_F(ConstructCommandsTest, ProgramsOfAPolarSystem) {
+  int created = 0;
+  ASSERT_NE(GetMarkedCoordSys(kGridForm_Polar, 1, &created, nullptr, nullptr), kNullMemRef);
+  const GObj D = Pt(160, 60), ab = Built(Segment_C, {Pt(0, 0), Pt(100, 0)});
+  const GObj length = Built(LengthM_C, {ab}), angle = Built(Angle3PointsMeasure_C, {Pt(100, 0), Pt(0, 0), Pt(40, 80)});
+  RunRows({
+      {"polar coordinates", 47, {D}, {PolarCoordinateM_C}},
+      {"polar coordinates apart", 47, {D}, {PolarDistanceM_C, PolarDirectionM_C}, 1},
+      {"polar distance", 84, {D}, {PolarDistanceM_C}},
+      {"polar direction", 85, {D}, {PolarDirectionM_C}},
+      {"plot as (r, theta)", 62, {length, angle}, {PlotMarkedRhoMarkedTheta_C}},
+  });
 }
 
 TEST_F(ConstructCommandsTest, StraightsJoinTwoPointsOnceAndMorePointsInAClosedChain) {
