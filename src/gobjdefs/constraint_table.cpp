@@ -13,6 +13,7 @@
 
 #include "books/data_thread_archive.h"
 #include "calc/data_function_kind.h"
+#include "paths/angle_marker.h"
 #include "paths/arc_kind.h"
 #include "paths/function_plot.h"
 #include "paths/path_pair.h"
@@ -35,6 +36,7 @@
 #include "iterate/iterate_run.h"
 #include "paths/drive_chain.h"
 #include "paths/path_api.h"
+#include "paths/path_marker.h"
 #include "porvane/debug/porv_assert.h"
 #include "transfrm/transform_data.h"
 #include "transfrm/transformers.h"
@@ -221,11 +223,11 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 96, "CustomTransformedPicture_C",                    6, 72,  1,     0, 57, 27, 22, 140, 0, customTransformedPictureConstraint, RealsDataArchive8, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 113
     {101, "CustomTransformedPoint_C",                      1, 70, 11,     0, 58, 27, 22, 140, 0, customTransformedPointConstraint, kNone, 0x1200000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 114
     {102, "CustomTransformedPath_C",                       6, 71,  1,     0, 25, 27, 22, 140, 0, locusConstraint, kNone, 0x1000000, -1, -1,  1,  0x0, 4, AE(2,0,2,2,2)},  // 115
-    {113, "AngleMarker_Simple_C",                         18, 74,  1, 0x60c,  2, 27, 22, 146, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 116
-    {114, "AngleMarker_Reflex_C",                         18, 74,  1, 0x60c,  2, 27, 22, 147, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 117
-    {115, "AngleMarker_CCW_C",                            18, 74,  1, 0x60c,  2, 27, 22, 148, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 118
-    {116, "AngleMarker_CW_C",                             18, 74,  1, 0x60c,  2, 27, 22, 149, 0, kNone, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 119
-    {121, "PathMarker_C",                                 19, 75, 15,     0,  9, 27, 22, 150, 0, kNone, kNone,  0x400001, -1, -1,  7,  0x0, 4, AE(0,0,0,0,0)},  // 120
+    {113, "AngleMarker_Simple_C",                         18, 74,  1, 0x60c,  2, 27, 22, 146, 0, angleMarkerBy3PointsConstraints, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 116
+    {114, "AngleMarker_Reflex_C",                         18, 74,  1, 0x60c,  2, 27, 22, 147, 0, angleMarkerBy3PointsConstraints, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 117
+    {115, "AngleMarker_CCW_C",                            18, 74,  1, 0x60c,  2, 27, 22, 148, 0, angleMarkerBy3PointsConstraints, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 118
+    {116, "AngleMarker_CW_C",                             18, 74,  1, 0x60c,  2, 27, 22, 149, 0, angleMarkerBy3PointsConstraints, kNone,  0x404001, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 119
+    {121, "PathMarker_C",                                 19, 75, 15,     0,  9, 27, 22, 150, 0, pathMarkerConstraint, kNone,  0x400001, -1, -1,  7,  0x0, 4, AE(0,0,0,0,0)},  // 120
     {126, "ParametricCartesianCurvePlot_C",                6, 76,  1,     0, 61, 27, 22, 135, 3, functionPlotConstraint, kNone,  0x400001, -1, -1,  1,  0x0, 4, AE(4,4,0,0,0)},  // 121
     {127, "ParametricPolarCurvePlot_C",                    6, 76,  1,     0, 61, 27, 22, 136, 3, functionPlotConstraint, kNone,  0x400001, -1, -1,  1,  0x0, 4, AE(4,4,0,0,0)},  // 122
 };

@@ -42,6 +42,7 @@
 #include "paths/arc_kind.h"
 #include "paths/locus_domain_drag.h"
 #include "paths/path_balloon.h"
+#include "paths/path_marker.h"
 #include "paths/sampler_kind.h"
 #include "paths/sampler_samples.h"
 #include "porvane/kind_renderers.h"
@@ -133,8 +134,8 @@ const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {15, "IterateImageKind",   kIterateRec, 10, IterateImageKind_DEBUG_Describe, IterateImageKind_Render, IterateImageKind_RenderSelection, IterateImageKind_CoreRender, kNone, IterateImageKind_isHit, IterateImageKind_IntersectsRect, IterateImageKind_postAllocInit, IterateImageKind_preDispose, kNone, IterateImageKind_canSave, kNone,  kNone, kNone,   15, kNone, kNoLabels, IterateImageKind_GetDefaultOpacity, 13, IterateImageKind_GetFormattingAbilities, 0, 1, 8, kNone,   3, kNamed, kNone, IterateImageKind_DefaultColorSlot, kNone, kBalloon,     0},
     {16, "PictureKind",        kPictureRecordBytes, 6,  PictureKind_DebugPrint, OS_Render_Picture, OS_Render_PictureSelection, PictureKind_PrintRender, kNone, PictureKind_GObjHit, PictureKind_RectHit, PictureKind_postAllocInit, PictureKind_preDispose, PictureKind_ArchiveGeometry, PictureKind_SaveHook, kNone,  kNone, PictureKind_Transform,   16, PictureKind_NGArchive, kNoLabels, kOpaque,   1,  PictureKind_GetFormattingAbilities_UTIL,           0, 0, 8, kNone,   1, PictureKind_GetEmbeddedTextProcs, kNone, PictureKind_GetDefaultColorIndex, PictureKind_NeedsGestureTracking, kBalloonLRC,  0},
     {17, "TableKind",          kTableRecordBytes, 10, TableKind_DebugPrint, TableKind_Render, OS_Render_TableSelection, TableKind_PrintRender, TableKind_ExportDone, kBoundsHit, kBoundsOverlap, TableKind_postAllocInit, TableKind_preDispose, kBoundsArchive, kNone, kNone,  kNone, kBoxMap, 17, TableKind_NGArchive, kNoLabels, kOpaque,   7,  TableKind_GetFormattingAbilities_UTIL, 1, 0, 4, kNone,   0, kNamed, &gTableTextMethods, TableKind_DefaultColorSlot, kNone, kBalloonLRC,  0},
-    {18, "AngleMarkerKind",    kAngleRec, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   18, kNone, kLabels,   kQuarter,  2,  kNone,           0, 0, 0, kNone,   3, kNone, kNone, kNone,      kNone, kNone,        2},
-    {19, "PathMarkerKind",     kHeader, 10, kNone, kNone,      kNone, kNone, kNone, kNone,      kNone,          kNone, kNone, kNone,          kNone, kClone, kNone, kNone,   19, kNone, kNoLabels, kOpaque,   6,  kNone,           0, 0, 0, kNone,   3, kNamed, kNone, kNone,      kNone, kBalloonLRC, 10},
+    {18, "AngleMarkerKind",    kAngleRec, 10, AngleMarkerKind_DEBUG_Describe, AngleMarkerKind_Render, AngleMarkerKind_RenderSelection, AngleMarkerKind_PrintRender, kExportDone, AngleMarkerKind_isHit, AngleMarkerKind_isRectHit, AngleMarkerKind_PostAllocInit, kNone, kNone, kNone, kClone, kNone, kNone,   18, AngleMarker_NGArchive, kLabels, AngleMarkerKind_GetDefaultOpacity, 2, AngleMarkerKind_GetFormattingAbilities_UTIL, 0, 0, 0, kNone, 3, kNone, kNone, AngleMarkerKind_DefaultColorSlot, kNone, AngleMarkerKind_BalloonPlacer, 2},
+    {19, "PathMarkerKind",     kPathMarkerRecordBytes, 10, PathMarkerKind_DEBUG_Describe, PathMarkerKind_RenderProc, OS_Render_PathMarkerSelection, PathMarkerKind_PrintProc, kNone, PathMarkerKind_isHit, PathMarkerKind_isRectHit, PathMarkerKind_PostAllocInit, kNone, kNone, kNone, kClone, kNone, kNone,   19, PathMarker_NGArchive, kNoLabels, kOpaque, 6, PathMarkerKind_GetFormattingAbilities_UTIL, 0, 0, 0, kNone, 3, kNamed, kNone, kNone, kNone, kBalloonLRC, 10},
 };
 
 const GObjKindRecord* gGObjKindRows = gGObjKindTable;

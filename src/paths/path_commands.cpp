@@ -1,4 +1,4 @@
-// The Locus command and the continuity of point loci; path-marker styles are not built yet.
+// The Locus command, the style of path markers and the continuity of point loci.
 #include "paths/path_commands.h"
 
 #include "app/colorize.h"
@@ -8,16 +8,14 @@
 #include "gobjdefs/kind_table.h"
 #include "paths/drive_chain.h"
 #include "paths/locus_disabler.h"
+#include "paths/path_marker.h"
 #include "paths/sampler_kind.h"
 #include "paths/sampler_samples.h"
 #include "porvane/debug/porv_assert.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "porvane/user_errors.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_update.h"
-
-UIC_UNAVAILABLE_ACTION(UIC_SetPathMarkerStyle_actionProc)
 
 namespace {
 
@@ -99,3 +97,5 @@ void UIC_ToggleLocusContinuity_actionProc(int32_t) {
   }
   if (!EmptyRect_UTIL(&dirty)) Sketch_InvalidateRect(&dirty);
 }
+
+void UIC_SetPathMarkerStyle_actionProc(int32_t argument) { PathMarker_SetStyleOrDirection(argument); }

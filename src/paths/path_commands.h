@@ -1,5 +1,4 @@
-// The path commands: loci, path-marker styles and the continuity of a locus. Not built yet:
-// each command only reports that it is not available.
+// The path commands: loci, path-marker styles and the continuity of a locus.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/kind_renderers.h"
 #include "port/graph_renderers.h"
+#include "port/marker_renderers.h"
 #include "port/render_context.h"
 #include "port/text_renderers.h"
 
@@ -323,5 +324,7 @@ void OS_InstallGeometryRenderers() {
   renderers.tableSelection = Win_RenderTableSelection;
   renderers.picture = Win_RenderPicture;
   renderers.pictureSelection = Win_RenderPictureSelection;
+  renderers.pathMarker = Win_RenderPathMarker;
+  renderers.pathMarkerSelection = Win_RenderPathMarkerSelection;
   OS_InstallKindRenderers(&renderers);
 }

@@ -58,3 +58,7 @@ void OS_Render_Picture(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalle
 void OS_Render_PictureSelection(OS_DrawingWindow* window, uint32_t gobj) {
   Call(gInstalled.pictureSelection, window, gobj);
 }
+void PathMarkerKind_RenderProc(OS_DrawingWindow* window, uint32_t gobj) { Call(gInstalled.pathMarker, window, gobj); }
+void OS_Render_PathMarkerSelection(OS_DrawingWindow* window, uint32_t gobj) {
+  Call(gInstalled.pathMarkerSelection, window, gobj);
+}

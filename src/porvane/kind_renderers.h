@@ -38,6 +38,8 @@ struct OS_KindRenderers {
   OS_RenderObjectProc tableSelection;
   OS_RenderObjectProc picture;
   OS_RenderObjectProc pictureSelection;
+  OS_RenderObjectProc pathMarker;  // tick marks on paths
+  OS_RenderObjectProc pathMarkerSelection;
 };
 
 // Installs the platform's renderers (a copy is kept); null empties every slot.
@@ -76,3 +78,7 @@ void OS_Render_TableSelection(OS_DrawingWindow* window, uint32_t gobj);
 // resize handles when selected.
 void OS_Render_Picture(OS_DrawingWindow* window, uint32_t gobj);
 void OS_Render_PictureSelection(OS_DrawingWindow* window, uint32_t gobj);
+// Path markers from their location, tangent, style and mark count (an unknown style draws as a
+// crossbar), and their selection marks.
+void PathMarkerKind_RenderProc(OS_DrawingWindow* window, uint32_t gobj);
+void OS_Render_PathMarkerSelection(OS_DrawingWindow* window, uint32_t gobj);

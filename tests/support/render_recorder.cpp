@@ -49,6 +49,8 @@ constexpr char kTable[] = "table";
 constexpr char kTableSelection[] = "tableSelection";
 constexpr char kPicture[] = "picture";
 constexpr char kPictureSelection[] = "pictureSelection";
+constexpr char kPathMarker[] = "pathMarker";
+constexpr char kPathMarkerSelection[] = "pathMarkerSelection";
 
 }  // namespace
 
@@ -66,7 +68,8 @@ RenderRecorder::RenderRecorder() : previous_(OS_GetKindRenderers()) {
                                    Record<kArcInterior>,     Record<kArcInteriorSelection>,
                                    Record<kActionButton>,    Record<kActionButtonSelection>,
                                    Record<kTable>,           Record<kTableSelection>,
-                                   Record<kPicture>,         Record<kPictureSelection>};
+                                   Record<kPicture>,         Record<kPictureSelection>,
+                                   Record<kPathMarker>,      Record<kPathMarkerSelection>};
   OS_InstallKindRenderers(&renderers);
 }
 
