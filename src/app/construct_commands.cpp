@@ -74,7 +74,11 @@ void ShowNewObjectLabels(GObj made, uint16_t flags) {
   if (Sketch_GetCurrentPrefs()->labelMeasuredObjects &&
       (Genus_IsA(rec->genus, UniMeasure_Genus) || Genus_IsA(rec->genus, MultiMeasure_Genus)))
     Label_ShowThreadLabels(made);
-  if (rec->kind == PointKind) Label_AutoShowNewPointLabel(made);
+  if (rec->kind == PointKind && Sketch_GetCurrentPrefs()->labelNewPoints) {
+    // Only a point that exists shows a label; the constructor would compute it next anyway.
+    GObj_constrain(made, nullptr, 1);
+    Label_AutoShowNewPointLabel(made);
+  }
 }
 
 // A new thread of the two objects; 0 when memory is refused.

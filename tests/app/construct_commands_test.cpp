@@ -19,6 +19,7 @@
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/text_styles.h"
 #include "graphing/coord_sys.h"
+#include "labels/label_placement.h"
 #include "porvane/effcon.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
@@ -253,6 +254,12 @@ TEST_F(ConstructCommandsTest, EveryProgramBuildsItsObjectsAsOneUndoableStep) {
       {"value of a point on its path", 128, {onPath[0]}, {ValueOfPointOnPathM_C}},
       {"value of a point on a path", 128, {D, ab}, {ValueOfPointOnPathM_C}, 1},
       {"arc interior", 9, {arc}, {gArcInteriorIsSector ? ArcSector_C : ArcSegment_C}},
+      {"parallels through points", 4, {C, ab, D}, {Parallel_C, Parallel_C}},
+      {"distances to lines", 36, {ab, D, lineBE}, {gLineDistanceM_C, gLineDistanceM_C}},
+      {"distances to a line", 36, {D, lineBE, E}, {gLineDistanceM_C, gLineDistanceM_C}},
+      {"arc angle on a circle", 41, {circle, B, H}, {ArcAngle3PointsMeasure_C}},
+      {"arc length on a circle", 42, {B, circle, H}, {ArcLengthM_C}},
+      {"analytic slopes", 122, {lineBE, ab}, {AnalyticSlopeM_C, AnalyticSlopeM_C}},
   };
   RunRows(rows);
 }
@@ -269,6 +276,24 @@ TEST_F(ConstructCommandsTest, ProgramsOfAPolarSystem) {
       {"polar direction", 85, {D}, {PolarDirectionM_C}},
       {"plot as (r, theta)", 62, {length, angle}, {PlotMarkedRhoMarkedTheta_C}},
   });
+}
+
+// A measurement shows its parents' labels only under the sketch's preference; a new point
+// shows its label when the sketch labels new points.
+TEST_F(ConstructCommandsTest, NewObjectsShowTheLabelsThePreferencesAsk) {
+  SketchPrefs* prefs = Sketch_GetCurrentPrefs();
+  for (const int32_t on : {0, 1}) {
+    SCOPED_TRACE(on);
+    prefs->labelMeasuredObjects = on;
+    prefs->labelNewPoints = on;
+    const GObj a = Pt(0, 10.0 * on), b = Pt(100, 10.0 * on);
+    ASSERT_EQ(Run(36, {a, b}).size(), 1u);
+    EXPECT_EQ(Label_IsLabelShown(a), on);
+    EXPECT_EQ(Label_IsLabelShown(b), on);
+    const std::vector<GObj> midpoint = Run(1, {Built(Segment_C, {a, b})});
+    ASSERT_EQ(midpoint.size(), 1u);
+    EXPECT_EQ(Label_IsLabelShown(midpoint[0]), on);
+  }
 }
 
 TEST_F(ConstructCommandsTest, StraightsJoinTwoPointsOnceAndMorePointsInAClosedChain) {
