@@ -201,6 +201,7 @@ TEST_F(ConstructCommandsTest, EveryProgramBuildsItsObjectsAsOneUndoableStep) {
   const GObj arc = Built(Arc3Points_C, {Pt(200, 0), Pt(250, 50), Pt(300, 0)});
   const GObj length = Built(LengthM_C, {ab}), other = Built(LengthM_C, {ac});
   const GObj inside = Pt(40, 20), ray = Built(Ray_C, {inside, Pt(200, 20)});
+  const GObj marker = Built(AngleMarker_Simple_C, {B, A, C}), otherMarker = Built(AngleMarker_Simple_C, {C, A, E});
   const std::vector<GObj> onPath = Run(0, {ac});
   ASSERT_EQ(onPath.size(), 1u);
 
@@ -260,6 +261,8 @@ TEST_F(ConstructCommandsTest, EveryProgramBuildsItsObjectsAsOneUndoableStep) {
       {"arc angle on a circle", 41, {circle, B, H}, {ArcAngle3PointsMeasure_C}},
       {"arc length on a circle", 42, {B, circle, H}, {ArcLengthM_C}},
       {"analytic slopes", 122, {lineBE, ab}, {AnalyticSlopeM_C, AnalyticSlopeM_C}},
+      {"angle of a marker", 39, {marker}, {AngleMarkerMeasure_C}},
+      {"angles of markers", 39, {marker, otherMarker}, {AngleMarkerMeasure_C, AngleMarkerMeasure_C}},
   };
   RunRows(rows);
 }
