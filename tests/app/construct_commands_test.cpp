@@ -19,6 +19,8 @@
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/text_styles.h"
 #include "graphing/coord_sys.h"
+#include "iterate/iterate_queries.h"
+#include "iterate/iterate_ui.h"
 #include "labels/label_placement.h"
 #include "porvane/effcon.h"
 #include "gobjdefs/genus_table.h"
@@ -31,7 +33,9 @@
 #include "porvane/uicommnd/command_procs.h"
 #include "porvane/uicommnd/command_table.h"
 #include "porvane/uicommnd/selection_cache.h"
+#include "port/port_seams.h"
 #include "select/selection.h"
+#include "shell/iterate_dlg.h"
 #include "sketch/roles.h"
 #include "support/picture_double.h"
 #include "support/sketch_fixture.h"
@@ -186,6 +190,7 @@ class ConstructCommandsTest : public SketchTest {
   }
 
   std::map<int32_t, uint16_t> slots_;
+  GObj midpoint_ = kNullMemRef;
 };
 
 // Every program whose relations exist, from the argument its grammar chose: the objects of
@@ -529,6 +534,24 @@ TEST_F(ConstructCommandsTest, FunctionPlotsAndTheCrossingsOfAPlotWithACircle) {
   std::sort(indexes.begin(), indexes.end());
   EXPECT_EQ(indexes, (std::vector<WebCell>{0, 1}));
   EffCon_SetDebugMode(0);
+}
+
+// The last point of an iteration: built from the point image the Iterate command left.
+TEST_F(ConstructCommandsTest, TerminalPointsOfAnIteration) {
+  const Port_DialogHandler previous = Port_SetDialogHandler([this](int32_t, void* data, int32_t) -> int {
+    CIterateDlg dialog(static_cast<IterateSheet*>(data));
+    return dialog.Run({IterateDlgStep{IterateDlgStep::kPick, 0, midpoint_}, IterateDlgStep{IterateDlgStep::kConfirm, 0, 0}});
+  });
+  const GObj p = Pt(0, 0);
+  midpoint_ = Built(Midpoint_C, {Built(Segment_C, {p, Pt(80, 0)})});
+  SelectOnly({p});
+  UIC_Iterate_actionProc(0);
+  Port_SetDialogHandler(previous);
+  GObj image = kNullMemRef;
+  for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected)
+    if (IterateUI_IsPointIterateImage(g)) image = g;
+  ASSERT_NE(image, kNullMemRef);
+  RunRows({{"terminal point", 119, {image}, {TerminalIterationPoint_C}}});
 }
 
 TEST_F(ConstructCommandsTest, AMeasuredValueCountsOnlyWhenDefinedAndFinite) {
