@@ -1,5 +1,7 @@
 #include "port/core_dialogs.h"
 
+#include "port/missing_objects_dialog.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -21,7 +23,8 @@ int32_t gUserDelayKeepGoing = 1;
 
 namespace {
 std::map<int32_t, Win_DialogMaker>& DialogMakers() {
-  static std::map<int32_t, Win_DialogMaker> makers;
+  // The dialogs the platform layer builds itself; the shell registers the others.
+  static std::map<int32_t, Win_DialogMaker> makers = {{20, Win_MakeMissingObjectsDialog}};
   return makers;
 }
 Win_CalculatorMaker gCalculatorMaker;

@@ -24,6 +24,9 @@ constexpr int32_t kPictureGenus = 78;
 // No clipboard block the core reads is near this size; a larger one is refused as if memory
 // had run out rather than copied.
 constexpr qsizetype kLargestBlock = 256 * 1024 * 1024;
+// The copy bounds in front of a clipboard script.
+constexpr qsizetype kScriptSupplementBytes = 8;
+constexpr int32_t kDrawingLocalGenus = 63;
 
 struct PrivateFormat {
   const char* name;  // the format's registered name
@@ -280,10 +283,90 @@ Win_PasteAvailability Win_GetPasteAvailability(const QMimeData* data) {
 
 void MainFrm_RefreshPasteAvailability(const QMimeData* data) {
   const Win_PasteAvailability a = Win_GetPasteAvailability(data);
-  Clipboard_SetAvailability(a.script, a.unicodeText, a.text, a.notation, a.picture, a.genus);
+  Clipboard_SetPasteAvailability(a.script, a.unicodeText, a.text, a.notation, a.picture, a.genus);
 }
 
 void MainFrm_RefreshPasteAvailability() {
   QClipboard* clipboard = SystemClipboard();
   MainFrm_RefreshPasteAvailability(clipboard ? clipboard->mimeData() : nullptr);
+}
+
+// ---- sketch copies and script reads
+
+QByteArray Win_ScriptClipboardBytes(const uint8_t* supplemental, int32_t supplementalSize, MemRef script,
+                                    uint32_t scriptSize) {
+  QByteArray bytes;
+  if (supplemental && supplementalSize > 0)
+    bytes.append(reinterpret_cast<const char*>(supplemental), supplementalSize);
+  if (script) {
+    const uint32_t held = GMem_GetHandleSize(script);
+    const uint32_t n = scriptSize < held ? scriptSize : held;
+    bytes.append(GMem_Ptr<const char>(script), static_cast<qsizetype>(n));
+  }
+  return bytes;
+}
+
+void OS_ClipboardCopySketch(int32_t, const INT_Rect*, GObj singlePicture, MemRef text, int32_t textSize,
+                            MemRef script, uint32_t scriptSize, const uint8_t* supplemental,
+                            int32_t supplementalSize) {
+  OS_RegisterClipboardFormats();
+  if (!Win_OpenClipboard()) return;
+  Win_EmptyClipboard();
+  OpenClipboard& clip = Clip();
+  if (script && clip.contents)
+    clip.contents->setData(QString::fromLatin1(kPrivateFormats[kClipSlot_Script500].mime),
+                           Win_ScriptClipboardBytes(supplemental, supplementalSize, script, scriptSize));
+  if (text && textSize > 0) {
+    const OS_ClipTextPair pair{text, kNullMemRef, textSize, 0};
+    Win_PutUTF8TextOnOpenClipboard(&pair);
+  }
+  if (singlePicture && clip.contents) {
+    const bool drawing = GObj_Deref(singlePicture)->genus == kDrawingLocalGenus;
+    const int32_t slot = drawing ? kClipSlot_DrawingGenus : kClipSlot_PictureGenus;
+    clip.contents->setData(QString::fromLatin1(kPrivateFormats[slot].mime), QByteArray(1, '\0'));
+  }
+  Win_CloseClipboard();
+  MainFrm_RefreshPasteAvailability();
+}
+
+MemRef Win_GetScriptedGObjsFrom(const QMimeData* data, uint32_t* size, uint8_t* supplemental, int32_t capacity,
+                                int32_t* supplementalSize, int32_t* previousFormat) {
+  OS_RegisterClipboardFormats();
+  *size = 0;
+  *supplementalSize = 0;
+  *previousFormat = 0;
+  if (!data) return kNullMemRef;
+  QByteArray bytes;
+  for (const int32_t slot : {kClipSlot_Script500, kClipSlot_Script400}) {
+    const QString mime = QString::fromLatin1(kPrivateFormats[slot].mime);
+    if (!data->hasFormat(mime)) continue;
+    bytes = data->data(mime);
+    *previousFormat = slot == kClipSlot_Script400;
+    break;
+  }
+  if (bytes.isEmpty() || bytes.size() > kLargestBlock) return kNullMemRef;
+  // The copy bounds lead the script; data from elsewhere may be shorter than they are.
+  const qsizetype lead = bytes.size() < kScriptSupplementBytes ? bytes.size() : kScriptSupplementBytes;
+  const qsizetype copied = capacity < lead ? capacity : lead;
+  if (supplemental && copied > 0) std::memcpy(supplemental, bytes.constData(), static_cast<size_t>(copied));
+  *supplementalSize = static_cast<int32_t>(lead);
+  const auto n = static_cast<uint32_t>(bytes.size() - lead);
+  if (n == 0) return kNullMemRef;
+  const MemRef block = GMem_NewHandle(n, 0, "OS_GetScriptedGObjsFromClipboard", 0);
+  if (!block) return kNullMemRef;
+  if (n) std::memcpy(GMem_Ptr<char>(block), bytes.constData() + lead, n);
+  *size = n;
+  return block;
+}
+
+MemRef OS_GetScriptedGObjsFromClipboard(uint32_t* size, uint8_t* supplemental, int32_t capacity,
+                                        int32_t* supplementalSize, int32_t* previousFormat) {
+  *size = 0;
+  *supplementalSize = 0;
+  *previousFormat = 0;
+  if (!Win_OpenClipboard()) return kNullMemRef;
+  const MemRef block =
+      Win_GetScriptedGObjsFrom(Win_GetOpenClipboardData(), size, supplemental, capacity, supplementalSize, previousFormat);
+  Win_CloseClipboard();
+  return block;
 }

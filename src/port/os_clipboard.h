@@ -4,6 +4,7 @@
 // reaches them unchecked).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -56,6 +57,12 @@ bool Win_PutUTF8TextOnOpenClipboard(const OS_ClipTextPair* text);
 int32_t Win_GetClipboardDataFrom(const QMimeData* data, int32_t kind, MemRef* block, int32_t* size,
                                  int32_t* encoding);
 bool Win_GetClipboardPictureGenusFrom(const QMimeData* data, int32_t* genus);
+// OS_GetScriptedGObjsFromClipboard over the data.
+MemRef Win_GetScriptedGObjsFrom(const QMimeData* data, uint32_t* size, uint8_t* supplemental, int32_t capacity,
+                                int32_t* supplementalSize, int32_t* previousFormat);
+// The script format's bytes: the supplemental bytes, then the script.
+QByteArray Win_ScriptClipboardBytes(const uint8_t* supplemental, int32_t supplementalSize, MemRef script,
+                                    uint32_t scriptSize);
 
 // What a paste could take from the data, in the order the core's availability takes it.
 struct Win_PasteAvailability {

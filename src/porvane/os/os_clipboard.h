@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "gobjdefs/gobj.h"
+#include "porvane/geometry/int_rect.h"
 #include "porvane/memory/gmem.h"
 
 // A text for the clipboard: the UTF-8 text and an optional alternative UTF-8 text for
@@ -38,3 +40,19 @@ void OS_RegisterClipboardFormats();
 // Whether a copied picture object's genus is on the clipboard: 98 (a drawing) before 78 (an
 // imported picture); false leaves *genus untouched.
 bool OS_GetClipboardPictureGenus(int32_t* genus);
+
+// Empties the clipboard and puts a copy of sketch objects on it: the script block (size
+// bytes, the tool body) under the current script format with the supplemental bytes (the
+// copy bounds) in front, the table text (none for none) as text, and for a single picture
+// object (none for none) its genus. The region and picture flag ask for a picture of the
+// region, which this platform does not draw yet. The blocks stay the caller's. Refreshes
+// paste availability.
+void OS_ClipboardCopySketch(int32_t pictureFlag, const INT_Rect* region, GObj singlePicture, MemRef text,
+                            int32_t textSize, MemRef script, uint32_t scriptSize, const uint8_t* supplemental,
+                            int32_t supplementalSize);
+// The script on the clipboard (the current format before the previous one) as a new block
+// (*size bytes), its supplemental bytes copied into supplemental (at most capacity, their
+// count in *supplementalSize) and whether it is in the previous format; none when the
+// clipboard holds no script or memory runs out.
+MemRef OS_GetScriptedGObjsFromClipboard(uint32_t* size, uint8_t* supplemental, int32_t capacity,
+                                        int32_t* supplementalSize, int32_t* previousFormat);
