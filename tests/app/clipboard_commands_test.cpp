@@ -13,6 +13,9 @@
 #include "porvane/uicommnd/available_commands.h"
 #include "scripts/paste.h"
 #include "select/selection.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "support/mfs_measuring_double.h"
 #include "support/script_fixture.h"
 #include "support/test_reports.h"
 
@@ -101,6 +104,25 @@ TEST_F(ClipboardCommandsTest, ClipboardScriptsThatDoNotReadPasteNothingAndAreRep
     EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << bytes.size();
     TestReports_TakeAssertions();
   }
+}
+
+TEST_F(ClipboardCommandsTest, ASingleTableIsCopiedWithItsTextAndATableWithAPointWithout) {
+  MFSMeasuringDouble fonts;
+  const GObj value = TestParameter(64, 1.5);
+  uint16_t flags = 0;
+  const GObj table = GObj_CreateFromRelation(UserTabulation_C, nullptr, TestThread({value}), kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(table, kNullMemRef);
+  GObj_constrain(table, nullptr, 0);
+  SelectOnly({table});
+  UIC_ClipboardCopy_actionProc(0);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data->hasFormat(kScriptMime));
+  EXPECT_TRUE(data->text().contains(QStringLiteral("1.5"))) << data->text().toStdString();
+  SelectOnly({table, PointAt(5, 5)});
+  UIC_ClipboardCopy_actionProc(0);
+  data = QGuiApplication::clipboard()->mimeData();
+  EXPECT_TRUE(data->hasFormat(kScriptMime));
+  EXPECT_FALSE(data->hasText());
 }
 
 TEST_F(ClipboardCommandsTest, PasteShowsWhatTheClipboardOffersAndShiftDropsThePictureOption) {
