@@ -138,3 +138,48 @@ void CalcEdit_MarkPreviewStale();
 void CalcEdit_RefreshEnabling();
 // The token at the index (tests and the dialog's key flashing); 0 outside the array.
 CalcToken CalcEdit_TokenAt(int32_t index);
+
+// Notation and preview.
+// A new notation tree for the token as the pane shows it, or none.
+MemRef TokenToMfsNode(CalcToken token);
+// A new tree of the preview, owned by the caller: the expression as it will stand in the
+// sketch (the longest prefix that compiles, then a marker when unfinished), with a
+// calculation's value; the typeahead's choices while one is pending; none for nothing.
+MemRef CalcEdit_GetPreviewNode();
+// 1 when the tokens are a number: digits, the point and units, perhaps a leading minus.
+int CalcEdit_IsPlainNumber(const CalcInfixExpr* expr);
+// For a calculation, the sum of the change counters of the preview's parents; else 0.
+int32_t CalcEdit_SumParentChangeCounters();
+
+// The pane. Every operation takes the pane's drawing context (none: nothing is drawn).
+void CalcEdit_InsertTokenAndRedraw(CalcToken token, MFSDrawContext* context);
+// Portable special keys: 2-5 arrows, 6 backspace, 7 delete, 10 select all, 11 home, 12 end;
+// extend is Shift.
+void CalcEdit_HandleSpecialKey(int32_t key, int extend, MFSDrawContext* context);
+// Tracks a press until the button is released: a click places the caret, a second click
+// soon after selects the token or number there, a held press drags a selection.
+void CalcEdit_HandleMouseDown(INT_Point point, int extend, MFSDrawContext* context);
+// Lays out and draws every token and the caret; a given rectangle becomes the pane.
+void CalcEdit_DrawExpression(MFSDrawContext* context, const INT_Rect* paneRect);
+// Blinks the caret, watches the preview's parents and the typeahead; returns whether the
+// preview must be rebuilt.
+int32_t CalcEdit_TimerTick(MFSDrawContext* context);
+void CalcEdit_SelectAll(MFSDrawContext* context);
+// For front ends that report double clicks, drags and releases as events of their own.
+void CalcEdit_ExtendSelectionAtLastClick(MFSDrawContext* context);
+void CalcEdit_HandleMouseDrag(INT_Point point, int extend, MFSDrawContext* context);
+void CalcEdit_HandleMouseUp(INT_Point point, MFSDrawContext* context);
+// The selection, normalised and clamped; the caret is restarted and the pane redrawn.
+void CalcEdit_SetSelection(int32_t start, int32_t end, MFSDrawContext* context);
+// Hit testing: the caret index nearest the point; *side 1 when it lies before the token hit.
+int32_t CalcEdit_FindCaretClosestToPoint(INT_Point point, int32_t* side);
+// The caret line at the index, in caretRect.
+void CalcEdit_ComputeCaretPosition(int32_t index);
+// Scrolls so that the index's line shows; 1 when it had to scroll.
+int CalcEdit_ScrollToShow(int32_t index);
+// The token or number (with its sign) around the caret, on the side the click fell.
+void CalcEdit_ComputeExtendedSelectionAroundCaret(int32_t side, int32_t* start, int32_t* end);
+
+// Typeahead and menus.
+// The display of the pending typeahead's choices, or none.
+MemRef CalcEdit_GetChoicesNode();

@@ -80,11 +80,13 @@ void MFSMeasuringDouble::DrawBraceGlyphs(MFSDrawContext* context, int32_t left, 
 }
 
 void MFSMeasuringDouble::DrawText(MFSDrawContext* context, const char16_t* units, int32_t count) {
-  drawn.push_back({std::u16string(units, static_cast<size_t>(count)), context->penX, context->penY, realizedSize});
+  drawn.push_back({std::u16string(units, static_cast<size_t>(count)), context->penX, context->penY, realizedSize,
+                   context->style.attr[kMFSStyle_Red]});
 }
 
 void MFSMeasuringDouble::DrawSymbol(MFSDrawContext* context, int32_t code) {
-  drawn.push_back({std::u16string(1, static_cast<char16_t>(code)), context->penX, context->penY, realizedSize});
+  drawn.push_back({std::u16string(1, static_cast<char16_t>(code)), context->penX, context->penY, realizedSize,
+                   context->style.attr[kMFSStyle_Red]});
 }
 
 void MFSMeasuringDouble::FillRect(MFSDrawContext*, const INT_Rect& rect, Fill fill) {

@@ -36,6 +36,7 @@ class MFSMeasuringDouble final : public Port_MFSBackend {
     int32_t x;
     int32_t y;
     int32_t size;
+    int32_t red = 0;  // the running style's red component (plus one)
   };
 
   MFSMeasuringDouble();

@@ -91,6 +91,10 @@ void MFS_OS_InvertCaretLine(MFS_EditContext* session, const INT_Point* top, cons
 // Draws the picture stretched over the rectangle (right and bottom exclusive) at the
 // context's opacity.
 void MFS_OS_RenderPicture(MFSDrawContext* context, const PictureBlob* picture, const INT_Rect* rect);
+// Whether the primary mouse button is down now, and the cursor in the window's coordinates
+// (each kept within 16 bits), for editors that track the mouse while it is held.
+bool MFS_OS_IsMouseButtonDown();
+void MFS_OS_GetMousePoint(const OS_DrawingWindow* window, int16_t* x, int16_t* y);
 // Adjusts the two points of a caret line for the running style before it is drawn.
 void MFS_OS_AdjustCaretExtent(INT_Point* top, INT_Point* bottom, const MFS_Style* style);
 
