@@ -203,6 +203,7 @@ int32_t CalcEdit_TerminateSession(CalcInfixExpr* expr, int32_t* useFunctionNotat
     if (code) SoftError_ReportUserError(kUserError_Memory, 0);
   }
   if (s.tokens) GMem_DisposeHandle(s.tokens);
+  CalcEdit_DisposeCalculatorMenu();
   s = CalcEditSession{};
   return code;
 }

@@ -183,3 +183,31 @@ void CalcEdit_ComputeExtendedSelectionAroundCaret(int32_t side, int32_t* start, 
 // Typeahead and menus.
 // The display of the pending typeahead's choices, or none.
 MemRef CalcEdit_GetChoicesNode();
+// One typed character (the locale's decimal separator given as "."; Tab and space too):
+// completed against the names that may stand here, inserted when unique, else pending
+// until a further character decides. Reports whether it was used and what was inserted.
+void CalcEdit_HandleTypedChar(char16_t ch, MFSDrawContext* context, int* handled, int* inserted, CalcToken* token);
+// The same with the top-level flag; 0 as the character only from its own recursion.
+void CalcEdit_TypeaheadChar(char16_t ch, MFSDrawContext* context, int topLevel, int* handled, int* inserted,
+                            CalcToken* token);
+// The token family an object may be typed as: 0x7000 a function, 0x6000 a value named by
+// its label or not named; 0 for one that cannot be typed.
+CalcToken CalcEdit_ValueTokenFamily(MemRef gobj);
+
+// Menu kinds.
+constexpr int32_t kCalcMenu_Values = 0;
+constexpr int32_t kCalcMenu_Functions = 1;
+constexpr int32_t kCalcMenu_Units = 2;
+constexpr int32_t kCalcMenu_Equation = 3;
+// Fills the platform menu (made by OS_BalloonMenu_Create or the dialog) with owner-drawn
+// items of the kind. 1, or 0 after disposing what was built.
+int CalcEdit_BuildCalculatorMenu(void* menu, int32_t kind, void* ownerDraw);
+// Runs the chosen item's command: 1 when it ran.
+int CalcEdit_DoCalculatorMenuAction(int32_t itemData);
+// The item's notation for owner drawing, and the sketch object behind a value or function.
+MemRef CalcEdit_GetMenuItemNode(int32_t itemData);
+MemRef CalcEdit_GetMenuItemGObj(int32_t itemData);
+// The items in order: their count, and each one's item data, command and check mark.
+int32_t CalcEdit_GetMenuItemCount();
+int32_t CalcEdit_GetMenuItemData(int32_t index, uint16_t* command, int32_t* checked);
+void CalcEdit_DisposeCalculatorMenu();

@@ -138,7 +138,7 @@ MemRef ValuePart(const CompiledExpr* expr) {
   char16_t markup[256] = {};
   OS_GetStringAsUTF16(kCalcTable, defined ? 31 : 30, markup, 256);
   MemRef tree = kNullMemRef;
-  if (MFS_StreamIn(&tree, markup, &options.base) != kMFSStream_OK) {
+  if (MFS_StreamIn(&tree, markup, &options.base) > kMFSStream_Warning) {
     if (tree) MFS_DisposeSubexpression(tree);
     return kNullMemRef;
   }
