@@ -250,7 +250,7 @@ int32_t MetaRenderSampleProc(void* context, void* sample) {
   const auto* c = static_cast<const MetaRenderContext*>(context);
   if (!c->install(c->prototype, sample, c->installData)) return 1;
   if (!RectsIntersect_UTIL(&GObj_Deref(c->prototype)->bounds, &gSketch->currentRenderRect)) {
-    if (c->window) OS_Draw_ThrottleTick(c->window);  // the platform keeps its pacing
+    if (c->window) OS_RenderSample_ThrottleTick(c->window);  // the platform keeps its pacing
     return 1;
   }
   switch (c->purpose) {

@@ -17,6 +17,10 @@ using OS_SampleEnumerator = int32_t (*)(uint32_t owner, OS_SampleProc proc, void
 using OS_RenderSamplesProc = int32_t (*)(OS_DrawingWindow* window, uint32_t owner, int32_t extra,
                                          OS_SampleEnumerator enumerate, void* clientData);
 
+// A sample that lies outside the frame's update region only keeps the pacing of the
+// selection throttle: one tick is taken and nothing is drawn.
+int32_t OS_RenderSample_ThrottleTick(OS_DrawingWindow* window);
+
 int32_t OS_Render_PointSamples(OS_DrawingWindow* window, uint32_t owner, int32_t extra, OS_SampleEnumerator enumerate,
                                void* clientData);
 int32_t OS_Render_PointSamplesSelection(OS_DrawingWindow* window, uint32_t owner, int32_t extra,

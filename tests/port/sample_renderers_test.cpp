@@ -1,0 +1,325 @@
+// The sample renderers of loci, plots and iterated images: how point samples become
+// polylines of at most 400 points, split at gaps and where they leave the view; dots of
+// discrete loci and their thinned selection; end marks of plotted domains; segment samples
+// through the aliased pen when it gives the same pixels; polygon samples; colours per sample.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "gobjdefs/basic_samples.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "gobjdefs/straight_kind.h"
+#include "graphing/style_metrics.h"
+#include "image_window.h"
+#include "paths/sampler_samples.h"
+#include "paths/vector_server.h"
+#include "port/geometry_renderers.h"
+#include "port/render_context.h"
+#include "port/sample_seams.h"
+#include "porvane/kind_renderers.h"
+#include "sketch/sketch.h"
+#include "support/kinds_fixture.h"
+#include "support/test_reports.h"
+
+namespace {
+
+constexpr OS_Color kSelection = 0xFF8000;
+
+struct Stroke {
+  std::string what;
+  std::vector<DPoint> points;
+  uint32_t argb;
+  float width;
+};
+
+using Segment = std::array<double, 4>;
+
+class SampleRenderersTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    previous_ = OS_GetKindRenderers();
+    OS_InstallGeometryRenderers();
+    sketch->header.prefs.colors[kSketchColorSlot_Background] = kWhite;
+    sketch->header.prefs.colors[kSketchColorSlot_Selection] = kSelection;
+    previousSink_ = Port_SetSampleStrokeSink([this](const Port_SampleStroke& s) {
+      strokes_.push_back(Stroke{s.what, std::vector<DPoint>(s.points, s.points + s.count), s.argb, s.width});
+    });
+  }
+  void TearDown() override {
+    for (GObj owner : owners_) VectorOwner_DisposeSamples(owner);
+    Port_SetSampleStrokeSink(previousSink_);
+    OS_InstallKindRenderers(&previous_);
+    KindsTest::TearDown();
+  }
+  // A sampler of the traced object with room for count samples, open at both ends.
+  GObj Sampler(GObj traced, int32_t count) {
+    const GObj owner = FreeObject(SamplerKind, Object_Genus);
+    EXPECT_TRUE(VectorOwner_AllocateSamples(owner, traced, kVectorForm_Locus, count));
+    SamplerData* s = Sampler_Data(owner);
+    s->domainCurvature = 1;
+    s->discrete = 0;
+    s->domainArrowheads = 0;
+    s->startEndState = s->endEndState = 1;
+    GObj_Deref(owner)->color = kBlue;
+    owners_.push_back(owner);
+    return owner;
+  }
+  // A locus of point samples (x, y, status).
+  GObj PointLocus(const std::vector<std::tuple<double, double, int32_t>>& samples) {
+    const GObj owner = Sampler(PointAt(0, 0), static_cast<int32_t>(samples.size()));
+    auto* out = GMem_Ptr<PointLocusSample>(VectorOwner_Samples(owner).buffer);
+    for (const auto& [x, y, status] : samples) *out++ = PointLocusSample{x, y, {0}, status, 0};
+    return owner;
+  }
+  // A continuous locus of n samples along a line, the first starting the piece.
+  GObj Line(int32_t n, double x0, double y0, double dx, double dy) {
+    std::vector<std::tuple<double, double, int32_t>> samples;
+    for (int32_t i = 0; i < n; ++i) samples.emplace_back(x0 + i * dx, y0 + i * dy, i == 0 ? 1 : 2);
+    return PointLocus(samples);
+  }
+  // A locus of segment samples, all defined.
+  GObj SegmentLocus(const std::vector<Segment>& segments) {
+    const GObj straight = FreeObject(StraightKind, Segment_Genus);
+    const GObj owner = Sampler(straight, static_cast<int32_t>(segments.size()));
+    auto* out = GMem_Ptr<StraightSample>(VectorOwner_Samples(owner).buffer);
+    for (const Segment& s : segments) *out++ = StraightSample{{s[0], s[1], s[2], s[3]}, {0, 0}, {0, 0}, 1, 0};
+    return owner;
+  }
+  // Gives the owner's samples a colour each (red, green, blue, ... in turn).
+  void ColourEachSample(GObj owner, const std::vector<OS_Color>& colours) {
+    SamplerData* s = Sampler_Data(owner);
+    const int32_t stride = s->sampleSize + 4;
+    const MemRef wider = GMem_NewHandle(static_cast<uint32_t>(stride * s->sampleCount), kGMemFlag_Clear, "test", 0);
+    for (int32_t i = 0; i < s->sampleCount; ++i) {
+      unsigned char* to = GMem_Ptr<unsigned char>(wider) + i * stride;
+      std::memcpy(to, GMem_Ptr<unsigned char>(s->samples) + i * s->sampleSize, s->sampleSize);
+      std::memcpy(to + stride - 4, &colours[size_t(i) % colours.size()], 4);
+    }
+    GMem_DisposeHandle(s->samples);
+    s->samples = wider;
+    s->sampleSize = static_cast<uint16_t>(stride);
+    s->perSampleColour = 1;
+  }
+  void Draw(ImageWindow& image, GObj owner, bool selection = false) {
+    OS_ComputeViewColors(sketch, image.get());
+    image.Begin();
+    image->updateRect = image->worldRect;
+    const VectorServerRow* row = Sampler_Data(owner)->vectorServer;
+    (selection ? row->renderSelection : row->renderSamples)(image.get(), owner, 0, VectorOwner_EnumerateSamples,
+                                                          nullptr);
+    image.End();
+  }
+  std::vector<Stroke> Take(const std::string& what) {
+    std::vector<Stroke> taken;
+    for (const Stroke& s : strokes_)
+      if (s.what == what) taken.push_back(s);
+    strokes_.clear();
+    return taken;
+  }
+
+  std::vector<Stroke> strokes_;
+
+ private:
+  std::vector<GObj> owners_;
+  OS_KindRenderers previous_{};
+  Port_SampleStrokeSink previousSink_;
+};
+
+TEST_F(SampleRenderersTest, AThousandVisibleSamplesBecomePolylinesOf400And400And202Points) {
+  ImageWindow image(1100, 200);
+  Draw(image, Line(1000, 50, 100, 1, 0));
+  const std::vector<Stroke> lines = Take("polyline");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].points.size(), 400u);
+  EXPECT_EQ(lines[1].points.size(), 400u);
+  EXPECT_EQ(lines[2].points.size(), 202u);
+  // Samples 1-400, 400-799, 799-1000: each polyline begins where the last one ended.
+  EXPECT_EQ(lines[1].points.front().x, 50 + 399);
+  EXPECT_EQ(lines[2].points.front().x, 50 + 798);
+  EXPECT_EQ(lines[2].points.back().x, 50 + 999);
+  EXPECT_EQ(lines[0].width, LineWeightMetrics_Row(1).penWidth);
+
+  EXPECT_EQ(image.Pixel(500, 100), Rgb(kBlue));
+  EXPECT_EQ(image.Pixel(500, 110), Rgb(kWhite));
+}
+
+TEST_F(SampleRenderersTest, AGapOrLeavingTheViewSplitsTheLocus) {
+  ImageWindow image(200, 200);
+  // A gap: status 0 between defined samples.
+  Draw(image, PointLocus({{10, 10, 1}, {50, 10, 2}, {90, 10, 2}, {0, 0, 0}, {10, 50, 1}, {90, 50, 2}}));
+  std::vector<Stroke> lines = Take("polyline");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].points.size(), 3u);
+  EXPECT_EQ(lines[1].points.size(), 2u);
+  EXPECT_EQ(image.Pixel(50, 30), Rgb(kWhite)) << "nothing is drawn across the gap";
+
+  // Leaving on the left and coming back: the polyline ends at the first sample outside and
+  // the next one starts at the last sample outside.
+  Draw(image, PointLocus({{50, 100, 1}, {10, 100, 2}, {-20, 100, 2}, {-40, 110, 2}, {-60, 120, 2}, {-20, 130, 2},
+                          {30, 130, 2}, {80, 130, 2}}));
+  lines = Take("polyline");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].points.size(), 3u);
+  EXPECT_EQ(lines[0].points.back().x, -20);
+  EXPECT_EQ(lines[1].points.front().x, -20);
+  EXPECT_EQ(lines[1].points.front().y, 130);
+  EXPECT_EQ(lines[1].points.back().x, 80);
+}
+
+TEST_F(SampleRenderersTest, SamplesFarOutsideTheViewDrawNothingAndUnknownStatusesAreSkipped) {
+  ImageWindow image(100, 100);
+  std::vector<std::tuple<double, double, int32_t>> far;
+  for (int32_t i = 0; i < 200000; ++i) far.emplace_back(-1e12 - i, 50 + i % 7, i == 0 ? 1 : 2);
+  Draw(image, PointLocus(far));
+  EXPECT_TRUE(Take("polyline").empty());
+
+  Draw(image, PointLocus({{10, 10, 1}, {50, 50, 7}, {90, 10, 2}}));
+  const std::vector<RecordedAssertion> reports = TestReports_TakeAssertions();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].mayContinue, 1);
+  EXPECT_NE(reports[0].message.find("unknown sample status (7)"), std::string::npos);
+  const std::vector<Stroke> lines = Take("polyline");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].points.size(), 2u) << "the sample of status 7 is left out";
+}
+
+TEST_F(SampleRenderersTest, ADiscreteSamplerIsDotsAndItsSelectionIsThinnedByItsSizeOnScreen) {
+  std::vector<std::tuple<double, double, int32_t>> samples;
+  for (int32_t i = 0; i < 100; ++i) samples.emplace_back(10 + (i % 10) * 3, 10 + (i / 10) * 3, 1);
+  const GObj locus = PointLocus(samples);
+  Sampler_Data(locus)->discrete = 1;
+  GObj_Deref(locus)->bounds = INT_Rect{10, 10, 40, 40};
+  ImageWindow image(60, 60);
+  Draw(image, locus);
+  const std::vector<Stroke> dots = Take("dot");
+  ASSERT_EQ(dots.size(), 100u);
+  EXPECT_EQ(dots[0].width, PointStyleMetrics_Row(1).dotRadius);
+
+  Draw(image, locus, true);
+  std::vector<int32_t> marked;
+  for (const Stroke& s : Take("selectionDot")) {
+    const int32_t i = static_cast<int32_t>((s.points[0].x - 10) / 3 + (s.points[0].y - 10) / 3 * 10);
+    marked.push_back(i + 1);
+    EXPECT_EQ(s.width, 4.5f);
+  }
+  EXPECT_EQ(marked, (std::vector<int32_t>{1, 20, 40, 60, 80, 100}));
+  EXPECT_EQ(image.Pixel(10, 10), Rgb(kSelection));
+}
+
+TEST_F(SampleRenderersTest, APlottedDomainEndsInTheArrowAndTheSquareItAsksFor) {
+  const GObj plot = Line(50, 20, 50, 2, 0);
+  SamplerData* s = Sampler_Data(plot);
+  s->domainArrowheads = 1;
+  s->startEndState = 0;  // square
+  s->endEndState = 2;    // arrow
+  s->startArrowDirection = M_PI;
+  s->endArrowDirection = 0;
+  ImageWindow image(200, 100);
+  Draw(image, plot);
+  const std::vector<Stroke> squares = Take("square");
+  ASSERT_EQ(squares.size(), 1u);
+  EXPECT_EQ(squares[0].points[0].x, 20);
+  EXPECT_EQ(squares[0].width, LineWeightMetrics_Row(1).endpointRadius);
+  Draw(image, plot);
+  const std::vector<Stroke> arrows = Take("arrow");
+  ASSERT_EQ(arrows.size(), 1u);
+  const LineWeightMetrics& w = LineWeightMetrics_Row(1);
+  EXPECT_DOUBLE_EQ(arrows[0].points[0].x, 20 + 49 * 2 + w.penWidth) << "the tip lies a pen width past the end";
+  EXPECT_DOUBLE_EQ(arrows[0].points[1].x, arrows[0].points[0].x - w.arrowheadRadius);
+  EXPECT_DOUBLE_EQ(arrows[0].points[1].y, 50 - w.arrowheadRadius / 2);
+  EXPECT_GE(255 - qRed(image.Pixel(114, 48)), 128) << "the arrowhead's barbs are filled";
+  EXPECT_GE(255 - qRed(image.Pixel(114, 52)), 128);
+
+  // Selected, or traced, no end marks.
+  Draw(image, plot, true);
+  GObj_Deref(plot)->appearance = kGObjAppearance_Traced;
+  Draw(image, plot);
+  EXPECT_TRUE(Take("arrow").empty());
+}
+
+TEST_F(SampleRenderersTest, AxisParallelSegmentsTakeTheAliasedPenAndOneSlantedSegmentSendsAllToTheOther) {
+  const std::vector<Segment> vertical = {{10, 10, 10, 50}, {20, 10, 20, 50}, {30, 50, 30, 10}};
+  ImageWindow gdi(60, 60);
+  Draw(gdi, SegmentLocus(vertical));
+  EXPECT_EQ(Take("gdiLine").size(), 3u);
+
+  // The slanted segment lies outside the view and draws nothing, but sends the others
+  // through the anti-aliased interface, which gives the same pixels.
+  std::vector<Segment> mixed = vertical;
+  mixed.push_back({-500, -500, -400, -450});
+  ImageWindow plus(60, 60);
+  Draw(plus, SegmentLocus(mixed));
+  EXPECT_EQ(Take("line").size(), 4u);
+  // Along the segments; at their ends the anti-aliased line covers half a pixel.
+  int differing = 0;
+  for (int y = 11; y < 50; ++y)
+    for (int x = 0; x < 60; ++x) differing += gdi.Pixel(x, y) != plus.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(gdi.Pixel(20, 30), Rgb(kBlue));
+
+  // A dashed pen, a thin one or a horizontal segment among vertical ones: no aliased pen.
+  const GObj dashed = SegmentLocus(vertical);
+  GObj_Deref(dashed)->stroke = 1;
+  Draw(gdi, dashed);
+  const GObj thin = SegmentLocus(vertical);
+  GObj_Deref(thin)->width = 0;
+  Draw(gdi, thin);
+  std::vector<Segment> crossed = vertical;
+  crossed.push_back({10, 30, 40, 30});
+  Draw(gdi, SegmentLocus(crossed));
+  EXPECT_TRUE(Take("gdiLine").empty());
+  Draw(gdi, SegmentLocus({{10, 30, 40, 30}, {10, 40, 40, 40}}));
+  EXPECT_EQ(Take("gdiLine").size(), 2u) << "all horizontal";
+}
+
+TEST_F(SampleRenderersTest, ASelectedSegmentLocusShowsTwoParallelsOfEveryFewSegments) {
+  std::vector<Segment> segments;
+  for (int32_t i = 0; i < 64; ++i) segments.push_back({5.0 + i, 10, 5.0 + i, 40});
+  ImageWindow image(100, 60);
+  Draw(image, SegmentLocus(segments), true);
+  const std::vector<Stroke> marks = Take("doubleLine");
+  // 64 samples: a throttle period of 4 lets every fifth through.
+  ASSERT_EQ(marks.size(), 13u);
+  EXPECT_EQ(marks[1].points[0].x, 10);
+  EXPECT_EQ(image->numConsecutiveSelectionRequestsToSkip, 0) << "the throttle ends with the call";
+}
+
+TEST_F(SampleRenderersTest, ColoursPerSampleColourEachSegmentAndEachPolygon) {
+  const GObj locus = Line(3, 10, 20, 40, 0);
+  ColourEachSample(locus, {kRed, kGreen, kYellow});
+  ImageWindow image(100, 40);
+  Draw(image, locus);
+  const std::vector<Stroke> lines = Take("polyline");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(image.Pixel(30, 20), Rgb(kGreen)) << "a segment takes the colour of the sample it ends at";
+  EXPECT_EQ(image.Pixel(70, 20), Rgb(kYellow));
+
+  const GObj a = PointAt(0, 0), b = PointAt(20, 0), c = PointAt(0, 20);
+  const GObj triangle = Build(Polygon_C, {a, b, c});
+  const GObj triangles = Sampler(triangle, 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    Move(a, 5 + 40 * i, 5);
+    Move(b, 35 + 40 * i, 5);
+    Move(c, 5 + 40 * i, 35);
+    VectorOwner_RecordSample(triangles, i, nullptr);
+  }
+  ColourEachSample(triangles, {kRed, kGreen});
+  GObj_Deref(triangles)->opacity = 1;
+  ImageWindow filled(100, 40);
+  Draw(filled, triangles);
+  EXPECT_EQ(Take("polygon").size(), 2u);
+  EXPECT_EQ(filled.Pixel(10, 10), Rgb(kRed));
+  EXPECT_EQ(filled.Pixel(50, 10), Rgb(kGreen));
+  EXPECT_EQ(filled.Pixel(30, 30), Rgb(kWhite));
+}
+
+}  // namespace
