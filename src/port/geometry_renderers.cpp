@@ -214,66 +214,76 @@ void Win_RenderPolygonSelection(OS_DrawingWindow* window, GObj polygon) {
 
 // Arcs run from their initial to their final angle, which is the device's positive
 // direction; a straight arc is its segment.
-void Win_RenderArc(OS_DrawingWindow* window, GObj arc) {
-  if (!OS_Render_CanDraw(window)) return;
-  GObjRenderContext context(window, arc);
+void OS_Render_ArcCurve(GObjRenderContext& context, GObj arc, double offset, const QPen& pen) {
   const ArcData* a = Arc_Data(arc);
-  if (a->orientation == 0) {
-    context.Session().DrawClippedLine(Arc_StraightStart(a), Arc_StraightEnd(a), context.GObjPen());
+  GdiplusSession& session = context.Session();
+  if (!Arc_IsFiniteCircle(a)) {
+    if (offset == 0)
+      session.DrawClippedLine(Arc_StraightStart(a), Arc_StraightEnd(a), pen);
+    else
+      session.DrawDoubleLine(Arc_StraightStart(a), Arc_StraightEnd(a), offset, pen);
     return;
   }
-  context.Session().DrawArcAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, context.GObjPen());
+  const double radius = a->radius + offset;
+  if (radius > 0) session.DrawArcAbout(a->centre.x, a->centre.y, radius, a->initialAngle, a->finalAngle, pen);
+}
+
+void Win_RenderArc(OS_DrawingWindow* window, GObj arc) {
+  if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
+  GObjRenderContext context(window, arc);
+  OS_Render_ArcCurve(context, arc, 0, context.GObjPen());
 }
 
 void Win_RenderArcSelection(OS_DrawingWindow* window, GObj arc) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
   GObjRenderContext context(window, arc);
-  const ArcData* a = Arc_Data(arc);
   const double d = OS_Render_SelectionOffset(arc);
-  if (a->orientation == 0) {
-    context.Session().DrawDoubleLine(Arc_StraightStart(a), Arc_StraightEnd(a), d, context.SelectionPen());
-    return;
-  }
-  if (a->radius > d)
-    context.Session().DrawArcAbout(a->centre.x, a->centre.y, a->radius - d, a->initialAngle, a->finalAngle,
-                                   context.SelectionPen());
-  context.Session().DrawArcAbout(a->centre.x, a->centre.y, a->radius + d, a->initialAngle, a->finalAngle,
-                                 context.SelectionPen());
+  // A straight arc's double line already lies on both sides; the inner pass would draw the
+  // same two lines again and darken their edges.
+  if (Arc_IsFiniteCircle(Arc_Data(arc))) OS_Render_ArcCurve(context, arc, -d, context.SelectionPen());
+  OS_Render_ArcCurve(context, arc, d, context.SelectionPen());
+}
+
+namespace {
+// A sector is filled to its centre, any other arc interior to its chord.
+bool IsSector(GObj interior) { return GObj_Deref(interior)->genus == ArcSector_Genus; }
+
+void FillArcInterior(GObjRenderContext& context, GObj interior, const QBrush& brush) {
+  const ArcData* a = Arc_Data(interior);
+  if (IsSector(interior))
+    context.Session().FillPieAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, brush);
+  else
+    context.Session().FillChordAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, brush);
+}
+}  // namespace
+
+void OS_Render_FillArcInterior(GObjRenderContext& context, GObj interior) {
+  FillArcInterior(context, interior, context.AreaGObjBrush());
+}
+
+void OS_Render_FrameArcInterior(GObjRenderContext& context, GObj interior, const QPen& pen) {
+  const ArcData* a = Arc_Data(interior);
+  if (IsSector(interior))
+    context.Session().DrawPieAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, pen);
+  else
+    context.Session().DrawChordAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, pen);
 }
 
 void Win_RenderArcInterior(OS_DrawingWindow* window, GObj interior) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
-  const ArcData* a = Arc_Data(interior);
-  if (a->orientation == 0) return;
+  if (!Arc_IsFiniteCircle(Arc_Data(interior))) return;  // a straight arc bounds no area
   GObjRenderContext context(window, interior);
-  const bool sector = Genus_IsA(GObj_Deref(interior)->genus, ArcSector_Genus);
-  GdiplusSession& session = context.Session();
-  if (sector)
-    session.FillPieAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, context.AreaGObjBrush());
-  else
-    session.FillChordAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, context.AreaGObjBrush());
-  const bool framed = (GObj_Deref(interior)->styleFlags & kFramePerimeterFlag) != 0;
-  if (framed || OS_Render_IsTargeted(interior)) {
-    const QPen& pen = OS_Render_IsTargeted(interior) ? context.TargetingFramePen() : context.InteriorFramePen();
-    if (sector)
-      session.DrawPieAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, pen);
-    else
-      session.DrawChordAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle, pen);
-  }
+  OS_Render_FillArcInterior(context, interior);
+  if (OS_Render_IsTargeted(interior)) OS_Render_FrameArcInterior(context, interior, context.TargetingFramePen());
 }
 
 void Win_RenderArcInteriorSelection(OS_DrawingWindow* window, GObj interior) {
   if (!OS_Render_CanDraw(window) || !OS_Draw_ThrottleTick(window)) return;
   const ArcData* a = Arc_Data(interior);
-  if (a->orientation == 0) return;
+  if (!Arc_IsFiniteCircle(a)) return;
   GObjRenderContext context(window, interior);
   context.Session().AnchorHatchAt(a->centre);
-  if (Genus_IsA(GObj_Deref(interior)->genus, ArcSector_Genus))
-    context.Session().FillPieAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle,
-                                   context.AreaGObjSelectionBrush());
-  else
-    context.Session().FillChordAbout(a->centre.x, a->centre.y, a->radius, a->initialAngle, a->finalAngle,
-                                     context.AreaGObjSelectionBrush());
+  FillArcInterior(context, interior, context.AreaGObjSelectionBrush());
 }
 
 void OS_Render_Rect(OS_DrawingWindow* window, MemRef, const INT_Rect* rect, int32_t, int32_t kind) {

@@ -7,6 +7,8 @@
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/geom_types.h"
 
+class GObjRenderContext;
+class QPen;
 struct OS_DrawingWindow;
 
 // Installs these renderers in the kinds' render slots (the other slots stay empty).
@@ -26,6 +28,15 @@ void Win_RenderArc(OS_DrawingWindow* window, GObj arc);
 void Win_RenderArcSelection(OS_DrawingWindow* window, GObj arc);
 void Win_RenderArcInterior(OS_DrawingWindow* window, GObj interior);
 void Win_RenderArcInteriorSelection(OS_DrawingWindow* window, GObj interior);
+
+// The arc moved outward by the offset (inward for a negative one; nothing once its radius is
+// no longer above 0), or a straight arc's piece, as two parallels at the offset when it is
+// not 0.
+void OS_Render_ArcCurve(GObjRenderContext& context, GObj arc, double offset, const QPen& pen);
+// An arc interior's area (a sector to its centre, a segment to its chord) with the object's
+// brush, and its outline with the pen.
+void OS_Render_FillArcInterior(GObjRenderContext& context, GObj interior);
+void OS_Render_FrameArcInterior(GObjRenderContext& context, GObj interior, const QPen& pen);
 
 // The part of the straight that is drawn: a segment's ends; a ray's start and where it leaves
 // the window's clipping rectangle; where a line or axis leaves it on both sides. An end that

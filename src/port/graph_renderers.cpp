@@ -9,6 +9,7 @@
 #include "graphing/axis_labels.h"
 #include "graphing/coord_sys.h"
 #include "graphing/grid_render.h"
+#include "graphing/style_metrics.h"
 #include "port/geometry_renderers.h"
 #include "port/render_context.h"
 #include "porvane/os/os_render.h"
@@ -25,12 +26,16 @@ INT_Rect ClipOf(const OS_DrawingWindow* window) {
 
 void Win_RenderAxis(OS_DrawingWindow* window, GObj axis) {
   if (!OS_Render_CanDraw(window)) return;
-  if (GObj_Deref(axis)->appearance & kGObjAppearance_Traced) {
+  // A trail shows the line only: ticks and labels would smear.
+  if (OS_Draw_IsDrawingIntoLayerBuffer(window)) {
     Win_RenderStraight(window, axis);
     return;
   }
   const float opacity = OS_Render_GObjOpacity(axis);
+  const GObjRecord* rec = GObj_Deref(axis);
+  OS_RenderPrim_SetTarget(window);
   OS_RenderPrim_SetColor(OS_Render_GObjColor(window, axis), opacity);
+  OS_RenderPrim_SetPen(LineWeightMetrics_Row(rec->width).penWidth, rec->stroke);
   const INT_Rect clip = ClipOf(window);
   renderAxis(window, axis, &clip, opacity);
 }

@@ -17,6 +17,7 @@
 #include "graphing/axis_metrics.h"
 #include "graphing/style_metrics.h"
 #include "image_window.h"
+#include "paths/arc_data.h"
 #include "port/geometry_renderers.h"
 #include "port/render_context.h"
 #include "porvane/kind_renderers.h"
@@ -368,6 +369,69 @@ TEST_F(GeometryRenderersTest, NotationFramesAreRoundedTargetingOrSelectionRectan
   EXPECT_EQ(TestReports_TakeAssertions().size(), 1u) << "an unknown kind is a warning";
   EXPECT_EQ(selected.Pixel(9, 20), Rgb(kSelection));
   EXPECT_EQ(selected.Pixel(25, 20), Rgb(kWhite)) << "not filled";
+}
+
+TEST_F(GeometryRenderersTest, AnArcRunsFromItsInitialAngleAndADegenerateOneIsItsStraightPiece) {
+  const GObj arc = FreeObject(ArcKind, SimpleArc_Genus);
+  Style(arc, kDarkGreen, 1, 2);
+  ArcData* a = Arc_Data(arc);
+  a->centre = DPoint{30, 30};
+  a->radius = 20;
+  a->initialAngle = 0;
+  a->finalAngle = M_PI / 2;  // clockwise on the screen: from the right down to the bottom
+  a->orientation = 1;
+  ImageWindow image(60, 60);
+  Draw(image, {arc});
+  EXPECT_TRUE(Tinted(image.Pixel(44, 44), kDarkGreen));
+  EXPECT_EQ(image.Pixel(16, 16), Rgb(kWhite));
+  ImageWindow rings(60, 60);
+  Draw(rings, {arc}, true);
+  EXPECT_TRUE(Tinted(rings.Pixel(52, 31), kSelection));
+  EXPECT_TRUE(Tinted(rings.Pixel(48, 31), kSelection));
+  EXPECT_EQ(rings.Pixel(50, 31), Rgb(kWhite));
+
+  // A throttled series draws one arc in two.
+  ImageWindow throttled(60, 60);
+  throttled->numConsecutiveSelectionRequestsToSkip = 1;
+  throttled->throttleCount = 1;
+  Draw(throttled, {arc, arc});
+  EXPECT_EQ(throttled->throttleCount, 2) << "the second arc was skipped";
+
+  a->orientation = 0;
+  Arc_SetStraightEnds(a, DPoint{10, 30}, DPoint{50, 30});
+  ImageWindow straight(60, 60);
+  Draw(straight, {arc});
+  EXPECT_TRUE(Tinted(straight.Pixel(30, 30), kDarkGreen));
+  EXPECT_EQ(straight.Pixel(30, 40), Rgb(kWhite)) << "no part of a circle";
+  ImageWindow parallels(60, 60);
+  Draw(parallels, {arc}, true);
+  EXPECT_TRUE(Tinted(parallels.Pixel(30, 28), kSelection));
+  EXPECT_TRUE(Tinted(parallels.Pixel(30, 32), kSelection));
+  EXPECT_EQ(parallels.Pixel(30, 30), Rgb(kWhite));
+}
+
+TEST_F(GeometryRenderersTest, ASectorIsFilledToItsCentreAndASegmentToItsChord) {
+  for (const int32_t genus : {ArcSector_Genus, ArcSegment_Genus}) {
+    const GObj interior = FreeObject(ArcInteriorKind, genus);
+    Style(interior, kBlue, 1, 2);
+    GObj_Deref(interior)->opacity = 1;
+    ArcData* a = Arc_Data(interior);
+    a->centre = DPoint{30, 30};
+    a->radius = 20;
+    a->initialAngle = 0;
+    a->finalAngle = M_PI / 2;
+    a->orientation = 1;
+    ImageWindow image(60, 60);
+    Draw(image, {interior});
+    EXPECT_EQ(image.Pixel(42, 42), Rgb(kBlue)) << genus;
+    EXPECT_EQ(image.Pixel(35, 35), genus == ArcSector_Genus ? Rgb(kBlue) : Rgb(kWhite)) << genus;
+    EXPECT_EQ(image.Pixel(20, 20), Rgb(kWhite)) << genus;
+    GObj_Deref(interior)->appearance = kGObjAppearance_Targeted;
+    ImageWindow targeted(60, 60);
+    Draw(targeted, {interior});
+    EXPECT_EQ(targeted.Pixel(30, 40) == Win_QColorFromCOLORREF(0x0505FA).rgb(), genus == ArcSector_Genus)
+        << "only a sector is framed along its radius, " << genus;
+  }
 }
 
 TEST_F(GeometryRenderersTest, AThrottleOfPeriodThreeLetsEveryFourthCallThrough) {
