@@ -139,6 +139,15 @@ int32_t ThinnedPolyline(const DPoint* points, int32_t count) {
   return kept;
 }
 
+// A sample record read out of the buffer: with a colour word after each sample the records
+// lie only 4-byte aligned.
+template <typename Sample>
+Sample Read(const void* sample) {
+  Sample s;
+  std::memcpy(&s, sample, sizeof s);
+  return s;
+}
+
 bool IsSampler(GObj owner) { return GObj_Deref(owner)->kind == SamplerKind; }
 
 // Colours vary per sample for a colorized sampler or iterated image, never while targeted.
@@ -206,7 +215,8 @@ int32_t Outcode(double x, double y, const Win_Rect& r) {
 
 int32_t PointVector_renderContinuousLocusSampleProc(void* context, void* sample) {
   PointRun& run = *static_cast<PointRun*>(context);
-  const auto* s = static_cast<const PointLocusSample*>(sample);
+  const PointLocusSample read = Read<PointLocusSample>(sample);
+  const PointLocusSample* s = &read;
   bool ends = false, starts = false;
   switch (s->status) {
     case kSample_PenUp: ends = true; break;
@@ -241,17 +251,17 @@ int32_t PointVector_renderContinuousLocusSampleProc(void* context, void* sample)
 }
 
 bool PointSampleDefined(int32_t samplingContext, const void* sample) {
-  if (samplingContext == kSamplingContext_Sampler) return static_cast<const PointLocusSample*>(sample)->status != 0;
-  return static_cast<const PointSample*>(sample)->status != 0;
+  if (samplingContext == kSamplingContext_Sampler) return Read<PointLocusSample>(sample).status != 0;
+  return Read<PointSample>(sample).status != 0;
 }
 
 DPoint PointSampleAt(int32_t samplingContext, const void* sample) {
   if (samplingContext == kSamplingContext_Sampler) {
-    const auto* s = static_cast<const PointLocusSample*>(sample);
-    return DPoint{s->x, s->y};
+    const PointLocusSample s = Read<PointLocusSample>(sample);
+    return DPoint{s.x, s.y};
   }
-  const auto* s = static_cast<const PointSample*>(sample);
-  return DPoint{s->x, s->y};
+  const PointSample s = Read<PointSample>(sample);
+  return DPoint{s.x, s.y};
 }
 
 void FillDisc(OS_DrawingWindow* window, DPoint at, double r, uint32_t argb, const char* what) {
@@ -330,8 +340,9 @@ void DrawEndMarks(const PointRun& run, GObj owner, const VectorOwnerSamples& sam
   const unsigned char* last = first + static_cast<size_t>(samples.count - 1) * static_cast<size_t>(samples.stride);
   const int32_t startStyle = s->startEndState, endStyle = s->endEndState;
   const double startDirection = s->startArrowDirection, endDirection = s->endArrowDirection;
-  DrawEndMark(run, reinterpret_cast<const PointLocusSample*>(first), startStyle, startDirection);
-  DrawEndMark(run, reinterpret_cast<const PointLocusSample*>(last), endStyle, endDirection);
+  const PointLocusSample start = Read<PointLocusSample>(first), end = Read<PointLocusSample>(last);
+  DrawEndMark(run, &start, startStyle, startDirection);
+  DrawEndMark(run, &end, endStyle, endDirection);
 }
 
 // The buffer of one run's polyline, from the memory manager, freed with the run.
@@ -507,7 +518,8 @@ const QPen& PenOf(const VectorRenderContext& c) { return c.pen ? *c.pen : c.fixe
 
 int32_t StraightVector_ScanSampleDirectionsProc(void* context, void* sample) {
   int32_t& result = *static_cast<int32_t*>(context);
-  const auto* s = static_cast<const StraightSample*>(sample);
+  const StraightSample read = Read<StraightSample>(sample);
+  const StraightSample* s = &read;
   if (s->status == 0) return 1;
   const double x0 = s->line[0], y0 = s->line[1], x1 = s->line[2], y1 = s->line[3];
   int32_t direction = 3;
@@ -525,7 +537,8 @@ int32_t StraightVector_ScanSampleDirectionsProc(void* context, void* sample) {
 
 int32_t StraightVector_RenderSampleProc(void* context, void* sample) {
   VectorRenderContext& c = *static_cast<VectorRenderContext*>(context);
-  const auto* s = static_cast<const StraightSample*>(sample);
+  const StraightSample read = Read<StraightSample>(sample);
+  const StraightSample* s = &read;
   if (s->status == 0) return 1;
   OS_DrawingWindow* window = c.render.Session().GetDrawingWindow();
   if (!OS_Draw_ThrottleTick(window)) return 1;
@@ -553,9 +566,8 @@ int32_t StraightVector_RenderSampleProc(void* context, void* sample) {
 
 int32_t PolygonVector_RenderSampleProc(void* context, void* sample) {
   VectorRenderContext& c = *static_cast<VectorRenderContext*>(context);
-  const auto* status = static_cast<const int32_t*>(sample);
-  if (*status == 0 || c.vertexCount <= 0) return 1;
-  const auto* vertices = reinterpret_cast<const INT_Point*>(status + 1);
+  if (Read<int32_t>(sample) == 0 || c.vertexCount <= 0) return 1;
+  const auto* vertices = reinterpret_cast<const INT_Point*>(static_cast<const unsigned char*>(sample) + 4);
   GdiplusSession& session = c.render.Session();
   if (!c.hatchAnchored) {
     session.SetRenderingOrigin(vertices[0].x, vertices[0].y);
