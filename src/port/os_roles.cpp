@@ -202,9 +202,16 @@ void WaitUntil(OS_Tick deadline) {
   QTimer slice;
   slice.setSingleShot(true);
   QObject::connect(&slice, &QTimer::timeout, &loop, &QEventLoop::quit);
+  OS_Tick before = 0;
+  OS_Ticks_Now(&before);
   while (!OS_Ticks_DeadlinePassed(deadline)) {
     slice.start(1);
     loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    // A clock that stands still (a stopped test clock) would never reach the deadline.
+    OS_Tick now = 0;
+    OS_Ticks_Now(&now);
+    if (now == before) return;
+    before = now;
   }
 }
 
