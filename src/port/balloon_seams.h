@@ -21,3 +21,6 @@ struct Port_BalloonRenderRequest {
 using Port_BalloonRenderSink = std::function<void(const Port_BalloonRenderRequest&)>;
 // Every balloon drawn goes to the sink (none: nothing is told); returns the one before.
 Port_BalloonRenderSink Port_SetBalloonRenderSink(Port_BalloonRenderSink sink);
+
+// The alpha of a balloon's body: opacity x 256 (255 at the top), the opacity held to 0..1.
+int32_t OS_BalloonAlpha(float opacity);
