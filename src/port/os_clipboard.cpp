@@ -4,7 +4,10 @@
 // blocks are bounded, and what does not fit a block's rules is "no data", never a crash.
 #include "port/os_clipboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringDecoder>
@@ -12,6 +15,8 @@
 #include <memory>
 
 #include "app/clipboard_commands.h"
+#include "gobjdefs/picture_kind.h"
+#include "port/port_pictures.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_text.h"
@@ -324,6 +329,21 @@ void OS_ClipboardCopySketch(int32_t, const INT_Rect*, GObj singlePicture, MemRef
     const bool drawing = GObj_Deref(singlePicture)->genus == kDrawingLocalGenus;
     const int32_t slot = drawing ? kClipSlot_DrawingGenus : kClipSlot_PictureGenus;
     clip.contents->setData(QString::fromLatin1(kPrivateFormats[slot].mime), QByteArray(1, '\0'));
+    // The picture itself: its pixels as PNG, and flattened on white for other programs.
+    const PictureBlob* blob = PictureGObj_GetBlob(singlePicture);
+    const QImage image = blob ? PortPicture_Image(blob) : QImage();
+    if (!image.isNull()) {
+      QByteArray png;
+      QBuffer buffer(&png);
+      if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
+        clip.contents->setData(QString::fromLatin1(kPrivateFormats[kClipSlot_PNGImage].mime), png);
+      QImage flat(image.size(), QImage::Format_RGB32);
+      flat.fill(Qt::white);
+      QPainter painter(&flat);
+      painter.drawImage(0, 0, image);
+      painter.end();
+      clip.contents->setImageData(flat);
+    }
   }
   Win_CloseClipboard();
   MainFrm_RefreshPasteAvailability();

@@ -2,6 +2,7 @@
 // objects, the Paste item's appearance, and clipboard data that does not read.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "app/clipboard_commands.h"
 #include "gobjdefs/constraint_table.h"
+#include "gobjdefs/kind_table.h"
 #include "port/os_clipboard.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "scripts/paste.h"
@@ -123,6 +125,27 @@ TEST_F(ClipboardCommandsTest, ASingleTableIsCopiedWithItsTextAndATableWithAPoint
   data = QGuiApplication::clipboard()->mimeData();
   EXPECT_TRUE(data->hasFormat(kScriptMime));
   EXPECT_FALSE(data->hasText());
+}
+
+TEST_F(ClipboardCommandsTest, APastedPictureCopiedAloneGoesAsItselfWithoutAScript) {
+  QImage red(12, 8, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(red);
+  MainFrm_RefreshPasteAvailability();
+  ASSERT_EQ(Clipboard_GetAvailability().picture, 1);
+  UIC_ClipboardPaste_actionProc(0);
+  ASSERT_EQ(ObjectCount(), 1);
+  const GObj picture = gSketch->objectListHead;
+  EXPECT_EQ(GObj_Deref(picture)->kind, PictureKind);
+  SelectOnly({picture});
+  UIC_ClipboardCopy_actionProc(0);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  EXPECT_FALSE(data->hasFormat(kScriptMime));
+  EXPECT_TRUE(data->hasFormat(QStringLiteral("application/x-fgx500-picture-genus")));
+  ASSERT_TRUE(data->hasImage());
+  EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(12, 8));
+  EXPECT_EQ(Clipboard_GetAvailability().script, 0);
+  EXPECT_EQ(Clipboard_GetAvailability().picture, 1);
 }
 
 TEST_F(ClipboardCommandsTest, PasteShowsWhatTheClipboardOffersAndShiftDropsThePictureOption) {

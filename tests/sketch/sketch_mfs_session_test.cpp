@@ -4,9 +4,13 @@
 // animation and the clipboard's map of referenced objects.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <string>
 #include <vector>
 
+#include "app/clipboard_commands.h"
 #include "calc/parameter.h"
 #include "calc/value_kinds.h"
 #include "gobjdefs/caption_editing.h"
@@ -32,6 +36,7 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/modal_states.h"
 #include "port/drawing_window.h"
+#include "port/os_clipboard.h"
 #include "port/geometry_renderers.h"
 #include "scripts/tools.h"
 #include "select/selection.h"
@@ -636,3 +641,29 @@ TEST_F(ValueSessionTest, AStyleChangesNothingAndPBecomesPi) {
 }
 
 }  // namespace
+
+// The Edit menu's clipboard commands act on the open session's text, never on the objects.
+TEST_F(SessionTest, ClipboardCommandsInASessionTakeOnlyItsText) {
+  QGuiApplication::clipboard()->clear();
+  MainFrm_RefreshPasteAvailability();
+  const GObj caption = Caption("<T'abc'>", 100, 100);
+  const GObj point = PointAt(300, 300);
+  Select(point);
+  const std::vector<GObj> objects = Listed();
+  ASSERT_EQ(Sketch_MFS_StartGObjSession(caption, 0, kSketchMFS_TextSession, 0), 0);
+  SketchMFS_HandleSessionKey(10, 0);  // select all
+  UIC_ClipboardCut_actionProc(0);
+  EXPECT_EQ(MFS_PlainText(EditRoot()), "");
+  EXPECT_EQ(Listed(), objects) << "the selected point stays";
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+  EXPECT_EQ(Clipboard_GetAvailability().notation, 1);
+  UIC_ClipboardPaste_actionProc(0);
+  UIC_ClipboardPaste_actionProc(0);
+  EXPECT_EQ(MFS_PlainText(EditRoot()), "abcabc");
+  SketchMFS_HandleSessionKey(10, 0);
+  UIC_ClipboardClear_actionProc(0);
+  EXPECT_EQ(MFS_PlainText(EditRoot()), "");
+  EXPECT_EQ(Listed(), objects);
+  QGuiApplication::clipboard()->clear();
+  MainFrm_RefreshPasteAvailability();
+}
