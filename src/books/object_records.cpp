@@ -755,7 +755,14 @@ struct PendingObject {
   ~PendingObject() {
     Web_DisposeThread(&parents);
     Web_DisposeThread(&data);
-    if (archive) GMem_DisposeHandle(archive);
+    if (archive) {
+      // What the kind's intrinsic record owns (a button's address) goes with it.
+      if (header.kind >= 0 && header.kind < kGObjKindCount && GObjKind_Row(header.kind).postAllocInit) {
+        GMem_LockScope lock(archive);
+        GObjKind_Row(header.kind).postAllocInit(kNullMemRef, GMem_Deref(archive));
+      }
+      GMem_DisposeHandle(archive);
+    }
     if (labelled) Label_DisposeLabelData(&label);
   }
 };

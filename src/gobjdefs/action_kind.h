@@ -1,17 +1,24 @@
-// Action buttons, in the least form that object creation, disposal, the sketch's idle job,
-// labels and descriptions need until buttons exist: the button's record, the hooks through
-// which buttons follow the objects they act on, the count of the actions a button has
-// running (the motions it started) and its command key. No button keeps targets or queued
-// presses yet, so the other hooks have nothing to do.
+// Action buttons (kind 10): objects that act on their targets (their parents), on the page
+// or on the document when pressed: hide or show objects, animate or move them, scroll the
+// window, switch pages, open a web address, present other buttons one after another or all
+// at once, or play functions as sound. A button with lasting work (motions, sound, the
+// targets of a presentation) is active while that work runs; pressing it again stops it.
+// Presentations and hear buttons that wait (for a pause, an elapsed time, the end of a sound)
+// sit in the current sketch's pending-action queue, which the sketch's idle job works off.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/int_rect.h"
+#include "porvane/os/os_ticks.h"
 
 struct Book;
 struct Sketch;
+struct ArchiveRequest;
+struct GObjArchiveInfo;
+struct Gesture;
 
 // Button types.
 constexpr int32_t kButton_Hide = 0;
@@ -24,10 +31,45 @@ constexpr int32_t kButton_LinkToURL = 6;
 constexpr int32_t kButton_Presentation = 7;
 constexpr int32_t kButton_HearOne = 8;
 constexpr int32_t kButton_HearTwo = 9;
+constexpr int32_t kButtonTypeCount = 10;
 // Flags of hide and show buttons.
 constexpr uint16_t kButtonFlag_SelectAfterShowing = 0x1;
 constexpr uint16_t kButtonFlag_Fade = 0x2;
 constexpr uint16_t kButtonFlag_Toggle = 0x4;
+// Flags of presentations.
+constexpr uint16_t kPresentFlag_Sequential = 0x1;
+constexpr uint16_t kPresentFlag_DeselectAll = 0x2;
+constexpr uint16_t kPresentFlag_StopMotions = 0x4;
+constexpr uint16_t kPresentFlag_EraseTraces = 0x8;
+constexpr uint16_t kPresentStopMask = 0x30;
+constexpr uint16_t kPresentStop_LastAction = 0x00;
+constexpr uint16_t kPresentStop_FirstAction = 0x10;
+constexpr uint16_t kPresentStop_ElapsedTime = 0x20;
+// Move speed indices (flags of move buttons).
+constexpr uint16_t kMoveSpeed_Instant = 3;
+
+// Results of a press (soft errors of table 9).
+constexpr int32_t kButtonErr_LinkNotLast = 149;
+constexpr int32_t kButtonErr_URLPresented = 150;
+constexpr int32_t kButtonErr_BrokenLink = 400;
+constexpr int32_t kButtonErr_LinkFailed = 403;
+constexpr int32_t kButtonErr_CircularRetarget = 437;
+
+// The string table of default labels.
+constexpr int32_t kButtonLabelTable = 18;
+constexpr int32_t kButtonLabel_Back = 17;
+
+// What a new button is made from (the intrinsic archive): 24 bytes.
+struct ActionIntrinsic {
+  int32_t buttonType;
+  int32_t linkId;
+  uint16_t flags;
+  int16_t param;
+  MemRef url;  // UTF-16 with its zero (tag "URLButton:URL"), or none
+  int32_t x;
+  int32_t y;
+};
+static_assert(sizeof(ActionIntrinsic) == 24, "the intrinsic archive of a button takes 24 bytes");
 
 // The kind data after the object header.
 struct ActionKindData {
@@ -39,67 +81,104 @@ struct ActionKindData {
   int32_t x;
   int32_t y;
   int32_t spawnedActions;
-  INT_Rect faceRect;
-  int32_t target;
+  INT_Rect faceRect;  // relative to (x, y)
+  int32_t target;     // page id, next presentation index, or the sound's handle
   char16_t commandKey;
   uint16_t reserved;
   GObj parentPresentation;
-  GObj nextPending;
+  GObj nextPending;  // -1 not queued, 0 last in the queue, else the next queued button
   int32_t reserved2;
-  uint64_t deadline;
+  OS_Tick deadline;
 };
 
 constexpr uint32_t kActionRecordBytes = kGObjHeaderBytes + sizeof(ActionKindData);
+constexpr GObj kNotPending = kGObjUnlinked;
 
 inline ActionKindData* Action_Data(GObj button) { return GObj_KindData<ActionKindData>(button); }
 
-// Removes the object from every action button that refers to it.
-void ActionButton_PrepareForDisposal(GObj gobj);
-// Brings the show/hide buttons that target the object up to date after its visibility
-// changed; returns the object.
-GObj ActionButton_ToggleChildShowHideButtons(GObj gobj);
-// Processes the queued action-button presses of the current sketch.
-void ActionButton_ProcessPendingPresses();
-// Performs the actions of the current sketch's selected action buttons (a page saved with
-// only buttons selected starts them when it is first shown). Until buttons have actions
-// there is nothing to perform.
+// Kind procedures.
+int ActionKind_postAllocInit(GObj gobj, void* intrinsic);
+void ActionKind_preDispose(GObj gobj);
+int32_t ActionKind_NGArchive(ArchiveRequest* request, GObj gobj);
+int32_t ActionKind_streamOutFilter(GObj gobj, uint16_t stream, GObjArchiveInfo* info, int stage, void* saved);
+int32_t ActionKind_GetFormattingAbilities_UTIL(GObj gobj);
+int32_t ActionKind_DefaultColorIndex(GObj gobj);
+int ActionKind_isHit(INT_Point point, GObj gobj);
+int ActionKind_NeedsGestureTracking(GObj gobj, int situation, uint32_t* mouse, uint16_t modifiers, int context,
+                                    int* oCursor, Gesture* oGesture);
+// The relation's data-thread archiver.
+int32_t ActionButtonArchiveDataThreadProc(ArchiveRequest* request, GObj gobj);
+// Measures the label and lays out the face (text type 3).
+void ActionButton_UpdateTextDimensions(GObj button);
+
+// Pressing.
+int32_t ActionButtonPerformAction(GObj button);
+// agent: the presentation pressing the button (one of its children), or none.
+int32_t ActionButtonPerformActionByAgent(GObj button, GObj agent);
+// Pressed look, press, the previous sketch made current again, look released, dirty region
+// flushed; with report, a result other than 0 and 105 is reported.
+int32_t ActionButton_PressWithFeedback(GObj button, int32_t report);
+// Sets or clears the pressed look, redrawing the button when it changes.
+void ActionButton_SetPressedRenderState(GObj button, int pressed);
+void ActionButton_SpawnedActionStarted(GObj button);
+void ActionButton_SpawnedActionStopped(GObj button);
+int32_t ActionButton_GetSpawnedActionCount(GObj button);
+int ActionButton_IsActive(GObj button);
+int ActionButton_PointInButton(GObj button, INT_Point point);
+// Presses the current sketch's selected buttons when its selection is made only of buttons
+// (links to URLs skipped); the first failing press ends it. Whether a press succeeded.
+int Action_PressSelectedButtonsOnOpen();
+// The older name the view calls when it first shows a page.
 void ActionButtonPerformSelectedActions();
-// Presses the button (stops it when it runs). Until buttons have actions there is nothing to
-// perform.
-void ActionButtonPerformAction(GObj button);
-// The page references of the page's link-to-page buttons: direction 1 stores the target page's
-// index of the book in the flags word (its 16-bit id, negative, when no page has it) before
-// the page is written; direction 0 turns that stored form back into the page id after the
-// book was read (an index past the pages links to no page).
-void Action_ConvertPageLinksForArchive(Book* book, Sketch* page, int32_t direction);
-// Stops every sound played by action buttons.
+
+// The pending-action queue of the current sketch.
+void QueueButtonForIdleProcessing(GObj button, int32_t tenths);
+void RemoveFromPendingActionQueue_UTIL(GObj button);
+bool ActionButton_IsQueued(GObj button);
+void Action_ProcessPendingActions();
+// The sketch idle job's name for it.
+void ActionButton_ProcessPendingPresses();
+
+// Presentations.
+int32_t AdvanceSequentialPresentation(GObj button);
+void StopPresenting(GObj button);
+
+// Sound buttons.
+void Action_Sound_StopPlayingButton(GObj button, int stopSound);
 void Action_StopAllSoundButtons();
-// Writes the button's default label (at most capacity - 1 units, terminated) and may change
-// the label state (to 4 when the label is made from its targets). Until buttons have
-// actions, the default label is the button's genus name and the state stays.
+
+// Show/hide buttons that toggle.
+int Action_IsShowHideButton(GObj gobj, int needToggle);
+void Action_ShowHide_PotentiallyToggleButton(GObj button);
+void Action_ShowHide_SetToggleMode(GObj button, int32_t mode);
+GObj ActionButton_ToggleChildShowHideButtons(GObj gobj);
+
+// Labels. Writes the default label (at most capacity - 1 units and a zero) and its label
+// state (6, or 4 when made from the targets).
 void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity, int32_t* labelState);
-// Command keys: a button whose label the user typed may name a key after "&" in it, which
-// presses the button. 1 when the user typed the button's label.
 int Action_HasUserAssignedLabel(GObj button);
-// Whether the character may be a command key: any unit but 0, space, "!", "+" and "-",
-// which are keys of the sketch's own.
+
+// Command keys: a user label may name a key after a single "&".
 int Action_IsEligibleCommandKey(char16_t key);
-// Gives the button the key; 0 when the key cannot be used.
 int Action_SetCommandKey(GObj button, char16_t key);
 void Action_ClearCommandKey(GObj button);
-// The button's command key, 0 for none.
 char16_t Action_GetCommandKey(GObj button);
-// Whether the point lies inside the button.
-int ActionButton_PointInButton(GObj button, INT_Point point);
-// Presses the button as a click on it would, with the pressed look shown when asked. Until
-// buttons act, the press is only counted.
-void ActionButton_PressWithFeedback(GObj button, int32_t feedback);
+
+// Construction: a new button of the type over the targets (both threads consumed), or none.
+GObj Action_ConstructButton(int32_t buttonType, WebThread targets, WebThread data, int interactive, int recordUndo);
+// 2 x (common genus) - 2, plus 1 unless the chain (through chainLink) holds exactly one object.
+int32_t Action_GetTargetsCommonGenus(GObj chain);
+// The remembered hide/show options (bits 0x1 and 0x2) for new hide and show buttons.
+extern uint16_t gActionShowHideOptions;
+
+// Page links: toArchive stores each link's target page index in its flags; from the archive
+// the stored index becomes the page's id again.
+void Action_ConvertPageLinksForArchive(Book* book, Sketch* page, int32_t toArchive);
+
+// Called for every object being disposed or removed; acts on buttons only.
+void ActionButton_PrepareForDisposal(GObj gobj);
+
 // Tests only: the presses so far and the last button pressed; taking them forgets them.
 int32_t ActionButton_Debug_TakePresses(GObj* last);
-// One more action of the button runs (a motion it started); it redraws when the count
-// leaves 0.
-void ActionButton_SpawnedActionStarted(GObj button);
-// One running action of the button ended. Fatal when more stop than were started.
-void ActionButton_SpawnedActionStopped(GObj button);
-// The number of the button's actions running now.
-int32_t ActionButton_GetSpawnedActionCount(GObj button);
+// Tests only: the scroll origins of each step are appended to the vector (none: not kept).
+void ActionButton_Debug_RecordScrollSteps(std::vector<INT_Point>* steps);

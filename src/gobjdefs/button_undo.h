@@ -1,12 +1,18 @@
-// Undoing a re-target of an action button, in the least form undo needs until buttons can be
-// re-targeted: nothing records the atom yet, so the handlers only say in the log that they
-// were reached.
+// Undoing a re-target of an action button (atom type 21): the atom holds the button and a
+// parents thread; performing it exchanges that thread with the button's parents, so undo
+// and redo are the same operation.
 #pragma once
 
 #include <cstdint>
 
-// Exchanges an action button's parents thread with the one saved in a button re-target atom
-// (type 21) and relabels the button.
-int32_t ButtonUndo_SwapTarget(uint32_t size, const uint8_t* data);
+#include "gobjdefs/gobj.h"
+#include "porvane/web.h"
+
+constexpr uint32_t kButtonRetargetAtomBytes = 8;
+
+// Exchanges an action button's parents thread with the one saved in the atom's data
+// (written back in place) and relabels the button. 0, or 100 when the new parents could not
+// be attached (nothing changed then).
+int32_t ButtonUndo_SwapTarget(uint32_t size, uint8_t* data);
 // Disposes the parents thread saved in a button re-target atom.
 void ButtonUndo_DisposeTargetThread(const uint8_t* data);

@@ -19,6 +19,7 @@
 #include "paths/path_pair.h"
 #include "paths/point_locus.h"
 #include "calc/expression_kind.h"
+#include "gobjdefs/action_kind.h"
 #include "gobjcons/caption_constraints.h"
 #include "gobjcons/circle_constraints.h"
 #include "gobjcons/transformed_picture.h"
@@ -177,7 +178,7 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 59, "ExternalDistAxis_C",                            9, 33,  0,     0,  3, 27, 22,  63, 0, externalAxisConstraint, kNone,      0x61, -1, -1,  9, 0x10, 4, AE3({0,4,0,0,0}, {0,0,0,0,0}, {0,0,0,0,0})},  // 67
     { 60, "UnitCircleAxis_C",                              9, 33,  0,     0,  6, 27, 22,  64, 0, unitCircleAxisConstraint, kNone,      0x21, -1, -1, 10,  0x0, 4, AE(0,0,0,0,0)},  // 68
     { 61, "CoordSys_C",                                    8, 34,  1,     0, 34, 27, 22,  65, 0, coordSysConstraint, kNone,    0x8020, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 69
-    { 62, "ActionButton_C",                               10, 20,  0,   255, 62, 27, 22, 155, 0, actionButtonConstraint, kNone,       0x0, -1, -1,  0,  0x0, 4, AE(7,7,7,7,7)},  // 70
+    { 62, "ActionButton_C",                               10, 20,  0,   255, 62, 27, 22, 155, 0, actionButtonConstraint, ActionButtonArchiveDataThreadProc, 0x0, -1, -1,  0,  0x0, 4, AE(7,7,7,7,7)},  // 70
     { 63, "Line_C",                                        2, 12,  4,   255,  2, 27, 22,   4, 0, straightConstraint, kNone,  0x404011, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 71
     { 64, "Ray_C",                                         2, 13,  1,   255,  2, 27, 22,   3, 0, straightConstraint, kNone,  0x404001, -1, -1,  6, 0x30, 1, AE(0,0,0,0,0)},  // 72
     { 65, "AbscissaM_C",                                   7, 46, 13,     0, 31, 27, 13,  66, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 73

@@ -1,6 +1,6 @@
 // The commands of captions and action buttons: merging a text to a point (the point and the
-// text are the two most recently selected objects) and redefining an action button (not
-// built yet: it only reports that it is not available).
+// text are the two most recently selected objects) and redefining an action button (the
+// newest selection is the button, the others in the order selected become its targets).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "gobjdefs/table_kind.h"
 
 #include "books/prefs.h"
+#include "gobjdefs/action_kind.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
@@ -130,8 +131,7 @@ void GObj_UpdateTextDimensions(GObj gobj, int invalidate) {
     if (type != kTextType_Label) Sketch_InvalidateGObj(gobj);
   };
   if (invalidate) redraw();
-  // The dimensions of buttons and axis numbers are measured by their own kinds, which do not
-  // measure text yet.
+  // The numbers of axes are measured by their own kind, which does not measure text yet.
   if (type == kTextType_Label) Label_UpdateLabelDimensions(gobj);
   if (type == kTextType_Caption && rec->kind == TextKind && MetaText_Data(gobj)->root)
     CaptionTextType_UpdateGObjTextDimensions(gobj);
@@ -139,5 +139,6 @@ void GObj_UpdateTextDimensions(GObj gobj, int invalidate) {
   if (type == kTextType_Measure && MetaText_Data(gobj) && MetaText_Data(gobj)->root)
     MeasureTextType_UpdateGObjTextDimensions(gobj);
   if (type == kTextType_Table && rec->kind == TableKind) Table_RemeasureAllCells(gobj);
+  if (type == kTextType_Button && rec->kind == ActionKind) ActionButton_UpdateTextDimensions(gobj);
   if (invalidate) redraw();
 }

@@ -640,7 +640,8 @@ void ReportMouseOverObject(GObj hit, GObj selectedUnder, uint8_t subregion, uint
   if (StartHoveringIfWanted(GObjKind_Row(GObj_Deref(hit)->kind).needsGestureTracking, hit, modifiers)) return;
   const INT_Point at = MousePoint_Point(gMouse.mouseAt);
   if (GObj_Deref(hit)->kind == ActionKind && ActionButton_PointInButton(hit, at)) {
-    SetCursor(kCursor_Button, kCursor_Button);
+    const int status = ActionButton_IsActive(hit) ? static_cast<int>(kStatus_StopAction) : static_cast<int>(kCursor_Button);
+    SetCursor(kCursor_Button, status);
     return;
   }
   if (subregion & kSubregion_OnLabel) {

@@ -548,13 +548,33 @@ int AlignSelectedText() {
 
 int Action_PressButtonForCommandKey(char16_t character) {
   if (!gSketch || !Action_IsEligibleCommandKey(character)) return 0;
-  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+  const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  const auto press = [](GObj g) {
+    ActionButton_SetPressedRenderState(g, 1);
+    ActionButtonPerformAction(g);
+    ActionButton_SetPressedRenderState(g, 0);
+  };
+  const auto pressable = [](GObj g) {
     const GObjRecord* rec = GObj_Deref(g);
-    if (rec->hidden || !Genus_IsA(rec->genus, Action_Genus) || Action_GetCommandKey(g) != character) continue;
-    ActionButton_PressWithFeedback(g, 1);
-    return 1;
+    return rec->kind == ActionKind && rec->defined && !rec->hidden && Action_GetCommandKey(g) != 0;
+  };
+  // The exact key wins; only when no button has it does a key of the other letter case count.
+  bool pressed = false, other = false;
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    if (!pressable(g)) continue;
+    const char16_t key = Action_GetCommandKey(g);
+    if (key == character) {
+      press(g);
+      pressed = true;
+    } else if (fold(key) == fold(character)) {
+      other = true;
+    }
   }
-  return 0;
+  if (pressed || !other) return pressed ? 1 : 0;
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    if (pressable(g) && fold(Action_GetCommandKey(g)) == fold(character)) press(g);
+  }
+  return 1;
 }
 
 int Keypress_HandleCharacterKey(char16_t character) {
