@@ -3,12 +3,14 @@
 #include "gobjdefs/action_kind.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/color_fade.h"
 #include "books/book.h"
+#include "books/print_scale.h"
 #include "dialogs/properties_dialog.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/function_sound.h"
@@ -51,7 +53,7 @@ constexpr int32_t kFaceLeftInset = 5, kFaceTopInset = 1, kFaceHPadding = 3, kFac
 constexpr int32_t kCursor_Press = 3;
 constexpr int32_t kStatusTable = 16;
 constexpr int32_t kStatus_StopAction = 47;
-constexpr int32_t kUndoName_Hidden = 7, kUndoName_Shown = 8, kUndoName_Retarget = 21;
+constexpr int32_t kUndoName_Hidden = 7, kUndoName_Shown = 8;
 // A move presented at the instant speed is run to its end before the next target; the
 // wait is bounded so that a move that never ends cannot hang the press.
 constexpr int32_t kInstantMoveTicks = 1000;
@@ -116,39 +118,47 @@ void Deselect_All() {
 // ---------------------------------------------------------------------------------------
 // Hide and show.
 
+// Links the objects through chainLink in reverse order; debug lock 0 must be held.
+GObj ChainReversed(const std::vector<GObj>& objects) {
+  GObj first = kNullMemRef;
+  for (GObj g : objects) {
+    GObj_Deref(g)->chainLink = first;
+    first = g;
+  }
+  return first;
+}
+
 int32_t PressShowHide(GObj button, GObj agent) {
   const ActionKindData* d = Action_Data(button);
   const bool show = d->buttonType == kButton_Show;
   bool fade = (d->flags & kButtonFlag_Fade) != 0;
   if (agent && !IsSequential(agent)) fade = false;
   const std::vector<GObj> targets = Targets(button);
-  Assert_Lock(0, "ActionButtonPerformActionByAgent");
-  GObj first = kNullMemRef;
-  int32_t changing = 0;
+  // The targets whose state changes, each once even when the button names it twice.
+  std::vector<GObj> changing;
   for (GObj t : targets) {
     const bool hidden = GObj_Deref(t)->hidden != 0;
-    if (hidden != show) continue;
-    // Each target once, even when the button names it twice.
-    bool seen = false;
-    for (GObj g = first; g && !seen; g = GObj_Deref(g)->chainLink) seen = g == t;
-    if (seen) continue;
-    GObj_Deref(t)->chainLink = first;  // the chain ends up in reverse target order
-    first = t;
-    ++changing;
+    if (hidden == show && std::find(changing.begin(), changing.end(), t) == changing.end()) changing.push_back(t);
   }
   int32_t result = 0;
   if (fade) Deselect_All();
-  if (fade && changing) {
+  if (fade && !changing.empty()) {
     if (show)
-      for (GObj g = first; g; g = GObj_Deref(g)->chainLink) GObj_alterVisibilityIfChanged(g, 0, 0);
+      for (GObj g : changing) GObj_alterVisibilityIfChanged(g, 0, 0);
+    // The fade takes its copy of the chain at once and then runs idle time, during which no
+    // chain may be held.
+    Assert_Lock(0, "ActionButtonPerformActionByAgent");
+    const GObj first = ChainReversed(changing);
+    Assert_Unlock(0);
     Color_FadeGObjs(first, show ? kFade_In : kFade_Out, agent ? 1 : 0);
   }
-  if (changing) {
+  if (!changing.empty()) {
+    Assert_Lock(0, "ActionButtonPerformActionByAgent");
     UndoStepSpec spec{show ? kUndoName_Shown : kUndoName_Hidden, kUndoGeneraFromSelection, 0, nullptr};
-    result = UndoAddStepFromArgList(&spec, first, show && fade ? 0 : 1);
+    result = UndoAddStepFromArgList(&spec, ChainReversed(changing), show && fade ? 0 : 1);
+    Assert_Unlock(0);
   }
-  Assert_Unlock(0);
-  if ((d = Action_Data(button))->flags & kButtonFlag_SelectAfterShowing && show) {
+  if ((Action_Data(button)->flags & kButtonFlag_SelectAfterShowing) && show) {
     for (GObj t : targets)
       if (GObj_Deref(t)->defined && !GObj_IsSelected(t)) Select(t);
   } else {
@@ -458,6 +468,29 @@ int ActionKind_NeedsGestureTracking(GObj gobj, int situation, uint32_t* mouse, u
   *oCursor = kCursor_Press;
   if (ActionButton_IsActive(gobj)) Porvane_ShowGenericStatusMessage(kStatusTable, kStatus_StopAction);
   return 1;
+}
+
+void ActionKind_CoreRender(OS_DrawingWindow* window, GObj button, OutputContext*) {
+  GObjRecord* rec = GObj_Deref(button);
+  ActionKindData* d = Action_Data(button);
+  const INT_Rect bounds = rec->bounds;
+  const INT_Rect face = d->faceRect;
+  const int32_t x = d->x, y = d->y;
+  const double scale = Print_GetScale();
+  const auto map = [scale](int32_t v) {
+    return static_cast<INT_Coord>(std::clamp(std::floor(v * scale + 0.5), -30000.0, 30000.0));
+  };
+  rec->bounds = INT_Rect{map(bounds.left), map(bounds.top), map(bounds.right), map(bounds.bottom)};
+  d->x = rec->bounds.left;
+  d->y = rec->bounds.top;
+  ActionButton_UpdateTextDimensions(button);
+  GObjKind_Row(ActionKind).render(window, button);
+  rec = GObj_Deref(button);
+  d = Action_Data(button);
+  rec->bounds = bounds;
+  d->faceRect = face;
+  d->x = x;
+  d->y = y;
 }
 
 void ActionButton_UpdateTextDimensions(GObj button) {
@@ -923,13 +956,14 @@ void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity,
       Label_GetName(targets[0], 3, kLabelState_Unassigned, a, kLabelCapacity, 1);
       params.push_back(TemplateParameter{kParam_UTF16String, 0, 0, a});
     }
+    params.push_back(TemplateParameter{kParam_UTF16String, 0, 0, kEmpty});  // a second name asked for
     fill(e);
     return;
   }
   int32_t genus = No_Genus;
   for (GObj t : targets) genus = commonGenus_UTIL(GObj_Deref(t)->genus, genus);
   params.push_back(TemplateParameter{kParam_GenusName, genus, 1, nullptr});
-  params.push_back(TemplateParameter{kParam_GenusName, genus, 1, nullptr});
+  params.push_back(TemplateParameter{kParam_UTF16String, 0, 0, kEmpty});
   fill(e);
 }
 
@@ -1013,6 +1047,7 @@ GObj Action_ConstructButton(int32_t buttonType, WebThread targets, WebThread dat
   const GObj button = GObj_CreateFromRelation(ActionButton_C, &in, targets, data, 1, 0, &outFlags);
   if (!button) return kNullMemRef;
   Action_Data(button)->target = target;
+  if (Action_IsShowHideButton(button, 1)) Action_ShowHide_PotentiallyToggleButton(button);
   Label_PromoteLabelAtLeast(button, kLabelState_DefaultPermanent);
   if (buttonType == kButton_Animate) {
     int32_t genus = 0, count = 0;

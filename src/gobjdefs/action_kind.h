@@ -19,6 +19,8 @@ struct Sketch;
 struct ArchiveRequest;
 struct GObjArchiveInfo;
 struct Gesture;
+struct OS_DrawingWindow;
+struct OutputContext;
 
 // Button types.
 constexpr int32_t kButton_Hide = 0;
@@ -101,6 +103,8 @@ int ActionKind_postAllocInit(GObj gobj, void* intrinsic);
 void ActionKind_preDispose(GObj gobj);
 int32_t ActionKind_NGArchive(ArchiveRequest* request, GObj gobj);
 int32_t ActionKind_streamOutFilter(GObj gobj, uint16_t stream, GObjArchiveInfo* info, int stage, void* saved);
+// Draws the button at the print scale: its bounds scaled, its face laid out again.
+void ActionKind_CoreRender(OS_DrawingWindow* window, GObj gobj, OutputContext* context);
 int32_t ActionKind_GetFormattingAbilities_UTIL(GObj gobj);
 int32_t ActionKind_DefaultColorIndex(GObj gobj);
 int ActionKind_isHit(INT_Point point, GObj gobj);

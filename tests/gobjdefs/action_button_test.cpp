@@ -23,6 +23,7 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_sound.h"
 #include "select/selection.h"
+#include "sketch/sketch_mouse.h"
 #include "support/archive_requests.h"
 #include "support/fake_clock.h"
 #include "support/fake_sound_output.h"
@@ -99,6 +100,42 @@ TEST_F(ActionButtonTest, ATogglingButtonFollowsItsTargetsAndSwapsTheLeadingWordO
   EXPECT_EQ(LabelOf(button), u"&Show the points");
   GObj_alterVisibility(b, 0, 0);
   EXPECT_EQ(LabelOf(button), u"&Hide the points");
+}
+
+TEST_F(ActionButtonTest, AClickInsideTheFacePressesOnReleaseWithThePressedLookMeanwhile) {
+  const GObj a = FreePoint();
+  GObj_alterVisibility(a, 1, 0);
+  const GObj button = Button(kButton_Hide, {a});
+  EXPECT_EQ(Action_Data(button)->buttonType, kButton_Show) << "made over hidden targets it shows";
+  const ActionKindData* d = Action_Data(button);
+  ASSERT_GT(d->faceRect.right, d->faceRect.left) << "the face is laid out around the label";
+  const uint32_t inside = MousePoint_Make(static_cast<INT_Coord>(d->x + d->faceRect.left + 2),
+                                          static_cast<INT_Coord>(d->y + d->faceRect.top + 2));
+  const uint32_t outside = MousePoint_Make(static_cast<INT_Coord>(d->x - 20), static_cast<INT_Coord>(d->y - 20));
+  struct Case {
+    const char* what;
+    uint32_t release;
+    int32_t presses;
+  };
+  for (const Case& c : {Case{"released inside", inside, 1}, Case{"dragged out and released", outside, 0}}) {
+    SCOPED_TRACE(c.what);
+    uint32_t at = inside;
+    int cursor = 0;
+    Gesture g{};
+    ASSERT_EQ(GObjKind_Row(ActionKind).needsGestureTracking(button, 0, &at, 0, 0, &cursor, &g), 1);
+    EXPECT_EQ(cursor, 3);
+    EXPECT_EQ(g.tracker(&at, 0, MOUSE_DOWN_verb, g.state, &cursor), 1);
+    EXPECT_NE(GObj_Deref(button)->appearance & kGObjAppearance_Pressed, 0);
+    uint32_t release = c.release;
+    EXPECT_EQ(g.tracker(&release, 0, MOUSE_DRAG_verb, g.state, nullptr), 1);
+    EXPECT_EQ(g.tracker(&release, 0, MOUSE_UP_verb, g.state, nullptr), 0);
+    EXPECT_EQ(GObj_Deref(button)->appearance & kGObjAppearance_Pressed, 0);
+    EXPECT_EQ(ActionButton_Debug_TakePresses(nullptr), c.presses);
+  }
+  uint32_t away = outside;
+  int cursor = 0;
+  Gesture g{};
+  EXPECT_EQ(GObjKind_Row(ActionKind).needsGestureTracking(button, 0, &away, 0, 0, &cursor, &g), 0);
 }
 
 TEST_F(ActionButtonTest, HidingHiddenTargetsRecordsNothingButStillDeselects) {
