@@ -380,6 +380,7 @@ struct MeasureRelation {
 const MeasureRelation kMeasureRelations[21] = {{43, 0}, {44, 1}, {46, 0}, {47, 0}, {48, 0}, {50, 0}, {51, 4},
                                                {52, 4}, {53, 0}, {54, 0}, {45, 1}, {55, 0}, {56, 0}, {55, 0},
                                                {51, 0}, {52, 0}, {57, 0}, {58, 0}, {59, 0}, {51, 0}, {52, 0}};
+constexpr int32_t kV3CalculationType = 12;
 
 void CirclePlacement(double x, double y, KindData* out) {
   // The stored reals are the label's offset from the circle's rightmost point.
@@ -520,7 +521,7 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
         out->measureRelation = kMeasureRelations[out->measureType].relation;
         out->measureRule = kMeasureRelations[out->measureType].rule;
         out->calculation = Constraint_Row(out->measureRelation).measureIndex == kMeasureIndex_Calculation;
-      } else if (out->measureType == 12) {
+      } else if (out->measureType == kV3CalculationType) {
         out->calculation = true;
       } else {
         out->skip = true;
@@ -569,21 +570,27 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
 
 int32_t ParentGenus(GObj parent) { return GObj_Deref(parent)->genus; }
 
+// Sets the label's text from the document's bytes. A label's text never holds a zero
+// character, so a damaged string ends at its first zero byte. The number of units set.
+int32_t SetLabelTextFromDocument(LabelData* label, const char* bytes, int32_t length) {
+  const char* zero = static_cast<const char*>(std::memchr(bytes, 0, static_cast<size_t>(std::max(length, 0))));
+  if (zero) length = static_cast<int32_t>(zero - bytes);
+  if (length <= 0) return 0;
+  char16_t buffer[256];
+  char16_t* out = buffer;
+  int32_t lossy = 0;
+  int32_t units = OS_TextConvert_ConvertToUTF16(bytes, std::min(length, 255), gV3->encoding, &out, 256, &lossy);
+  units = static_cast<int32_t>(std::find(buffer, buffer + std::max(units, 0), u'\0') - buffer);
+  if (units <= 0 || !LabelData_SetText(label, buffer, units, "V3:Label")) return 0;
+  return units;
+}
+
 // The label record of the record's text, shown flag and option byte.
 void ConvertV3StringToLabel(const V3Record& rec, LabelData* label) {
   std::memset(label, 0, sizeof *label);
   int32_t length = 0;
   const uint8_t* text = rec.labelText(&length);
-  if (length > 0) {
-    char16_t buffer[64];
-    char16_t* out = buffer;
-    int32_t lossy = 0;
-    const int32_t units = OS_TextConvert_ConvertToUTF16(reinterpret_cast<const char*>(text), length, gV3->encoding,
-                                                        &out, 64, &lossy);
-    if (units > 0) LabelData_SetText(label, buffer, units, "V3:Label");
-  }
-  int32_t units = 0;
-  LabelData_Text(label, &units);
+  const int32_t units = SetLabelTextFromDocument(label, reinterpret_cast<const char*>(text), length);
   // A stored text is the document's own name for the object, kept as it stands.
   label->state = units == 0 ? kLabelState_Unassigned : kLabelState_UserAssigned;
   label->shown = rec.shown() ? 1 : 0;
@@ -704,7 +711,16 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   if (parents.empty()) {
     if (kind != PointKind && kind != TextKind && kind != ExpressionKind) return kFileErr_UnknownObject;
     relation = Free_C;
+    // The older version's genera are not all those the current kinds take: a free point is
+    // a point, a free text a caption and a free calculation a plain value.
+    if (kind == PointKind && (genus == No_Genus || !Genus_IsA(genus, Point_Genus))) genus = Point_Genus;
+    if (kind == TextKind) genus = Caption_Genus;
+    if (kind == ExpressionKind && (genus == No_Genus || !Genus_IsA(genus, UniMeasure_Genus))) genus = UniMeasure_Genus;
   } else {
+    // A calculation of parents keeps no relation of its own in the older version; any other
+    // record that has parents and no relation is damaged.
+    if (relation == Free_C && kind == ExpressionKind) relation = kMeasureRelations[kV3CalculationType].relation;
+    if (relation == Free_C) return kFileErr_UnknownObject;
     if (!V3_ApplyParentRule(rule, &parents)) return kFileErr_UnknownObject;
     if (relation == Segment_C && data.straightKind >= 0 && rec.relation() == 2) {
       static const int32_t kStraights[3] = {71, 72, Segment_C};
@@ -728,7 +744,7 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
       Web_DisposeThread(&thread);
       return kFileErr_Memory;
     }
-  if (relation != Free_C && !Constraint_CheckParentGeneraTemplate(relation, thread, ParentGenus)) {
+  if (relation != Free_C && !Constraint_ParentGeneraFit(relation, thread, ParentGenus)) {
     Porvane_Assert(0, 0, "New 0772 VerifyConstructionGeneraTemplate_UTIL() caught an illegal object");
     Web_DisposeThread(&thread);
     return kFileErr_UnknownObject;
@@ -803,12 +819,7 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     // The measurement's own name stands in for the record's label.
     Label_DisposeLabelData(&label);
     std::memset(&label, 0, sizeof label);
-    char16_t buffer[256];
-    char16_t* out = buffer;
-    int32_t lossy = 0;
-    const int32_t units = OS_TextConvert_ConvertToUTF16(data.name.data(), static_cast<int32_t>(data.name.size()),
-                                                        gV3->encoding, &out, 256, &lossy);
-    if (units > 0) LabelData_SetText(&label, buffer, units, "V3:Label");
+    const int32_t units = SetLabelTextFromDocument(&label, data.name.data(), static_cast<int32_t>(data.name.size()));
     label.state = units > 0 ? kLabelState_UserAssigned : kLabelState_Unassigned;
     label.position = kLabelPositionUnplaced;
   }

@@ -386,7 +386,9 @@ int Constraint_CheckParentUniqueness(int32_t relation, const GObj* parents, int3
   return GroupDistinct(rule & 0xFFu, parents, considered) && GroupDistinct(rule >> 8, parents, considered);
 }
 
-int Constraint_CheckParentGeneraTemplate(int32_t relation, WebThread parents, ParentGenusProc genusOf) {
+namespace {
+
+int CheckGeneraTemplate(int32_t relation, WebThread parents, ParentGenusProc genusOf, bool report) {
   Porvane_Assert(relation >= 0 && relation < kConstraintCount, 2,
                  "Constraint_CheckParentGeneraTemplate() called with a relation out of range.");
   const uint16_t index = gConstraintTable[relation].generaTemplate;
@@ -431,6 +433,7 @@ int Constraint_CheckParentGeneraTemplate(int32_t relation, WebThread parents, Pa
       fits = true;
     }
     if (!fits) {
+      if (!report) return 0;
       std::fprintf(stderr,
                    "Constrained GObj (constraint=%i) mismatches parent genera template. Template expected %i, found %i, "
                    "in (1-based) parent position %i.\n",
@@ -442,10 +445,20 @@ int Constraint_CheckParentGeneraTemplate(int32_t relation, WebThread parents, Pa
   }
   // Every further parent of a repeated code may be none at all.
   if (!repeating && at(pos) != kGenera_End && at(pos) != kGenera_Rest && at(pos) != kGenera_Repeat) {
-    ReportTemplateError(relation, " -- template longer than parentList");
+    if (report) ReportTemplateError(relation, " -- template longer than parentList");
     return 0;
   }
   return 1;
+}
+
+}  // namespace
+
+int Constraint_CheckParentGeneraTemplate(int32_t relation, WebThread parents, ParentGenusProc genusOf) {
+  return CheckGeneraTemplate(relation, parents, genusOf, true);
+}
+
+int Constraint_ParentGeneraFit(int32_t relation, WebThread parents, ParentGenusProc genusOf) {
+  return CheckGeneraTemplate(relation, parents, genusOf, false);
 }
 
 namespace {

@@ -272,6 +272,9 @@ using ParentGenusProc = int32_t (*)(GObj parent);
 // stands (documents rely on it), so a relation procedure that reads a parent's value checks
 // the parent's kind itself.
 int Constraint_CheckParentGeneraTemplate(int32_t relation, WebThread parents, ParentGenusProc genusOf);
+// The same check without the report: for readers of outside input, whose mismatch is a
+// result code of their own.
+int Constraint_ParentGeneraFit(int32_t relation, WebThread parents, ParentGenusProc genusOf);
 
 // Start-up check of the table against its universal map, its templates and its
 // affect-edge rows; fatal when anything disagrees.

@@ -15,6 +15,7 @@
 #include "books/v3_tokens.h"
 #include "calc/calc_tokens.h"
 #include "calc/value_kinds.h"
+#include "gobjcons/measure_constraints.h"
 #include "labels/label_data.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
@@ -25,6 +26,7 @@
 #include "porvane/stream.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/test_reports.h"
 #include "support/v3_writer.h"
 
 namespace {
@@ -409,6 +411,62 @@ TEST_F(V3ReaderTest, CalculationsMeasurementsAndPointsOnPathsAreMade) {
     EXPECT_EQ(GObj_Deref(l.objects[5])->kind, MeasureKind);
     EXPECT_TRUE(Value_GetValue(l.objects[5], &value));
     EXPECT_NEAR(value, 100, 1e-9);
+  }
+}
+
+
+// Records a fuzzer damaged: each is made sound or left out with 12, and none raises a
+// warning or a fatal report on its way into the core.
+TEST_F(V3ReaderTest, DamagedRecordsAreMendedOrLeftOutWithoutReports) {
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian);
+    V3Writer w(bigEndian);
+    V3Writer::Object named;  // a label holding a zero byte ends there
+    named.label = std::string("A\0B", 3);
+    named.shown = 1;
+    named.data = w.PointData(0, 0);
+    const uint16_t a = w.Add(named);
+    const uint16_t b = w.Point(100, 0);
+    V3Writer::Object freeCalculation;  // the older value genus on a free calculation
+    freeCalculation.kind = 6;
+    freeCalculation.genus = 14;
+    freeCalculation.data = w.MeasureData(12, "", true, {7});
+    w.Add(freeCalculation);
+    V3Writer::Object pointWithParents;  // no relation, yet parents
+    pointWithParents.data = w.PointData(2, 2);
+    pointWithParents.parents = {a};
+    w.Add(pointWithParents);
+    const uint16_t s = w.Segment(a, b);
+    V3Writer::Object distance;
+    distance.kind = 6;
+    distance.genus = 14;
+    distance.relation = 1;
+    distance.data = w.MeasureData(0, "");
+    distance.parents = {s};
+    const uint16_t d = w.Add(distance);
+    V3Writer::Object calculationOfParents;  // no relation: the calculation's own
+    calculationOfParents.kind = 6;
+    calculationOfParents.genus = 14;
+    calculationOfParents.data = w.MeasureData(12, "", true, {0xFF9C, 0xFFFF, 1});
+    calculationOfParents.parents = {d};
+    w.Add(calculationOfParents);
+    w.Segment(a, s);  // a segment on a point and a segment: its parents do not fit
+    const Loaded l = Load(w.Bytes());
+    EXPECT_EQ(l.result, kFileErr_UnknownObject);
+    ASSERT_EQ(l.objects.size(), 6u);
+    int32_t length = 0;
+    const char16_t* text = LabelData_Text(&GObj_Deref(l.objects[0])->label, &length);
+    EXPECT_EQ(std::u16string(text, static_cast<size_t>(length)), u"A");
+    const GObjRecord* calculation = GObj_Deref(l.objects[2]);
+    EXPECT_EQ(calculation->relation, Free_C);
+    EXPECT_TRUE(Genus_IsA(calculation->genus, UniMeasure_Genus));
+    const GObjRecord* ofParents = GObj_Deref(l.objects[5]);
+    EXPECT_EQ(ofParents->kind, ExpressionKind);
+    EXPECT_EQ(Constraint_Row(ofParents->relation).measureIndex, kMeasureIndex_Calculation);
+    double value = 0;
+    EXPECT_TRUE(Value_GetValue(l.objects[5], &value));
+    EXPECT_NEAR(value, 101, 1e-9);
+    EXPECT_TRUE(TestReports_TakeAssertions().empty());
   }
 }
 

@@ -14,7 +14,12 @@
 #include "sketch/sketch.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; }, true);
+  // A damaged record is a result code and at most a log line: a warning or a fatal report
+  // is a finding. Only a table's own size warning, which large tables give too, goes on.
+  Fuzz_StartCore(argc, argv, [](int, const std::string& message) -> int {
+    if (message.rfind("Table_ReadV3Table: suspiciously large size", 0) == 0) return 1;
+    __builtin_trap();
+  }, true);
   return 0;
 }
 
