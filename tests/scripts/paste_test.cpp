@@ -7,6 +7,7 @@
 
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
 #include "scripts/paste.h"
 #include "scripts/script_record.h"
 #include "select/selection.h"
@@ -212,6 +213,21 @@ TEST_F(PasteTest, BlocksThatDoNotReadPasteNothing) {
   int32_t result = 0;
   Paste(bad[0], &result);
   EXPECT_NE(result, 0) << "an empty block is no script";
+}
+
+TEST_F(PasteTest, AGivenThatCannotBeMovedIsRefusedBeforeAnythingIsMade) {
+  ScriptBuilder tool;
+  const GObj given = tool.Given(Point_Genus);
+  const GObj other = tool.Given(Point_Genus);
+  tool.Production(Segment_C, {given, other});
+  Sketch* script = tool.Finish();
+  GObj_Deref(other)->kind = SamplerKind;  // a kind without a geometry map, as a damaged body could say
+  const size_t before = Objects().size();
+  const INT_Rect bounds = {10, 10, 50, 50};
+  EXPECT_EQ(PasteScriptIntoSketch(script, &bounds), kPasteErr_Broken);
+  EXPECT_EQ(Objects().size(), before);
+  EXPECT_EQ(gSketch->pastePlacement[0], kPastePlacementUnset);
+  GObj_Deref(other)->kind = PointKind;
 }
 
 TEST_F(PasteTest, CopyBoundsShorterThanEightBytesAreRefused) {

@@ -250,6 +250,41 @@ TEST_F(ScriptRecordTest, AMeasurementPullsInItsCoordinateSystemAsAnAssumedGiven)
   EXPECT_EQ(GObj_GetAssumedFlag(givens[1].gobj), 0);
 }
 
+TEST_F(ScriptRecordTest, AnUnselectedObjectThatDoesNotExistNowIsAskedAboutOnce) {
+  const GObj a = PointAt(0, 0), ra = PointAt(10, 0), b = PointAt(100, 0), rb = PointAt(110, 0);
+  const GObj c1 = Build(Circle_C, {a, ra}), c2 = Build(Circle_C, {b, rb});
+  const GObj s = Build(Segment_C, {a, b});
+  const GObj meet = Build(InterCCA_C, {c1, c2});
+  Build(InterCCB_C, {c1, c2});
+  ASSERT_FALSE(GObj_Deref(meet)->defined) << "the circles do not meet";
+  for (const int yes : {0, 1}) {
+    SelectOnly({a, ra, b, rb, c1, c2, s});
+    TestReports_SetMessageBoxAnswer(yes);
+    int32_t result = -1;
+    Sketch* script = Record(&result);
+    ASSERT_EQ(result, 0);
+    const auto boxes = TestReports_TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "one question for both intersections";
+    EXPECT_EQ(boxes[0].title, u"Custom Tool");
+    EXPECT_EQ(script->numGivens, 4);
+    EXPECT_EQ(script->sobjCount, yes ? 9 : 7);
+  }
+}
+
+TEST_F(ScriptRecordTest, AStoredToolsGivensTakeTheGeneraTheirUsesAllow) {
+  ScriptBuilder tool;
+  const GObj a = tool.Given(Point_Genus);
+  const GObj line = tool.Given(Line_Genus);
+  tool.Production(Perpend_C, {a, line});
+  Sketch* script = tool.Finish();
+  GivenInfo* givens = GMem_Ptr<GivenInfo>(script->givensInfo);
+  givens[0].genus = givens[1].genus = Object_Genus;
+  ASSERT_EQ(Script_ReassignMatchingGenera(script), 1);
+  EXPECT_EQ(givens[0].genus, Point_Genus);
+  EXPECT_TRUE(Genus_IsA(Line_Genus, givens[1].genus)) << "a straight of any kind will do for a perpendicular";
+  for (int32_t i = 0; i < script->sobjCount; ++i) EXPECT_EQ(GObj_Deref(Script_GetSObj(script, i))->stamp, 0u);
+}
+
 // ---- recording a copy
 
 TEST_F(ScriptRecordTest, ACopiedSegmentRecordsItsEndpointsAsGivens) {
