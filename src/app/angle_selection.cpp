@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gobjcons/multi_object_construction.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
@@ -10,6 +11,7 @@
 #include "porvane/geometry/geom_primitives.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
+#include "ui/angle_mouse.h"
 
 namespace {
 
@@ -57,9 +59,19 @@ int UIC_Replace2RayOrSegSelectionWith3PtAngle() {
   if (!Geom_StraightsDefine3PointAngle_UTIL(&a, functional(straights[0]), &b, functional(straights[1]), &first, &vertex,
                                             &last))
     return 0;
-  const GObj p1 = ParentPointAt(straights[0], first), p2 = ParentPointAt(straights[0], vertex),
-             p3 = ParentPointAt(straights[1], last);
-  if (!p1 || !p2 || !p3) return 0;
+  // Where the straights' own endpoints stand at the angle's three places they are the points;
+  // otherwise (an image of a segment, say, which ends at no point) whatever is missing is
+  // made as one step the user can undo.
+  GObj p1 = ParentPointAt(straights[0], first), p2 = ParentPointAt(straights[0], vertex),
+       p3 = ParentPointAt(straights[1], last);
+  if (!p1 || !p2 || !p3) {
+    PotentialObjsSpec potential = PotentialObjsSpec_Begin();
+    if (!AngleMouse_ResolveAngleFromTwoStraights(&potential, straights[0], straights[1], &p1, &p2, &p3)) {
+      PotentialObjsSpec_Rollback(&potential, 0);
+      return 0;
+    }
+    if (!PotentialObjsSpec_Commit(&potential)) return 0;
+  }
   DeselectAll();
   for (const GObj p : {p1, p2, p3}) Select(p);
   return 1;

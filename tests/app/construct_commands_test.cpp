@@ -388,6 +388,36 @@ TEST_F(ConstructCommandsTest, AngleOfTwoSegmentsMeasuresTheirThreePoints) {
   EXPECT_NEAR(std::fabs(value), 90.0, 1e-9);
 }
 
+TEST_F(ConstructCommandsTest, AnAngleWithASegmentEndingAtNoPointMakesTheMissingPoint) {
+  // The mirror image of a segment in a line through its end ends at no point of its own: the
+  // angle takes the image's meeting with the segment as its vertex and a new point on the
+  // image as its last point, made in one undoable step before the measurement.
+  const GObj vertex = Pt(0, 0), a = Pt(100, 0);
+  const GObj s1 = Built(Segment_C, {vertex, a});
+  const GObj mirror = Built(Line_C, {vertex, Pt(100, 100)});
+  const GObj image = Built(Reflect_C, {s1, mirror});
+  const std::vector<GObj> made = Run(39, {s1, image});
+  std::vector<GObj> measures, points;
+  for (GObj g : made) (GObj_Deref(g)->relation == Angle3PointsMeasure_C ? measures : points).push_back(g);
+  ASSERT_EQ(measures.size(), 1u);
+  ASSERT_EQ(points.size(), 2u);
+  const std::vector<GObj> parents = ParentsOf(measures[0]);
+  ASSERT_EQ(parents.size(), 3u);
+  EXPECT_EQ(parents[0], a);
+  EXPECT_EQ(GObj_Deref(parents[1])->relation, InterLL_C);
+  EXPECT_EQ(GObj_Deref(parents[2])->relation, OnPath_C);
+  EXPECT_EQ(GObj_GetParent(parents[2], 0), image);
+  double value = 0;
+  ASSERT_EQ(GetMeasureValue(measures[0], &value), 1);
+  EXPECT_NEAR(std::fabs(value), 90.0, 1e-9);
+  // Undoing the measurement leaves the made points; a second undo takes them too.
+  ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+  EXPECT_FALSE(InSketch(measures[0]));
+  EXPECT_TRUE(InSketch(points[0]) && InSketch(points[1]));
+  ASSERT_EQ(UndoRedoStep(1), kUndoResult_OK);
+  EXPECT_FALSE(InSketch(points[0]) || InSketch(points[1]));
+}
+
 TEST_F(ConstructCommandsTest, ValuesOutsideAPathsDomainAskFirstUnlessOneFits) {
   const GObj ab = Built(Segment_C, {Pt(0, 0), Pt(100, 0)}), ac = Built(Segment_C, {Pt(0, 0), Pt(40, 80)});
   const GObj over = Built(RatioM_C, {ab, ac}), under = Built(RatioM_C, {ac, ab});  // about 1.12 and 0.89
