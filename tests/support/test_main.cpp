@@ -34,6 +34,10 @@ void MakePrivateHome() {
   mkdir(runtime.c_str(), 0700);
   mkdir(docs.c_str(), 0700);
   setenv("HOME", gPrivateFolder.c_str(), 1);
+  // Temporary files go inside it too, and so does the home of every program this one starts
+  // (a death test's child ends at once, without the clean-up below): removing the folder at
+  // the end takes theirs with it.
+  setenv("TMPDIR", gPrivateFolder.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (gPrivateFolder + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (gPrivateFolder + "/data").c_str(), 1);
