@@ -25,6 +25,8 @@
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/table_archive.h"
 #include "gobjdefs/text_styles.h"
+#include "gobjutil/text_size_style.h"
+#include "labels/label_placement.h"
 #include "labels/label_data.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
@@ -272,6 +274,40 @@ void LogFirstFailure(int32_t result, int line) {
 
 }  // namespace
 
+int16_t V3_TextSize(uint16_t stored, bool bigEndian) {
+  const int32_t size = bigEndian ? stored : (stored * 96 + 36) / 72;
+  return static_cast<int16_t>(size < 8 || size > 127 ? 12 : size);
+}
+
+void V3_ConvertLabelStyle(uint16_t face, uint16_t size, bool bigEndian, MFS_Style* style) {
+  // The older face bits in the order of the current ones; the outline face (0x10) is gone.
+  static const uint16_t kFaces[][2] = {{0x1, 0x1},  {0x2, 0x2},  {0x4, 0x4},  {0x8, 0x20},
+                                       {0x20, 0x8}, {0x40, 0x10}, {0x80, 0x40}};
+  uint16_t faces = 0;
+  for (const auto& f : kFaces)
+    if (face & f[0]) faces |= f[1];
+  uint8_t external[kExternalTextSizeAndStyleBytes];
+  PutU16(external, faces);
+  PutU16(external + 2, static_cast<uint16_t>(V3_TextSize(size, bigEndian)));
+  // Only the size and the faces change; the label keeps its font and colour.
+  MFS_Style sized = *style;
+  InternalizeTextSizeAndStyle(external, &sized);
+  for (const int32_t a : {kMFSStyle_Size, kMFSStyle_Weight, kMFSStyle_Slant, kMFSStyle_Underline})
+    style->attr[a] = sized.attr[a];
+}
+
+void V3_ConvertTextStyle(uint16_t face, uint16_t font, uint16_t size, bool bigEndian, MFS_Style* style) {
+  MFS_Style_SetAllAttributes(style, 1);
+  style->attr[kMFSStyle_Font] = 1;
+  style->attr[kMFSStyle_Size] = 0;
+  style->attr[kMFSStyle_ScriptLevel] = 0;
+  style->attr[kMFSStyle_Size] = V3_TextSize(size, bigEndian);
+  if (!bigEndian) style->attr[kMFSStyle_Font] = static_cast<int16_t>(font);
+  if (face & 0x1) style->attr[kMFSStyle_Weight] = 2;
+  if (face & 0x2) style->attr[kMFSStyle_Slant] = 2;
+  if (face & 0x4) style->attr[kMFSStyle_Underline] = 2;
+}
+
 int32_t V3_ReadHeader(Book* book, StreamID stream, Sketch* sketch, uint8_t header[kV3HeaderBytes]) {
   uint8_t first[4];
   int32_t result = StreamSeekByte(stream, 0, 0);
@@ -347,6 +383,9 @@ struct V3Record {
   uint8_t hidden() const { return bytes[33]; }
   uint8_t weight() const { return bytes[34]; }
   uint8_t option() const { return bytes[40]; }
+  uint16_t face() const { return U16(bytes + 22); }
+  uint16_t font() const { return U16(bytes + 24); }
+  uint16_t textSize() const { return U16(bytes + 26); }
   // The label's characters, at most 32.
   const uint8_t* labelText(int32_t* length) const {
     *length = std::min<int32_t>(bytes[41], 32);
@@ -642,6 +681,74 @@ int32_t BuildRelationData(int32_t relation, const std::vector<GObj>& parents, co
   return 0;
 }
 
+// The data thread of a transformation with amounts of its own, from the record's two reals a
+// and b, drawn in the order of the template's amounts: an angle (a, or the direction of the
+// vector (a, b) of a translation by polar amounts, whose length then replaces a), the
+// distances, a ratio. 0; 12 for reals that are no numbers; 100 for memory.
+int32_t AllocateTransformDataThread(WebThread* out, int32_t relation, const V3Record& rec, int32_t transformIndex) {
+  *out = kEmptyThread;
+  const TransformDescriptor& d = gTransformDescriptors[transformIndex];
+  double reals[2] = {rec.realA(), rec.realB()};
+  if (!Finite({reals[0], reals[1]})) return kFileErr_UnknownObject;
+  if (!Web_PreallocateThread(d.cells, d.cells, out)) return kFileErr_Memory;
+  WebCell* cells = Web_GetThreadCells(*out);
+  std::fill(cells, cells + d.cells, 0);
+  int32_t next = 0;
+  int32_t filled = 0;
+  const auto at = [&](uint32_t bit) { return cells + Transform_DataRecordCell(transformIndex, bit); };
+  if (d.mask & kTransformParam_DataAngle) {
+    double x = 0, y = 1;
+    if (relation == TranslatefDfA_C) {
+      const double r = std::hypot(reals[0], reals[1]);
+      if (r > 0) x = -reals[1] / r, y = reals[0] / r;
+      reals[0] = r;
+    } else {
+      x = -std::sin(reals[0]);
+      y = std::cos(reals[0]);
+      ++next;
+    }
+    TransformData_ConvertVector(x, y, reinterpret_cast<uint8_t*>(at(kTransformParam_DataAngle)));
+    filled += 8;
+  }
+  const double filePixelsPerInch = gV3->bigEndian ? 72 : 96;
+  for (const uint32_t bit : {kTransformParam_DataFirstDistance, kTransformParam_DataSecondDistance}) {
+    if (!(d.mask & bit)) continue;
+    // The older version kept the second amount of a rectangular translation with y counting
+    // the other way; the stored form of these templates is negated once more.
+    const bool second = bit == kTransformParam_DataSecondDistance;
+    double value = next < 2 ? reals[next++] : 0;
+    if (second && (relation == TranslatefXfY_C || relation == TranslatemXfY_C))
+      value = -value;
+    uint8_t stored[sizeof(double)];
+    std::memcpy(stored, &value, sizeof value);
+    uint8_t* cursor = stored;
+    WebCell* cell = at(bit);
+    TransformData_ConvertAngle(&cursor, &cell, 1, second && (transformIndex == 1 || transformIndex == 3),
+                               filePixelsPerInch);
+    filled += 6;
+  }
+  if (d.mask & kTransformParam_DataRatio) {
+    PathData_Put(at(kTransformParam_DataRatio), 0, reals[0]);
+    filled += 2;
+  }
+  Porvane_Assert(filled == d.cells, 2, "AllocateTransformDataThread() filled a thread of the wrong size.");
+  return 0;
+}
+
+// The older version kept the offset of a label's centre from its anchor; the label now hangs
+// by its corner, half its size away.
+void ConvertLabelOffset(GObj gobj, const KindData& data) {
+  GObjRecord* rec = GObj_Deref(gobj);
+  if (!data.hasLabelOffset || !rec->label.shown || rec->hidden || !rec->defined) return;
+  Label_UpdateLabelDimensions(gobj);
+  rec = GObj_Deref(gobj);
+  if (rec->labelSize[0] < 0) return;
+  rec->label.offsetX = Label_ClampCoordinate(int64_t{data.offsetX} - rec->labelSize[0] / 2);
+  rec->label.offsetY = Label_ClampCoordinate(int64_t{data.offsetY} - rec->labelSize[1] / 2);
+  rec->labelSize[0] = -1;
+  Label_Constrain(gobj);
+}
+
 // One record and what follows it. *endOfList is set when the list ends here.
 int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* endOfList) {
   *endOfList = false;
@@ -730,12 +837,17 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   }
   if (relation >= kV3UnreadableRelation || relation >= kConstraintCount) return kFileErr_UnknownObject;
   const ConstraintRecord& row = Constraint_Row(relation);
-  // Relations whose data this reader does not build yet are left out.
+  // Relations whose data this reader does not build are left out.
   const bool transformData = row.transformIndex != kNotATransformation &&
                              (Transform_ParameterMask(row.transformIndex) & kTransformParam_DataMask) != 0;
-  const bool dataBuilt = relation == OnPath_C || relation == 60 || relation == 77 || relation == 81;
-  if (relation != Free_C && ((row.dataArchiver && !dataBuilt) || transformData)) return kFileErr_UnknownObject;
-  if (relation != Free_C && row.kind != kind) return kFileErr_UnknownObject;
+  const bool dataBuilt =
+      relation == OnPath_C || relation == 60 || relation == 77 || relation == 81 || transformData;
+  if (relation != Free_C && row.dataArchiver && !dataBuilt) return kFileErr_UnknownObject;
+  // An image takes the image kind of its pre-image's kind.
+  const int32_t expectedKind = row.kind != kKindOfTransformedImage ? row.kind
+                               : parents.empty()                   ? -1
+                                                   : GObjKind_Row(GObj_Deref(parents[0])->kind).imageKind;
+  if (relation != Free_C && expectedKind != kind) return kFileErr_UnknownObject;
   if (!Constraint_CheckParentUniqueness(relation, parents.data(), static_cast<int32_t>(parents.size())))
     return kFileErr_UnknownObject;
   WebThread thread = kEmptyThread;
@@ -752,7 +864,8 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
 
   WebThread dataThread = kEmptyThread;
   if (relation != Free_C && dataBuilt) {
-    const int32_t made = BuildRelationData(relation, parents, rec, data, &dataThread);
+    const int32_t made = transformData ? AllocateTransformDataThread(&dataThread, relation, rec, row.transformIndex)
+                                       : BuildRelationData(relation, parents, rec, data, &dataThread);
     if (made) {
       Web_DisposeThread(&thread);
       return made;
@@ -768,6 +881,7 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
       Web_DisposeThread(&dataThread);
       return kFileErr_Memory;
     }
+    V3_ConvertTextStyle(rec.face(), rec.font(), rec.textSize(), gV3->bigEndian, &expression.measure.text.style);
     expression.measure.text.left = rec.left();
     expression.measure.text.top = rec.top();
     nameIsLabel = !data.name.empty() && rec.bytes[115] == 0;
@@ -849,8 +963,11 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   if (data.hasPosition && GObj_Deref(gobj)->kind == PointKind &&
       (relation == Free_C || relation == OnPath_C || relation == 60))
     Point_DriveGeometryTo(gobj, data.x, data.y, 1, nullptr, 0);
+  if (kindRow.textType == kTextType_Label)
+    V3_ConvertLabelStyle(rec.face(), rec.textSize(), gV3->bigEndian, &GObj_Deref(gobj)->textStyle);
   if (gV3->bigEndian) GObj_UpdateTextDimensions(gobj, 0);
   GObj_constrain(gobj, nullptr, 1);
+  ConvertLabelOffset(gobj, data);
   if ((abilities & isOpacityAdjustable_FormatAbility) && GObj_Deref(gobj)->kind != PictureKind)
     GObj_SetOpacity(gobj, gPrefs.oldDocumentOpacity);
   gV3->table[static_cast<size_t>(number)] = gobj;

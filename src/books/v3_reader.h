@@ -11,6 +11,7 @@
 #include "books/book.h"
 #include "porvane/stream.h"
 #include "gobjdefs/gobj.h"
+#include "mfs/mfs_style.h"
 
 struct ArchiveVersionInfo;
 struct Sketch;
@@ -63,6 +64,15 @@ int32_t V3_ColorIndexForKind(int32_t kind, int32_t index);
 
 // Orders parents by the rule (0-6); false when the count does not fit the rule.
 bool V3_ApplyParentRule(int32_t rule, std::vector<GObj>* parents);
+
+// Text styles of the record (its face bits, font number and size at offset 22). The size in
+// pixels: big-endian files kept pixels, "FGXk" files points; a size outside 8-127 is 12.
+int16_t V3_TextSize(uint16_t stored, bool bigEndian);
+// The label's style takes the size and the bold, italic and underline faces; its font stays.
+void V3_ConvertLabelStyle(uint16_t face, uint16_t size, bool bigEndian, MFS_Style* style);
+// The whole style of a caption's or measurement's text: the faces and size, and in "FGXk"
+// files the stored font number (mapped to a platform font once the file's font list is read).
+void V3_ConvertTextStyle(uint16_t face, uint16_t font, uint16_t size, bool bigEndian, MFS_Style* style);
 
 // The header read into the sketch and the book. 36 for a header this reader refuses.
 int32_t V3_ReadHeader(Book* book, StreamID stream, Sketch* sketch, uint8_t header[kV3HeaderBytes]);

@@ -164,6 +164,25 @@ void TransformData_ConvertDistance(double ninetySixths, uint8_t* distanceRecord)
   PutWord(distanceRecord + 20, 0);
 }
 
+void TransformData_ConvertAngle(uint8_t** stored, WebCell** cells, int direction, int negate,
+                                double filePixelsPerInch) {
+  auto* record = reinterpret_cast<uint8_t*>(*cells);
+  const double scale = PixelsPerInch() / (filePixelsPerInch > 0 ? filePixelsPerInch : kOldDistanceUnitsPerInch);
+  const double sign = negate ? -1 : 1;
+  if (direction) {
+    const double pixels = sign * GetDouble(*stored) * scale;
+    const int32_t unit = Sketch_GetDistanceUnit();
+    PutDouble(record, pixels);
+    PutDouble(record + 8, PixelsToDistance_UTIL(&pixels, unit));
+    PutWord(record + 16, static_cast<uint32_t>(unit));
+    PutWord(record + 20, 0);
+  } else {
+    PutDouble(*stored, sign * GetDouble(record) / scale);
+  }
+  *stored += sizeof(double);
+  *cells += kDistanceRecordBytes / kCellBytes;
+}
+
 int32_t ArchiveTransformDataThread(uint8_t* destination, const uint8_t* source, int32_t transformIndex, int version1,
                                    int reading) {
   const uint32_t mask = Transform_ParameterMask(transformIndex);

@@ -83,3 +83,10 @@ int32_t ArchiveTransformDataThread(uint8_t* destination, const uint8_t* source, 
 // its pixels at the resolution in effect and its value in the sketch's distance unit.
 void TransformData_ConvertVector(double sineSlot, double cosineSlot, uint8_t* angleRecord);
 void TransformData_ConvertDistance(double ninetySixths, uint8_t* distanceRecord);
+// A distance of a document measured at its own resolution, between its stored form (one
+// double at *stored) and a distance record of the thread (6 cells at *cells): direction 1
+// reads the stored value, negated when asked, at the resolution in effect, with its value and
+// unit in the sketch's distance unit; direction 0 writes it back the other way. Both cursors
+// move past what they covered (8 bytes, 6 cells).
+void TransformData_ConvertAngle(uint8_t** stored, WebCell** cells, int direction, int negate,
+                                double filePixelsPerInch);

@@ -2,6 +2,7 @@
 // maps and the rules that leave damaged or unknown records out while keeping the rest.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "books/book.h"
 #include "books/book_file.h"
 #include "books/file_util.h"
+#include "books/prefs.h"
 #include "books/v3_reader.h"
 #include "books/v3_tokens.h"
 #include "calc/calc_tokens.h"
@@ -24,6 +26,7 @@
 #include "gobjdefs/point_kind.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
+#include "porvane/web.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"
@@ -468,6 +471,120 @@ TEST_F(V3ReaderTest, DamagedRecordsAreMendedOrLeftOutWithoutReports) {
     EXPECT_NEAR(value, 101, 1e-9);
     EXPECT_TRUE(TestReports_TakeAssertions().empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Images under fixed amounts: the amounts come from the record's two reals, distances at
+// the file's own resolution.
+TEST_F(V3ReaderTest, TransformationsByFixedAmountsGetTheirDataFromTheRecordsReals) {
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian);
+    const double filePixels = bigEndian ? 72 : 96;
+    V3Writer w(bigEndian);
+    w.distanceUnit = 0;  // inches
+    const uint16_t a = w.Point(0, 0), b = w.Point(100, 0);
+    struct Image {
+      uint8_t relation;
+      float realA, realB;
+      std::vector<uint16_t> parents;
+    };
+    const Image images[] = {
+        {14, 1.5707963f, 0, {b, a}},                                        // rotation about a
+        {5, 2, 0, {b, a}},                                                  // dilation about a by 2
+        {13, static_cast<float>(filePixels), static_cast<float>(filePixels / 2), {b}},  // by x and y
+        {47, 3, 4, {b}},                                                    // by a polar vector
+    };
+    for (const Image& image : images) {
+      V3Writer::Object o;
+      o.relation = image.relation;
+      o.realA = image.realA;
+      o.realB = image.realB;
+      o.data = w.PointData(0, 0);
+      o.parents = image.parents;
+      w.Add(o);
+    }
+    const Loaded l = Load(w.Bytes());
+    EXPECT_EQ(l.result, kFileErr_Imported);
+    ASSERT_EQ(l.objects.size(), 6u);
+    const double inch = gPrefs.pixelsPerUnit[2];
+    const auto at = [&](size_t i) { return Point_Data(l.objects[i])->location; };
+    EXPECT_EQ(GObj_Deref(l.objects[2])->relation, RotatefA_C);
+    EXPECT_NEAR(std::hypot(at(2).x, at(2).y), 100, 1e-6);
+    EXPECT_NEAR(at(2).x, 0, 1e-4);
+    EXPECT_NEAR(at(3).x, 200, 1e-9);
+    EXPECT_EQ(GObj_Deref(l.objects[4])->relation, TranslatefXfY_C);
+    EXPECT_NEAR(at(4).x, 100 + inch, 1e-9);
+    EXPECT_NEAR(std::fabs(at(4).y), inch / 2, 1e-9);
+    // The first distance keeps one inch, in the sketch's unit, as its value.
+    WebShortType n = 0;
+    const WebCell* cells = Web_GetThreadCellsAndLength(GObj_Deref(l.objects[4])->data, &n);
+    ASSERT_EQ(n, 12);
+    double value = 0;
+    std::memcpy(&value, cells + 2, sizeof value);
+    EXPECT_NEAR(value, 1, 1e-12);
+    EXPECT_EQ(GObj_Deref(l.objects[5])->relation, TranslatefDfA_C);
+    EXPECT_NEAR(std::hypot(at(5).x - 100, at(5).y), 5 * inch / filePixels, 1e-9);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(V3Records, TextStylesTakeTheRecordsSizeAndFaces) {
+  struct Case {
+    uint16_t stored;
+    bool bigEndian;
+    int16_t size;
+  };
+  // Big-endian files kept pixels, "FGXk" files points; sizes outside 8-127 become 12.
+  const Case sizes[] = {{10, true, 10}, {9, false, 12}, {24, false, 32}, {5, true, 12}, {100, false, 12}, {128, true, 12}};
+  for (const Case& c : sizes) EXPECT_EQ(V3_TextSize(c.stored, c.bigEndian), c.size) << c.stored;
+
+  MFS_Style label{};
+  label.attr[kMFSStyle_Font] = 7;
+  label.attr[kMFSStyle_Red] = 5;
+  V3_ConvertLabelStyle(0x1 | 0x4 | 0x10, 14, true, &label);
+  EXPECT_EQ(label.attr[kMFSStyle_Font], 7);
+  EXPECT_EQ(label.attr[kMFSStyle_Red], 5);
+  EXPECT_EQ(label.attr[kMFSStyle_Size], 14);
+  EXPECT_EQ(label.attr[kMFSStyle_Weight], 2);
+  EXPECT_EQ(label.attr[kMFSStyle_Slant], 1);
+  EXPECT_EQ(label.attr[kMFSStyle_Underline], 2);
+
+  MFS_Style text{};
+  V3_ConvertTextStyle(0x2, 5, 12, false, &text);
+  EXPECT_EQ(text.attr[kMFSStyle_Font], 5);
+  EXPECT_EQ(text.attr[kMFSStyle_Size], 16);
+  EXPECT_EQ(text.attr[kMFSStyle_Slant], 2);
+  EXPECT_EQ(text.attr[kMFSStyle_Weight], 1);
+  EXPECT_EQ(text.attr[kMFSStyle_Red], 1);
+  EXPECT_EQ(text.attr[kMFSStyle_ScriptLevel], 0);
+  V3_ConvertTextStyle(0, 5, 12, true, &text);
+  EXPECT_EQ(text.attr[kMFSStyle_Font], 1);
+}
+
+// A shown label kept the offset of its centre; it now hangs by its corner.
+TEST_F(V3ReaderTest, LabelsTakeTheirStyleAndHangByTheirCentresOffset) {
+  V3Writer w(true);
+  V3Writer::Object named;
+  named.label = "Q";
+  named.shown = 1;
+  named.face = 1;
+  named.size = 18;
+  named.data = w.PointData(50, 50, 4, -4);
+  w.Add(named);
+  const Loaded l = Load(w.Bytes());
+  ASSERT_EQ(l.objects.size(), 1u);
+  const GObjRecord* rec = GObj_Deref(l.objects[0]);
+  EXPECT_EQ(rec->textStyle.attr[kMFSStyle_Size], 18);
+  EXPECT_EQ(rec->textStyle.attr[kMFSStyle_Weight], 2);
+  ASSERT_GT(rec->labelSize[0], 0);
+  EXPECT_EQ(rec->label.offsetX, 4 - rec->labelSize[0] / 2);
+  EXPECT_EQ(rec->label.offsetY, -4 - rec->labelSize[1] / 2);
 }
 
 }  // namespace

@@ -180,8 +180,9 @@ std::vector<uint8_t> V3Writer::Record(const Object& o) const {
     Put(&r, 8, u16(static_cast<uint16_t>(o.parents.size())));
     Put(&r, 10, f32(o.realA));
     Put(&r, 14, u16(o.genus));
-    Put(&r, 18, u16(1));
-    Put(&r, 20, u16(12));
+    r[16] = o.face;
+    Put(&r, 18, u16(o.font));
+    Put(&r, 20, u16(o.size));
     r[39] = o.color;
     r[40] = o.relation;
     r[43] = o.kind;
@@ -207,9 +208,9 @@ std::vector<uint8_t> V3Writer::Record(const Object& o) const {
   Put(&r, 14, u16(static_cast<uint16_t>(o.bottom)));
   Put(&r, 16, u16(static_cast<uint16_t>(o.parents.size())));
   Put(&r, 18, f32(o.realA));
-  Put(&r, 22, u16(0));
-  Put(&r, 24, u16(1));
-  Put(&r, 26, u16(12));
+  Put(&r, 22, u16(o.face));
+  Put(&r, 24, u16(o.font));
+  Put(&r, 26, u16(o.size));
   r[28] = o.kind;
   r[29] = o.color;
   r[30] = o.relation;

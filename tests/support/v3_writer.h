@@ -26,6 +26,8 @@ class V3Writer {
     std::vector<uint8_t> data;      // the kind's data, in the file's byte order
     std::vector<uint16_t> parents;  // record numbers, 1-based; 0xFFFF none
     uint8_t byte115 = 0;
+    uint8_t face = 0;  // the label's and text's face bits
+    uint16_t font = 1, size = 12;
   };
 
   explicit V3Writer(bool bigEndian, uint16_t version = 12) : bigEndian_(bigEndian), version_(version) {}
