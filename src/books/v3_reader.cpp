@@ -22,11 +22,14 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/table_archive.h"
 #include "gobjdefs/text_styles.h"
 #include "gobjutil/text_size_style.h"
 #include "labels/label_placement.h"
+#include "mfs/mfs_plain_text.h"
+#include "mfs/mfs_soft_wrap.h"
 #include "labels/label_data.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
@@ -406,6 +409,7 @@ struct KindData {
   // Measurements and calculations.
   bool value = false;
   uint8_t measureType = 0;
+  std::string text;                // a caption's text in the document's encoding
   std::string name;                // the second string, trimmed
   std::vector<uint8_t> tokenWords;  // a calculation's token words in the file's order
   bool calculation = false;
@@ -518,7 +522,6 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
       out->skip = true;
       return Skip(stream, 16);
     case TextKind: {
-      out->skip = true;
       uint16_t bytes = 0;
       if (be) {
         uint8_t h[14];
@@ -530,11 +533,17 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
         if (result) return result;
         const int64_t rest = static_cast<int64_t>(total) - 2 * runs - 12 - bytes;
         if (rest < 0) return kFileErr_Malformed;
-        return Skip(stream, static_cast<uint32_t>(bytes + rest));
+        out->text.resize(bytes);
+        if (bytes && (result = StreamReadBytes(stream, out->text.data(), bytes))) return result;
+        // The run descriptors that follow the text are not used.
+        return Skip(stream, static_cast<uint32_t>(rest));
       }
       uint8_t h[6];
       if ((result = StreamReadBytes(stream, h, 6))) return result;
-      return Skip(stream, U16(h + 4));
+      bytes = U16(h + 4);
+      out->text.resize(bytes);
+      if (bytes && (result = StreamReadBytes(stream, out->text.data(), bytes))) return result;
+      return 0;
     }
     case MeasureKind: {
       uint8_t h[8];
@@ -735,6 +744,14 @@ int32_t AllocateTransformDataThread(WebThread* out, int32_t relation, const V3Re
   return 0;
 }
 
+// The caption's text as notation: plain text in the document's encoding, one line of the
+// stack for each line, wrapped at the width the older version showed it in.
+MemRef V3_TextToMFS(const std::string& text, int32_t width) {
+  MemRef root = MFS_NewFromPlainText(text.data(), static_cast<int32_t>(text.size()), 1, gV3->encoding);
+  if (root && width > 10) StackNode_SetSoftWrap(&root, width, 0);
+  return root;
+}
+
 // The older version kept the offset of a label's centre from its anchor; the label now hangs
 // by its corner, half its size away.
 void ConvertLabelOffset(GObj gobj, const KindData& data) {
@@ -911,6 +928,19 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     }
   }
 
+  // Captions: the text as notation in the record's style, wrapped at the record's width.
+  TextIntrinsic caption{};
+  if (kind == TextKind) {
+    caption.root = V3_TextToMFS(data.text, rec.right() - rec.left());
+    if (!caption.root) {
+      Web_DisposeThread(&thread);
+      Web_DisposeThread(&dataThread);
+      return kFileErr_Memory;
+    }
+    V3_ConvertTextStyle(rec.face(), rec.font(), rec.textSize(), gV3->bigEndian, &caption.style);
+    caption.left = rec.left();
+    caption.top = rec.top();
+  }
   static const int32_t kWidths[3][2] = {{1, 2}, {2, 2}, {1, 1}};
   GObjAllocSpec spec{};
   spec.relation = relation;
@@ -945,6 +975,7 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   uint16_t flags = 0;
   void* kindData = nullptr;
   if (data.value) kindData = data.calculation ? static_cast<void*>(&expression) : static_cast<void*>(&expression.measure);
+  if (kind == TextKind) kindData = &caption;
   const GObj gobj = GObj_CreateWithStyle(&spec, kindData, thread, dataThread, &label, &flags, 0);
   if (!gobj) return kFileErr_UnknownObject;
   GObjRecord* made = GObj_Deref(gobj);

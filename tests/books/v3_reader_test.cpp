@@ -23,12 +23,15 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
+#include "mfs/mfs_soft_wrap.h"
 #include "gobjdefs/point_kind.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/mfs_describe.h"
 #include "support/test_reports.h"
 #include "support/v3_writer.h"
 
@@ -585,6 +588,48 @@ TEST_F(V3ReaderTest, LabelsTakeTheirStyleAndHangByTheirCentresOffset) {
   ASSERT_GT(rec->labelSize[0], 0);
   EXPECT_EQ(rec->label.offsetX, 4 - rec->labelSize[0] / 2);
   EXPECT_EQ(rec->label.offsetY, -4 - rec->labelSize[1] / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A caption's text becomes notation in the record's style, wrapped at the record's width.
+TEST_F(V3ReaderTest, CaptionsKeepTheirTextStylePositionAndWidth) {
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian);
+    V3Writer w(bigEndian);
+    V3Writer::Object caption;
+    caption.kind = 0;
+    caption.genus = 0;
+    caption.color = 13;
+    caption.face = 2;
+    caption.size = 18;
+    caption.left = 30;
+    caption.top = 40;
+    caption.right = 330;
+    caption.data = w.TextData("Caf\x8E\rsecond line");  // an e acute in the older platform's encoding
+    w.Add(caption);
+    const Loaded l = Load(w.Bytes());
+    EXPECT_EQ(l.result, kFileErr_Imported);
+    ASSERT_EQ(l.objects.size(), 1u);
+    const GObjRecord* rec = GObj_Deref(l.objects[0]);
+    EXPECT_EQ(rec->kind, TextKind);
+    EXPECT_EQ(rec->genus, Caption_Genus);
+    EXPECT_EQ(rec->color, V3_PaletteColor(0));
+    const MetaTextData* text = MetaText_Data(l.objects[0]);
+    EXPECT_EQ(text->style.attr[kMFSStyle_Slant], 2);
+    EXPECT_EQ(text->style.attr[kMFSStyle_Size], bigEndian ? 18 : 24);
+    const std::string plain = MFS_PlainText(text->root);
+    EXPECT_NE(plain.find("second line"), std::string::npos);
+    if (bigEndian) {
+      EXPECT_NE(plain.find("Caf\xC3\xA9"), std::string::npos) << plain;
+    }
+    int32_t margin = 0;
+    StackNode_GetSoftWrapInfo(text->root, &margin, nullptr, nullptr, nullptr);
+    EXPECT_GT(margin, 0);
+    EXPECT_EQ(rec->bounds.left, 30);
+  }
 }
 
 }  // namespace

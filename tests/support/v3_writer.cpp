@@ -88,6 +88,25 @@ std::vector<uint8_t> V3Writer::PolygonData(uint16_t vertices) const {
   return out;
 }
 
+std::vector<uint8_t> V3Writer::TextData(const std::string& text) const {
+  std::vector<uint8_t> b;
+  const auto bytes = static_cast<uint16_t>(text.size());
+  if (bigEndian_) {
+    // The size of what follows it, five words with the run count at offset 10, the runs and
+    // the text's byte count.
+    U32(&b, 12u + 2u + bytes);
+    for (uint16_t w : {0, 0, 0, 1, 0}) U16(&b, w);
+    U16(&b, 0);
+    U16(&b, bytes);
+  } else {
+    U16(&b, 0);
+    U16(&b, 0);
+    U16(&b, bytes);
+  }
+  b.insert(b.end(), text.begin(), text.end());
+  return b;
+}
+
 std::vector<uint8_t> V3Writer::MeasureData(uint8_t type, const std::string& name, bool calculation,
                                            const std::vector<uint16_t>& words) const {
   std::vector<uint8_t> out(bigEndian_ ? 8 : 7, 0);

@@ -47,6 +47,8 @@ class V3Writer {
   std::vector<uint8_t> StraightData(uint8_t straightKind) const;
   std::vector<uint8_t> CircleData() const;
   std::vector<uint8_t> PolygonData(uint16_t vertices) const;
+  // A caption's text (one run of it in big-endian files).
+  std::vector<uint8_t> TextData(const std::string& text) const;
   // A measurement of the type with its name string; for a calculation (calculation set) the
   // token words follow, each a 16-bit word in the file's order (a real is two words).
   std::vector<uint8_t> MeasureData(uint8_t type, const std::string& name, bool calculation = false,
