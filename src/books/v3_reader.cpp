@@ -26,6 +26,8 @@
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/table_archive.h"
 #include "gobjdefs/text_styles.h"
+#include "graphing/coord_sys.h"
+#include "select/selection.h"
 #include "gobjutil/text_size_style.h"
 #include "labels/label_placement.h"
 #include "mfs/mfs_plain_text.h"
@@ -240,6 +242,7 @@ struct ReadingState {
   std::vector<GObj> table;  // by record number, 0 unused; none for a skipped record
   bool logged = false;
   bool coordinateSystemRead = false;
+  GObj xAxis = kNullMemRef, yAxis = kNullMemRef, coordSys = kNullMemRef;  // the page's one system
 };
 ReadingState* gV3 = nullptr;
 
@@ -477,7 +480,6 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
       out->offsetX = I16(b + 24);
       out->offsetY = I16(b + 26);
       out->straightKind = b[29];
-      if (kind == AxisKind) out->skip = true;
       return 0;
     }
     case CircleKind:
@@ -519,7 +521,7 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
       out->skip = true;
       return Skip(stream, 6);
     case CoordSysKind:
-      out->skip = true;
+      // The system is made afresh from its parents; the block's bytes are not used.
       return Skip(stream, 16);
     case TextKind: {
       uint16_t bytes = 0;
@@ -766,6 +768,91 @@ void ConvertLabelOffset(GObj gobj, const KindData& data) {
   Label_Constrain(gobj);
 }
 
+// The page's coordinate system, made from its parents as the user's command makes it: by
+// an origin and a unit point, by a unit circle, or by an origin and a unit distance. Its two
+// axes become the page's axes, which later axis records name.
+int32_t ReadCoordSys(const V3Record& rec, const std::vector<GObj>& parents, int32_t number, int32_t result) {
+  if (rec.parentCount() > 2) return kFileErr_Malformed;
+  int32_t type = 0;
+  switch (rec.relation()) {
+    case 50:
+      type = 0x10 | 0x01;  // the origin and the unit point selected
+      break;
+    case 51:
+      type = 0x08;  // the unit circle
+      break;
+    case 55:
+    case 56:
+      type = 0x01 | 0x02;  // the origin and a distance
+      break;
+    default:
+      return kFileErr_Malformed;
+  }
+  // This version's pages have one system; a second one has nothing to be.
+  if (gV3->coordSys) return kFileErr_UnknownObject;
+  const auto isA = [](GObj g, int32_t genus) { return Genus_IsA(GObj_Deref(g)->genus, genus); };
+  const auto isPoint = [](GObj g) { return GObj_Deref(g)->kind == PointKind; };
+  bool fits = false;
+  if (type == 0x08) {
+    fits = parents.size() == 1 && isA(parents[0], Circle_Genus);
+  } else if (parents.size() == 2 && isPoint(parents[0])) {
+    // A unit point is the origin's own: the grid's second unit is turned from it.
+    const auto ownUnitPoint = [&](GObj g) {
+      const int32_t r = GObj_Deref(g)->relation;
+      return (r == HorizontalUnitPoint_C || r == VerticalUnitPoint_C) && GObj_GetParent(g, 0) == parents[0];
+    };
+    fits = (type & 0x10) ? ownUnitPoint(parents[1]) : !isPoint(parents[1]);
+    if (fits && !(type & 0x10)) {
+      WebThread probe = kEmptyThread;
+      fits = Web_AddCellToThread(&probe, parents[0]) && Web_AddCellToThread(&probe, parents[1]) &&
+             Constraint_ParentGeneraFit(ExternalDistAxis_C, probe, ParentGenus);
+      Web_DisposeThread(&probe);
+    }
+  }
+  if (!fits) return kFileErr_UnknownObject;
+  DeselectAll();
+  // The selection is newest first: the origin is chosen last.
+  for (auto p = parents.rbegin(); p != parents.rend(); ++p) Select(*p);
+  const int32_t form = gV3->header[321] == 0 ? kGridForm_Square : kGridForm_Polar;
+  const GObj before = gSketch->objectListTail;
+  const GObj system = CreateNewCoordinateSystem(type, 0, 0, 0, 0, form, nullptr, nullptr);
+  DeselectAll();
+  if (!system) return kFileErr_UnknownObject;
+  // A page being read computes each object as it is read: the system's family too.
+  for (GObj g = before ? GObj_Deref(before)->nextInSketch : gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    GObj_constrain(g, nullptr, 1);
+  WebShortType axes = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(GObj_Deref(system)->parents, &axes);
+  Porvane_Assert(axes == 2, 2, "V3:ReadCoordSys made a system without its two axes.");
+  gV3->xAxis = static_cast<GObj>(cells[0]);
+  gV3->yAxis = static_cast<GObj>(cells[1]);
+  gV3->coordSys = system;
+  gV3->coordinateSystemRead = true;
+  CoordSys_Data(system)->gridStyle = kGridStyle_Dotted;
+  GObj_Deref(system)->color = V3_PaletteColor(V3_ColorIndexForKind(CoordSysKind, rec.color()));
+  if (rec.hidden()) GObj_alterVisibility(system, 1, 0);
+  gV3->table[static_cast<size_t>(number)] = system;
+  return result;
+}
+
+// An axis record makes nothing: it names the page's x or y axis, which takes the record's
+// hidden state and label place.
+int32_t ReadAxis(const V3Record& rec, const KindData& data, int32_t number, int32_t result) {
+  if (rec.relation() != 52 && rec.relation() != 53) return kFileErr_Malformed;
+  const bool horizontal = rec.relation() == 52;
+  const GObj axis = horizontal ? gV3->xAxis : gV3->yAxis;
+  if (!axis) return kFileErr_UnknownObject;
+  const int32_t hidden = rec.hidden() ? 1 : 0;
+  if ((GObj_Deref(axis)->hidden != 0) != (hidden != 0)) GObj_alterVisibility(axis, hidden, 0);
+  if (data.hasLabelPosition) {
+    const double p = data.labelPosition;
+    GObj_Deref(axis)->label.position = (p - 0.5) * (horizontal ? 2 : -2) + 0.5;
+    GObj_constrain(axis, nullptr, 1);
+  }
+  gV3->table[static_cast<size_t>(number)] = axis;
+  return result;
+}
+
 // One record and what follows it. *endOfList is set when the list ends here.
 int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* endOfList) {
   *endOfList = false;
@@ -825,6 +912,8 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     parents.push_back(parent);
   }
   if (result == kFileErr_UnknownObject || data.skip || parentSkipped) return kFileErr_UnknownObject;
+  if (kind == CoordSysKind) return ReadCoordSys(rec, parents, number, result);
+  if (kind == AxisKind) return ReadAxis(rec, data, number, result);
   if (data.value) {
     kind = data.calculation ? ExpressionKind : MeasureKind;
     if (rec.relation() != 0) {

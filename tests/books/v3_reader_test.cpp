@@ -26,8 +26,10 @@
 #include "gobjdefs/meta_text.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "gobjdefs/point_kind.h"
+#include "graphing/coord_sys.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
+#include "select/selection.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
@@ -630,6 +632,76 @@ TEST_F(V3ReaderTest, CaptionsKeepTheirTextStylePositionAndWidth) {
     EXPECT_GT(margin, 0);
     EXPECT_EQ(rec->bounds.left, 30);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The page's coordinate system is made afresh from its origin and unit point; the axis
+// records that follow name its axes.
+TEST_F(V3ReaderTest, ACoordinateSystemIsMadeFromItsParentsAndItsAxisRecordsNameItsAxes) {
+  V3Writer w(true);
+  w.distanceUnit = 0;  // inches
+  const uint16_t origin = w.Point(300, 200);
+  V3Writer::Object unitPoint;  // one inch to the right of the origin
+  unitPoint.relation = 54;
+  unitPoint.genus = 3;
+  unitPoint.data = w.PointData(372, 200);
+  unitPoint.parents = {origin};
+  const uint16_t unit = w.Add(unitPoint);
+  V3Writer::Object system;
+  system.kind = 12;
+  system.genus = 0;
+  system.relation = 50;
+  system.color = 13;
+  system.data.assign(16, 0);
+  system.parents = {origin, unit};
+  const uint16_t s = w.Add(system);
+  V3Writer::Object xAxis;
+  xAxis.kind = 13;
+  xAxis.genus = 0;
+  xAxis.relation = 52;
+  xAxis.hidden = 1;
+  xAxis.data = w.StraightData(0);
+  xAxis.parents = {s};
+  const uint16_t x = w.Add(xAxis);
+  V3Writer::Object yAxis = xAxis;
+  yAxis.relation = 53;
+  yAxis.hidden = 0;
+  w.Add(yAxis);
+  V3Writer::Object onAxis;  // a point on the x axis record
+  onAxis.relation = 9;
+  onAxis.data = w.PointData(336, 200);
+  onAxis.parents = {x};
+  w.Add(onAxis);
+  V3Writer::Object second = system;  // a second system has nothing to be
+  w.Add(second);
+  const Loaded l = Load(w.Bytes());
+  EXPECT_EQ(l.result, kFileErr_UnknownObject);
+  GObj made = kNullMemRef;
+  for (GObj g : l.objects)
+    if (GObj_Deref(g)->kind == CoordSysKind) {
+      EXPECT_EQ(made, kNullMemRef);
+      made = g;
+    }
+  ASSERT_NE(made, kNullMemRef);
+  const GObjRecord* rec = GObj_Deref(made);
+  EXPECT_EQ(rec->hidden, 0);
+  EXPECT_EQ(rec->defined, 1);
+  EXPECT_EQ(GObj_Deref(GObj_GetParent(made, 0))->defined, 1);
+  EXPECT_EQ(rec->color, V3_PaletteColor(2));
+  EXPECT_EQ(CoordSys_Data(made)->gridStyle, kGridStyle_Dotted);
+  EXPECT_NEAR(CoordSys_Data(made)->origin.x, 300, 1e-9);
+  EXPECT_NEAR(CoordSys_Data(made)->horizontalUnit, 72, 1e-9);  // where the unit point was stored
+  const GObj axisX = GObj_GetParent(made, 0), axisY = GObj_GetParent(made, 1);
+  EXPECT_EQ(GObj_Deref(axisX)->hidden, 1);
+  EXPECT_EQ(GObj_Deref(axisY)->hidden, 0);
+  const GObj point = l.objects.back();
+  EXPECT_EQ(GObj_Deref(point)->relation, OnPath_C);
+  EXPECT_EQ(GObj_GetParent(point, 0), axisX);
+  EXPECT_NEAR(Point_Data(point)->location.x, 336, 1e-9);
+  EXPECT_EQ(Selection_Count(), 0);
 }
 
 }  // namespace
