@@ -6,6 +6,10 @@
 
 struct OS_DrawingWindow;
 
-// A path marker's marks along its axis, and its outline in the selection colour.
+// A path marker's marks along its axis: crossbars half a mark apart, arrows a whole mark
+// apart (hollow ones filled with the background, solid ones with the object's colour); an
+// unknown style is warned about and drawn as crossbars. Never throttled.
+// The selection: the outline quadrilateral lightly filled and framed in the selection
+// colour, the marker drawn again on top.
 void Win_RenderPathMarker(OS_DrawingWindow* window, GObj marker);
 void Win_RenderPathMarkerSelection(OS_DrawingWindow* window, GObj marker);

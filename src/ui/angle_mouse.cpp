@@ -170,13 +170,13 @@ void RenderFeedback(DrawingEffect* effect, const INT_Rect* rect, OS_DrawingWindo
   if (rect && !RectsIntersect_UTIL(rect, &s->feedbackRect)) return;
   int32_t arrow = 0;
   if (s->directionWanted) arrow = (s->direction ? 1 : -1) * (s->reversed ? -1 : 1);
-  const OS_AngleMarkColors selection{0, 0, 1};
+  // Both arcs are the tracking wedge, drawn in the window's own colours.
   const float tick = LineWeightMetrics_Row(gPrefs.newObjectStyle[0]).penWidth;
   OS_AngleMouse_RenderAngleArc(window, &s->vertexLocation, s->feedbackRadius, s->leg1.angle, s->leg2.angle, arrow, tick,
-                               0.25f, &selection, 0);
+                               0.25f, kRenderAngleMarker_MouseWedgeStyleAndColorSentinel, 0);
   if (s->searchRadius != 0)
     OS_AngleMouse_RenderAngleArc(window, &s->vertexLocation, s->searchRadius, s->searchLow, s->searchHigh, 0, 0.5f, 1.0f,
-                                 nullptr, 0);
+                                 kRenderAngleMarker_MouseWedgeStyleAndColorSentinel, 0);
 }
 
 void UpdateFollower(AngleMouseState* s) {

@@ -10,6 +10,7 @@
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
+#include "paths/path_marker.h"
 
 WebThread TestDataThread(std::initializer_list<double> values) {
   WebThread thread = kEmptyThread;
@@ -33,8 +34,11 @@ void* TestDefaultInitData(int32_t kind) {
   // horizontal axis without trigonometric units.
   static CoordSysInitData system;
   static AxisInitData axis;
+  static PathMarkerDefinition marker;
   system = CoordSysInitData{kGridForm_Square, kGridStyle_Lines};
   axis = AxisInitData{1, 0};
+  marker = PathMarker_GetDefaults();
+  if (kind == PathMarkerKind) return &marker;
   return kind == CoordSysKind ? static_cast<void*>(&system) : kind == AxisKind ? static_cast<void*>(&axis) : nullptr;
 }
 

@@ -20,7 +20,7 @@ GObj TestFreeObject(int32_t kind, int32_t genus);
 // sketch's units, computed.
 GObj TestParameter(int32_t genus, double value);
 // The init data a test gives a new object of the kind: a square grid of lines for a
-// coordinate system, a plain horizontal axis; none for other kinds.
+// coordinate system, a plain horizontal axis, the default path marker; none for other kinds.
 void* TestDefaultInitData(int32_t kind);
 
 // A coordinate system built from its relations: an origin point, a horizontal unit point,
