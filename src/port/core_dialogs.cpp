@@ -176,11 +176,8 @@ QString CAssertDlg::ReportText() const {
          QStringLiteral("Error Description:\n") + m_message;
 }
 
-void CAssertDlg::OnCommand(int32_t id) {
-  if (id != kAssertCopyID) {
-    Win_TemplateDialog::OnCommand(id);
-    return;
-  }
+bool CAssertDlg::OnCommand(int32_t id, int32_t code) {
+  if (id != kAssertCopyID || code != kWinBN_Clicked) return Win_TemplateDialog::OnCommand(id, code);
   // The 7-bit form, cut as the clipboard's report is; a text that has other characters is
   // not put there.
   const QString report = ReportText().left(511);
@@ -192,6 +189,7 @@ void CAssertDlg::OnCommand(int32_t id) {
     const QString link = QStringLiteral("mailto:") + address + QStringLiteral("?subject=bug-in-5.11D3062(dev)");
     URL_OpenURL(reinterpret_cast<const char16_t*>(link.utf16()));
   }
+  return true;
 }
 
 Win_TextPromptDialog::Win_TextPromptDialog(const Win_DialogTemplate& dialogTemplate, const QString& text,

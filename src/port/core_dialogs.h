@@ -87,7 +87,7 @@ class CAssertDlg : public Win_TemplateDialog {
   QString ReportText() const;
 
  protected:
-  void OnCommand(int32_t id) override;
+  bool OnCommand(int32_t id, int32_t code) override;
 
  private:
   bool m_isWarning;
