@@ -14,6 +14,7 @@
 #include "books/sketch_body.h"
 #include "books/v3_tokens.h"
 #include "calc/calc_tokens.h"
+#include "calc/parameter.h"
 #include "calc/value_kinds.h"
 #include "gobjcons/measure_constraints.h"
 #include "paths/path_api.h"
@@ -243,6 +244,7 @@ struct ReadingState {
   bool logged = false;
   bool coordinateSystemRead = false;
   GObj xAxis = kNullMemRef, yAxis = kNullMemRef, coordSys = kNullMemRef;  // the page's one system
+  GObj parameter = kNullMemRef;  // the hidden parameter the plotted lines share
 };
 ReadingState* gV3 = nullptr;
 
@@ -768,6 +770,62 @@ void ConvertLabelOffset(GObj gobj, const KindData& data) {
   Label_Constrain(gobj);
 }
 
+// A hidden helper object of the relation on the parents, made and computed at once; none
+// when its parents do not fit the relation or it cannot be made (the data thread is
+// consumed either way).
+GObj MakeHiddenHelper(int32_t relation, std::initializer_list<GObj> parents, WebThread data) {
+  WebThread thread = kEmptyThread;
+  bool ok = true;
+  for (GObj p : parents) ok = ok && Web_AddCellToThread(&thread, static_cast<WebCell>(p));
+  if (!ok || !Constraint_ParentGeneraFit(relation, thread, ParentGenus) ||
+      !Constraint_CheckParentUniqueness(relation, std::data(parents), static_cast<int32_t>(parents.size()))) {
+    Web_DisposeThread(&thread);
+    Web_DisposeThread(&data);
+    return kNullMemRef;
+  }
+  GObjAllocSpec spec{};
+  spec.relation = relation;
+  spec.hidden = 1;
+  spec.kind = Constraint_Row(relation).kind;
+  spec.genus = Constraint_Row(relation).genus;
+  spec.layerOrder = -999999;
+  spec.opacity = 1.0f;
+  spec.width = 1;
+  spec.stroke = 2;
+  spec.pointStyle = 1;
+  uint16_t flags = 0;
+  const GObj made = GObj_CreateWithStyle(&spec, nullptr, thread, data, nullptr, &flags, 0);
+  if (made) GObj_constrain(made, nullptr, 1);
+  return made;
+}
+
+// Parent rules 7 and 8: a measurement plotted as a vertical (7) or horizontal (8) line on
+// the system. The line now passes through a hidden point plotted at the measurement and a
+// shared hidden parameter, and a hidden copy of that point moved 100 pixels along the line.
+// 0 with the two new parents; 12 when they cannot be made.
+int32_t PlotMeasurementAsLine(int32_t rule, std::vector<GObj>* parents) {
+  if (parents->size() != 2) return kFileErr_UnknownObject;
+  if (!gV3->parameter) gV3->parameter = Param_CreateParameterByValue_NoUI(1, ScalarParameter_Genus, 0);
+  if (!gV3->parameter) return kFileErr_UnknownObject;
+  const GObj value = (*parents)[0], system = (*parents)[1];
+  const GObj plotted = rule == 7 ? MakeHiddenHelper(PlotMarkedXMarkedY_C, {value, gV3->parameter, system}, kEmptyThread)
+                                 : MakeHiddenHelper(PlotMarkedXMarkedY_C, {gV3->parameter, value, system}, kEmptyThread);
+  if (!plotted) return kFileErr_UnknownObject;
+  // Two distance records (pixels, value, unit): 0 and 100 pixels, in that order for a
+  // vertical line.
+  WebThread data = kEmptyThread;
+  if (!Web_PreallocateThread(12, 12, &data)) return kFileErr_Memory;
+  WebCell* cells = Web_GetThreadCells(data);
+  std::fill(cells, cells + 12, 0);
+  const int32_t moved = rule == 7 ? 6 : 0;
+  PathData_Put(cells + moved, 0, 100);
+  PathData_Put(cells + moved, 1, 100);
+  const GObj along = MakeHiddenHelper(TranslatefXfY_C, {plotted}, data);
+  if (!along) return kFileErr_UnknownObject;
+  *parents = {plotted, along};
+  return 0;
+}
+
 // The page's coordinate system, made from its parents as the user's command makes it: by
 // an origin and a unit point, by a unit circle, or by an origin and a unit distance. Its two
 // axes become the page's axes, which later axis records name.
@@ -934,7 +992,12 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     // record that has parents and no relation is damaged.
     if (relation == Free_C && kind == ExpressionKind) relation = kMeasureRelations[kV3CalculationType].relation;
     if (relation == Free_C) return kFileErr_UnknownObject;
-    if (!V3_ApplyParentRule(rule, &parents)) return kFileErr_UnknownObject;
+    if (rule == 7 || rule == 8) {
+      const int32_t plotted = PlotMeasurementAsLine(rule, &parents);
+      if (plotted) return plotted;
+    } else if (!V3_ApplyParentRule(rule, &parents)) {
+      return kFileErr_UnknownObject;
+    }
     if (relation == Segment_C && data.straightKind >= 0 && rec.relation() == 2) {
       static const int32_t kStraights[3] = {71, 72, Segment_C};
       if (data.straightKind > 2) return kFileErr_UnknownObject;

@@ -705,3 +705,76 @@ TEST_F(V3ReaderTest, ACoordinateSystemIsMadeFromItsParentsAndItsAxisRecordsNameI
 }
 
 }  // namespace
+
+namespace {
+
+// An origin at (300, 200), its unit point an inch of 72 pixels to the right, and the system
+// they make; the system's record number.
+uint16_t AddCoordinateSystem(V3Writer* w) {
+  const uint16_t origin = w->Point(300, 200);
+  V3Writer::Object unitPoint;
+  unitPoint.relation = 54;
+  unitPoint.data = w->PointData(372, 200);
+  unitPoint.parents = {origin};
+  const uint16_t unit = w->Add(unitPoint);
+  V3Writer::Object system;
+  system.kind = 12;
+  system.genus = 0;
+  system.relation = 50;
+  system.data.assign(16, 0);
+  system.parents = {origin, unit};
+  return w->Add(system);
+}
+
+// A value plotted as a line: vertical (rule 7) or horizontal (rule 8) through hidden helpers
+// that share one hidden parameter.
+TEST_F(V3ReaderTest, AValuePlottedAsALineStandsOnHiddenHelpers) {
+  V3Writer w(true);
+  const uint16_t system = AddCoordinateSystem(&w);
+  V3Writer::Object two;  // a free calculation of 2
+  two.kind = 6;
+  two.genus = 14;
+  two.data = w.MeasureData(12, "", true, {2});
+  const uint16_t value = w.Add(two);
+  for (uint8_t relation : {57, 58}) {
+    V3Writer::Object line;
+    line.kind = 2;
+    line.genus = 8;
+    line.relation = relation;
+    line.data = w.StraightData(0);
+    line.parents = {value, system};
+    w.Add(line);
+  }
+  const Loaded l = Load(w.Bytes());
+  EXPECT_EQ(l.result, kFileErr_Imported);
+  std::vector<GObj> lines, parameters;
+  for (GObj g : l.objects) {
+    if (GObj_Deref(g)->relation == Line_C) lines.push_back(g);
+    if (Genus_IsA(GObj_Deref(g)->genus, ScalarParameter_Genus)) parameters.push_back(g);
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(parameters.size(), 1u);
+  EXPECT_NE(GObj_Deref(parameters[0])->hidden, 0);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const GObj plotted = GObj_GetParent(lines[i], 0), along = GObj_GetParent(lines[i], 1);
+    EXPECT_EQ(GObj_Deref(plotted)->relation, PlotMarkedXMarkedY_C);
+    EXPECT_EQ(GObj_Deref(along)->relation, TranslatefXfY_C);
+    EXPECT_NE(GObj_Deref(plotted)->hidden, 0);
+    EXPECT_NE(GObj_Deref(along)->hidden, 0);
+    EXPECT_EQ(GObj_GetParent(plotted, i == 0 ? 1 : 0), parameters[0]);
+    const DPoint a = Point_Data(plotted)->location, b = Point_Data(along)->location;
+    EXPECT_EQ(GObj_Deref(lines[i])->defined, 1);
+    if (i == 0) {  // x = 2: a vertical line two units right of the origin
+      EXPECT_NEAR(a.x, 444, 1e-9);
+      EXPECT_NEAR(b.x, 444, 1e-9);
+      EXPECT_NEAR(std::fabs(b.y - a.y), 100, 1e-9);
+    } else {  // y = 2
+      EXPECT_NEAR(a.y, 200 - 144, 1e-9);
+      EXPECT_NEAR(b.y, a.y, 1e-9);
+      EXPECT_NEAR(std::fabs(b.x - a.x), 100, 1e-9);
+    }
+  }
+}
+
+}  // namespace
