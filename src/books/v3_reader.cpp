@@ -31,6 +31,7 @@
 #include "select/selection.h"
 #include "gobjutil/text_size_style.h"
 #include "labels/label_placement.h"
+#include "mfs/mfs_node.h"
 #include "mfs/mfs_plain_text.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "labels/label_data.h"
@@ -418,6 +419,7 @@ struct KindData {
   std::string name;                // the second string, trimmed
   std::vector<uint8_t> tokenWords;  // a calculation's token words in the file's order
   bool calculation = false;
+  bool textValue = false;  // a measurement the current version keeps as a text of its relation
   int32_t measureRelation = 0, measureRule = 0;
 };
 
@@ -773,7 +775,8 @@ void ConvertLabelOffset(GObj gobj, const KindData& data) {
 // A hidden helper object of the relation on the parents, made and computed at once; none
 // when its parents do not fit the relation or it cannot be made (the data thread is
 // consumed either way).
-GObj MakeHiddenHelper(int32_t relation, std::initializer_list<GObj> parents, WebThread data) {
+GObj MakeHiddenHelper(int32_t relation, std::initializer_list<GObj> parents, WebThread data,
+                      void* kindData = nullptr) {
   WebThread thread = kEmptyThread;
   bool ok = true;
   for (GObj p : parents) ok = ok && Web_AddCellToThread(&thread, static_cast<WebCell>(p));
@@ -781,6 +784,7 @@ GObj MakeHiddenHelper(int32_t relation, std::initializer_list<GObj> parents, Web
       !Constraint_CheckParentUniqueness(relation, std::data(parents), static_cast<int32_t>(parents.size()))) {
     Web_DisposeThread(&thread);
     Web_DisposeThread(&data);
+    if (kindData) GObjKind_Row(Constraint_Row(relation).kind).postAllocInit(kNullMemRef, kindData);
     return kNullMemRef;
   }
   GObjAllocSpec spec{};
@@ -794,9 +798,45 @@ GObj MakeHiddenHelper(int32_t relation, std::initializer_list<GObj> parents, Web
   spec.stroke = 2;
   spec.pointStyle = 1;
   uint16_t flags = 0;
-  const GObj made = GObj_CreateWithStyle(&spec, nullptr, thread, data, nullptr, &flags, 0);
+  const GObj made = GObj_CreateWithStyle(&spec, kindData, thread, data, nullptr, &flags, 0);
   if (made) GObj_constrain(made, nullptr, 1);
   return made;
+}
+
+// A calculation's coordinate of what one of its parents measures (a point's coordinates on
+// the system): the point's existing measurement of that coordinate, or a hidden new one,
+// joins the calculation's parents.
+struct CoordinateClient {
+  std::vector<GObj>* parents;
+  bool added = false;
+};
+
+int32_t CoordinateMeasurement(void* client, int32_t parent, int32_t axis, int32_t* index) {
+  auto* c = static_cast<CoordinateClient*>(client);
+  const GObj measured = (*c->parents)[static_cast<size_t>(parent)];
+  WebShortType count = 0;
+  Web_GetThreadLength(GObj_Deref(measured)->parents, &count);
+  if (count != 2 || !gV3->coordSys) return kFileErr_Malformed;
+  const GObj point = GObj_GetParent(measured, 0), system = gV3->coordSys;
+  const int32_t relation = axis == 0 ? AbscissaM_C : OrdinateM_C;
+  GObj found = kNullMemRef;
+  const WebCell* children = Web_GetThreadCellsAndLength(GObj_Deref(point)->children, &count);
+  for (WebShortType i = 0; i < count && !found; ++i) {
+    const auto child = static_cast<GObj>(children[i]);
+    if (GObj_Deref(child)->relation == relation && GObj_GetParent(child, 0) == point &&
+        GObj_GetParent(child, 1) == system)
+      found = child;
+  }
+  if (!found) {
+    MeasureAllocData init{};
+    if (!Measure_InitAllocSpec(&init, Constraint_Row(relation).measureIndex)) return kFileErr_Memory;
+    found = MakeHiddenHelper(relation, {point, system}, kEmptyThread, &init);
+    if (!found) return kFileErr_UnknownObject;
+  }
+  c->parents->push_back(found);
+  c->added = true;
+  *index = static_cast<int32_t>(c->parents->size()) - 1;
+  return 0;
 }
 
 // Parent rules 7 and 8: a measurement plotted as a vertical (7) or horizontal (8) line on
@@ -978,6 +1018,12 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
       relation = data.measureRelation;
       rule = data.measureRule;
     }
+    // Coordinates and equations are texts that their relation writes.
+    if (!data.calculation && Constraint_Row(relation).kind == TextKind) {
+      kind = TextKind;
+      data.value = false;
+      data.textValue = true;
+    }
   }
   if (parents.empty()) {
     if (kind != PointKind && kind != TextKind && kind != ExpressionKind) return kFileErr_UnknownObject;
@@ -1003,6 +1049,22 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
       if (data.straightKind > 2) return kFileErr_UnknownObject;
       relation = kStraights[data.straightKind];
     }
+  }
+  // A calculation's tokens may name coordinates of its parents' points, which add parents.
+  std::vector<uint16_t> tokens;
+  if (data.calculation) {
+    CoordinateClient client{&parents};
+    V3TokenContext context{gV3->bigEndian, sketch->header.prefs.distanceUnit, sketch->header.prefs.angleUnit,
+                           static_cast<int32_t>(parents.size()), CoordinateMeasurement, &client};
+    int32_t converted = V3_ConvertTokens(data.tokenWords.data(), static_cast<int32_t>(data.tokenWords.size() / 2),
+                                         context, &tokens);
+    if (!converted && client.added) {
+      std::vector<uint32_t> cells(parents.begin(), parents.end());
+      converted = V3_PruneRepeatedParents(&cells, &tokens);
+      parents.assign(cells.begin(), cells.end());
+    }
+    if (!converted && tokens.empty()) converted = kFileErr_UnknownObject;
+    if (converted) return converted;
   }
   if (relation >= kV3UnreadableRelation || relation >= kConstraintCount) return kFileErr_UnknownObject;
   const ConstraintRecord& row = Constraint_Row(relation);
@@ -1056,14 +1118,9 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     nameIsLabel = !data.name.empty() && rec.bytes[115] == 0;
     expression.measure.nameOrigin = nameIsLabel ? kNameOrigin_Label : kNameOrigin_Template;
     if (data.calculation) {
-      std::vector<uint16_t> tokens;
-      V3TokenContext context{gV3->bigEndian, sketch->header.prefs.distanceUnit, sketch->header.prefs.angleUnit,
-                             static_cast<int32_t>(parents.size())};
-      int32_t converted = V3_ConvertTokens(data.tokenWords.data(), static_cast<int32_t>(data.tokenWords.size() / 2),
-                                           context, &tokens);
-      if (!converted && tokens.empty()) converted = kFileErr_UnknownObject;
+      int32_t converted = 0;
       MemRef block = kNullMemRef;
-      if (!converted) {
+      {
         block = GMem_NewHandle(static_cast<uint32_t>(tokens.size() * sizeof(CalcToken)), 0, "V3:Tokens", 0);
         if (!block) converted = kFileErr_Memory;
       }
@@ -1083,7 +1140,8 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   // Captions: the text as notation in the record's style, wrapped at the record's width.
   TextIntrinsic caption{};
   if (kind == TextKind) {
-    caption.root = V3_TextToMFS(data.text, rec.right() - rec.left());
+    caption.root = data.textValue ? MFS_NewNode(kMFSKind_Null, kNullMemRef, 0)
+                                  : V3_TextToMFS(data.text, rec.right() - rec.left());
     if (!caption.root) {
       Web_DisposeThread(&thread);
       Web_DisposeThread(&dataThread);

@@ -1,5 +1,6 @@
 #include "books/v3_tokens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -86,6 +87,7 @@ int32_t V3_ConvertTokens(const uint8_t* words, int32_t count, const V3TokenConte
     return static_cast<double>(value);
   };
   const double pixelsPerInch = context.bigEndian ? 72.0 : 96.0;
+  int32_t parentCount = context.parentCount;
   for (int32_t i = 0; i < count; ++i) {
     const uint16_t t = word(i);
     if (t <= 0x7FFF) {
@@ -96,7 +98,7 @@ int32_t V3_ConvertTokens(const uint8_t* words, int32_t count, const V3TokenConte
     }
     if (t >= 0xFF39 && t <= 0xFF9C) {
       const int32_t parent = 0xFF9C - t;
-      if (parent >= context.parentCount) return kFileErr_UnknownObject;
+      if (parent >= parentCount) return kFileErr_UnknownObject;
       out->push_back(static_cast<uint16_t>(kParentReference + parent));
       continue;
     }
@@ -137,9 +139,18 @@ int32_t V3_ConvertTokens(const uint8_t* words, int32_t count, const V3TokenConte
       continue;
     }
     if (t == 0xFED2 || t == 0xFED3) {
-      if (i + 1 >= count) return kFileErr_UnknownObject;
-      // A coordinate is measured on the page's coordinate system, which is not read yet.
-      return kFileErr_UnknownObject;
+      // A coordinate of a parent's point: a measurement of its own on the page's system.
+      if (i + 1 >= count || !context.coordinate) return kFileErr_UnknownObject;
+      const uint16_t reference = word(++i);
+      if (reference < 0xFF39 || reference > 0xFF9C) return kFileErr_UnknownObject;
+      const int32_t parent = 0xFF9C - reference;
+      if (parent >= parentCount) return kFileErr_UnknownObject;
+      int32_t index = 0;
+      const int32_t made = context.coordinate(context.client, parent, t == 0xFED2 ? 0 : 1, &index);
+      if (made) return made;
+      parentCount = std::max(parentCount, index + 1);
+      out->push_back(static_cast<uint16_t>(kParentReference + index));
+      continue;
     }
     if (t == 0xFED0 || t == 0xFED1) {
       Porvane_Assert(0, 0, t == 0xFED0 ? "theta_CoordComp not supported in v3_files" : "r_CoordComp not supported in v3_files");
@@ -157,6 +168,41 @@ int32_t V3_ConvertTokens(const uint8_t* words, int32_t count, const V3TokenConte
       Porvane_Assert(0, 0, "V3: ConvertTokenArr found a token which is not in the conversion table.");
       return kFileErr_UnknownObject;
     }
+  }
+  return 0;
+}
+
+int32_t V3_PruneRepeatedParents(std::vector<uint32_t>* parents, std::vector<uint16_t>* tokens) {
+  constexpr uint16_t kReferenceEnd = 0x7000;
+  std::vector<uint32_t>& p = *parents;
+  for (size_t j = 1; j < p.size();) {
+    const auto first = std::find(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(j), p[j]);
+    if (first == p.begin() + static_cast<std::ptrdiff_t>(j)) {
+      ++j;
+      continue;
+    }
+    const auto kept = static_cast<uint16_t>(first - p.begin());
+    for (uint16_t& t : *tokens) {
+      if (t < kParentReference || t >= kReferenceEnd) continue;
+      const uint16_t index = static_cast<uint16_t>(t - kParentReference);
+      if (index == j)
+        t = static_cast<uint16_t>(kParentReference + kept);
+      else if (index > j)
+        --t;
+    }
+    p.erase(p.begin() + static_cast<std::ptrdiff_t>(j));
+  }
+  for (const uint16_t t : *tokens)
+    if (t >= kParentReference && t < kReferenceEnd && t - kParentReference >= static_cast<int32_t>(p.size()))
+      return kFileErr_UnknownObject;
+  // A parent whose coordinates took its place is named no more; a calculation names every
+  // parent it has.
+  for (size_t j = p.size(); j-- > 0;) {
+    const auto named = std::find(tokens->begin(), tokens->end(), static_cast<uint16_t>(kParentReference + j));
+    if (named != tokens->end()) continue;
+    for (uint16_t& t : *tokens)
+      if (t >= kParentReference && t < kReferenceEnd && t - kParentReference > static_cast<int32_t>(j)) --t;
+    p.erase(p.begin() + static_cast<std::ptrdiff_t>(j));
   }
   return 0;
 }

@@ -778,3 +778,95 @@ TEST_F(V3ReaderTest, AValuePlottedAsALineStandsOnHiddenHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(V3Tokens, RepeatedParentsArePrunedAndReferencesRenumbered) {
+  std::vector<uint32_t> parents = {7, 8, 7, 9, 8};
+  std::vector<uint16_t> tokens = {0x6000, 0x6001, 0x6002, 0x6003, 0x6004, 0x1000};
+  EXPECT_EQ(V3_PruneRepeatedParents(&parents, &tokens), 0);
+  EXPECT_EQ(parents, (std::vector<uint32_t>{7, 8, 9}));
+  EXPECT_EQ(tokens, (std::vector<uint16_t>{0x6000, 0x6001, 0x6000, 0x6002, 0x6001, 0x1000}));
+  // A parent no longer named leaves too.
+  std::vector<uint32_t> pair = {5, 6, 7};
+  std::vector<uint16_t> coordinates = {0x6001, 0x1000, 0x6002};
+  EXPECT_EQ(V3_PruneRepeatedParents(&pair, &coordinates), 0);
+  EXPECT_EQ(pair, (std::vector<uint32_t>{6, 7}));
+  EXPECT_EQ(coordinates, (std::vector<uint16_t>{0x6000, 0x1000, 0x6001}));
+  std::vector<uint16_t> beyond = {0x6003};
+  EXPECT_EQ(V3_PruneRepeatedParents(&parents, &beyond), kFileErr_UnknownObject);
+}
+
+// Coordinates of a parent's point become measurements on the page's system: found when the
+// point has one, else made hidden, and each joins the calculation's parents once.
+TEST_F(V3ReaderTest, CoordinatesInCalculationsAreMeasuredOnThePagesSystem) {
+  V3Writer w(true);
+  const uint16_t system = AddCoordinateSystem(&w);
+  const uint16_t p = w.Point(444, 56), q = w.Point(0, 0);  // p is (2, 2)
+  V3Writer::Object distance;
+  distance.kind = 6;
+  distance.genus = 14;
+  distance.relation = 1;
+  distance.data = w.MeasureData(1, "");
+  distance.parents = {q, p};  // stored the other way round: p comes first
+  const uint16_t d = w.Add(distance);
+  V3Writer::Object sum;  // x + y + x of p
+  sum.kind = 6;
+  sum.genus = 14;
+  sum.data = w.MeasureData(12, "", true, {0xFED2, 0xFF9C, 0xFFFF, 0xFED3, 0xFF9C, 0xFFFF, 0xFED2, 0xFF9C});
+  sum.parents = {d};
+  w.Add(sum);
+  V3Writer::Object pair;  // p's coordinates, now a text its relation writes
+  pair.kind = 6;
+  pair.genus = 14;
+  pair.relation = 1;
+  pair.data = w.MeasureData(16, "");
+  pair.parents = {p, system};
+  const uint16_t coordinates = w.Add(pair);
+  V3Writer::Object ofPair = sum;  // the y of the pair
+  ofPair.data = w.MeasureData(12, "", true, {0xFED3, 0xFF9C});
+  ofPair.parents = {coordinates};
+  w.Add(ofPair);
+  const Loaded l = Load(w.Bytes());
+  EXPECT_EQ(l.result, kFileErr_Imported);
+  std::vector<GObj> calculations;
+  GObj text = kNullMemRef;
+  for (GObj g : l.objects) {
+    if (GObj_Deref(g)->kind == ExpressionKind) calculations.push_back(g);
+    if (GObj_Deref(g)->relation == RectCoordinateM_C) text = g;
+  }
+  ASSERT_EQ(calculations.size(), 2u);
+  ASSERT_NE(text, kNullMemRef);
+  EXPECT_EQ(GObj_Deref(text)->kind, TextKind);
+  EXPECT_NE(MFS_PlainText(MetaText_Data(text)->root).find('2'), std::string::npos);
+  const GObj calculation = calculations[0];
+  double y = 0;
+  EXPECT_TRUE(Value_GetValue(calculations[1], &y));
+  EXPECT_NEAR(y, 2, 1e-9);
+  EXPECT_EQ(GObj_GetParent(calculations[1], 0), GObj_GetParent(calculation, 1));
+  double value = 0;
+  EXPECT_TRUE(Value_GetValue(calculation, &value));
+  EXPECT_NEAR(value, 6, 1e-9);
+  WebShortType count = 0;
+  Web_GetThreadLength(GObj_Deref(calculation)->parents, &count);
+  ASSERT_EQ(count, 2);  // the distance is named no more
+  EXPECT_EQ(GObj_Deref(GObj_GetParent(calculation, 0))->relation, AbscissaM_C);
+  EXPECT_EQ(GObj_Deref(GObj_GetParent(calculation, 1))->relation, OrdinateM_C);
+  EXPECT_NE(GObj_Deref(GObj_GetParent(calculation, 0))->hidden, 0);
+  const ExpressionKindData* e = Expression_Data(calculation);
+  const CalcToken* t = GMem_Ptr<CalcToken>(e->infixTokens);
+  EXPECT_EQ(std::vector<CalcToken>(t, t + e->numInfixTokens),
+            (std::vector<CalcToken>{0x6000, 0x1000, 0x6001, 0x1000, 0x6000}));
+
+  // What the coordinate names must measure a point on a system: a free point refuses the file.
+  V3Writer bad(true);
+  AddCoordinateSystem(&bad);
+  const uint16_t free = bad.Point(10, 10);
+  V3Writer::Object noSystem = sum;
+  noSystem.data = bad.MeasureData(12, "", true, {0xFED2, 0xFF9C});
+  noSystem.parents = {free};
+  bad.Add(noSystem);
+  EXPECT_EQ(Load(bad.Bytes()).result, kFileErr_Malformed);
+}
+
+}  // namespace
