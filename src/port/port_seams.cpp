@@ -23,6 +23,10 @@ Port_BeepHandler Port_SetBeepHandler(Port_BeepHandler handler) {
   return std::exchange(Port_State().beep, std::move(handler));
 }
 
+Port_InkEventSink Port_SetInkEventSink(Port_InkEventSink sink) {
+  return std::exchange(Port_State().inkEvents, std::move(sink));
+}
+
 Port_DialogHandler Port_SetDialogHandler(Port_DialogHandler handler) {
   return std::exchange(Port_State().dialog, std::move(handler));
 }

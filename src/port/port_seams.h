@@ -79,6 +79,8 @@ using Port_DelayTrackingSink = std::function<int(int32_t messageIndex, int32_t p
 using Port_ArrowKeyPollHandler = std::function<bool(int16_t step[2])>;
 // Told of each OS_Beep in place of the system's beep.
 using Port_BeepHandler = std::function<void()>;
+// Told of each ink event the core hands the platform (OS_Ink_HandleEvent).
+using Port_InkEventSink = std::function<void(int32_t event)>;
 // Answers OS_InvokeDialog in place of the dialog: its type, data record (the handler may edit
 // it as the user would) and help topic; 1 for OK.
 using Port_DialogHandler = std::function<int(int32_t type, void* dialogData, int32_t helpTopic)>;
@@ -114,6 +116,7 @@ Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink)
 Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
 Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler);
 Port_BeepHandler Port_SetBeepHandler(Port_BeepHandler handler);
+Port_InkEventSink Port_SetInkEventSink(Port_InkEventSink sink);
 Port_ArrowKeyPollHandler Port_SetArrowKeyPollHandler(Port_ArrowKeyPollHandler handler);
 Port_DialogHandler Port_SetDialogHandler(Port_DialogHandler handler);
 Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler);

@@ -26,6 +26,7 @@ struct PortState {
   Port_DialogHandler dialog;
   Port_ArrowKeyPollHandler arrowKeyPoll;
   Port_FileChooserHandler fileChooser;
+  Port_InkEventSink inkEvents;
 };
 
 PortState& Port_State();

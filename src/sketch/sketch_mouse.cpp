@@ -51,7 +51,7 @@
 #include "sketch/sketch_text_clicks.h"
 #include "sketch/sketch_update.h"
 #include "ui/drawing_effects.h"
-#include "ui/ink.h"
+#include "ui/marker_tool.h"
 #include "ui/object_info.h"
 
 namespace {
@@ -904,10 +904,16 @@ void SketchMouseUpdate(uint16_t modifiers) {
     return;
   }
   if (gMouse.action == kMouseAction_HoverGesture) {
-    const GObj hit = GObjectHit(at, nullptr, 1, nullptr, nullptr);
-    const int verb = !hit || hit == gMouse.trackedGObj ? HOVER_verb : CANCEL_verb;
-    SendToTracker(verb, modifiers, gMouse.mouseAt);
-    return;
+    if (gCurrentToolKind == kTool_Marker) {
+      // The marker tool's tracker wants every position and judges its hover by its own hit;
+      // when it lets go, the tool arms it again below with the cursor of the new place.
+      if (SendToTracker(HOVER_verb, modifiers, gMouse.mouseAt)) return;
+    } else {
+      const GObj hit = GObjectHit(at, nullptr, 1, nullptr, nullptr);
+      const int verb = !hit || hit == gMouse.trackedGObj ? HOVER_verb : CANCEL_verb;
+      SendToTracker(verb, modifiers, gMouse.mouseAt);
+      return;
+    }
   }
   if (gSketch->editSession) {
     EditSessionHover();
@@ -940,11 +946,11 @@ void SketchMouseUpdate(uint16_t modifiers) {
       TextToolHover(modifiers);
       break;
     case kTool_Marker:
-      StartHoveringIfWanted(AnnotationTool_NeedsMouseTracking, AnnotationTool_ObjectUnderMouse(gMouse.mouseAt),
+      StartHoveringIfWanted(AnnotationTool_NeedsGestureTracking, AnnotationTool_ObjectUnderMouse(gMouse.mouseAt),
                             modifiers);
       Porvane_Assert(gMouse.action == kMouseAction_HoverGesture, 1,
-                     "Skmouse Generic Annotation_Tool handler assumes AnnotationTool_NeedsMouseTracking() tracks ALL "
-                     "mice");
+                     "Skmouse Generic Annotation_Tool handler assumes AnnotationTool_NeedsGestureTracking() tracks "
+                     "ALL mice");
       break;
     default:
       Porvane_AssertFormatted(0, 2, gCurrentToolKind, "SketchMouseUpdate() doesn't know what to do with tool%li");
