@@ -17,7 +17,10 @@
 #include "calc/parameter.h"
 #include "calc/value_kinds.h"
 #include "gobjcons/measure_constraints.h"
+#include "paths/drive_chain.h"
 #include "paths/path_api.h"
+#include "paths/sampler_kind.h"
+#include "paths/sampler_samples.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -420,6 +423,9 @@ struct KindData {
   std::vector<uint8_t> tokenWords;  // a calculation's token words in the file's order
   bool calculation = false;
   bool textValue = false;  // a measurement the current version keeps as a text of its relation
+  // Loci: the stored sample count and whether the samples were joined.
+  uint16_t sampleCount = 0;
+  uint8_t connected = 0;
   int32_t measureRelation = 0, measureRule = 0;
 };
 
@@ -521,9 +527,14 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
     case ArcInteriorKind:
       // The arc is recomputed from its parents; nothing here is needed.
       return Skip(stream, be ? 36 + 16 + 4 + 1 + 1 : 36 + 4 + 1);
-    case SamplerKind:
-      out->skip = true;
-      return Skip(stream, 6);
+    case SamplerKind: {
+      static const int8_t kFlip[] = {2, 2, 0, 0};
+      uint8_t b[6];
+      if ((result = ReadFlipped(stream, b, 6, kFlip))) return result;
+      out->sampleCount = U16(b + 2);
+      out->connected = b[5];
+      return 0;
+    }
     case CoordSysKind:
       // The system is made afresh from its parents; the block's bytes are not used.
       return Skip(stream, 16);
@@ -839,6 +850,43 @@ int32_t CoordinateMeasurement(void* client, int32_t parent, int32_t axis, int32_
   return 0;
 }
 
+// A locus's parents as stored end with the traced object and begin with the path and the
+// driver; the current locus keeps the traced object, the path and the driver's drive chain.
+// 0; 37 for fewer than three parents; 12 when there is no chain; 100 for memory.
+int32_t LocusParents(int32_t relation, std::vector<GObj>* parents) {
+  if (parents->size() < 3) return kFileErr_Malformed;
+  if (relation != GeomLocus_C) return kFileErr_UnknownObject;
+  const GObj path = (*parents)[0], driver = (*parents)[1], traced = parents->back();
+  if (!PathAPI_RowOf(path) || GObj_Deref(driver)->kind != PointKind) return kFileErr_UnknownObject;
+  int failure = 0;
+  WebThread chain = GetNewLocusParentThread(traced, driver, path, &failure, relation);
+  if (chain == kEmptyThread) return failure ? kFileErr_Memory : kFileErr_UnknownObject;
+  WebShortType n = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(chain, &n);
+  parents->assign(cells, cells + n);
+  Web_DisposeThread(&chain);
+  return 0;
+}
+
+// A locus's creation data: the domain its path shows, its domain type, and the stored sample
+// count and joining. A joined locus of 40 to 99 samples was the older version's default and
+// gets the current one.
+SamplerInit V3_LocusInit(GObj path, const KindData& data) {
+  SamplerInit init{};
+  const PathKindProcs* row = PathAPI_RowOf(path);
+  double domain[2] = {0, 1};
+  const INT_Rect frame = gSketch->header.windowFrame;
+  if (row && row->getVisibleDomain) row->getVisibleDomain(path, &frame, domain);
+  init.domainLow = domain[0];
+  init.domainHigh = domain[1];
+  init.projection = 4;
+  init.sampleCount = data.connected && data.sampleCount >= 40 && data.sampleCount <= 99 ? 300 : data.sampleCount;
+  init.domainCurvature = row && row->getDomainType ? row->getDomainType(path) : kPathDomain_UnitInterval;
+  init.discrete = data.connected ? 0 : 1;
+  init.domainArrowheads = 1;
+  return init;
+}
+
 // Parent rules 7 and 8: a measurement plotted as a vertical (7) or horizontal (8) line on
 // the system. The line now passes through a hidden point plotted at the measurement and a
 // shared hidden parameter, and a hidden copy of that point moved 100 pixels along the line.
@@ -1038,7 +1086,10 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     // record that has parents and no relation is damaged.
     if (relation == Free_C && kind == ExpressionKind) relation = kMeasureRelations[kV3CalculationType].relation;
     if (relation == Free_C) return kFileErr_UnknownObject;
-    if (rule == 7 || rule == 8) {
+    if (kind == SamplerKind) {
+      const int32_t chain = LocusParents(relation, &parents);
+      if (chain) return chain;
+    } else if (rule == 7 || rule == 8) {
       const int32_t plotted = PlotMeasurementAsLine(rule, &parents);
       if (plotted) return plotted;
     } else if (!V3_ApplyParentRule(rule, &parents)) {
@@ -1186,6 +1237,11 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   void* kindData = nullptr;
   if (data.value) kindData = data.calculation ? static_cast<void*>(&expression) : static_cast<void*>(&expression.measure);
   if (kind == TextKind) kindData = &caption;
+  SamplerInit locus{};
+  if (kind == SamplerKind) {
+    locus = V3_LocusInit(parents[1], data);
+    kindData = &locus;
+  }
   const GObj gobj = GObj_CreateWithStyle(&spec, kindData, thread, dataThread, &label, &flags, 0);
   if (!gobj) return kFileErr_UnknownObject;
   GObjRecord* made = GObj_Deref(gobj);
@@ -1201,6 +1257,7 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     GObj_Deref(gobj)->label.shown = 0;
   }
   GObj_Deref(gobj)->color = spec.color;
+  if (GObj_Deref(gobj)->kind == SamplerKind) Sampler_SetClampedResolution(gobj, Sampler_Data(gobj)->sampleCount);
   if (data.hasPosition && GObj_Deref(gobj)->kind == PointKind &&
       (relation == Free_C || relation == OnPath_C || relation == 60))
     Point_DriveGeometryTo(gobj, data.x, data.y, 1, nullptr, 0);

@@ -27,6 +27,7 @@
 #include "mfs/mfs_soft_wrap.h"
 #include "gobjdefs/point_kind.h"
 #include "graphing/coord_sys.h"
+#include "paths/sampler_samples.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
 #include "select/selection.h"
@@ -867,6 +868,64 @@ TEST_F(V3ReaderTest, CoordinatesInCalculationsAreMeasuredOnThePagesSystem) {
   noSystem.parents = {free};
   bad.Add(noSystem);
   EXPECT_EQ(Load(bad.Bytes()).result, kFileErr_Malformed);
+}
+
+}  // namespace
+
+namespace {
+
+// A locus's stored parents are path, driver, ..., traced object.
+TEST_F(V3ReaderTest, ALocusOfThreeParentsTracesTheLastDrivenByTheSecondOnTheFirst) {
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian);
+    V3Writer w(bigEndian);
+    const uint16_t a = w.Point(0, 0), b = w.Point(100, 0), c = w.Point(50, 80);
+    const uint16_t s = w.Segment(a, b);
+    V3Writer::Object onPath;
+    onPath.relation = 9;
+    onPath.data = w.PointData(40, 0);
+    onPath.parents = {s};
+    const uint16_t p = w.Add(onPath);
+    V3Writer::Object midpoint;
+    midpoint.relation = 1;
+    midpoint.genus = 7;
+    midpoint.data = w.PointData(0, 0);
+    midpoint.parents = {w.Segment(p, c)};
+    const uint16_t m = w.Add(midpoint);
+    for (uint16_t samples : {50, 120}) {
+      V3Writer::Object locus;
+      locus.kind = 14;
+      locus.genus = 0;
+      locus.relation = 63;
+      locus.data = {0, 0, 0, 0, 0, 1};
+      locus.data[bigEndian ? 2 : 3] = static_cast<uint8_t>(samples >> 8);
+      locus.data[bigEndian ? 3 : 2] = static_cast<uint8_t>(samples);
+      locus.parents = {s, p, m};
+      w.Add(locus);
+    }
+    V3Writer::Object two;  // two parents are too few
+    two.kind = 14;
+    two.genus = 0;
+    two.relation = 63;
+    two.data.assign(6, 0);
+    two.parents = {s, p};
+    const Loaded l = Load(w.Bytes());
+    EXPECT_EQ(l.result, kFileErr_Imported);
+    ASSERT_EQ(l.objects.size(), 9u);
+    for (size_t i : {7u, 8u}) {
+      const GObj locus = l.objects[i];
+      EXPECT_EQ(GObj_Deref(locus)->relation, GeomLocus_C);
+      EXPECT_EQ(GObj_GetParent(locus, 0), l.objects[6]);
+      EXPECT_EQ(GObj_GetParent(locus, 1), l.objects[3]);
+      EXPECT_EQ(GObj_GetParent(locus, 2), l.objects[4]);
+      EXPECT_EQ(Sampler_Data(locus)->discrete, 0);
+      EXPECT_EQ(GObj_Deref(locus)->defined, 1);
+    }
+    EXPECT_EQ(Sampler_Data(l.objects[7])->sampleCount, 300);  // the older default becomes the current one
+    EXPECT_EQ(Sampler_Data(l.objects[8])->sampleCount, 120);
+    w.Add(two);
+    EXPECT_EQ(Load(w.Bytes()).result, kFileErr_Malformed);
+  }
 }
 
 }  // namespace
