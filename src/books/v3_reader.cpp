@@ -21,6 +21,8 @@
 #include "paths/path_api.h"
 #include "paths/sampler_kind.h"
 #include "paths/sampler_samples.h"
+#include "gobjdefs/action_kind.h"
+#include "gobjdefs/anim_action.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -39,6 +41,7 @@
 #include "mfs/mfs_soft_wrap.h"
 #include "labels/label_data.h"
 #include "porvane/debug/log.h"
+#include "porvane/geometry/packed_real.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_delay.h"
@@ -405,6 +408,13 @@ struct V3Record {
   }
 };
 
+// One animated object of an animate button: record numbers of the object and its path.
+struct V3AnimationEntry {
+  uint32_t object, path;
+  uint8_t speed, direction;
+};
+constexpr uint8_t kV3AnimateButton = 3;
+
 // What the kind's data gave the object to be made.
 struct KindData {
   bool hasPosition = false;
@@ -423,6 +433,10 @@ struct KindData {
   std::vector<uint8_t> tokenWords;  // a calculation's token words in the file's order
   bool calculation = false;
   bool textValue = false;  // a measurement the current version keeps as a text of its relation
+  // Buttons: the type byte, the header's word, an animation's entries.
+  uint8_t buttonType = 0;
+  uint16_t buttonWord = 0;
+  std::vector<V3AnimationEntry> entries;
   // Loci: the stored sample count and whether the samples were joined.
   uint16_t sampleCount = 0;
   uint8_t connected = 0;
@@ -605,13 +619,32 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
       return strings;
     }
     case ActionKind: {
-      out->skip = true;
-      static const int8_t kFlip[] = {1, 4, 0, 0};
-      uint8_t b[4];
-      if ((result = ReadFlipped(stream, b, 4, kFlip))) return result;
+      static const int8_t kSizeFlip[] = {1, 4, 0, 0};
+      static const int8_t kHeaderFlip[] = {2, 1, 1, 2, 0, 0};
+      static const int8_t kEntryFlip[] = {2, 4, 3, 2, 0, 0};
+      uint8_t b[4], h[10];
+      if ((result = ReadFlipped(stream, b, 4, kSizeFlip))) return result;
       const uint32_t total = U32(b);
-      if (total < 4) return kFileErr_Malformed;
-      return Skip(stream, total - 4);
+      if (total < 14) return kFileErr_Malformed;
+      if ((result = ReadFlipped(stream, h, 10, kHeaderFlip))) return result;
+      out->buttonType = h[0];
+      out->buttonWord = U16(h + 2);
+      uint32_t read = 14;
+      if (out->buttonType == kV3AnimateButton) {
+        // The word counts the animated objects, each with its path, speed and direction.
+        if (out->buttonWord > (total - read) / 16) return kFileErr_Malformed;
+        for (uint16_t i = 0; i < out->buttonWord; ++i) {
+          uint8_t e[16];
+          if ((result = ReadFlipped(stream, e, 16, kEntryFlip))) return result;
+          out->entries.push_back(V3AnimationEntry{U32(e), U32(e + 4), e[14], e[15]});
+        }
+        read += 16u * out->buttonWord;
+      }
+      if (total > read) {
+        Porvane_Assert(0, 0, "V3: ReadButton didn't read all the button data, and yet is signalling a successful read.");
+        return Skip(stream, total - read);
+      }
+      return 0;
     }
     case TableKind:
       out->skip = true;
@@ -999,6 +1032,189 @@ int32_t ReadAxis(const V3Record& rec, const KindData& data, int32_t number, int3
   return result;
 }
 
+// The options of one animated object from its entry: the direction in the top bits of the
+// first cell, the speed as a packed real in the second.
+bool AnimationCells(const V3AnimationEntry& e, WebCell cells[kAnimOptionCells]) {
+  static const uint32_t kDirections[3] = {0, 2, 0};
+  static const double kSpeeds[4] = {1, 3, 5, 400};
+  if (e.speed > 3 || e.direction > 2) return false;
+  AnimAction_InitRootOptions(cells);
+  cells[kAnimOption_Direction] = (kDirections[e.direction] << 28) | (e.direction == 2 ? 0x80000000u : 0);
+  cells[kAnimOption_Speed] = EncodeDoubleAsLong_UTIL(kSpeeds[e.speed]);
+  return true;
+}
+
+// A thread of the cells; empty when memory is refused.
+WebThread CellThread(const std::vector<WebCell>& cells) {
+  WebThread t = kEmptyThread;
+  if (cells.empty()) return t;
+  if (!Web_PreallocateThread(static_cast<WebShortType>(cells.size()), static_cast<WebShortType>(cells.size()), &t))
+    return kEmptyThread;
+  std::copy(cells.begin(), cells.end(), Web_GetThreadCells(t));
+  return t;
+}
+
+// A hidden button of the type on the targets, with its flags and its following word.
+GObj MakeHiddenButton(int32_t type, std::initializer_list<GObj> targets, const std::vector<WebCell>& data,
+                      uint16_t flags, int16_t param) {
+  ActionIntrinsic in{};
+  in.buttonType = type;
+  in.flags = flags;
+  in.param = param;
+  WebThread thread = CellThread(data);
+  if (!data.empty() && !thread) return kNullMemRef;
+  return MakeHiddenHelper(ActionButton_C, targets, thread, &in);
+}
+
+// The hidden objects that carry an animated point P along a path Q it does not lie on: a
+// point on Q and a copy of it a hair away, moves that bring P to them, an animation of the
+// point on Q with P following it, and the presentation that runs it all, which is the
+// complex. None when any of them cannot be made: then none of them stays.
+GObj CreateV3AnimComplex(GObj point, GObj path, const WebCell entry[kAnimOptionCells]) {
+  std::vector<GObj> made;
+  const auto fail = [&made]() {
+    for (auto g = made.rbegin(); g != made.rend(); ++g) GObj_dispose(*g, 1, 1);
+    return kNullMemRef;
+  };
+  const PathKindProcs* row = PathAPI_RowOf(path);
+  if (!row || !row->getCharacteristicFromParameter || row->characteristicCells == 0) return kNullMemRef;
+  std::vector<WebCell> start(row->characteristicCells, 0);
+  row->getCharacteristicFromParameter(path, 0, start.data());
+  WebThread onPath = CellThread(start);
+  if (!onPath) return kNullMemRef;
+  const GObj mover = MakeHiddenHelper(OnPath_C, {path}, onPath);
+  if (!mover) return fail();
+  made.push_back(mover);
+  std::vector<WebCell> hair(12, 0);
+  for (int32_t record : {0, 6}) {
+    PathData_Put(hair.data() + record, 0, 0.001);
+    PathData_Put(hair.data() + record, 1, 0.001);
+  }
+  const WebThread hairThread = CellThread(hair);
+  const GObj beside = hairThread ? MakeHiddenHelper(TranslatefXfY_C, {mover}, hairThread) : kNullMemRef;
+  if (!beside) return fail();
+  made.push_back(beside);
+  const GObj toPoint = MakeHiddenButton(kButton_Move, {mover, point}, {}, 3, 0);
+  if (!toPoint) return fail();
+  made.push_back(toPoint);
+  const GObj toBeside = MakeHiddenButton(kButton_Move, {point, beside}, {}, 3, 0);
+  if (!toBeside) return fail();
+  made.push_back(toBeside);
+  std::vector<WebCell> options(entry, entry + kAnimOptionCells);
+  // A path with two ends is run back and forth.
+  if (row->getDomainType && row->getDomainType(path) == kPathDomain_UnitInterval)
+    options[kAnimOption_Direction] = (options[kAnimOption_Direction] & ~0x70000000u) | (2u << 28);
+  const GObj animate = MakeHiddenButton(kButton_Animate, {mover}, options, 0, 0);
+  if (!animate) return fail();
+  made.push_back(animate);
+  const GObj follow = MakeHiddenButton(kButton_Move, {point, mover}, {}, 2, 0);
+  if (!follow) return fail();
+  made.push_back(follow);
+  const GObj together = MakeHiddenButton(kButton_Presentation, {animate, follow}, {}, 0, 0);
+  if (!together) return fail();
+  made.push_back(together);
+  const GObj complex = MakeHiddenButton(kButton_Presentation, {toPoint, toBeside, together}, {}, 1, 0);
+  if (!complex) return fail();
+  return complex;
+}
+
+// A button record: hide, show, move and presentation buttons keep their targets; an animate
+// button moves each of its points along its path, on the path itself when the point lies on
+// it, else through an animation complex, and then becomes a presentation of those.
+int32_t ReadButton(const V3Record& rec, const KindData& data, std::vector<GObj> targets, int32_t number) {
+  static const int32_t kTypes[5] = {kButton_Move, kButton_Show, kButton_Hide, kButton_Animate, kButton_Presentation};
+  if (data.buttonType > 4) return kFileErr_UnknownObject;
+  int32_t type = kTypes[data.buttonType];
+  ActionIntrinsic in{};
+  in.x = rec.left();
+  in.y = rec.top();
+  std::vector<WebCell> options;
+  if (type == kButton_Animate) {
+    std::vector<GObj> points, paths;
+    for (const V3AnimationEntry& e : data.entries) {
+      if (e.object == 0 || e.object >= static_cast<uint32_t>(number) || e.path == 0 ||
+          e.path >= static_cast<uint32_t>(number))
+        return kFileErr_Malformed;
+      WebCell cells[kAnimOptionCells];
+      if (!AnimationCells(e, cells)) return kFileErr_Malformed;
+      const GObj p = gV3->table[e.object], q = gV3->table[e.path];
+      if (!p || !q) return kFileErr_UnknownObject;
+      points.push_back(p);
+      paths.push_back(q);
+      options.insert(options.end(), cells, cells + kAnimOptionCells);
+    }
+    if (points.empty()) return kFileErr_UnknownObject;
+    const auto onOwnPath = [&](size_t i) {
+      const GObjRecord* r = GObj_Deref(points[i]);
+      return r->kind == PointKind && r->relation == OnPath_C && GObj_GetParent(points[i], 0) == paths[i];
+    };
+    bool own = true;
+    for (size_t i = 0; i < points.size(); ++i) own = own && onOwnPath(i);
+    if (own) {
+      targets = points;
+    } else {
+      for (GObj q : paths)
+        if (!PathAPI_RowOf(q)) return kFileErr_UnknownObject;
+      targets.clear();
+      for (size_t i = 0; i < points.size(); ++i) {
+        const WebCell* cells = options.data() + i * kAnimOptionCells;
+        GObj each = kNullMemRef;
+        if (onOwnPath(i))
+          each = MakeHiddenButton(kButton_Animate, {points[i]}, std::vector<WebCell>(cells, cells + kAnimOptionCells), 0,
+                                  0);
+        else if (GObj_Deref(points[i])->kind == PointKind)
+          each = CreateV3AnimComplex(points[i], paths[i], cells);
+        if (!each) return kFileErr_UnknownObject;
+        targets.push_back(each);
+      }
+      type = kButton_Presentation;
+      options.clear();
+    }
+  } else if (type == kButton_Move) {
+    in.flags = static_cast<uint16_t>(data.buttonWord >> 8);
+    in.param = 1;
+  }
+  if (type == kButton_Show || type == kButton_Presentation) in.flags = 1;
+  in.buttonType = type;
+  if (targets.empty()) return kFileErr_UnknownObject;
+  WebThread parents = kEmptyThread;
+  for (GObj t : targets)
+    if (!Web_AddCellToThread(&parents, static_cast<WebCell>(t))) {
+      Web_DisposeThread(&parents);
+      return kFileErr_Memory;
+    }
+  if (!Constraint_ParentGeneraFit(ActionButton_C, parents, ParentGenus)) {
+    Web_DisposeThread(&parents);
+    return kFileErr_UnknownObject;
+  }
+  WebThread thread = CellThread(options);
+  if (!options.empty() && !thread) {
+    Web_DisposeThread(&parents);
+    return kFileErr_Memory;
+  }
+  GObjAllocSpec spec{};
+  spec.relation = ActionButton_C;
+  spec.hidden = rec.hidden() ? 1 : 0;
+  spec.kind = ActionKind;
+  spec.genus = Constraint_Row(ActionButton_C).genus;
+  spec.layerOrder = -999999;
+  spec.opacity = 1.0f;
+  spec.width = 1;
+  spec.stroke = 2;
+  spec.pointStyle = 1;
+  spec.color = V3_PaletteColor(V3_ColorIndexForKind(ActionKind, std::min<int32_t>(rec.color(), kWhiteIndex)));
+  LabelData label;
+  ConvertV3StringToLabel(rec, &label);
+  uint16_t flags = 0;
+  const GObj button = GObj_CreateWithStyle(&spec, &in, parents, thread, &label, &flags, 0);
+  if (!button) return kFileErr_UnknownObject;
+  GObj_Deref(button)->color = spec.color;
+  GObj_UpdateTextDimensions(button, 0);
+  GObj_constrain(button, nullptr, 1);
+  gV3->table[static_cast<size_t>(number)] = button;
+  return 0;
+}
+
 // One record and what follows it. *endOfList is set when the list ends here.
 int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* endOfList) {
   *endOfList = false;
@@ -1060,6 +1276,11 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   if (result == kFileErr_UnknownObject || data.skip || parentSkipped) return kFileErr_UnknownObject;
   if (kind == CoordSysKind) return ReadCoordSys(rec, parents, number, result);
   if (kind == AxisKind) return ReadAxis(rec, data, number, result);
+  if (kind == ActionKind) {
+    const int32_t made = ReadButton(rec, data, parents, number);
+    File_AccumulateError(&result, made);
+    return made ? made : result;
+  }
   if (data.value) {
     kind = data.calculation ? ExpressionKind : MeasureKind;
     if (rec.relation() != 0) {

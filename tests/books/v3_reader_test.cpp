@@ -19,6 +19,7 @@
 #include "calc/value_kinds.h"
 #include "gobjcons/measure_constraints.h"
 #include "labels/label_data.h"
+#include "gobjdefs/action_kind.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj.h"
@@ -28,6 +29,7 @@
 #include "gobjdefs/point_kind.h"
 #include "graphing/coord_sys.h"
 #include "paths/sampler_samples.h"
+#include "porvane/geometry/packed_real.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
 #include "select/selection.h"
@@ -926,6 +928,110 @@ TEST_F(V3ReaderTest, ALocusOfThreeParentsTracesTheLastDrivenByTheSecondOnTheFirs
     w.Add(two);
     EXPECT_EQ(Load(w.Bytes()).result, kFileErr_Malformed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct Entry {
+  uint32_t object, path;
+  uint8_t speed, direction;
+};
+
+// A button's data in the file's order: its size, the header with the type byte and the
+// word at offset 2, and an animation's entries.
+Bytes ButtonData(const V3Writer& w, uint8_t type, uint16_t word, const std::vector<Entry>& entries = {}) {
+  Bytes b;
+  w.U32(&b, static_cast<uint32_t>(14 + 16 * entries.size()));
+  b.push_back(type);
+  b.push_back(0);
+  w.U16(&b, word);
+  b.resize(b.size() + 6, 0);
+  for (const Entry& e : entries) {
+    w.U32(&b, e.object);
+    w.U32(&b, e.path);
+    b.resize(b.size() + 6, 0);
+    b.push_back(e.speed);
+    b.push_back(e.direction);
+  }
+  return b;
+}
+
+uint16_t AddButton(V3Writer* w, Bytes data, std::vector<uint16_t> parents) {
+  V3Writer::Object button;
+  button.kind = 7;
+  button.genus = 0;
+  button.relation = 0;
+  button.left = 40;
+  button.top = 60;
+  button.data = std::move(data);
+  button.parents = std::move(parents);
+  return w->Add(button);
+}
+
+TEST_F(V3ReaderTest, ButtonsKeepTheirTypeTargetsAndAnimationOptions) {
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian);
+    V3Writer w(bigEndian);
+    const uint16_t a = w.Point(0, 0), b = w.Point(100, 0);
+    const uint16_t s = w.Segment(a, b);
+    V3Writer::Object onPath;
+    onPath.relation = 9;
+    onPath.data = w.PointData(40, 0);
+    onPath.parents = {s};
+    const uint16_t p = w.Add(onPath);
+    AddButton(&w, ButtonData(w, 3, 1, {{p, s, 1, 1}}), {p});  // animate p on its own segment
+    AddButton(&w, ButtonData(w, 2, 0), {a});                  // hide
+    AddButton(&w, ButtonData(w, 0, 0x0200), {a, b});          // move a to b
+    const Loaded l = Load(w.Bytes());
+    EXPECT_EQ(l.result, kFileErr_Imported);
+    ASSERT_EQ(l.objects.size(), 7u);  // no helpers
+    const GObj animate = l.objects[4];
+    EXPECT_EQ(Action_Data(animate)->buttonType, kButton_Animate);
+    EXPECT_EQ(Action_Data(animate)->x, 40);
+    EXPECT_EQ(GObj_GetParent(animate, 0), l.objects[3]);
+    WebShortType n = 0;
+    const WebCell* cells = Web_GetThreadCellsAndLength(GObj_Deref(animate)->data, &n);
+    ASSERT_EQ(n, 8);
+    EXPECT_EQ(cells[0], 2u << 28);
+    EXPECT_DOUBLE_EQ(DecodeLongAsDouble_UTIL(cells[1]), 3);
+    EXPECT_DOUBLE_EQ(DecodeLongAsDouble_UTIL(cells[4]), 100);
+    EXPECT_EQ(Action_Data(l.objects[5])->buttonType, kButton_Hide);
+    EXPECT_EQ(Action_Data(l.objects[6])->buttonType, kButton_Move);
+    EXPECT_EQ(Action_Data(l.objects[6])->flags, 2);
+    EXPECT_EQ(Action_Data(l.objects[6])->param, 1);
+  }
+}
+
+// A free point animated along a circle is carried by hidden helpers; the button presents
+// them.
+TEST_F(V3ReaderTest, APointAnimatedAlongAnotherPathIsCarriedByAHiddenComplex) {
+  V3Writer w(true);
+  const uint16_t centre = w.Point(200, 200), rim = w.Point(260, 200), p = w.Point(10, 10);
+  const uint16_t circle = w.Circle(centre, rim);
+  AddButton(&w, ButtonData(w, 3, 1, {{p, circle, 0, 2}}), {p});
+  AddButton(&w, ButtonData(w, 3, 1, {{p, p, 0, 0}}), {p});  // a point is no path
+  const Loaded l = Load(w.Bytes());
+  EXPECT_EQ(l.result, kFileErr_UnknownObject);
+  const GObj button = l.objects.back();
+  EXPECT_EQ(Action_Data(button)->buttonType, kButton_Presentation);
+  EXPECT_EQ(GObj_Deref(button)->hidden, 0);
+  const GObj complex = GObj_GetParent(button, 0);
+  EXPECT_EQ(Action_Data(complex)->buttonType, kButton_Presentation);
+  EXPECT_EQ(Action_Data(complex)->flags, 1);
+  EXPECT_NE(GObj_Deref(complex)->hidden, 0);
+  ASSERT_EQ(l.objects.size(), 4u + 8u + 1u);
+  const GObj mover = l.objects[4];
+  EXPECT_EQ(GObj_Deref(mover)->relation, OnPath_C);
+  EXPECT_EQ(GObj_GetParent(mover, 0), l.objects[3]);
+  EXPECT_EQ(GObj_Deref(mover)->defined, 1);
+  const GObj together = GObj_GetParent(complex, 2);
+  const GObj animate = GObj_GetParent(together, 0);
+  EXPECT_EQ(Action_Data(animate)->buttonType, kButton_Animate);
+  EXPECT_EQ(GObj_GetParent(animate, 0), mover);
+  const WebCell* cells = Web_GetThreadCells(GObj_Deref(animate)->data);
+  EXPECT_EQ(cells[0], 0x80000000u);  // direction 2 on a closed path
 }
 
 }  // namespace
