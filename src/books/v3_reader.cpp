@@ -40,6 +40,7 @@
 #include "mfs/mfs_plain_text.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "labels/label_data.h"
+#include "porvane/debug/debug_locks.h"
 #include "porvane/debug/log.h"
 #include "porvane/geometry/packed_real.h"
 #include "porvane/debug/porv_assert.h"
@@ -892,7 +893,10 @@ int32_t LocusParents(int32_t relation, std::vector<GObj>* parents) {
   const GObj path = (*parents)[0], driver = (*parents)[1], traced = parents->back();
   if (!PathAPI_RowOf(path) || GObj_Deref(driver)->kind != PointKind) return kFileErr_UnknownObject;
   int failure = 0;
+  // The chain is found through the objects' scratch links, which the debug lock guards.
+  Assert_Lock(0, "V3:LocusParents()");
   WebThread chain = GetNewLocusParentThread(traced, driver, path, &failure, relation);
+  Assert_Unlock(0);
   if (chain == kEmptyThread) return failure ? kFileErr_Memory : kFileErr_UnknownObject;
   WebShortType n = 0;
   const WebCell* cells = Web_GetThreadCellsAndLength(chain, &n);
