@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "port/port_state.h"
 #include "porvane/os/os_links.h"
@@ -91,3 +93,17 @@ int OS_Verify_HelpUrl(const char16_t* url) {
   std::printf("%s: *** INVALID FILE, NOT FOUND IN THE HELP SYSTEM ***\n", link.toUtf8().constData());
   return 0;
 }
+
+MemRef OS_GetHelpDir() {
+  const QString folder = QDir(HelpFolder()).canonicalPath();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return kNullMemRef;
+  const std::u16string url = (QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded) + "/").toStdU16String();
+  const MemRef block = GMem_NewHandle(static_cast<uint32_t>((url.size() + 1) * sizeof(char16_t)), 0, "OS_GetHelpDir", 0);
+  if (!block) return kNullMemRef;
+  std::copy(url.c_str(), url.c_str() + url.size() + 1, GMem_Ptr<char16_t>(block));
+  return block;
+}
+
+// The browser window comes with the dialogs of the front end; until then a collection
+// opens nothing.
+int32_t OS_RDB_ShowBrowser(RDBCollection*) { return 105; }

@@ -133,6 +133,9 @@ void Port_SetHelpFolder(const std::string& folder);
 void Port_SetDocumentsFolder(const std::string& folder);
 std::string Port_GetDocumentsFolder();
 
+// The largest body a download takes, in bytes (0 restores the usual 256 MiB).
+void Port_SetDownloadLimit(int64_t bytes);
+
 // The processor count the worker pool is made for (0 uses the machine's).
 void Port_SetProcessorCount(int32_t count);
 

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "porvane/memory/gmem.h"
+
+struct RDBCollection;
+
 constexpr int32_t kLinkNotOpened = 403;
 
 // Opens the link (the other arguments are kept for the platform's own callers): 0, or 403
@@ -14,3 +18,9 @@ void OS_GetOSVersionDescription(char16_t* description);
 // 1 when the help page the link names exists as a file; otherwise the link and
 // ": *** INVALID FILE, NOT FOUND IN THE HELP SYSTEM ***" go to the report output, and 0.
 int OS_Verify_HelpUrl(const char16_t* url);
+// The help folder as a "file://" URL ending in "/", in a new block of terminated UTF-16 (the
+// caller disposes of it), or none when there is no help folder.
+MemRef OS_GetHelpDir();
+// Shows the remote document browser over the collection, which stays the caller's: the
+// result of opening what the user chose, or 105 when nothing was opened.
+int32_t OS_RDB_ShowBrowser(RDBCollection* collection);
