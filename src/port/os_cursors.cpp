@@ -107,6 +107,12 @@ bool Win_CursorForId(int32_t cursorId, QCursor* cursor) {
   return true;
 }
 
+bool Win_CursorForResource(int32_t resource, QCursor* cursor) {
+  for (int32_t id = 0; id < kCursorIdCount; ++id)
+    if (kCursorTable[id].resource == resource) return Win_CursorForId(id, cursor);
+  return false;
+}
+
 void OS_SetCursor(int32_t cursorId) {
   if (cursorId < 0 || cursorId >= kCursorIdCount) {
     Porvane_Assert(false, 1, "OS_SetCursor can't set the right cursor.");

@@ -17,6 +17,9 @@ void Win_SetCursorTarget(QWidget* widget);
 QWidget* Win_GetCursorTarget();
 // The cursor of a core cursor id; false for an id outside 0..36.
 bool Win_CursorForId(int32_t cursorId, QCursor* cursor);
+// The cursor of one of the program's cursor pictures by its resource number (161, 162 ...),
+// with the hot spot the table gives it; false for a picture the table does not know.
+bool Win_CursorForResource(int32_t resource, QCursor* cursor);
 // Shows a system shape (the wait cursor, the plain arrow) on the target instead of a core
 // cursor.
 void Win_ShowCursorShape(Qt::CursorShape shape);

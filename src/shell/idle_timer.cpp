@@ -44,6 +44,10 @@ bool IdleTimerHolder::OnIdle(bool gated) {
   return more;
 }
 
+void IdleTimerHolder::Wake() {
+  if (!m_timer.isActive()) m_timer.start(kAnimationMs);
+}
+
 void IdleTimerHolder::IdleTimerProc() {
   // In the outermost loop the timer only wakes the loop; the idle step follows.
   if (CFGXApp::IsOutsideNestedPumpNow()) return;

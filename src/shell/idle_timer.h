@@ -30,6 +30,10 @@ class IdleTimerHolder : public QObject {
   // is wanted now.
   bool OnIdle(bool gated);
 
+  // Starts the timer when it is stopped, without running the pump now: work given to the
+  // core inside a nested loop (a dialog's change) gets its idle time there.
+  void Wake();
+
   bool IsTimerRunning() const { return m_timer.isActive(); }
   int TimerInterval() const { return m_timer.interval(); }
 

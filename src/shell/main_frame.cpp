@@ -4,6 +4,8 @@
 // the frame's: destruction must find it still installed before disposing of it.
 #include "shell/main_frame.h"
 
+#include "shell/fgx_dialog.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -557,6 +559,12 @@ void CMainFrame::UpdateShiftMenuText() {
 // ---- activation, size, close and destruction
 
 void CMainFrame::OnActivateApp(bool activating) {
+  // A back-click dialog keeps its modal state across program switches: coming back, it is
+  // the active window again (its hook stays installed meanwhile and lets nothing through
+  // while another program is active).
+  if (CFGXDialog* dialog = m_mostRecentBackClickDlg.data(); dialog && m_backClickDlgActive && activating &&
+                                                            dialog->InOwnLoop())
+    dialog->activateWindow();
   if (activating) {
     if (gFrontmostSketch) {
       CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();

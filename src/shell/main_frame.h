@@ -18,6 +18,7 @@
 #include "porvane/os/os_ticks.h"
 #include "port/front_end_app.h"
 
+class CFGXDialog;
 class CFormatBar;
 class CMfsEditBar;
 class CMotionBar;
@@ -161,6 +162,11 @@ class CMainFrame : public QMainWindow {
   void RegisterDropTarget();
   bool DropIsAcceptable(const QMimeData* data) const;
   bool DropFiles(const QMimeData* data);
+
+  // The back-click dialog that registered with the frame, and whether it holds the mouse
+  // hook as the active window.
+  QPointer<CFGXDialog> m_mostRecentBackClickDlg;
+  int32_t m_backClickDlgActive = 0;
 
   // Tests: the default toolbox comes from this source (none restores the built-in one).
   static void Debug_SetDefaultToolboxSource(MemRef (*source)());

@@ -40,6 +40,7 @@ constexpr ResourceString kResourceStrings[] = {
     {34020, "Write captions and labels\nText Tool"},
     {34021, "Create and use Custom Tools\nCustom Tool"},
     {34024, "Create freehand drawings and geometric annotations\nMarker Tool"},
+    {kIDS_InvalidNumber, "You must enter a valid number."},
     {kIDS_RunSecondCopy, "Do you really want to run a second copy of Drafton?"},
     {kIDS_OpenTitle, "Open"},
     {kIDS_SaveAsTitle, "Save As"},

@@ -28,6 +28,7 @@ constexpr int32_t kIDS_Untitled = 61443;
 constexpr int32_t kIDS_SaveCopyAsTitle = 61444;
 constexpr int32_t kIDS_FailedToSave = 61698;
 constexpr int32_t kIDS_SaveChanges = 61699;
+constexpr int32_t kIDS_InvalidNumber = 36888;
 constexpr int32_t kIDS_RunSecondCopy = 36909;
 
 // The text of the resource string, or an empty string when there is none.
