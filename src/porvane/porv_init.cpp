@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/construct_programs.h"
+#include "books/web_construction.h"
 #include "app/status.h"
 #include "books/prefs.h"
 #include "books/prefs_io.h"
@@ -106,6 +107,7 @@ int Porv_initialize() {
   CAS_CheckRuleLists();
   UIC_CheckGrammarTable();
   UIC_CheckConstructionTable();
+  WebExport_CheckConstructionTable();
   FlavoredStrings_Initialize();
   namesStage = true;
   Sketch_InstallServices();
