@@ -1,16 +1,19 @@
 // The web export in its least form: the book's metadata and its pages, each with its title,
-// number and rectangle, inside the template. The viewer shows the pages' frames; objects are
-// not exported yet, so every page's "objects" is empty and there are no pictures or tools.
+// number, rectangle and objects, inside the template. Pictures, fonts, page preferences and
+// tools are not exported yet.
 #include "books/web_export.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "books/book.h"
 #include "books/file_util.h"
 #include "books/json_writer.h"
+#include "books/web_export_context.h"
+#include "books/web_objects.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_books.h"
 #include "porvane/os/os_strings.h"
@@ -83,6 +86,28 @@ struct Writer {
   }
 };
 
+// The page's objects, inside its object (whose first item has been written).
+int32_t WriteObjects(StreamID stream, Book* book, Sketch* page, int32_t pages) {
+  Sketch* previous = nullptr;
+  Sketch_activate(page, &previous);
+  WebExport_NumberObjects(page);
+  std::vector<int32_t> list(static_cast<size_t>(pages));
+  for (int32_t i = 0; i < pages; ++i) list[static_cast<size_t>(i)] = i;
+  WebExportContext context{};
+  context.book = book;
+  context.pageList = list.data();
+  context.pageCount = pages;
+  context.preferencesPage = -1;
+  JSONWriter writer{};
+  writer.streamID = stream;
+  writer.context = &context;
+  writer.indent = 6;
+  writer.itemCount = 1;
+  const int32_t result = WebExport_WritePageObjects(&writer, page);
+  Sketch_activate(previous, nullptr);
+  return result;
+}
+
 // The construction spec of the whole book.
 int32_t WriteBookJSON(StreamID stream, Book* book) {
   Writer out{stream};
@@ -125,7 +150,10 @@ int32_t WriteBookJSON(StreamID stream, Book* book) {
     out.Integer(page->header.windowFrame.bottom);
     out.Raw(", \"right\": ");
     out.Integer(page->header.windowFrame.right);
-    out.Raw("}\n      },\n      \"objects\": {}\n    }");
+    out.Raw("}\n      }");
+    if (!File_ErrorIsFatal(out.result))
+      File_AccumulateError(&out.result, WriteObjects(stream, book, Book_Sketch(book, i), pages));
+    out.Raw("\n    }");
   }
   out.Raw(pages ? "\n  ],\n  \"tools\": []\n}" : "],\n  \"tools\": []\n}");
   return out.result;

@@ -374,24 +374,9 @@ void SetLabelOfToggledButton(GObj button, int32_t mode) {
     return;
   }
   if (label.state != kLabelState_UserAssigned) return;
-  char16_t text[kLabelCapacity] = {};
-  const int32_t length = Label_GetLabelString(button, kLabelState_Unassigned, text, kLabelCapacity, 1);
-  for (int32_t pair = 18; pair < 28; pair += 2) {
-    char16_t hideWord[kLabelCapacity] = {}, showWord[kLabelCapacity] = {};
-    OS_GetStringAsUTF16(kButtonLabelTable, static_cast<uint16_t>(pair), hideWord, kLabelCapacity);
-    OS_GetStringAsUTF16(kButtonLabelTable, static_cast<uint16_t>(pair + 1), showWord, kLabelCapacity);
-    if (!hideWord[0] || !showWord[0]) return;
-    const char16_t* oldWord = mode == kButton_Show ? hideWord : showWord;
-    const char16_t* newWord = mode == kButton_Show ? showWord : hideWord;
-    const int32_t oldLength = UTF16char_strlen(oldWord);
-    if (length < oldLength || std::memcmp(text, oldWord, sizeof(char16_t) * static_cast<size_t>(oldLength)) != 0)
-      continue;
-    std::u16string changed(newWord);
-    changed.append(text + oldLength, text + length);
-    if (changed.size() > 255) changed.resize(255);
-    Label_SetUserLabelString(button, changed.c_str(), 1);
-    return;
-  }
+  char16_t text[kLabelCapacity] = {}, changed[kLabelCapacity] = {};
+  Label_GetLabelString(button, kLabelState_Unassigned, text, kLabelCapacity, 1);
+  if (Action_ToggledLabelText(text, mode, changed, kLabelCapacity)) Label_SetUserLabelString(button, changed, 1);
 }
 
 }  // namespace
@@ -834,6 +819,49 @@ void Action_ShowHide_PotentiallyToggleButton(GObj button) {
   if ((visible == 0) != shows) Action_ShowHide_SetToggleMode(button, shows ? kButton_Hide : kButton_Show);
 }
 
+int Action_ToggledLabelText(const char16_t* text, int32_t mode, char16_t* out, int32_t capacity) {
+  const int32_t length = UTF16char_strlen(text);
+  for (int32_t pair = 18; pair < 28; pair += 2) {
+    char16_t hideWord[kLabelCapacity] = {}, showWord[kLabelCapacity] = {};
+    OS_GetStringAsUTF16(kButtonLabelTable, static_cast<uint16_t>(pair), hideWord, kLabelCapacity);
+    OS_GetStringAsUTF16(kButtonLabelTable, static_cast<uint16_t>(pair + 1), showWord, kLabelCapacity);
+    if (!hideWord[0] || !showWord[0]) return 0;
+    const char16_t* oldWord = mode == kButton_Show ? hideWord : showWord;
+    const char16_t* newWord = mode == kButton_Show ? showWord : hideWord;
+    const int32_t oldLength = UTF16char_strlen(oldWord);
+    if (length < oldLength || std::memcmp(text, oldWord, sizeof(char16_t) * static_cast<size_t>(oldLength)) != 0)
+      continue;
+    std::u16string changed(newWord);
+    changed.append(text + oldLength, text + length);
+    if (changed.size() > 255) changed.resize(255);
+    UTF16char_strlcpy(out, changed.c_str(), capacity);
+    return 1;
+  }
+  return 0;
+}
+
+void Action_ShowHide_LabelForMode(GObj button, int32_t mode, const char16_t* userText, char16_t* text,
+                                  int32_t capacity) {
+  if (capacity <= 0) return;
+  text[0] = 0;
+  const int32_t state = GObj_Deref(button)->label.state;
+  if (state == kLabelState_UserAssigned || userText) {
+    char16_t own[kLabelCapacity] = {};
+    if (!userText) {
+      Label_GetLabelString(button, kLabelState_Unassigned, own, kLabelCapacity, 1);
+      userText = own;
+    }
+    if (TypeOf(button) == mode || !Action_ToggledLabelText(userText, mode, text, capacity))
+      UTF16char_strlcpy(text, userText, capacity);
+    return;
+  }
+  if (TypeOf(button) == mode) {
+    Label_GetLabelString(button, kLabelState_ParentalTemp, text, capacity, 1);
+    return;
+  }
+  Action_GetDefaultButtonLabelForType(button, mode, text, capacity, nullptr);
+}
+
 void Action_ShowHide_SetToggleMode(GObj button, int32_t mode) {
   if (TypeOf(button) == mode) return;
   Action_Data(button)->buttonType = mode;
@@ -855,11 +883,15 @@ GObj ActionButton_ToggleChildShowHideButtons(GObj gobj) {
 // Labels.
 
 void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity, int32_t* labelState) {
+  Action_GetDefaultButtonLabelForType(button, Action_Data(button)->buttonType, text, capacity, labelState);
+}
+
+void Action_GetDefaultButtonLabelForType(GObj button, int32_t type, char16_t* text, int32_t capacity,
+                                         int32_t* labelState) {
   if (capacity <= 0) return;
   text[0] = 0;
   if (labelState) *labelState = kLabelState_DefaultFixed;
   const ActionKindData* d = Action_Data(button);
-  const int32_t type = d->buttonType;
   char16_t templ[kLabelCapacity] = {};
   auto entry = [&](int32_t e) { OS_GetStringAsUTF16(kButtonLabelTable, static_cast<uint16_t>(e), templ, kLabelCapacity); };
   auto plain = [&](int32_t e) {

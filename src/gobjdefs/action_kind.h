@@ -160,6 +160,18 @@ GObj ActionButton_ToggleChildShowHideButtons(GObj gobj);
 // Labels. Writes the default label (at most capacity - 1 units and a zero) and its label
 // state (6, or 4 when made from the targets).
 void Action_GetDefaultButtonLabel(GObj button, char16_t* text, int32_t capacity, int32_t* labelState);
+// The same as the button would have it with the type given.
+void Action_GetDefaultButtonLabelForType(GObj button, int32_t type, char16_t* text, int32_t capacity,
+                                         int32_t* labelState);
+// The user label of a hide/show button changed for the mode (kButton_Hide or kButton_Show):
+// its leading hide word becomes the show word or back. 1 with *out written, 0 when the text
+// begins with no such word.
+int Action_ToggledLabelText(const char16_t* text, int32_t mode, char16_t* out, int32_t capacity);
+// The label text the hide/show button would carry in the mode, computed without changing
+// it: a default label is the mode's default, a user label (or the text given in its place)
+// has its hide or show word changed.
+void Action_ShowHide_LabelForMode(GObj button, int32_t mode, const char16_t* userText, char16_t* text,
+                                  int32_t capacity);
 int Action_HasUserAssignedLabel(GObj button);
 
 // Command keys: a user label may name a key after a single "&".

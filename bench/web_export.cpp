@@ -1,0 +1,91 @@
+// The web export of a page is a hot path for large documents: one page of a 10,000-object
+// midpoint chain (each midpoint starts the next segment), every object written as its entry
+// into a memory stream.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "books/book.h"
+#include "books/json_writer.h"
+#include "books/web_export_context.h"
+#include "books/web_objects.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/point_kind.h"
+#include "porvane/memory/gmem.h"
+#include "porvane/porv_init.h"
+#include "porvane/stream.h"
+#include "porvane/web.h"
+#include "sketch/sketch.h"
+#include "support/gui_main.h"
+
+namespace {
+
+GObj FreePoint(double x, double y) {
+  GObjAllocSpec spec{};
+  spec.relation = Free_C;
+  spec.kind = PointKind;
+  spec.genus = Point_Genus;
+  spec.opacity = 1.0f;
+  spec.width = 1;
+  spec.stroke = 2;
+  spec.pointStyle = 1;
+  uint16_t flags = 0;
+  const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+  if (!g) std::abort();
+  Point_DriveGeometryTo(g, x, y, 1, nullptr, 0);
+  return g;
+}
+
+GObj Make(int32_t relation, std::initializer_list<GObj> parents) {
+  WebThread thread = kEmptyThread;
+  for (GObj p : parents) Web_AddCellToThread(&thread, p);
+  uint16_t flags = 0;
+  const GObj g = GObj_CreateFromRelation(relation, nullptr, thread, kEmptyThread, 1, 0, &flags);
+  if (!g) std::abort();
+  return g;
+}
+
+constexpr int kChainObjects = 10000;
+
+void BM_ExportMidpointChainPage(benchmark::State& state) {
+  Porv_initialize();
+  Book* book = nullptr;
+  Book_New(&book, nullptr);
+  Sketch* page = nullptr;
+  Book_NewComponent(book, &page, kBookComponent_Page, nullptr, 0);
+  Sketch_activate(page, nullptr);
+  GObj start = FreePoint(0, 0);
+  const GObj end = FreePoint(1000, 400);
+  for (int made = 2; made + 2 <= kChainObjects; made += 2) start = Make(Midpoint_C, {Make(Segment_C, {start, end})});
+  uint32_t bytes = 0;
+  for (auto _ : state) {
+    StreamID stream = 0;
+    if (StreamCreateMemInternal(0, 0, 0, 0, &stream) != 0) std::abort();
+    WebExportContext context{};
+    context.book = book;
+    JSONWriter writer{};
+    writer.streamID = stream;
+    writer.context = &context;
+    JSONSavedState outer{};
+    WebExport_NumberObjects(page);
+    JSON_Container(&writer, &outer, nullptr, kJSON_BeginObject);
+    if (WebExport_WritePageObjects(&writer, page) != 0) std::abort();
+    JSON_Container(&writer, &outer, nullptr, kJSON_EndObject);
+    StreamGetLength(stream, &bytes);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kChainObjects);
+  state.counters["bytes"] = bytes;
+  Sketch_activate(nullptr, nullptr);
+  Book_Dispose(book);
+  Porv_terminate();
+}
+BENCHMARK(BM_ExportMidpointChainPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return Bench_RunWithGuiApplication(argc, argv); }
