@@ -286,6 +286,11 @@ void OS_ShowHideToolbox(int32_t hide) { ShowHideBar(Win_Bar::Toolbox, hide); }
 
 int32_t MFS_OS_ShowNotationPalette(int32_t show) { return ShowPalette(Win_Bar::NotationPalette, show); }
 
+void OS_ToggleNotationPaletteCommand(int32_t show) {
+  if (!show) gNotationPaletteWanted = 0;
+  MFS_OS_ShowNotationPalette(show);
+}
+
 int32_t OS_ShowHideTextPalette(int32_t show) {
   if (!show) gNotationPaletteWanted = 0;
   if (gFormatBarHiding) return 1;

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 
+#include "porvane/os/os_front_end.h"
 #include "sketch/sketch.h"
 #include "ui/keypress.h"
 
@@ -25,6 +26,7 @@ constexpr NavigationRow kNavigationKeys[] = {
 };
 
 int (*gSpecialKeyHandler)(int32_t, int32_t) = nullptr;
+int32_t gShiftKeyDownOverride = -1;
 
 }  // namespace
 
@@ -52,3 +54,10 @@ bool OS_HandleNavigationKey(int32_t virtualKey) {
   Sketch_activate(previous, nullptr);
   return handled != 0;
 }
+
+bool OS_IsShiftKeyDown() {
+  if (gShiftKeyDownOverride >= 0) return gShiftKeyDownOverride != 0;
+  return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+}
+
+void Win_SetShiftKeyDownOverride(int32_t down) { gShiftKeyDownOverride = down; }

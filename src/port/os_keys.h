@@ -29,3 +29,6 @@ bool OS_HandleNavigationKey(int32_t virtualKey);
 // Tests: the core's special-key handling is answered by the handler (code, Shift) while one
 // is set; none restores it.
 void Win_SetSpecialKeyHandler(int (*handler)(int32_t code, int32_t shift));
+
+// Tests: OS_IsShiftKeyDown answers down (1) or up (0) while set; -1 reads the keyboard again.
+void Win_SetShiftKeyDownOverride(int32_t down);

@@ -62,6 +62,11 @@ void OS_UpdateTextPaletteAffordance(int32_t a, int32_t b, int32_t c, int32_t d, 
 void OS_UpdatePasteAvailability();
 // Whether local command 106 (animate) has a slot among the installed menu commands.
 bool OS_HasAnimateCommandSlot();
+// Shows (show 1) or hides the notation palette for its menu command; hiding also forgets
+// that the user wants it.
+void OS_ToggleNotationPaletteCommand(int32_t show);
+// Whether the Shift key is down now.
+bool OS_IsShiftKeyDown();
 
 // Documents and views.
 
