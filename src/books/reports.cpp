@@ -212,3 +212,24 @@ bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv) {
   std::fflush(stdout);
   return ran;
 }
+
+namespace {
+void RunFromMenu(const char* name) {
+  DEBUG_Report_Output("report ");
+  DEBUG_Report_Output(name);
+  DEBUG_Report_Output(" cannot run in this version of Drafton\n");
+}
+}  // namespace
+
+void DEBUG_Report_MissingConstraints() { RunFromMenu("missingConstraints"); }
+void DEBUG_Report_ConstraintFrequency() { RunFromMenu("constraintFrequency"); }
+void DEBUG_Report_PlaintextDescriptions() { RunFromMenu("plaintextDescriptions"); }
+void DEBUG_Report_ScriptDescriptions() { RunFromMenu("scriptDescriptions"); }
+void DEBUG_Report_BalloonDescriptions() { RunFromMenu("balloonDescriptions"); }
+void DEBUG_Report_ProductionSketchCheck() { RunFromMenu("productionCheck"); }
+void DEBUG_Report_LinearFunctions() { RunFromMenu("linearFunctions"); }
+void DEBUG_Report_ExtractText() { RunFromMenu("extractText"); }
+void DEBUG_Report_FGX4to5SketchCheck() { RunFromMenu("fgx4to5SketchCheck"); }
+void DEBUG_Report_OutputGObjDebugDescription() { RunFromMenu("outputGObjDebugDescription"); }
+void DEBUG_Report_ValidateHelpSystem() { RunFromMenu("validateHelpSystem"); }
+void DEBUG_Report_RedrawFramerate() { RunFromMenu("redrawFramerate"); }

@@ -21,3 +21,19 @@ int32_t DEBUG_Report_GetDomain();
 void DEBUG_Report_SetDomain(int32_t domain);
 // Appends text to the report's output (standard output in a batch run).
 void DEBUG_Report_Output(const char* text);
+
+// The reports of the Report menu, run with no parameters over the report domain. Least
+// form: the reports themselves are not built, so each says in the report's output that it
+// cannot run.
+void DEBUG_Report_MissingConstraints();
+void DEBUG_Report_ConstraintFrequency();
+void DEBUG_Report_PlaintextDescriptions();
+void DEBUG_Report_ScriptDescriptions();
+void DEBUG_Report_BalloonDescriptions();
+void DEBUG_Report_ProductionSketchCheck();
+void DEBUG_Report_LinearFunctions();
+void DEBUG_Report_ExtractText();
+void DEBUG_Report_FGX4to5SketchCheck();
+void DEBUG_Report_OutputGObjDebugDescription();
+void DEBUG_Report_ValidateHelpSystem();
+void DEBUG_Report_RedrawFramerate();

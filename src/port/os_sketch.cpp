@@ -4,6 +4,7 @@
 #include "porvane/os_services.h"
 #include "port/front_end_document.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_render.h"
 
 void OS_Sketch_DisposeHook(Sketch*) {}
 
@@ -11,7 +12,17 @@ void OS_FadeFrontViewTraces() {
   if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->FadeAllOverlays();
 }
 
-void OS_ActionButtonRefresh(int32_t) {}
+// Erase Traces: the frontmost sketch's traces go (their command family goes stale with
+// them) and its document's views are drawn again.
+void OS_ActionButtonRefresh(int32_t) {
+  Sketch* const front = gFrontmostSketch;
+  if (!front) return;
+  Sketch_EraseTraces(front);
+  Sketch* previous = nullptr;
+  Sketch_activate(front, &previous);
+  OS_RefreshFrontDocumentViews();
+  Sketch_activate(previous, nullptr);
+}
 
 void OS_Draw_UpdateDirtyRect(int32_t flag) {
   if (!gSketch || Print_IsPrinting() || EmptyRect_UTIL(&gSketch->updateRegion)) return;

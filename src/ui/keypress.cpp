@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_commands.h"
 #include "app/selection_commands.h"
 #include "app/status.h"
 #include "books/book.h"
@@ -95,49 +96,6 @@ class FrontmostCurrent {
  private:
   Sketch* previous_ = nullptr;
 };
-
-bool ActiveToolIs(uint16_t group, uint16_t index) {
-  uint16_t g = 0;
-  uint16_t i = 0;
-  Toolbox_GetActiveTool(&g, &i);
-  return g == group && i == index;
-}
-
-// Escape: the innermost state the user is in ends first.
-void Escape() {
-  if (gModalStates & MFSEditing_Modality) {
-    if (gFrontmostSketch && gFrontmostSketch->editSession)
-      SketchMFS_HandleSessionKey(kEscapeKey, 0);
-    else
-      Modal_TerminateState(MFSEditing_Modality);
-    return;
-  }
-  if (gModalStates & ShowingBalloons_Modality) {
-    Modal_TerminateState(ShowingBalloons_Modality);
-    return;
-  }
-  if (gModalStates & CollectingInkFrontmostSketch_Modality) {
-    Modal_TerminateState(CollectingInkFrontmostSketch_Modality);
-    return;
-  }
-  if (gModalStates & PlayingTool_Modality) Modal_TerminateState(PlayingTool_Modality);
-  if (!gFrontmostSketch || !Gesture_Client_CanInteractWithUser()) return;
-  uint16_t group = 0;
-  uint16_t index = 0;
-  Toolbox_GetActiveTool(&group, &index);
-  const int32_t kind = gCurrentToolKind;
-  Toolbox_SelectFirstFundamentalTool();
-  if (!ActiveToolIs(group, index) || gCurrentToolKind != kind) return;
-  if (gSketch->selectionHead) {
-    DeselectAll();
-  } else if (gSketch->motion.motionList) {
-    Action_StopAllSoundButtons();
-    UIC_StopGlobalSketchMotions_actionProc(0);
-  } else {
-    Action_StopAllSoundButtons();
-    OS_RefreshFrontDocumentViews();
-  }
-}
 
 // Backspace and Delete clear the selection when the Clear command could run now.
 bool ClearCommandRunsNow() {
@@ -316,30 +274,12 @@ int Keypress_CycleToolInCurrentGroup(bool forward, bool withinGroup) {
   return 0;
 }
 
-void UIC_DocumentPageFlip_actionProc(int32_t argument) {
-  Book* const book = gSketch ? gSketch->book : nullptr;
-  if (!book) return;
-  const int32_t count = Book_NumSketches(book);
-  const int32_t current = Book_GetActivePageIndex(book);
-  if (count <= 0 || current < 0) return;
-  int32_t target = current;
-  switch (argument) {
-    case 0: target = current + 1; break;
-    case 1: target = current - 1; break;
-    case 2: target = count - 1; break;
-    case 3: target = 0; break;
-    default: return;
-  }
-  if (target < 0 || target >= count || target == current) return;
-  Book_RequestPageSwitch(book, target, 1, nullptr, 0);
-}
-
 int Keypress_HandleSpecialKey(int32_t key, int32_t flag) {
   MergeAnimation_Finish();  // a key ends a merge's slide before it acts
   const bool shift = (flag & 1) != 0;
   if (key == kEscapeKey) {
     FrontmostCurrent current;
-    Escape();
+    UIC_HandleEscapeKey();
     if (gFrontmostSketch) SketchInvalidateMouseAt();
     return 1;
   }

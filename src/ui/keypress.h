@@ -45,10 +45,6 @@ int DragObjectsViaArrowKeys(int32_t code);
 // current custom tool can be made current again. 1 when another tool was selected.
 int Keypress_CycleToolInCurrentGroup(bool forward, bool withinGroup);
 
-// The page keys' command: 0 the next page, 1 the previous, 2 the last, 3 the first page of
-// the current sketch's book, switched at the next idle tick.
-void UIC_DocumentPageFlip_actionProc(int32_t argument);
-
 // Presses the first shown action button of the current sketch whose command key is the
 // character; 1 when one was pressed.
 int Action_PressButtonForCommandKey(char16_t character);

@@ -10,7 +10,8 @@ struct Sketch;
 void OS_Sketch_DisposeHook(Sketch* sketch);
 // Fades one step the trace buffers of the views of the current sketch's document.
 void OS_FadeFrontViewTraces();
-// Refreshes the front end's action-button state.
+// Erases the frontmost sketch's traces and redraws its document's views (the flags are not
+// used).
 void OS_ActionButtonRefresh(int32_t flags);
 // Has the current sketch's document render its update region in each view and empty it,
 // when there is a current sketch, nothing is being printed and the region is not empty.

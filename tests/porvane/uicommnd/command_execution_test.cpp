@@ -52,10 +52,10 @@ TEST_F(CommandExecutionTest, ChoiceIsLoggedAndRunsTheChosenActionWithItsArgument
 }
 
 TEST_F(CommandExecutionTest, UnbuiltCommandReportsThatItIsNotAvailable) {
-  const uint16_t lesson = Register({17})[0];  // Open from Lesson Service
+  const uint16_t stress = Register({162})[0];  // gMem Stress Test
   UIC_UpdateStaleCommands();
-  UIC_ExecuteCommand(lesson);
-  EXPECT_NE(LogText().find("UIC\t UIC_OpenFromCloudURL_actionProc\t not available yet\t"), std::string::npos);
+  UIC_ExecuteCommand(stress);
+  EXPECT_NE(LogText().find("UIC\t UIC_MemoryStressTest_actionProc\t not available yet\t"), std::string::npos);
 }
 
 TEST_F(CommandExecutionTest, DisabledSlotIsAContractViolation) {
