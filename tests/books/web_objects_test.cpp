@@ -16,42 +16,49 @@
 #include "labels/label.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
+#include "calc/expression_fixture.h"
+#include "gobjdefs/table_kind.h"
 #include "support/kinds_fixture.h"
+#include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The entry output_gobj writes for the object, the sketch numbered first.
+Json WriteEntry(Sketch* sketch, WebExportContext* context, GObj gobj) {
+  WebExport_NumberObjects(sketch);
+  StreamID stream = 0;
+  EXPECT_EQ(StreamCreateMemInternal(0, 0, 0, 0, &stream), 0);
+  JSONWriter w{};
+  w.streamID = stream;
+  w.context = context;
+  JSONSavedState outer{};
+  JSON_Container(&w, &outer, nullptr, kJSON_BeginObject);
+  EXPECT_EQ(output_gobj(&w, gobj), 0);
+  EXPECT_EQ(JSON_Container(&w, &outer, nullptr, kJSON_EndObject), 0);
+  uint32_t size = 0;
+  const MemRef block = StreamToMemRef(stream, &size);
+  std::string text(GMem_Ptr<char>(block), size);
+  GMem_DisposeHandle(block);
+  EXPECT_TRUE(Json::accept(text)) << text;
+  if (!Json::accept(text)) return Json();
+  const Json all = Json::parse(text);
+  const std::string key = std::to_string(WebExport_ExportNumber(gobj));
+  EXPECT_TRUE(all.contains(key)) << text;
+  return all.contains(key) ? all[key] : Json();
+}
+
+std::vector<std::string> Keys(const Json& j) {
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
 class WebObjectsTest : public KindsTest {
  protected:
-  // The entry output_gobj writes for the object, the sketch numbered first.
-  Json Entry(GObj gobj) {
-    WebExport_NumberObjects(sketch);
-    StreamID stream = 0;
-    EXPECT_EQ(StreamCreateMemInternal(0, 0, 0, 0, &stream), 0);
-    JSONWriter w{};
-    w.streamID = stream;
-    w.context = &context;
-    JSONSavedState outer{};
-    JSON_Container(&w, &outer, nullptr, kJSON_BeginObject);
-    EXPECT_EQ(output_gobj(&w, gobj), 0);
-    EXPECT_EQ(JSON_Container(&w, &outer, nullptr, kJSON_EndObject), 0);
-    uint32_t size = 0;
-    const MemRef block = StreamToMemRef(stream, &size);
-    std::string text(GMem_Ptr<char>(block), size);
-    GMem_DisposeHandle(block);
-    EXPECT_TRUE(Json::accept(text)) << text;
-    const Json all = Json::parse(text);
-    const std::string key = std::to_string(WebExport_ExportNumber(gobj));
-    EXPECT_TRUE(all.contains(key)) << text;
-    return all.contains(key) ? all[key] : Json();
-  }
-  static std::vector<std::string> Keys(const Json& j) {
-    std::vector<std::string> keys;
-    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-    return keys;
-  }
+  Json Entry(GObj gobj) { return WriteEntry(sketch, &context, gobj); }
   GObj Button(int32_t type, std::initializer_list<GObj> targets) {
     const GObj b = Action_ConstructButton(type, TestThread(targets), kEmptyThread, 0, 0);
     EXPECT_NE(b, kNullMemRef);
@@ -126,6 +133,26 @@ TEST_F(WebObjectsTest, AToolsGivenCarriesItsRoleSortOrderAndLabelValue) {
   EXPECT_EQ(plain["label"], "B");
   context.toolMode = 0;
   EXPECT_EQ(Entry(given)["label"], "given1: A") << "outside a tool the label is the label";
+}
+
+TEST_F(WebObjectsTest, AToolsCoordinateSystemIsWrittenInItsOwnForm) {
+  const TestCoordSys cs = CoordSysAt(DPoint{100, 100}, 50, 50, kGridForm_Square);
+  GObj_Deref(cs.xAxis)->hidden = 1;
+  context.toolMode = 1;
+  const Json e = Entry(cs.system);
+  EXPECT_EQ(Keys(e)[0], "toolRole");
+  EXPECT_EQ(e["toolRole"], "assumed");
+  EXPECT_EQ(e["genus"], "CoordSys");
+  EXPECT_EQ(e["shape"], "square");
+  EXPECT_FALSE(e.contains("kind"));
+  EXPECT_EQ(e["xAxis"], (Json{{"style", {{"hidden", true}}}}));
+  EXPECT_FALSE(e.contains("yAxis")) << "a part whose style is empty leaves no item";
+  EXPECT_EQ(context.toolMode, 1);
+  EXPECT_EQ(context.toolCoordSys, cs.system);
+  // Outside the form the axes are ordinary objects.
+  const Json axis = Entry(cs.xAxis);
+  EXPECT_EQ(axis["kind"], "Axis");
+  EXPECT_EQ(axis["orientation"], "horizontal");
 }
 
 TEST_F(WebObjectsTest, AToggleButtonsMessagesAreComputedWithoutChangingIt) {
@@ -220,6 +247,59 @@ TEST_F(WebObjectsTest, APagesObjectsAreKeyedByNumberAndShowButtonTargetsAreLaten
   EXPECT_FALSE(objects["1"].contains("latentVisibility"));
   EXPECT_EQ(objects["4"]["constraint"], "ActionButtonShow");
   EXPECT_EQ(context.perObjectInfo, nullptr) << "the page's flags live only while it is written";
+}
+
+class WebExpressionsTest : public expression_fixture::ExpressionFixture {
+ protected:
+  Json Entry(GObj gobj) { return WriteEntry(sketch, &context, gobj); }
+  WebExportContext context{};
+};
+
+TEST_F(WebExpressionsTest, CalculationsAndFunctionsWriteTheirExpressions) {
+  using namespace expression_fixture;
+  const GObj constant = Calculation({}, {3});
+  const Json c = Entry(constant);
+  EXPECT_EQ(c["kind"], "Expression");
+  EXPECT_EQ(c["parents"], Json::object()) << "a calculation without parents still says so";
+  EXPECT_EQ(c["constraint"], "Calculation");
+  EXPECT_EQ(c["expressionType"], "UniMeasure_ExprType");
+  EXPECT_EQ(c["expression"], "3");
+  EXPECT_FALSE(c.contains("functionExpr"));
+
+  const Json f = Entry(Function({}, {X, power_Token, 3}, u"f"));
+  EXPECT_EQ(f["constraint"], "Function");
+  EXPECT_EQ(f["parents"], Json::object());
+  EXPECT_EQ(f["expressionType"], "YofX_FunctionExprType");
+  EXPECT_EQ(f["functionExpr"]["name"], "f");
+  EXPECT_EQ(f["functionExpr"]["independentVar"], "x");
+}
+
+class WebTablesTest : public KindsTest {
+ protected:
+  MFSMeasuringDouble fonts;
+  WebExportContext context{};
+};
+
+TEST_F(WebTablesTest, ATableWritesItsEntryRowsFromTheThirdAndLeavesItsLiveRowOut) {
+  const GObj a = TestParameter(64, 1.0), b = TestParameter(64, 2.0);
+  uint16_t flags = 0;
+  const GObj table = GObj_CreateFromRelation(UserTabulation_C, nullptr, TestThread({a, b}), kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(table, kNullMemRef);
+  GObj_constrain(table, nullptr, 0);
+  ASSERT_EQ(Table_AddNewRow(table), 1);
+  ASSERT_EQ(Table_AddNewRow(table), 1);
+  ASSERT_EQ(Table_Data(table)->rowsUsed, 5);
+  Table_Data(table)->dynamicPreviewing = 1;
+  const Json live = WriteEntry(sketch, &context, table);
+  EXPECT_EQ(live["constraint"], "UserTabulation");
+  ASSERT_EQ(live["rows"].size(), 2u) << "rows three and four";
+  EXPECT_EQ(live["rows"][0].size(), 2u);
+  EXPECT_TRUE(live["rows"][0][0].is_string());
+  EXPECT_FALSE(live.contains("hasLivePreview"));
+  Table_Data(table)->dynamicPreviewing = 0;
+  const Json fixed = WriteEntry(sketch, &context, table);
+  EXPECT_EQ(fixed["rows"].size(), 3u);
+  EXPECT_EQ(fixed["hasLivePreview"], false);
 }
 
 }  // namespace
