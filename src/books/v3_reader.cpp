@@ -46,6 +46,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_delay.h"
+#include "porvane/os/os_fonts.h"
 #include "porvane/os/os_text.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
@@ -1524,6 +1525,81 @@ int32_t ValidateSketch() {
   return bad;
 }
 
+namespace {
+
+constexpr uint16_t kV3FontListKey = 2001;
+constexpr int32_t kV3FontEntryBytes = 34;
+constexpr int32_t kV3FontNameBytes = 32;
+
+// The platform font of a 32-byte name of the file's font list.
+int32_t V3_PlatformFont(const uint8_t* name, const ArchiveVersionInfo* info) {
+  const auto* end = static_cast<const uint8_t*>(std::memchr(name, 0, kV3FontNameBytes));
+  const int32_t length = end ? static_cast<int32_t>(end - name) : kV3FontNameBytes;
+  char16_t wide[kV3FontNameBytes];
+  char16_t* w = wide;
+  const int32_t units =
+      length ? OS_TextConvert_ConvertToUTF16(reinterpret_cast<const char*>(name), length,
+                                             gV3 ? gV3->encoding : kTextEncoding_WindowsLatin1, &w,
+                                             kV3FontNameBytes, nullptr)
+             : 0;
+  // The platform's font record: two bytes of flags, then the face in UTF-8 and its zero.
+  uint8_t record[2 + 4 * kV3FontNameBytes + 1]{};
+  char* face = reinterpret_cast<char*>(record + 2);
+  const int32_t bytes = units > 0 ? OS_TextConvert_ConvertTo8BitText(wide, units, &face, 4 * kV3FontNameBytes,
+                                                                      kTextEncoding_UTF8, nullptr)
+                                  : 0;
+  record[2 + std::clamp(bytes, 0, 4 * kV3FontNameBytes)] = 0;
+  int32_t font = 1;
+  const OS_FontRecordContext context{info, static_cast<uint32_t>(sizeof record)};
+  OS_InternalizeFontData(&font, record, &context);
+  return font;
+}
+
+// The trailer's font list: (old number, platform font) pairs. False when the trailer cannot
+// be read (a stream error or its end before the closing key).
+bool V3_ReadFontList(StreamID stream, const ArchiveVersionInfo* info, std::vector<std::pair<uint16_t, int32_t>>* out) {
+  for (;;) {
+    uint8_t head[6];
+    if (StreamReadBytes(stream, head, 2)) return false;
+    const uint16_t key = U16(head);
+    if (key == 0) return true;
+    if (StreamReadBytes(stream, head + 2, 4)) return false;
+    const uint32_t size = U32(head + 2);
+    if (key != kV3FontListKey) {
+      if (Skip(stream, size)) return false;
+      continue;
+    }
+    for (uint32_t i = 0; i < size / kV3FontEntryBytes; ++i) {
+      uint8_t entry[kV3FontEntryBytes];
+      if (StreamReadBytes(stream, entry, kV3FontEntryBytes)) return false;
+      out->emplace_back(U16(entry), V3_PlatformFont(entry + 2, info));
+    }
+    if (Skip(stream, size % kV3FontEntryBytes)) return false;
+  }
+}
+
+}  // namespace
+
+int32_t FixWindowsFonts(StreamID stream, Sketch* sketch, const ArchiveVersionInfo* info) {
+  std::vector<std::pair<uint16_t, int32_t>> fonts;
+  // Without the list the stored numbers name nothing: every text takes the default font.
+  const bool listed = V3_ReadFontList(stream, info, &fonts);
+  for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    MetaTextData* text = MetaText_Data(g);
+    if (!text) continue;
+    MFS_Style style = text->style;
+    int32_t font = 1;
+    if (listed)
+      for (const auto& [old, platform] : fonts)
+        if (old == static_cast<uint16_t>(style.attr[kMFSStyle_Font])) font = platform;
+    style.attr[kMFSStyle_Font] = static_cast<int16_t>(font);
+    GObj_Deref(g)->textStyle = style;
+    MetaText_Data(g)->style = style;
+  }
+  for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) GObj_UpdateTextDimensions(g, 0);
+  return listed ? 0 : kFileErr_EndOfStream;
+}
+
 int32_t V3_LoadFile(StreamID stream, Sketch* sketch, Book* book, MemRef tracker, const ArchiveVersionInfo* info) {
   Porvane_Assert(gSketch == sketch, 2, "V3_LoadFile found gSketch not set to its sketch.");
   ReadingState state;
@@ -1556,6 +1632,8 @@ int32_t V3_LoadFile(StreamID stream, Sketch* sketch, Book* book, MemRef tracker,
   }
   if (!File_ErrorIsFatal(result)) {
     ValidateSketch();
+    // The load goes on whatever the font list gives.
+    if (!state.bigEndian) FixWindowsFonts(stream, sketch, info);
     if (state.coordinateSystemRead && state.header[320]) sketch->header.snapToGrid = 1;
   }
   (void)made;

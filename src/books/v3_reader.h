@@ -76,5 +76,9 @@ void V3_ConvertTextStyle(uint16_t face, uint16_t font, uint16_t size, bool bigEn
 
 // The header read into the sketch and the book. 36 for a header this reader refuses.
 int32_t V3_ReadHeader(Book* book, StreamID stream, Sketch* sketch, uint8_t header[kV3HeaderBytes]);
+// "FGXk" files: the font list after the objects gives the platform font of each stored font
+// number in the texts' styles (the default font when the list lacks it or cannot be read);
+// then every text is measured again. 0, or the stream's code when the list could not be read.
+int32_t FixWindowsFonts(StreamID stream, Sketch* sketch, const ArchiveVersionInfo* info);
 // Checks every object's threads; each bad one is a warning. The number of bad threads.
 int32_t ValidateSketch();

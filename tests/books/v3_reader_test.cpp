@@ -31,6 +31,8 @@
 #include "paths/sampler_samples.h"
 #include "porvane/geometry/packed_real.h"
 #include "porvane/memory/gmem.h"
+#include "port/font_table.h"
+#include "porvane/os/os_fonts.h"
 #include "porvane/stream.h"
 #include "select/selection.h"
 #include "porvane/web.h"
@@ -1032,6 +1034,61 @@ TEST_F(V3ReaderTest, APointAnimatedAlongAnotherPathIsCarriedByAHiddenComplex) {
   EXPECT_EQ(GObj_GetParent(animate, 0), mover);
   const WebCell* cells = Web_GetThreadCells(GObj_Deref(animate)->data);
   EXPECT_EQ(cells[0], 0x80000000u);  // direction 2 on a closed path
+}
+
+}  // namespace
+
+namespace {
+
+// "FGXk" texts name fonts by the numbers of the file's font list, which follows the objects.
+TEST_F(V3ReaderTest, FGXkTextsTakeThePlatformFontsOfTheFileFontList) {
+  V3Writer w(false);
+  for (uint16_t font : {5, 7}) {
+    V3Writer::Object caption;
+    caption.kind = 0;
+    caption.genus = 0;
+    caption.font = font;
+    caption.data = w.TextData("text");
+    w.Add(caption);
+  }
+  const Bytes objects = w.Bytes();
+  Bytes trailer;
+  w.U16(&trailer, 1999);  // another key is skipped
+  w.U32(&trailer, 3);
+  trailer.insert(trailer.end(), {1, 2, 3});
+  w.U16(&trailer, 2001);
+  w.U32(&trailer, 34);
+  w.U16(&trailer, 5);
+  // The last font of the platform's table, by its face.
+  const int32_t last = FontTable_GetSize();
+  ASSERT_GE(last, 1);
+  const std::u16string wide(FontTable_GetEntry(last)->faceName);
+  std::string face;
+  for (char16_t c : wide) face.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  Bytes name(32, 0);
+  std::copy_n(face.begin(), std::min<size_t>(face.size(), 31), name.begin());
+  trailer.insert(trailer.end(), name.begin(), name.end());
+  w.U16(&trailer, 0);
+
+  uint8_t record[40] = {};
+  std::copy(name.begin(), name.end(), record + 2);
+  int32_t expected = 0;
+  const OS_FontRecordContext context{nullptr, sizeof record};
+  OS_InternalizeFontData(&expected, record, &context);
+  if (last > 1) EXPECT_GT(expected, 1);
+
+  Bytes file = objects;
+  file.insert(file.end(), trailer.begin(), trailer.end());
+  const Loaded l = Load(file);
+  EXPECT_EQ(l.result, kFileErr_Imported);
+  ASSERT_EQ(l.objects.size(), 2u);
+  EXPECT_EQ(MetaText_Data(l.objects[0])->style.attr[kMFSStyle_Font], expected);
+  EXPECT_EQ(MetaText_Data(l.objects[1])->style.attr[kMFSStyle_Font], 1);  // not in the list
+  // Without a font list every text takes the default font; the page still opens.
+  const Loaded bare = Load(objects);
+  EXPECT_EQ(bare.result, kFileErr_Imported);
+  ASSERT_EQ(bare.objects.size(), 2u);
+  EXPECT_EQ(MetaText_Data(bare.objects[0])->style.attr[kMFSStyle_Font], 1);
 }
 
 }  // namespace
