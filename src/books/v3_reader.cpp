@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "books/archive_request.h"
@@ -649,7 +650,6 @@ int32_t ReadKindData(StreamID stream, const V3Record& rec, int32_t kind, int32_t
       return 0;
     }
     case TableKind:
-      out->skip = true;
       return kFileErr_UnknownObject | 0x10000;  // read by the caller
     default: {
       // A kind this version never settled: its data is only skipped.
@@ -1220,6 +1220,24 @@ int32_t ReadButton(const V3Record& rec, const KindData& data, std::vector<GObj> 
   return 0;
 }
 
+// A table's creation data as the older format's reader made it. Until an object adopts its
+// cells, they are released as the kind releases data that no object took.
+struct V3TableBlock {
+  MemRef block = kNullMemRef;
+  bool adopted = false;
+  V3TableBlock() = default;
+  V3TableBlock(const V3TableBlock&) = delete;
+  V3TableBlock& operator=(const V3TableBlock&) = delete;
+  ~V3TableBlock() {
+    if (!block) return;
+    if (!adopted) {
+      GMem_LockScope lock(block);
+      GObjKind_Row(TableKind).postAllocInit(kNullMemRef, GMem_Deref(block));
+    }
+    GMem_DisposeHandle(block);
+  }
+};
+
 // One record and what follows it. *endOfList is set when the list ends here.
 int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* endOfList) {
   *endOfList = false;
@@ -1249,19 +1267,9 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
 
   KindData data;
   int32_t read = ReadKindData(stream, rec, kind, genus, &data);
-  if (read == (kFileErr_UnknownObject | 0x10000)) {
-    MemRef table = kNullMemRef;
-    read = Table_ReadV3Table(stream, &table, rec.left(), rec.top(), gV3->bigEndian ? 1 : 0);
-    // Tables are not made yet: their data is released as the kind would release it.
-    if (table) {
-      int32_t wasLocked = 0;
-      GMem_Lock(table, &wasLocked);
-      GObjKind_Row(TableKind).postAllocInit(kNullMemRef, GMem_Deref(table));
-      GMem_Unlock(table, wasLocked);
-      GMem_DisposeHandle(table);
-    }
-    if (!read) read = kFileErr_UnknownObject;
-  }
+  V3TableBlock table;
+  if (read == (kFileErr_UnknownObject | 0x10000))
+    read = Table_ReadV3Table(stream, &table.block, rec.left(), rec.top(), gV3->bigEndian ? 1 : 0);
   if (File_ErrorIsFatal(read)) return read;
   File_AccumulateError(&result, read);
 
@@ -1463,12 +1471,26 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   void* kindData = nullptr;
   if (data.value) kindData = data.calculation ? static_cast<void*>(&expression) : static_cast<void*>(&expression.measure);
   if (kind == TextKind) kindData = &caption;
+  // The table's block stays put while the new object adopts its cells (or releases them).
+  std::optional<GMem_LockScope> tableLock;
+  if (kind == TableKind) {
+    if (!table.block) {
+      Web_DisposeThread(&thread);
+      Web_DisposeThread(&dataThread);
+      Label_DisposeLabelData(&label);
+      return kFileErr_UnknownObject;
+    }
+    tableLock.emplace(table.block);
+    kindData = GMem_Deref(table.block);
+    table.adopted = true;
+  }
   SamplerInit locus{};
   if (kind == SamplerKind) {
     locus = V3_LocusInit(parents[1], data);
     kindData = &locus;
   }
   const GObj gobj = GObj_CreateWithStyle(&spec, kindData, thread, dataThread, &label, &flags, 0);
+  tableLock.reset();
   if (!gobj) return kFileErr_UnknownObject;
   GObjRecord* made = GObj_Deref(gobj);
   const GObjKindRecord& kindRow = GObjKind_Row(made->kind);

@@ -27,6 +27,7 @@
 #include "gobjdefs/meta_text.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "gobjdefs/point_kind.h"
+#include "gobjdefs/table_kind.h"
 #include "graphing/coord_sys.h"
 #include "paths/sampler_samples.h"
 #include "porvane/geometry/packed_real.h"
@@ -1089,6 +1090,77 @@ TEST_F(V3ReaderTest, FGXkTextsTakeThePlatformFontsOfTheFileFontList) {
   EXPECT_EQ(bare.result, kFileErr_Imported);
   ASSERT_EQ(bare.objects.size(), 2u);
   EXPECT_EQ(MetaText_Data(bare.objects[0])->style.attr[kMFSStyle_Font], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A plain version-3 table of one row of values, in the file's order.
+Bytes TableData(bool bigEndian, const std::vector<float>& values) {
+  const auto columns = static_cast<uint16_t>(values.size());
+  const size_t stride = bigEndian ? 6 : 5;
+  V3Writer w(bigEndian);
+  Bytes records(stride * 2 * columns, 0);
+  for (uint16_t i = 0; i < columns; ++i) {
+    Bytes n;
+    w.U16(&n, static_cast<uint16_t>(i + 1));
+    std::copy(n.begin(), n.end(), records.begin() + static_cast<std::ptrdiff_t>(stride * i));
+    Bytes v;
+    w.F32(&v, values[i]);
+    std::copy(v.begin(), v.end(), records.begin() + static_cast<std::ptrdiff_t>(stride * (columns + i)));
+  }
+  Bytes info(bigEndian ? 10 + 32u * columns : 17, 0);
+  Bytes counts;
+  w.U16(&counts, columns);
+  w.U16(&counts, 1);
+  std::copy(counts.begin(), counts.end(), info.begin() + 4);
+  if (bigEndian) {
+    info.insert(info.end(), records.begin(), records.end());
+  } else {
+    Bytes size;
+    w.U32(&size, static_cast<uint32_t>(records.size()));
+    std::copy(size.begin(), size.end(), info.begin() + 13);
+  }
+  Bytes out;
+  w.U32(&out, static_cast<uint32_t>(info.size()));
+  out.insert(out.end(), info.begin(), info.end());
+  if (!bigEndian) out.insert(out.end(), records.begin(), records.end());
+  return out;
+}
+
+TEST_F(V3ReaderTest, TablesTabulateTheirParentsAtTheRecordsPlace) {
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian);
+    V3Writer w(bigEndian);
+    std::vector<uint16_t> values;
+    for (uint16_t v : {1, 2}) {
+      V3Writer::Object calculation;
+      calculation.kind = 6;
+      calculation.genus = 14;
+      calculation.data = w.MeasureData(12, "", true, {v});
+      values.push_back(w.Add(calculation));
+    }
+    V3Writer::Object table;
+    table.kind = 4;
+    table.genus = 0;
+    table.relation = 27;
+    table.left = 120;
+    table.top = 80;
+    table.data = TableData(bigEndian, {1.5f, 2.5f});
+    table.parents = values;
+    w.Add(table);
+    const Loaded l = Load(w.Bytes());
+    EXPECT_EQ(l.result, kFileErr_Imported);
+    ASSERT_EQ(l.objects.size(), 3u);
+    const GObj made = l.objects[2];
+    EXPECT_EQ(GObj_Deref(made)->relation, UserTabulation_C);
+    EXPECT_EQ(GObj_GetParent(made, 1), l.objects[1]);
+    EXPECT_EQ(Table_Data(made)->numColumns, 3);
+    EXPECT_EQ(Table_Data(made)->rowsUsed, 3);
+    EXPECT_EQ(GObj_Deref(made)->bounds.left, 120);
+    EXPECT_EQ(MFS_PlainText(Table_GetCell(made, 2, 2)->notation), "2.5");
+  }
 }
 
 }  // namespace
