@@ -1076,7 +1076,9 @@ TEST_F(V3ReaderTest, FGXkTextsTakeThePlatformFontsOfTheFileFontList) {
   int32_t expected = 0;
   const OS_FontRecordContext context{nullptr, sizeof record};
   OS_InternalizeFontData(&expected, record, &context);
-  if (last > 1) EXPECT_GT(expected, 1);
+  if (last > 1) {
+    EXPECT_GT(expected, 1);
+  }
 
   Bytes file = objects;
   file.insert(file.end(), trailer.begin(), trailer.end());
