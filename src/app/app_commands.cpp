@@ -364,7 +364,7 @@ void DEBUG_UIC_HandleReportGenerationCommand_actionProc(int32_t argument) {
     }
     return;
   }
-  using Report = void (*)();
+  using Report = bool (*)(int32_t, const char* const*);
   static constexpr Report kReports[] = {
       DEBUG_Report_MissingConstraints,    DEBUG_Report_ConstraintFrequency,   DEBUG_Report_PlaintextDescriptions,
       DEBUG_Report_ScriptDescriptions,    DEBUG_Report_BalloonDescriptions,   DEBUG_Report_ProductionSketchCheck,
@@ -375,7 +375,8 @@ void DEBUG_UIC_HandleReportGenerationCommand_actionProc(int32_t argument) {
     Porvane_Assert(0, 2, "Invalid actionArg passed to DEBUG_UIC_HandleReportGenerationCommand_actionProc.");
     return;
   }
-  kReports[argument - 168]();
+  // From the menu every parameter takes its default and every flag is off.
+  kReports[argument - 168](0, nullptr);
 }
 
 void DEBUG_UIC_GenerateRDB_actionProc(int32_t) {

@@ -1,98 +1,113 @@
 // The report registry is one table in search order; help and the batch run walk it. Text
-// goes to standard output once a batch run begins and parameter errors to standard error.
+// goes to standard output once a batch run begins, and to the report log before that;
+// parameter errors go to standard error.
 #include "books/reports.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "books/book.h"
+#include "labels/label.h"
+#include "porvane/debug/log.h"
+#include "porvane/debug/porv_assert.h"
+#include "porvane/memory/gmem.h"
+#include "porvane/os/os_books.h"
+#include "porvane/os/os_reports.h"
+#include "porvane/text/utf16char.h"
+#include "select/selection.h"
+#include "sketch/sketch.h"
 
 namespace {
-constexpr int32_t kParamInteger = 0;
-constexpr int32_t kParamText = 1;
-constexpr int32_t kParamFlag = 2;
 
-struct ReportParam {
-  const char* name;
-  int32_t type;
-  const char* defaultValue;  // none: mandatory (flags have none)
-  int32_t minimum;
-  int32_t maximum;
-  const char* help;
-};
+constexpr const char* kBuildString = "5.11D3062(dev)";
+constexpr const char* kReportLogName = "ReportGeneration_LogFile.txt";
 
 struct ReportRow {
   const char* name;
   bool (*run)(int32_t last, const char* const* argv);  // none until the report is built
   const char* description;
-  const ReportParam* params;
+  const DEBUG_ReportParam* params;
   int32_t paramCount;
 };
 
-constexpr ReportParam kImageGalleryParams[] = {
-    {"columns=", kParamInteger, "3", 1, 32, "columns=(1..32, default 3): number of columns of images in HTML report [default 3]"},
-    {"maxWidth=", kParamInteger, "0", 0, 20000,
+// The export report's formats: the document formats it can write.
+bool ValidateExportFormat(const char* value, const DEBUG_ReportParam* param, intptr_t* slot) {
+  if (!DEBUG_Report_ValidateInteger(value, param, slot)) return false;
+  const intptr_t v = *slot;
+  return v == 0 || v == 1 || v == 4 || v == 5 || v == 6;
+}
+
+constexpr DEBUG_ReportParam kImageGalleryParams[] = {
+    {"columns=", kReportParam_Integer, "3", DEBUG_Report_ValidateInteger, 1, 32, "columns=(1..32, default 3): number of columns of images in HTML report [default 3]"},
+    {"maxWidth=", kReportParam_Integer, "0", DEBUG_Report_ValidateInteger, 0, 20000,
      "maxWidth=(int): maximum pixel width of exported image (0: no maximum, or native size) [default 0]"},
-    {"maxHeight=", kParamInteger, "0", 0, 20000,
+    {"maxHeight=", kReportParam_Integer, "0", DEBUG_Report_ValidateInteger, 0, 20000,
      "maxHeight=(int): maximum pixel height of exported image (0: no maximum, or native size) [default 0]"},
-    {"outDir=", kParamText, nullptr, 0, 0, "outDir=(string): path to image file output directory [mandatory]"},
-    {"drawingMode=", kParamText, "normal", 0, 0, "drawingMode=(string): object appearance override: normal, traced. [default normal]"},
+    {"outDir=", kReportParam_Text, nullptr, DEBUG_Report_ValidateText, 0, 0, "outDir=(string): path to image file output directory [mandatory]"},
+    {"drawingMode=", kReportParam_Text, "normal", DEBUG_Report_ValidateText, 0, 0, "drawingMode=(string): object appearance override: normal, traced. [default normal]"},
 };
-constexpr ReportParam kProductionCheckParams[] = {
-    {"noButtonSelection", kParamFlag, nullptr, 0, 0,
+constexpr DEBUG_ReportParam kProductionCheckParams[] = {
+    {"noButtonSelection", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "noButtonSelection: suppresses identification of Show or Show/Hide Action Buttons that are set to 'Select Objects After Showing'"},
-    {"noSelection", kParamFlag, nullptr, 0, 0, "noSelection: suppresses identification of any objects that remain selected in the sketch"},
-    {"outsideBounds=", kParamInteger, "1", 0, 2,
+    {"noSelection", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0, "noSelection: suppresses identification of any objects that remain selected in the sketch"},
+    {"outsideBounds=", kReportParam_Integer, "1", DEBUG_Report_ValidateInteger, 0, 2,
      "outsideBounds=(int): 0. no warning on object bounds; 1 (default). warns on objects fully outside default view; 2. warns on objects fully or partially outside view"},
-    {"verboseBounds", kParamFlag, nullptr, 0, 0, "verboseBounds: reports outsideBounds errors on a per object rather than per page basis"},
-    {"noTranslationWarning", kParamFlag, nullptr, 0, 0,
+    {"verboseBounds", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0, "verboseBounds: reports outsideBounds errors on a per object rather than per page basis"},
+    {"noTranslationWarning", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "noTranslationWarning: suppresses warnings triggered by translations by anything other than pixel distances."},
 };
-constexpr ReportParam kNameDocumentsParams[] = {
-    {"noBookNames", kParamFlag, nullptr, 0, 0, "noBookNames: suppresses each book name (useful in conjunction with includePageNames)"},
-    {"includePageNames", kParamFlag, nullptr, 0, 0, "includePageNames: lists each page name below the documents in which they occur"},
+constexpr DEBUG_ReportParam kNameDocumentsParams[] = {
+    {"noBookNames", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0, "noBookNames: suppresses each book name (useful in conjunction with includePageNames)"},
+    {"includePageNames", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0, "includePageNames: lists each page name below the documents in which they occur"},
 };
-constexpr ReportParam kExtractTextParams[] = {
-    {"minLabelLen=", kParamInteger, "3", 0, 9999,
+constexpr DEBUG_ReportParam kExtractTextParams[] = {
+    {"minLabelLen=", kReportParam_Integer, "3", DEBUG_Report_ValidateInteger, 0, 9999,
      "minLabelLen=(int, default 3) shortest label that will be reported [set >2 to avoid A, B1, etc.]"},
-    {"noID", kParamFlag, nullptr, 0, 0,
+    {"noID", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "noTextID: user text will be dumped without identifying information beneath the document level (e.g. no prefixes to individual text extracts)"},
-    {"noMeasures", kParamFlag, nullptr, 0, 0,
+    {"noMeasures", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "noMeasures: measurements, calculations, and functions will not have their full text appearance displayed (although they may still display as labels)"},
 };
-constexpr ReportParam kSketchCheckParams[] = {
-    {"listBooks", kParamFlag, nullptr, 0, 0,
+constexpr DEBUG_ReportParam kSketchCheckParams[] = {
+    {"listBooks", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "listBooks: report on the names of all books, regardless of whether they have potential compatibility issues to report."},
-    {"noProlog", kParamFlag, nullptr, 0, 0,
+    {"noProlog", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "noProlog: suppresses the per-report prolog describing possible FGX4->5 compatibility issues."},
 };
-constexpr ReportParam kCompareFuncEvalParams[] = {
-    {"n=", kParamInteger, "100", 0, 9999, "n=(int, default 3) number of random tests to apply per user-function"},
-    {"noVerbose", kParamFlag, nullptr, 0, 0,
+constexpr DEBUG_ReportParam kCompareFuncEvalParams[] = {
+    {"n=", kReportParam_Integer, "100", DEBUG_Report_ValidateInteger, 0, 9999, "n=(int, default 3) number of random tests to apply per user-function"},
+    {"noVerbose", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "noVerbose: suppresses the default output of comparative postfix for CalcExpr and BulkEval versions of the user-function."},
 };
-constexpr ReportParam kExportParams[] = {
-    {"format=", kParamInteger, "0", 0, 6, "format=(int): 0 for Korvalet; 1 for Velmarinth; 4 for FGX4; 5 for FGX5; 6 for HTML5"},
-    {"outDir=", kParamText, nullptr, 0, 0, "outDir=(string): path to exported file output directory [mandatory]"},
-    {"suffix=", kParamText, "_export", 0, 0, "suffix=(string): exported filename suffix (appended to source filename)"},
-    {"overwrite", kParamFlag, nullptr, 0, 0,
+constexpr DEBUG_ReportParam kExportParams[] = {
+    {"format=", kReportParam_Integer, "0", ValidateExportFormat, 0, 6, "format=(int): 0 for Korvalet; 1 for Velmarinth; 4 for FGX4; 5 for FGX5; 6 for HTML5"},
+    {"outDir=", kReportParam_Text, nullptr, DEBUG_Report_ValidateText, 0, 0, "outDir=(string): path to exported file output directory [mandatory]"},
+    {"suffix=", kReportParam_Text, "_export", DEBUG_Report_ValidateText, 0, 0, "suffix=(string): exported filename suffix (appended to source filename)"},
+    {"overwrite", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "overwrite: replaces pre-existing files with same name as exported files in the output directory"},
-    {"suppressErrors", kParamFlag, nullptr, 0, 0,
+    {"suppressErrors", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
      "suppressErrors: suppresses non-fatal export file errors ('missing object', 'old file version', etc.)"},
 };
 
 template <size_t N>
-constexpr int32_t Count(const ReportParam (&)[N]) {
+constexpr int32_t Count(const DEBUG_ReportParam (&)[N]) {
   return static_cast<int32_t>(N);
 }
 
 const ReportRow kReports[] = {
-    {"missingConstraints", nullptr, "\n\tTBW", nullptr, 0},
-    {"constraintFrequency", nullptr, "\n\tTBW", nullptr, 0},
-    {"plaintextDescriptions", nullptr,
+    {"missingConstraints", DEBUG_Report_MissingConstraints, "\n\tTBW", nullptr, 0},
+    {"constraintFrequency", DEBUG_Report_ConstraintFrequency, "\n\tTBW", nullptr, 0},
+    {"plaintextDescriptions", DEBUG_Report_PlaintextDescriptions,
      "\n\tgenerates descriptions of all targeted objects as they are described in the Object panel of Properties", nullptr, 0},
-    {"scriptDescriptions", nullptr,
+    {"scriptDescriptions", DEBUG_Report_ScriptDescriptions,
      "\n\tgenerates descriptions of all targeted objects as they would be described in script statements (via MFS->text conversion)",
      nullptr, 0},
-    {"balloonDescriptions", nullptr,
+    {"balloonDescriptions", DEBUG_Report_BalloonDescriptions,
      "\n\tgenerates descriptions of all targeted objects as they would be described in balloon text (via MFS->text conversion)",
      nullptr, 0},
     {"imageGallery", nullptr,
@@ -101,53 +116,420 @@ const ReportRow kReports[] = {
     {"productionCheck", nullptr,
      "\n\tdescribes violations and possible violations of the house style guidelines for widespread distribution of the targeted sketches",
      kProductionCheckParams, Count(kProductionCheckParams)},
-    {"linearFunctions", nullptr, "\n\treports the DefiniteLinearFunction() status of targeted functionGObj", nullptr, 0},
-    {"nameDocuments", nullptr, "\n\tlists document path-names of all targeted documents", kNameDocumentsParams,
+    {"linearFunctions", DEBUG_Report_LinearFunctions, "\n\treports the DefiniteLinearFunction() status of targeted functionGObj", nullptr, 0},
+    {"nameDocuments", DEBUG_Report_NameDocuments, "\n\tlists document path-names of all targeted documents", kNameDocumentsParams,
      Count(kNameDocumentsParams)},
-    {"extractText", nullptr,
+    {"extractText", DEBUG_Report_ExtractText,
      "\n\textracts all user-editable text: document names, page names, custom tool names, custom tool comments, object labels, and current displayed text of captions/parameters/measurements/functions",
      kExtractTextParams, Count(kExtractTextParams)},
     {"fgx4to5SketchCheck", nullptr,
      "\n\tdescribes possible impacts of FGX5 behavior on objects in sketches assumed to come from FGX4 or earlier",
      kSketchCheckParams, Count(kSketchCheckParams)},
-    {"outputGObjDebugDescription", nullptr, "\n\tOutput each GObj's debug description", nullptr, 0},
+    {"outputGObjDebugDescription", DEBUG_Report_OutputGObjDebugDescription, "\n\tOutput each GObj's debug description", nullptr, 0},
     {"validateHelpSystem", nullptr, "\n\tValidate the current build of the Help system", nullptr, 0},
-    {"compareFuncEval", nullptr,
+    {"compareFuncEval", DEBUG_Report_CompareFuncEval,
      "\n\tcompares the results of CalcExpr and BulkEvaluator function evaluation for parity over a range of random inputs on all user-functions defined in targetted sketches",
      kCompareFuncEvalParams, Count(kCompareFuncEvalParams)},
     {"export", nullptr, "\n\texports all target documents to a specific file format", kExportParams, Count(kExportParams)},
     {"generaGraph", nullptr, "\n\toutputs a .dot format graph of Drafton Genera (any viewer of .dot files displays it)", nullptr, 0},
     {"constraintsGraph", nullptr, "\n\toutputs a .dot format graph of Drafton Constraints (any viewer of .dot files displays it)", nullptr,
      0},
-    {"openDocuments", nullptr, "\n\tOpens (and closes!) documents. Intended to produce a log of encountered asserts.", nullptr, 0},
-    {"redrawFramerate", nullptr, "\n\tReports the rate at which the entire sketch can be rendered, up to 1000 fps.", nullptr, 0},
+    {"openDocuments", DEBUG_Report_OpenDocuments, "\n\tOpens (and closes!) documents. Intended to produce a log of encountered asserts.", nullptr, 0},
+    {"redrawFramerate", DEBUG_Report_RedrawFramerate, "\n\tReports the rate at which the entire sketch can be rendered, up to 1000 fps.", nullptr, 0},
 };
 
 bool gReportRunning = false;
-int32_t gReportDocumentCount = 0;
-int32_t gReportDomain = 0;
-bool gOutputToLog = true;     // the report log until a batch run begins
+int32_t gReportDomain = kReportDomain_AllSketches;
+bool gOutputToLog = true;           // the report log until a batch run begins
 const char* gReportPath = nullptr;  // the last argument of a batch run
+int32_t gReportLog = 0;             // the report log's id while it is open
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+void Flush() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+const char* DomainLine(int32_t domain) {
+  switch (domain) {
+    case 0: return "All Sketches\n";
+    case 1: return "Current Sketch\n";
+    case 2: return "Current Page\n";
+    case 3: return "Current Selection\n";
+    case 4: return "User-Chosen Directory\n";
+    case 5: return "User-Chosen Sketch\n";
+    default: return "No Report Domain specified!\n";
+  }
+}
+
+// --- The walker.
+
+struct Walk {
+  DEBUG_ReportProc reportProc;
+  void* reportData;
+  DEBUG_ReportBookProc bookProc;
+  void* bookData;
+  DEBUG_ReportPageProc pageProc;
+  void* pageData;
+  DEBUG_ReportObjectProc objectProc;
+  void* objectData;
+  void* user;
+  bool stopped = false;
+};
+
+// Each call of a present procedure sets the stop flag to the negation of its answer.
+void CallBook(Walk* w, Book* book, int32_t phase) {
+  if (w->bookProc) w->stopped = !w->bookProc(book, w->bookData, phase, w->user);
+}
+void CallPage(Walk* w, Sketch* sketch, int32_t phase) {
+  if (w->pageProc) w->stopped = !w->pageProc(sketch, w->pageData, phase, w->user);
+}
+
+// The objects of the current sketch, or its selection; false when the procedure stopped.
+bool WalkObjects(Walk* w, bool selectionOnly) {
+  if (!w->objectProc || !gSketch) return true;
+  if (selectionOnly) {
+    std::vector<GObj> selected;
+    for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected)
+      selected.insert(selected.begin(), g);
+    for (const GObj g : selected)
+      if (!w->objectProc(g, w->objectData, w->user)) return false;
+    return true;
+  }
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (!w->objectProc(g, w->objectData, w->user)) return false;
+  return true;
+}
+
+// Every page of the book in turn; false when a page's steps stopped.
+bool WalkPages(Walk* w, Book* book) {
+  for (int32_t i = 0; i < Book_NumSketches(book); ++i) {
+    Sketch* page = Book_Sketch(book, i);
+    Sketch* previous = gSketch;
+    Sketch_activate(page, nullptr);
+    bool stopped = false;
+    if (Book_SwitchToPage(book, i, 0) == 0) {
+      CallPage(w, page, 1);
+      stopped = w->stopped;
+      if (!stopped) {
+        stopped = !WalkObjects(w, false);
+        w->stopped = stopped;
+      }
+      if (!stopped) {
+        CallPage(w, page, 0);
+        stopped = w->stopped;
+      }
+    }
+    Sketch_activate(previous, nullptr);
+    if (stopped) return false;
+  }
+  return true;
+}
+
+// One book of domains 0, 4 and 5, its active page current; false when something stopped.
+bool WalkBook(Walk* w, Book* book) {
+  CallBook(w, book, 1);
+  if (w->stopped) return false;
+  if (!WalkPages(w, book)) {
+    w->stopped = true;
+    return false;
+  }
+  CallBook(w, book, 0);
+  return !w->stopped;
+}
+
+void WalkOpenBook(void* data, Sketch* front) {
+  auto* w = static_cast<Walk*>(data);
+  if (!front || !front->book) return;
+  Sketch* previous = gSketch;
+  Sketch_activate(front->book->activePage ? front->book->activePage : front, nullptr);
+  const bool saved = w->stopped;
+  WalkBook(w, front->book);
+  w->stopped = saved;  // the books of domain 0 do not set the flag
+  Sketch_activate(previous, nullptr);
+}
+
+int WalkDocument(void* data, Book* book) { return WalkBook(static_cast<Walk*>(data), book) ? 1 : 0; }
+
+bool ParseInteger(const char* value, long* out) {
+  // The base follows the prefix (0x hexadecimal, a leading 0 octal); reading stops at the
+  // first character that is not part of the number; text without digits reads as 0.
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(value, &end, 0);
+  if (errno == ERANGE) return false;
+  *out = v;
+  return true;
+}
+
 }  // namespace
+
+bool DEBUG_Report_ValidateInteger(const char* value, const DEBUG_ReportParam* param, intptr_t* slot) {
+  long v = 0;
+  if (!ParseInteger(value, &v) || v < param->minimum || v > param->maximum) return false;
+  *slot = static_cast<intptr_t>(v);
+  return true;
+}
+
+bool DEBUG_Report_ValidateText(const char* value, const DEBUG_ReportParam*, intptr_t* slot) {
+  if (!value || !*value) return false;
+  *slot = reinterpret_cast<intptr_t>(value);
+  return true;
+}
+
+bool DEBUG_Report_ValidateFlag(const char* value, const DEBUG_ReportParam*, intptr_t* slot) {
+  if (value && *value) return false;
+  *slot = 1;
+  return true;
+}
 
 void DEBUG_Reports_Initialize() {
   gReportRunning = false;
-  gReportDocumentCount = 0;
-  gReportDomain = 0;
+  gReportDomain = kReportDomain_AllSketches;
   gOutputToLog = true;
   gReportPath = nullptr;
+  gReportLog = 0;
 }
 
 bool DEBUG_Reports_IsRunning() { return gReportRunning; }
 
 int32_t DEBUG_Report_GetDomain() { return gReportDomain; }
 void DEBUG_Report_SetDomain(int32_t domain) { gReportDomain = domain; }
+const char* DEBUG_Report_GetPath() { return gReportPath; }
+void DEBUG_Report_SetOutputToLog(bool toLog) { gOutputToLog = toLog; }
+
+int32_t DEBUG_Report_Count() { return static_cast<int32_t>(sizeof kReports / sizeof kReports[0]); }
+
+DEBUG_ReportTable DEBUG_Report_Table(int32_t index) {
+  const ReportRow& row = kReports[index];
+  return DEBUG_ReportTable{row.name, row.params, row.paramCount};
+}
 
 void DEBUG_Report_Output(const char* text) {
-  // The report log file comes with the interactive reports; a batch run writes to the console.
-  if (!gOutputToLog) std::fputs(text, stdout);
+  if (gOutputToLog)
+    Log_WriteString(gReportLog, text);
+  else
+    std::fputs(text, stdout);
+}
+
+void DEBUG_Report_OutputInt(long value, const char* format) {
+  if (gOutputToLog)
+    Log_WriteLong(gReportLog, value, format);
+  else
+    std::printf(format, value);
+}
+
+void DEBUG_Report_OutputReal(double value, const char* format) {
+  if (gOutputToLog)
+    Log_WriteFloat(gReportLog, value, "%f");
+  else
+    std::printf(format, value);
+}
+
+void DEBUG_Report_OutputUTF16(const char16_t* text) {
+  if (!text) return;
+  std::string utf8;
+  for (const char16_t* p = text; *p; ++p) {
+    uint32_t c = *p;
+    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
+    if (c < 0x80) {
+      utf8.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      utf8 += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      utf8 += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      utf8 += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  }
+  DEBUG_Report_Output(utf8.c_str());
+}
+
+int32_t DEBUG_Report_LogFile() { return gOutputToLog ? gReportLog : 0; }
+
+void DEBUG_Report_OutputLabelLine(const char* prefix, GObj gobj) {
+  char16_t label[257] = {};
+  Label_GetName(gobj, 0, 0, label, 257, 1);
+  DEBUG_Report_Output(prefix);
+  DEBUG_Report_OutputUTF16(label);
+  DEBUG_Report_Output("\n");
+}
+
+namespace {
+void ToUTF8Buffer(const char16_t* text, char* buffer) {
+  // 255 bytes at most, cut before a partial character.
+  std::string out;
+  for (const char16_t* p = text; p && *p; ++p) {
+    uint32_t c = *p;
+    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
+    std::string piece;
+    if (c < 0x80) piece = std::string(1, static_cast<char>(c));
+    else if (c < 0x800) piece = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    else if (c < 0x10000)
+      piece = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (c & 0x3F))};
+    else
+      piece = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    if (out.size() + piece.size() > 255) break;
+    out += piece;
+  }
+  std::memcpy(buffer, out.c_str(), out.size() + 1);
+}
+}  // namespace
+
+void DEBUG_Report_GetBookTitle(Book* book, char* buffer) {
+  char16_t title[256] = {};
+  OS_Book_GetTitle(book, title, 256);
+  ToUTF8Buffer(title, buffer);
+}
+
+void DEBUG_Report_GetPageName(Sketch* sketch, char* buffer) {
+  const char16_t* name = sketch ? Sketch_GetName(sketch) : nullptr;
+  if (name && *name) {
+    ToUTF8Buffer(name, buffer);
+    return;
+  }
+  const int32_t index = sketch ? Book_GetSketchIndex(sketch) : -1;
+  std::snprintf(buffer, 256, "[%d]", static_cast<int>(index + 1));
+}
+
+void DEBUG_Report_Begin(const char* title) {
+  if (gOutputToLog) {
+    gReportLog = Log_Open(kReportLogName, 1, 1);
+    if (gReportLog) Porvane_SetAssertOutput(gReportLog);
+    DEBUG_Report_Output(kBuildString);
+    DEBUG_Report_Output("\n");
+    DEBUG_Report_Output(title);
+  } else {
+    const time_t now = std::time(nullptr);
+    std::string date = Log_TimeString(&now);
+    if (!date.empty() && date.back() == '\n') date.pop_back();
+    std::printf("****_DEBUG_DIFF_**** Date: %s\n", date.c_str());
+    std::printf("****_DEBUG_DIFF_**** Build: %s\n\n", kBuildString);
+    std::printf("Report Name: %s\n\n", title);
+  }
+  DEBUG_Report_Output("Domain: ");
+  DEBUG_Report_Output(DomainLine(gReportDomain));
+}
+
+void DEBUG_Report_End() {
+  if (!gOutputToLog || !gReportLog) return;
+  Log_Close(gReportLog);
+  gReportLog = 0;
+}
+
+int DEBUG_Report_StandardProc(const char* title, int32_t phase) {
+  if (phase)
+    DEBUG_Report_Begin(title);
+  else
+    DEBUG_Report_End();
+  return 1;
+}
+
+int DEBUG_Report_BookHeader(Book* book, int32_t phase) {
+  if (!phase) return 1;
+  char title[256];
+  DEBUG_Report_GetBookTitle(book, title);
+  DEBUG_Report_Output("\nBook report for ");
+  DEBUG_Report_Output(title);
+  DEBUG_Report_Output("\n");
+  return 1;
+}
+
+int DEBUG_Report_PageHeader(Sketch* sketch, int32_t phase) {
+  if (!phase) return 1;
+  char name[256];
+  DEBUG_Report_GetPageName(sketch, name);
+  DEBUG_Report_Output("Page report for '");
+  DEBUG_Report_Output(name);
+  DEBUG_Report_Output("': \n");
+  return 1;
+}
+
+int DEBUG_Report_ParseParameters(int32_t last, const char* const* argv, int32_t count, const DEBUG_ReportParam* table,
+                                 intptr_t* values) {
+  for (int32_t p = count - 1; p >= 0; --p) {
+    const DEBUG_ReportParam& param = table[p];
+    const size_t length = std::strlen(param.name);
+    bool set = false;
+    for (int32_t a = 1; a <= last && argv; ++a) {
+      if (!argv[a] || std::strncmp(argv[a], param.name, length) != 0) continue;
+      if (set) {
+        std::fprintf(stderr, "duplicate parameter setting ignored:%s\n", argv[a]);
+        continue;
+      }
+      set = true;
+      if (!param.validator(argv[a] + length, &param, &values[p])) {
+        std::fprintf(stderr, "syntax error: %s\n%s\n", argv[a], param.help);
+        Flush();
+        return 1;
+      }
+    }
+    if (set) continue;
+    if (param.type == kReportParam_Flag) {
+      values[p] = 0;
+    } else if (param.defaultValue) {
+      if (!param.validator(param.defaultValue, &param, &values[p])) {
+        std::fprintf(stderr, "internal error/illegal default value %s for %s\n", param.defaultValue, param.name);
+        Flush();
+        return 1;
+      }
+    } else {
+      std::fprintf(stderr, "missing mandatory parameter: %s\n", param.help);
+      Flush();
+      return 1;
+    }
+  }
+  for (int32_t a = 2; a <= last - 1 && argv; ++a) {
+    bool known = false;
+    for (int32_t p = 0; p < count && !known; ++p) known = argv[a] && StartsWith(argv[a], table[p].name);
+    if (!known) std::fprintf(stderr, "warning ignored unknown argument -- try help: %s\n", argv[a] ? argv[a] : "");
+  }
+  Flush();
+  return 0;
+}
+
+void DEBUG_Report_RunOverDomain(DEBUG_ReportProc reportProc, void* reportData, DEBUG_ReportBookProc bookProc,
+                                void* bookData, DEBUG_ReportPageProc pageProc, void* pageData,
+                                DEBUG_ReportObjectProc objectProc, void* objectData, void* user) {
+  const int32_t savedOutput = Porvane_GetAssertOutput();
+  Porvane_SetAssertOutput(0);
+  Walk w{reportProc, reportData, bookProc, bookData, pageProc, pageData, objectProc, objectData, user};
+  if (reportProc) w.stopped = !reportProc(reportData, 1, user);
+  switch (gReportDomain) {
+    case kReportDomain_CurrentPage:
+    case kReportDomain_CurrentSelection: {
+      Book* book = gBook;
+      CallBook(&w, book, 1);
+      CallPage(&w, gSketch, 1);
+      w.stopped = !WalkObjects(&w, gReportDomain == kReportDomain_CurrentSelection);
+      if (!w.stopped) CallPage(&w, gSketch, 0);
+      if (!w.stopped) CallBook(&w, book, 0);
+      break;
+    }
+    case kReportDomain_CurrentSketch: {
+      Book* book = gBook;
+      CallBook(&w, book, 1);
+      if (book) w.stopped = !WalkPages(&w, book);
+      if (!w.stopped) CallBook(&w, book, 0);
+      break;
+    }
+    case kReportDomain_AllSketches: OS_ForEachOpenBook(WalkOpenBook, &w); break;
+    case kReportDomain_ChosenDirectory:
+      w.stopped = !OS_Debug_ChooseReportFolder(gReportPath, WalkDocument, &w);
+      break;
+    case kReportDomain_ChosenSketch:
+      w.stopped = !OS_Debug_RunReportOverFolder(gReportPath, WalkDocument, &w);
+      break;
+    default: Porvane_Assert(0, 1, "Using Reports with invalid gDEBUG_Report_ReportDomain!"); break;
+  }
+  if (!w.stopped && reportProc) reportProc(reportData, 0, user);
+  Porvane_SetAssertOutput(savedOutput);
+  Flush();
 }
 
 bool DEBUG_Report_IsReportArgument(int32_t argc, const char* const* argv) {
@@ -168,25 +550,29 @@ bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv) {
       DEBUG_Report_Output("\n");
     }
     DEBUG_Report_Output("\n\nFor help on a specific report:\n    ./FGX report={reportName} help\n");
-    std::fflush(stdout);
+    Flush();
     return true;
   }
   if (!DEBUG_Report_IsReportArgument(argc, argv)) return false;
   gOutputToLog = false;
-  const char* name = argv[1] + std::strlen("report=");
+  // A lone argument that only begins with "help" is no report name: it is answered as one
+  // that is unknown.
+  const char* name = StartsWith(argv[1], "report=") ? argv[1] + std::strlen("report=") : argv[1];
   const ReportRow* report = nullptr;
   for (const ReportRow& row : kReports)
     if (std::strcmp(row.name, name) == 0) {
       report = &row;
       break;
     }
-  if (!report) {
+  if (!report || !StartsWith(argv[1], "report=")) {
     std::fprintf(stderr, "unknown report:%s -- try 'help'\n", name);
+    Flush();
     return true;
   }
   const char* last = argv[argc - 1];
   const size_t lastLength = std::strlen(last);
-  gReportDomain = lastLength > 4 && std::strcmp(last + lastLength - 4, ".fgx") == 0 ? 5 : 4;
+  gReportDomain = lastLength > 4 && std::strcmp(last + lastLength - 4, ".fgx") == 0 ? kReportDomain_ChosenSketch
+                                                                                      : kReportDomain_ChosenDirectory;
   if (argc == 3 && std::strcmp(argv[2], "help") == 0) {
     DEBUG_Report_Output(report->name);
     DEBUG_Report_Output(" - ");
@@ -198,38 +584,31 @@ bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv) {
       DEBUG_Report_Output(report->params[i].help);
       DEBUG_Report_Output("\n");
     }
-    std::fflush(stdout);
+    Flush();
     return true;
   }
   if (argc > 2) gReportPath = last;
   if (!report->run) {
     std::fprintf(stderr, "report %s cannot run in this version of Drafton\n", report->name);
-    return false;
+    Flush();
+    return true;
   }
   gReportRunning = true;
-  const bool ran = report->run(argc - 1, argv);
+  report->run(argc - 1, argv);
   gReportRunning = false;
-  std::fflush(stdout);
-  return ran;
+  Flush();
+  return true;
 }
 
 namespace {
-void RunFromMenu(const char* name) {
+bool CannotRun(const char* name) {
   DEBUG_Report_Output("report ");
   DEBUG_Report_Output(name);
   DEBUG_Report_Output(" cannot run in this version of Drafton\n");
+  return false;
 }
 }  // namespace
 
-void DEBUG_Report_MissingConstraints() { RunFromMenu("missingConstraints"); }
-void DEBUG_Report_ConstraintFrequency() { RunFromMenu("constraintFrequency"); }
-void DEBUG_Report_PlaintextDescriptions() { RunFromMenu("plaintextDescriptions"); }
-void DEBUG_Report_ScriptDescriptions() { RunFromMenu("scriptDescriptions"); }
-void DEBUG_Report_BalloonDescriptions() { RunFromMenu("balloonDescriptions"); }
-void DEBUG_Report_ProductionSketchCheck() { RunFromMenu("productionCheck"); }
-void DEBUG_Report_LinearFunctions() { RunFromMenu("linearFunctions"); }
-void DEBUG_Report_ExtractText() { RunFromMenu("extractText"); }
-void DEBUG_Report_FGX4to5SketchCheck() { RunFromMenu("fgx4to5SketchCheck"); }
-void DEBUG_Report_OutputGObjDebugDescription() { RunFromMenu("outputGObjDebugDescription"); }
-void DEBUG_Report_ValidateHelpSystem() { RunFromMenu("validateHelpSystem"); }
-void DEBUG_Report_RedrawFramerate() { RunFromMenu("redrawFramerate"); }
+bool DEBUG_Report_ProductionSketchCheck(int32_t, const char* const*) { return CannotRun("productionCheck"); }
+bool DEBUG_Report_FGX4to5SketchCheck(int32_t, const char* const*) { return CannotRun("fgx4to5SketchCheck"); }
+bool DEBUG_Report_ValidateHelpSystem(int32_t, const char* const*) { return CannotRun("validateHelpSystem"); }

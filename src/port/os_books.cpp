@@ -77,12 +77,23 @@ void OS_Book_DisposeHook(Book*) {}
 
 int32_t OS_Book_WillSwitchPage(Book*, int32_t) { return 0; }
 
+namespace {
+std::map<const Book*, std::u16string>& WindowlessTitles() {
+  static std::map<const Book*, std::u16string> titles;
+  return titles;
+}
+}  // namespace
+
+void Port_NoteBookTitle(const Book* book, const std::u16string& title) { WindowlessTitles()[book] = title; }
+void Port_ForgetBookTitle(const Book* book) { WindowlessTitles().erase(book); }
+
 void OS_Book_GetTitle(Book* book, char16_t* buffer, int32_t size) {
   if (!buffer || size <= 0) return;
   buffer[0] = 0;
   const Win_FrontEndDocument* document = DocumentOfBook(book);
-  if (!document) return;
-  const std::u16string title = document->GetTitle();
+  const auto windowless = WindowlessTitles().find(book);
+  if (!document && windowless == WindowlessTitles().end()) return;
+  const std::u16string title = document ? document->GetTitle() : windowless->second;
   const size_t length = std::min(title.size(), static_cast<size_t>(size - 1));
   std::copy_n(title.begin(), length, buffer);
   buffer[length] = 0;

@@ -1,0 +1,128 @@
+// The documents a report walks. Each is read with the ordinary reader, without windows, so
+// a damaged document is only named on standard error and the walk goes on; the folder walk
+// follows no link to a folder (no loops) and opens nothing outside the folder it was given.
+#include "porvane/os/os_reports.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "books/book.h"
+#include "books/book_file.h"
+#include "books/file_util.h"
+#include "port/front_end_app.h"
+#include "port/open_documents.h"
+#include "porvane/memory/gmem.h"
+#include "porvane/modal_states.h"
+#include "porvane/stream.h"
+#include "sketch/sketch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDepth = 6;
+constexpr uint16_t kKeepStates = 6;
+
+bool IsDocumentName(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".fgx";
+}
+
+// Reads the document and hands it over; false only when the procedure stops.
+bool RunOne(const fs::path& path, OS_ReportDocumentProc proc, void* data) {
+  StreamID stream = 0;
+  int32_t result = StreamOpenFile(path.u16string().c_str(), &stream);
+  Book* book = nullptr;
+  if (!result) {
+    MemRef message = kNullMemRef;
+    int32_t copy = 0;
+    result = Book_LoadFromFile(stream, &book, &copy, nullptr, &message, 0);
+    if (message) GMem_DisposeHandle(message);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+  }
+  if (!book || File_ErrorIsFatal(result)) {
+    std::fprintf(stderr, "%s: cannot be opened (error %d)\n", path.string().c_str(), static_cast<int>(result));
+    if (book) Book_Dispose(book);
+    return true;
+  }
+  Port_NoteBookTitle(book, path.stem().u16string());
+  Sketch* previous = gSketch;
+  Book* previousFront = gFrontmostBook;
+  Sketch* previousFrontSketch = gFrontmostSketch;
+  Sketch_activate(book->activePage, nullptr);
+  gFrontmostBook = book;
+  gFrontmostSketch = book->activePage;
+  const bool goOn = proc(data, book) != 0;
+  Modal_TerminateAllStatesExcept(kKeepStates);
+  gFrontmostBook = previousFront;
+  gFrontmostSketch = previousFrontSketch;
+  Sketch_activate(previous, nullptr);
+  Port_ForgetBookTitle(book);
+  Book_Dispose(book);
+  return goOn;
+}
+
+bool Walk(const fs::path& folder, const fs::path& root, int depth, OS_ReportDocumentProc proc, void* data) {
+  std::error_code error;
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path().filename() < b.path().filename(); });
+  for (const fs::directory_entry& entry : entries) {
+    std::error_code ignored;
+    if (entry.is_symlink(ignored)) {
+      // A link to a document is taken when the document lies inside the folder.
+      const fs::path target = fs::weakly_canonical(entry.path(), ignored);
+      const auto rel = target.lexically_relative(root);
+      if (ignored || rel.empty() || *rel.begin() == "..") continue;
+      if (fs::is_regular_file(target, ignored) && IsDocumentName(entry.path()) && !RunOne(entry.path(), proc, data))
+        return false;
+      continue;
+    }
+    if (entry.is_directory(ignored)) {
+      if (depth < kDepth && !Walk(entry.path(), root, depth + 1, proc, data)) return false;
+    } else if (entry.is_regular_file(ignored) && IsDocumentName(entry.path())) {
+      if (!RunOne(entry.path(), proc, data)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int OS_Debug_ChooseReportFolder(const char* path, OS_ReportDocumentProc proc, void* data) {
+  fs::path folder;
+  if (path) {
+    folder = fs::u8path(path);
+  } else {
+    // Nobody could answer a folder prompt without a screen.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      std::fprintf(stderr, "no {directory-path} given\n");
+      return 0;
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(Win_GetMainWindow(), QStringLiteral("Choose Report Directory"),
+                                                             QString(), QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return 0;
+    folder = fs::path(chosen.toStdU16String());
+  }
+  std::error_code error;
+  const fs::path root = fs::canonical(folder, error);
+  if (error || !fs::is_directory(root, error)) {
+    std::fprintf(stderr, "%s: no such folder\n", folder.string().c_str());
+    return 0;
+  }
+  return Walk(root, root, 0, proc, data) ? 1 : 0;
+}
+
+int OS_Debug_RunReportOverFolder(const char* path, OS_ReportDocumentProc proc, void* data) {
+  if (!path) return 0;
+  return RunOne(fs::u8path(path), proc, data) ? 1 : 0;
+}

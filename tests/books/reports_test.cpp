@@ -1,0 +1,318 @@
+// Command-line reports: help, the parameter parser, the walker's phases and the description
+// and census reports over a small book, and the program itself run as a batch report.
+#include "books/reports.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "books/book.h"
+#include "calc/bulk_expr.h"
+#include "calc/expression_fixture.h"
+#include "calc/function_bulk.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "labels/label.h"
+#include "select/selection.h"
+#include "sketch/sketch.h"
+#include "support/sketch_fixture.h"
+#include "support/test_reports.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+struct BatchRun {
+  std::string out;
+  std::string err;
+};
+
+BatchRun Batch(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "drafton");
+  CaptureStdout();
+  CaptureStderr();
+  DEBUG_Report_RunFromCommandLine(static_cast<int32_t>(arguments.size()), arguments.data());
+  return {GetCapturedStdout(), GetCapturedStderr()};
+}
+
+int Count(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+// A book of pages whose first page is current, its objects built on it.
+class ReportsTest : public SketchTest {
+ protected:
+  void SetUp() override {
+    SketchTest::SetUp();
+    ASSERT_EQ(Book_NewComponent(book, &page_, kBookComponent_Page, nullptr, 0), 0);
+    Sketch_activate(page_, nullptr);
+    DEBUG_Report_SetOutputToLog(false);
+    gFrontmostBook = book;
+    gFrontmostSketch = page_;
+  }
+  void TearDown() override {
+    DEBUG_Report_SetDomain(kReportDomain_AllSketches);
+    SketchTest::TearDown();
+  }
+  // The report over the current page, its standard output.
+  std::string Report(std::vector<const char*> arguments, int32_t domain = kReportDomain_CurrentPage) {
+    arguments.insert(arguments.begin(), "drafton");
+    arguments.push_back("path-not-used");
+    DEBUG_Report_SetDomain(domain);
+    const int32_t last = static_cast<int32_t>(arguments.size()) - 1;
+    bool (*run)(int32_t, const char* const*) = run_;
+    CaptureStdout();
+    run(last, arguments.data());
+    return GetCapturedStdout();
+  }
+  GObj Labelled(const char16_t* label) {
+    const GObj p = FreePoint();
+    Label_SetUserLabelString(p, label, 0);
+    return p;
+  }
+
+  Sketch* page_ = nullptr;
+  bool (*run_)(int32_t, const char* const*) = nullptr;
+};
+
+TEST_F(ReportsTest, HelpListsTheReportsAndEachReportsParameters) {
+  const BatchRun help = Batch({"help"});
+  EXPECT_EQ(help.out.rfind("Report syntax:\n", 0), 0u);
+  size_t at = 0;
+  for (int32_t i = 0; i < DEBUG_Report_Count(); ++i) {
+    const std::string line = std::string(DEBUG_Report_Table(i).name) + " - \n\t";
+    const size_t found = help.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line;
+    at = found;
+  }
+  EXPECT_EQ(DEBUG_Report_Count(), 19);
+
+  const BatchRun exportHelp = Batch({"report=export", "help"});
+  EXPECT_EQ(exportHelp.out.rfind("export - \n\texports all target documents", 0), 0u);
+  EXPECT_EQ(Count(exportHelp.out, "\n   "), 5);
+  EXPECT_NE(exportHelp.out.find("\nParameters:\n   format=(int)"), std::string::npos);
+  EXPECT_NE(Batch({"report=linearFunctions", "help"}).out.find("\nParameters:\nno {report-specific-parameters}.\n"),
+            std::string::npos);
+  const BatchRun wrongCase = Batch({"report=NameDocuments", "/x"});
+  EXPECT_EQ(wrongCase.err, "unknown report:NameDocuments -- try 'help'\n");
+  EXPECT_EQ(wrongCase.out, "");
+  Batch({"report=openDocuments", "/no/such/Folder.FGX"});
+  EXPECT_EQ(DEBUG_Report_GetDomain(), kReportDomain_ChosenDirectory);
+  Batch({"report=openDocuments", "/no/such/document.fgx"});
+  EXPECT_EQ(DEBUG_Report_GetDomain(), kReportDomain_ChosenSketch);
+}
+
+TEST_F(ReportsTest, ParametersAreParsedWithTheirChecksAndWarnings) {
+  const auto table = [](const char* name) {
+    for (int32_t i = 0; i < DEBUG_Report_Count(); ++i)
+      if (std::string(DEBUG_Report_Table(i).name) == name) return DEBUG_Report_Table(i);
+    return DEBUG_ReportTable{};
+  };
+  struct Case {
+    const char* report;
+    std::vector<const char*> arguments;  // between the report argument and the path
+    int result;
+    const char* error;  // the start of standard error ("" for none)
+  };
+  const std::vector<Case> cases = {
+      {"imageGallery", {"columns=0", "outDir=/o"}, 1, "syntax error: columns=0\ncolumns=(1..32"},
+      {"imageGallery", {"columns=33", "outDir=/o"}, 1, "syntax error: columns=33\n"},
+      {"imageGallery", {"columns=0x10", "outDir=/o"}, 0, ""},
+      {"imageGallery", {"outDir="}, 1, "syntax error: outDir=\noutDir=(string)"},
+      {"imageGallery", {}, 1, "missing mandatory parameter: outDir=(string): path to image file output directory"},
+      {"productionCheck", {"noSelection", "noSelection"}, 0, "duplicate parameter setting ignored:noSelection\n"},
+      {"productionCheck", {"noSelectionX"}, 1, "syntax error: noSelectionX\n"},
+      {"nameDocuments", {"sideways"}, 0, "warning ignored unknown argument -- try help: sideways\n"},
+      {"export", {"format=3", "outDir=/o"}, 1, "syntax error: format=3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " " + (c.arguments.empty() ? "" : c.arguments[0]));
+    std::vector<const char*> argv = {"drafton", "report=x"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    argv.push_back("/docs");
+    const DEBUG_ReportTable t = table(c.report);
+    std::vector<intptr_t> values(static_cast<size_t>(t.count), -1);
+    CaptureStderr();
+    EXPECT_EQ(DEBUG_Report_ParseParameters(static_cast<int32_t>(argv.size()) - 1, argv.data(), t.count, t.params,
+                                           values.data()),
+              c.result);
+    const std::string err = GetCapturedStderr();
+    EXPECT_EQ(err.substr(0, std::string(c.error).size()), c.error);
+    if (!*c.error) {
+      EXPECT_EQ(err, "");
+    }
+    if (c.result == 0 && std::string(c.report) == "imageGallery") {
+      EXPECT_EQ(values[0], 16);
+      EXPECT_EQ(values[1], 0);  // maxWidth= takes its default
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(values[3])), "/o");
+    }
+    if (c.result == 0 && std::string(c.report) == "productionCheck") {
+      EXPECT_EQ(err, "duplicate parameter setting ignored:noSelection\n");
+      EXPECT_EQ(values[1], 1);
+      EXPECT_EQ(values[2], 1);  // outsideBounds= default
+    }
+  }
+}
+
+struct Phases {
+  std::vector<std::string> calls;
+  static int Report(void* data, int32_t phase, void*) {
+    static_cast<Phases*>(data)->calls.push_back(phase ? "report+" : "report-");
+    return 1;
+  }
+  static int Book(::Book*, void* data, int32_t phase, void*) {
+    static_cast<Phases*>(data)->calls.push_back(phase ? "book+" : "book-");
+    return 1;
+  }
+  static int Page(Sketch*, void* data, int32_t phase, void*) {
+    static_cast<Phases*>(data)->calls.push_back(phase ? "page+" : "page-");
+    return 1;
+  }
+  static int Object(GObj, void* data, void*) {
+    static_cast<Phases*>(data)->calls.push_back("object");
+    return static_cast<Phases*>(data)->calls.size() < 6;
+  }
+};
+
+TEST_F(ReportsTest, TheWalkerDeliversThePhasesOfItsDomainAndStopsWhenAsked) {
+  Phases p;
+  DEBUG_Report_SetDomain(kReportDomain_CurrentSelection);
+  DEBUG_Report_RunOverDomain(Phases::Report, &p, Phases::Book, &p, Phases::Page, &p, Phases::Object, &p, nullptr);
+  EXPECT_EQ(p.calls, (std::vector<std::string>{"report+", "book+", "page+", "page-", "book-", "report-"}));
+
+  // Three objects: the third answer stops the walk, and no leaving phase follows.
+  FreePoint(), FreePoint(), FreePoint();
+  p.calls.clear();
+  DEBUG_Report_SetDomain(kReportDomain_CurrentSketch);
+  DEBUG_Report_RunOverDomain(Phases::Report, &p, Phases::Book, &p, Phases::Page, &p, Phases::Object, &p, nullptr);
+  EXPECT_EQ(p.calls, (std::vector<std::string>{"report+", "book+", "page+", "object", "object", "object"}));
+}
+
+TEST_F(ReportsTest, TheCensusListsWhatIsMissingAndHowOftenEachConstraintOccurs) {
+  run_ = DEBUG_Report_ConstraintFrequency;
+  const std::string empty = Report({});
+  EXPECT_EQ(Count(empty, " percent of objects are Universal Constraint "), 129);
+  EXPECT_EQ(Count(empty, "nan percent"), 129);  // no objects: not finite
+
+  const GObj a = FreePoint(), b = FreePoint();
+  Make(Segment_C, {a, b});
+  run_ = DEBUG_Report_MissingConstraints;
+  const std::string missing = Report({});
+  const int32_t point = Constraint_Row(Free_C).universalId, segment = Constraint_Row(Segment_C).universalId;
+  EXPECT_NE(missing.find("2 instance(s) of Universal Constraint " + std::to_string(point) + "\n"), std::string::npos);
+  EXPECT_EQ(Count(missing, "No instances of Universal Constraint "), 127);
+  for (const int32_t id : {point, segment})
+    EXPECT_EQ(missing.find("No instances of Universal Constraint " + std::to_string(id) + " "), std::string::npos);
+}
+
+TEST_F(ReportsTest, ExtractTextWithAndWithoutIdentificationAndTheShortestLabel) {
+  Sketch_SetName(page_, u"Intro");
+  Labelled(u"AB");
+  Labelled(u"Apex");
+  run_ = DEBUG_Report_ExtractText;
+  const std::string plain = Report({"noID"});
+  EXPECT_NE(plain.find("Intro\nApex \n"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("AB "), std::string::npos);
+  const std::string identified = Report({"minLabelLen=2"}, kReportDomain_CurrentSketch);
+  EXPECT_NE(identified.find(" Page Name: 'Intro'\n   Label: 'AB'\n   Label: 'Apex'\n"), std::string::npos) << identified;
+}
+
+TEST_F(ReportsTest, NameDocumentsWithBothFlagsListsOnlyPageNames) {
+  Sketch_SetName(page_, u"First");
+  Sketch* second = nullptr;
+  ASSERT_EQ(Book_NewComponent(book, &second, kBookComponent_Page, nullptr, 0), 0);
+  run_ = DEBUG_Report_NameDocuments;
+  const std::string out = Report({"noBookNames", "includePageNames"}, kReportDomain_CurrentSketch);
+  const size_t body = out.find("Domain: Current Sketch\n");
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_EQ(out.substr(body + std::string("Domain: Current Sketch\n").size()), "\tFirst\n\t[2]\n");
+}
+
+class FunctionReportsTest : public expression_fixture::ExpressionFixture {
+ protected:
+  void SetUp() override {
+    ExpressionFixture::SetUp();
+    DEBUG_Report_SetOutputToLog(false);
+    DEBUG_Report_SetDomain(kReportDomain_CurrentPage);
+    using namespace expression_fixture;
+    g = Function({}, {2, times_Token, X}, u"g");
+    f = Function({g}, {3, times_Token, F(0), X, Close}, u"f");
+  }
+  void TearDown() override {
+    DEBUG_Report_SetDomain(kReportDomain_AllSketches);
+    ExpressionFixture::TearDown();
+  }
+  static std::string Run(bool (*report)(int32_t, const char* const*), std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "drafton");
+    arguments.push_back("path-not-used");
+    CaptureStdout();
+    report(static_cast<int32_t>(arguments.size()) - 1, arguments.data());
+    return GetCapturedStdout();
+  }
+  static std::string TextOf(GObj function) {
+    char16_t text[512] = {};
+    Expression_DetermineExpressionString(function, 512, text, 0);
+    return std::string(text, text + std::char_traits<char16_t>::length(text));
+  }
+  GObj g = 0, f = 0;
+};
+
+TEST_F(FunctionReportsTest, LinearityNamesTheFunctionsAFunctionIsBuiltOn) {
+  const std::string out = Run(DEBUG_Report_LinearFunctions, {});
+  EXPECT_NE(out.find("DEFINITELY LINEAR, " + TextOf(g) + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(TextOf(f) + " [where " + TextOf(g) + "]\n"), std::string::npos) << out;
+}
+
+TEST_F(FunctionReportsTest, ComparingEvaluatorsWithNoTestsWritesHeadersLabelsAndPrograms) {
+  const std::string out = Run(DEBUG_Report_CompareFuncEval, {"n=0"});
+  int32_t undefined = 0;
+  BulkExpr* program = Function_GetCurrentBulkEvaluator(g, &undefined);
+  ASSERT_NE(program, nullptr);
+  std::vector<char> text(2048, 0);
+  BulkExpr_FormatForReport(program, text.data(), text.size());
+  BulkExpr_Release(program);
+  EXPECT_NE(out.find("\nBook report for "), std::string::npos) << out;
+  EXPECT_NE(out.find("Page report for '"), std::string::npos);
+  EXPECT_NE(out.find("   Function g\n" + std::string(text.data()) + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 functions in this document.\n"), std::string::npos) << out;
+  // Many tests agree: the evaluators are the same code's two forms.
+  const std::string compared = Run(DEBUG_Report_CompareFuncEval, {"n=2000", "noVerbose"});
+  EXPECT_EQ(compared.find(" -- "), std::string::npos) << compared;
+}
+
+TEST(ReportProgramTest, TheProgramRunsReportsWithoutADisplay) {
+  const auto run = [](const QStringList& arguments, QString* out) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(DRAFTON_PROGRAM), arguments);
+    if (!program.waitForFinished(30000)) {
+      program.kill();
+      program.waitForFinished();
+      return -1;
+    }
+    *out = QString::fromUtf8(program.readAllStandardOutput());
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+  };
+  QString out;
+  EXPECT_EQ(run({"help"}, &out), 0);
+  EXPECT_TRUE(out.startsWith("Report syntax:")) << out.toStdString();
+  EXPECT_EQ(run({"report=nameDocuments", "includePageNames", DRAFTON_FIXTURES_DIR}, &out), 0);
+  EXPECT_TRUE(out.contains("Report Name: Name Documents Report\n")) << out.toStdString();
+  EXPECT_TRUE(out.contains("Domain: User-Chosen Directory\n"));
+  EXPECT_TRUE(out.contains("Lesson\n\tIntroduction\n")) << out.toStdString();
+}
+
+}  // namespace
