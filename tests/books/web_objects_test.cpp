@@ -17,7 +17,13 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
 #include "calc/expression_fixture.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/meta_text.h"
 #include "gobjdefs/table_kind.h"
+#include "gobjdefs/text_styles.h"
+#include "mfs/mfs_stream.h"
+#include "support/referable_kind_double.h"
 #include "support/kinds_fixture.h"
 #include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
@@ -272,6 +278,50 @@ TEST_F(WebExpressionsTest, CalculationsAndFunctionsWriteTheirExpressions) {
   EXPECT_EQ(f["expressionType"], "YofX_FunctionExprType");
   EXPECT_EQ(f["functionExpr"]["name"], "f");
   EXPECT_EQ(f["functionExpr"]["independentVar"], "x");
+}
+
+class WebCaptionsTest : public KindsTest {
+ protected:
+  GObj Caption(const std::string& markup) {
+    TextIntrinsic intrinsic{};
+    MFS_StreamInOptions options = {nullptr, nullptr, 9, 0, 0};
+    EXPECT_LE(MFS_StreamIn(&intrinsic.root, markup.c_str(), &options), 1) << markup;
+    intrinsic.style = GObj_Deref(FreePoint())->textStyle;
+    intrinsic.style.attr[kMFSStyle_Size] = 12;
+    intrinsic.left = 30;
+    intrinsic.top = 40;
+    GObjAllocSpec spec{};
+    spec.kind = TextKind;
+    spec.genus = Caption_Genus;
+    spec.opacity = 1.0f;
+    uint16_t flags = 0;
+    const GObj caption = GObj_CreateWithStyle(&spec, &intrinsic, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+    EXPECT_NE(caption, kNullMemRef);
+    GObj_Deref(caption)->defined = 1;
+    GObj_UpdateTextDimensions(caption, 0);
+    return caption;
+  }
+  MFSMeasuringDouble fonts;
+  WebExportContext context{};
+};
+
+TEST_F(WebCaptionsTest, ACaptionWritesItsNotationAsEscapedMarkupAndAMergedOneItsReferences) {
+  const GObj caption = Caption("<T'a/b caf\xc3\xa9'>");
+  const Json e = WriteEntry(sketch, &context, caption);
+  EXPECT_EQ(e["kind"], "Text");
+  EXPECT_EQ(e["constraint"], "Free");
+  ASSERT_TRUE(e["textMFS"].is_string());
+  const std::string markup = e["textMFS"];
+  EXPECT_NE(markup.find("a/b caf\xc3\xa9"), std::string::npos) << markup;
+  EXPECT_TRUE(e["geom"].contains("loc"));
+
+  const GObj p = PointAt(10, 10);
+  const GObj merged = TestMergedCaption("<H<T'at '><?0x1>>", {p});
+  ASSERT_NE(merged, kNullMemRef);
+  const Json m = WriteEntry(sketch, &context, merged);
+  EXPECT_EQ(m["constraint"], "CompositeText");
+  EXPECT_EQ(m["parents"], (Json{{"0", std::to_string(WebExport_ExportNumber(p))}}));
+  EXPECT_TRUE(m["textMFS"].is_string());
 }
 
 class WebTablesTest : public KindsTest {
