@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "books/archive_request.h"
 #include "books/file_util.h"
@@ -255,6 +256,7 @@ struct ReadingState {
   bool coordinateSystemRead = false;
   GObj xAxis = kNullMemRef, yAxis = kNullMemRef, coordSys = kNullMemRef;  // the page's one system
   GObj parameter = kNullMemRef;  // the hidden parameter the plotted lines share
+  std::unordered_set<GObj> reversedStraights;  // straights through two points stored the other way
 };
 ReadingState* gV3 = nullptr;
 
@@ -686,7 +688,7 @@ int32_t SetLabelTextFromDocument(LabelData* label, const char* bytes, int32_t le
 }
 
 // The label record of the record's text, shown flag and option byte.
-void ConvertV3StringToLabel(const V3Record& rec, LabelData* label) {
+void ConvertV3StringToLabelRef(const V3Record& rec, LabelData* label) {
   std::memset(label, 0, sizeof *label);
   int32_t length = 0;
   const uint8_t* text = rec.labelText(&length);
@@ -1209,7 +1211,7 @@ int32_t ReadButton(const V3Record& rec, const KindData& data, std::vector<GObj> 
   spec.pointStyle = 1;
   spec.color = V3_PaletteColor(V3_ColorIndexForKind(ActionKind, std::min<int32_t>(rec.color(), kWhiteIndex)));
   LabelData label;
-  ConvertV3StringToLabel(rec, &label);
+  ConvertV3StringToLabelRef(rec, &label);
   uint16_t flags = 0;
   const GObj button = GObj_CreateWithStyle(&spec, &in, parents, thread, &label, &flags, 0);
   if (!button) return kFileErr_UnknownObject;
@@ -1334,6 +1336,14 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
       if (data.straightKind > 2) return kFileErr_UnknownObject;
       relation = kStraights[data.straightKind];
     }
+    // A straight through two points runs the other way from the older version's, so the two
+    // meetings of a circle with it trade names.
+    if (relation == InterLCA_C || relation == InterLCB_C) {
+      const bool reversed = std::any_of(parents.begin(), parents.end(),
+                                        [](GObj p) { return gV3->reversedStraights.count(p) != 0; });
+      if (reversed) relation = relation == InterLCA_C ? InterLCB_C : InterLCA_C;
+    }
+    if (relation == ArcOnCircle_C && GObj_Deref(parents[0])->kind == PointKind) relation = ArcAroundPoint_C;
   }
   // A calculation's tokens may name coordinates of its parents' points, which add parents.
   std::vector<uint16_t> tokens;
@@ -1453,7 +1463,7 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   if (kind == PointKind && colorIndex == 0 && !spec.traced) colorIndex = kWhiteIndex;
   spec.color = V3_PaletteColor(colorIndex);
   LabelData label;
-  ConvertV3StringToLabel(rec, &label);
+  ConvertV3StringToLabelRef(rec, &label);
   if (nameIsLabel) {
     // The measurement's own name stands in for the record's label.
     Label_DisposeLabelData(&label);
@@ -1517,6 +1527,8 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   if ((abilities & isOpacityAdjustable_FormatAbility) && GObj_Deref(gobj)->kind != PictureKind)
     GObj_SetOpacity(gobj, gPrefs.oldDocumentOpacity);
   gV3->table[static_cast<size_t>(number)] = gobj;
+  if (rule == 1 && (relation == Segment_C || relation == Line_C || relation == Ray_C))
+    gV3->reversedStraights.insert(gobj);
   (void)sketch;
   return 0;
 }

@@ -1166,3 +1166,35 @@ TEST_F(V3ReaderTest, TablesTabulateTheirParentsAtTheRecordsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Corrections of relations the older version defined the other way: the two meetings of a
+// circle with a straight through two points trade names, and an arc on three points is an
+// arc around its first.
+TEST_F(V3ReaderTest, IntersectionsOfReversedStraightsTradeNamesAndArcsOnPointsGoAroundThem) {
+  V3Writer w(true);
+  const uint16_t a = w.Point(0, 100), b = w.Point(200, 100), c = w.Point(100, 100), r = w.Point(150, 100);
+  const uint16_t s = w.Segment(a, b);
+  const uint16_t circle = w.Circle(c, r);
+  V3Writer::Object meeting;
+  meeting.relation = 11;
+  meeting.genus = 3;
+  meeting.data = w.PointData(0, 0);
+  meeting.parents = {s, circle};
+  w.Add(meeting);
+  V3Writer::Object arc;
+  arc.kind = 10;
+  arc.genus = 0;
+  arc.relation = 34;
+  arc.data.assign(36 + 16 + 4 + 1 + 1, 0);
+  arc.parents = {c, r, a};
+  w.Add(arc);
+  const Loaded l = Load(w.Bytes());
+  EXPECT_EQ(l.result, kFileErr_Imported);
+  ASSERT_EQ(l.objects.size(), 8u);
+  EXPECT_EQ(GObj_Deref(l.objects[6])->relation, InterLCB_C);
+  EXPECT_EQ(GObj_Deref(l.objects[7])->relation, ArcAroundPoint_C);
+}
+
+}  // namespace
