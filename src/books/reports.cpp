@@ -113,7 +113,7 @@ const ReportRow kReports[] = {
     {"imageGallery", nullptr,
      "\n\tgenerates image files of all target sketches (as currently scrolled/sized) and an HTML thumbnail report indexing those image files",
      kImageGalleryParams, Count(kImageGalleryParams)},
-    {"productionCheck", nullptr,
+    {"productionCheck", DEBUG_Report_ProductionSketchCheck,
      "\n\tdescribes violations and possible violations of the house style guidelines for widespread distribution of the targeted sketches",
      kProductionCheckParams, Count(kProductionCheckParams)},
     {"linearFunctions", DEBUG_Report_LinearFunctions, "\n\treports the DefiniteLinearFunction() status of targeted functionGObj", nullptr, 0},
@@ -122,17 +122,17 @@ const ReportRow kReports[] = {
     {"extractText", DEBUG_Report_ExtractText,
      "\n\textracts all user-editable text: document names, page names, custom tool names, custom tool comments, object labels, and current displayed text of captions/parameters/measurements/functions",
      kExtractTextParams, Count(kExtractTextParams)},
-    {"fgx4to5SketchCheck", nullptr,
+    {"fgx4to5SketchCheck", DEBUG_Report_FGX4to5SketchCheck,
      "\n\tdescribes possible impacts of FGX5 behavior on objects in sketches assumed to come from FGX4 or earlier",
      kSketchCheckParams, Count(kSketchCheckParams)},
     {"outputGObjDebugDescription", DEBUG_Report_OutputGObjDebugDescription, "\n\tOutput each GObj's debug description", nullptr, 0},
-    {"validateHelpSystem", nullptr, "\n\tValidate the current build of the Help system", nullptr, 0},
+    {"validateHelpSystem", DEBUG_Report_ValidateHelpSystem, "\n\tValidate the current build of the Help system", nullptr, 0},
     {"compareFuncEval", DEBUG_Report_CompareFuncEval,
      "\n\tcompares the results of CalcExpr and BulkEvaluator function evaluation for parity over a range of random inputs on all user-functions defined in targetted sketches",
      kCompareFuncEvalParams, Count(kCompareFuncEvalParams)},
     {"export", nullptr, "\n\texports all target documents to a specific file format", kExportParams, Count(kExportParams)},
-    {"generaGraph", nullptr, "\n\toutputs a .dot format graph of Drafton Genera (any viewer of .dot files displays it)", nullptr, 0},
-    {"constraintsGraph", nullptr, "\n\toutputs a .dot format graph of Drafton Constraints (any viewer of .dot files displays it)", nullptr,
+    {"generaGraph", DEBUG_Report_GeneraGraph, "\n\toutputs a .dot format graph of Drafton Genera (any viewer of .dot files displays it)", nullptr, 0},
+    {"constraintsGraph", DEBUG_Report_ConstraintsGraph, "\n\toutputs a .dot format graph of Drafton Constraints (any viewer of .dot files displays it)", nullptr,
      0},
     {"openDocuments", DEBUG_Report_OpenDocuments, "\n\tOpens (and closes!) documents. Intended to produce a log of encountered asserts.", nullptr, 0},
     {"redrawFramerate", DEBUG_Report_RedrawFramerate, "\n\tReports the rate at which the entire sketch can be rendered, up to 1000 fps.", nullptr, 0},
@@ -600,15 +600,3 @@ bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv) {
   return true;
 }
 
-namespace {
-bool CannotRun(const char* name) {
-  DEBUG_Report_Output("report ");
-  DEBUG_Report_Output(name);
-  DEBUG_Report_Output(" cannot run in this version of Drafton\n");
-  return false;
-}
-}  // namespace
-
-bool DEBUG_Report_ProductionSketchCheck(int32_t, const char* const*) { return CannotRun("productionCheck"); }
-bool DEBUG_Report_FGX4to5SketchCheck(int32_t, const char* const*) { return CannotRun("fgx4to5SketchCheck"); }
-bool DEBUG_Report_ValidateHelpSystem(int32_t, const char* const*) { return CannotRun("validateHelpSystem"); }

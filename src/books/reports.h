@@ -121,11 +121,14 @@ bool DEBUG_Report_OutputGObjDebugDescription(int32_t last, const char* const* ar
 bool DEBUG_Report_CompareFuncEval(int32_t last, const char* const* argv);
 bool DEBUG_Report_OpenDocuments(int32_t last, const char* const* argv);
 bool DEBUG_Report_RedrawFramerate(int32_t last, const char* const* argv);
-// The production and compatibility checks and the help check of the Report menu: not built
-// yet, each says in the report's output that it cannot run.
+
+// The production and compatibility checks, the help check and the type graphs
+// (check_reports.cpp).
 bool DEBUG_Report_ProductionSketchCheck(int32_t last, const char* const* argv);
 bool DEBUG_Report_FGX4to5SketchCheck(int32_t last, const char* const* argv);
 bool DEBUG_Report_ValidateHelpSystem(int32_t last, const char* const* argv);
+bool DEBUG_Report_GeneraGraph(int32_t last, const char* const* argv);
+bool DEBUG_Report_ConstraintsGraph(int32_t last, const char* const* argv);
 
 // The parameter tables of the reports that have them, for the fuzz target and tests.
 struct DEBUG_ReportTable {

@@ -44,8 +44,7 @@ bool RunOne(const fs::path& path, OS_ReportDocumentProc proc, void* data) {
     int32_t copy = 0;
     result = Book_LoadFromFile(stream, &book, &copy, nullptr, &message, 0);
     if (message) GMem_DisposeHandle(message);
-    StreamClose(stream, nullptr);
-    StreamDispose(stream);
+    StreamClose(stream, nullptr);  // a file stream is gone once closed
   }
   if (!book || File_ErrorIsFatal(result)) {
     std::fprintf(stderr, "%s: cannot be opened (error %d)\n", path.string().c_str(), static_cast<int>(result));

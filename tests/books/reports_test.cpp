@@ -19,6 +19,10 @@
 #include "labels/label.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
+#include "gobjdefs/action_kind.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
+#include "support/kinds_fixture.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
@@ -49,10 +53,10 @@ int Count(const std::string& text, const std::string& piece) {
 }
 
 // A book of pages whose first page is current, its objects built on it.
-class ReportsTest : public SketchTest {
+class ReportsTest : public KindsTest {
  protected:
   void SetUp() override {
-    SketchTest::SetUp();
+    KindsTest::SetUp();
     ASSERT_EQ(Book_NewComponent(book, &page_, kBookComponent_Page, nullptr, 0), 0);
     Sketch_activate(page_, nullptr);
     DEBUG_Report_SetOutputToLog(false);
@@ -61,7 +65,8 @@ class ReportsTest : public SketchTest {
   }
   void TearDown() override {
     DEBUG_Report_SetDomain(kReportDomain_AllSketches);
-    SketchTest::TearDown();
+    Sketch_SetDistanceUnit(0);
+    KindsTest::TearDown();
   }
   // The report over the current page, its standard output.
   std::string Report(std::vector<const char*> arguments, int32_t domain = kReportDomain_CurrentPage) {
@@ -235,6 +240,98 @@ TEST_F(ReportsTest, NameDocumentsWithBothFlagsListsOnlyPageNames) {
   const size_t body = out.find("Domain: Current Sketch\n");
   ASSERT_NE(body, std::string::npos);
   EXPECT_EQ(out.substr(body + std::string("Domain: Current Sketch\n").size()), "\tFirst\n\t[2]\n");
+}
+
+TEST_F(ReportsTest, ProductionCheckOfACleanBookAndOfOneOpenedOnItsSecondPage) {
+  Sketch* second = nullptr;
+  ASSERT_EQ(Book_NewComponent(book, &second, kBookComponent_Page, nullptr, 0), 0);
+  run_ = DEBUG_Report_ProductionSketchCheck;
+  const std::string clean = Report({}, kReportDomain_CurrentSketch);
+  EXPECT_NE(clean.find("No warnings on any page (2 checked).\n"), std::string::npos) << clean;
+  EXPECT_EQ(clean.find("Warning"), std::string::npos);
+  ASSERT_EQ(Book_SwitchToPage(book, 1, 0), 0);
+  const std::string second_ = Report({}, kReportDomain_CurrentSketch);
+  EXPECT_NE(second_.find(" Window size: 0 x 0\n  Warning: current visible page in book is not first page.\n"),
+            std::string::npos)
+      << second_;
+}
+
+TEST_F(ReportsTest, ProductionCheckOfObjectsOutsideTheView) {
+  page_->header.windowFrame = INT_Rect{0, 0, 100, 100};
+  const GObj crossing = Build(Segment_C, {PointAt(50, 50), PointAt(150, 50)});
+  const GObj line = Build(Line_C, {PointAt(200, 200), PointAt(300, 300)});
+  (void)crossing, (void)line;
+  run_ = DEBUG_Report_ProductionSketchCheck;
+  // Mode 1: only the two points out there, fully outside; the line passes through the view.
+  std::string out = Report({"outsideBounds=1"});
+  EXPECT_NE(out.find("page contains 3 objects fully outside of default view\n"), std::string::npos) << out;
+  // Mode 2: the segment that crosses the edge too; the line still not.
+  out = Report({"outsideBounds=2"});
+  EXPECT_NE(out.find("page contains 4 objects at least partially outside of default view\n"), std::string::npos) << out;
+  out = Report({"outsideBounds=2", "verboseBounds"});
+  EXPECT_EQ(Count(out, "  Warning: Object at least partially outside default view: "), 4);
+  EXPECT_EQ(Count(out, " Page report for '"), 1) << "one header, before the first warning";
+  EXPECT_EQ(Report({"outsideBounds=0"}).find("outside"), std::string::npos);
+}
+
+TEST_F(ReportsTest, ProductionCheckOfButtonsAndTranslations) {
+  page_->header.windowFrame = INT_Rect{-1000, -1000, 1000, 1000};
+  const GObj toggle = FreeObject(ActionKind, Action_Genus), plain = FreeObject(ActionKind, Action_Genus);
+  Action_Data(toggle)->buttonType = Action_Data(plain)->buttonType = kButton_Hide;
+  Action_Data(toggle)->flags = kButtonFlag_Toggle | kButtonFlag_SelectAfterShowing;
+  Action_Data(plain)->flags = kButtonFlag_SelectAfterShowing;
+  Label_SetUserLabelString(toggle, u"Toggle", 0);
+  Label_SetUserLabelString(plain, u"Plain", 0);
+  run_ = DEBUG_Report_ProductionSketchCheck;
+  std::string out = Report({});
+  EXPECT_EQ(Count(out, "will select objects when shown: "), 1) << out;
+  EXPECT_NE(out.find("Toggle\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Plain"), std::string::npos);
+  EXPECT_EQ(Report({"noButtonSelection"}).find("will select"), std::string::npos);
+
+  const GObj a = PointAt(0, 0), b = PointAt(30, 0);
+  const GObj d = Build(DistanceM_C, {a, b});
+  Build(TranslatemXmY_C, {PointAt(5, 5), d, d});
+  Sketch_SetDistanceUnit(0);
+  EXPECT_EQ(Report({}).find("translated by marked distance"), std::string::npos) << "pixels";
+  Sketch_SetDistanceUnit(1);
+  EXPECT_NE(Report({}).find("Warning: Object translated by marked distance with non-pixel distance units: "),
+            std::string::npos);
+  EXPECT_EQ(Report({"noTranslationWarning"}).find("translated"), std::string::npos);
+}
+
+TEST_F(ReportsTest, CompatibilityCheckListsLayeringOnlyFromTheSecondInterior) {
+  const GObj a = PointAt(0, 0), b = PointAt(40, 0), c = PointAt(0, 40);
+  Build(Polygon_C, {a, b, c});
+  run_ = DEBUG_Report_FGX4to5SketchCheck;
+  std::string out = Report({"noProlog"});
+  EXPECT_EQ(out.find("layering"), std::string::npos) << out;
+  Build(Polygon_C, {a, b, PointAt(40, 40)});
+  out = Report({"noProlog"});
+  EXPECT_EQ(Count(out, "\tlayering: "), 2) << out;
+  EXPECT_EQ(Count(out, "Page report for "), 1);
+  EXPECT_NE(Report({}).find("Possible errors produced by this report:\n"), std::string::npos);
+}
+
+TEST_F(ReportsTest, TheGeneraGraphPutsEveryGenusInOneGroup) {
+  run_ = DEBUG_Report_GeneraGraph;
+  const std::string out = Report({});
+  ASSERT_EQ(out.rfind("digraph {\n", 0), 0u);
+  for (int32_t g = 1; g <= 76; ++g) {
+    const std::string name = gGenusTable[g].name;
+    int groups = 0;
+    for (size_t at = out.find("[shape=hexagon,label=\""); at != std::string::npos;
+         at = out.find("[shape=hexagon,label=\"", at + 1)) {
+      const size_t end = out.find("\"];", at);
+      const std::string label = "\\n" + out.substr(at + 22, end - at - 22) + "\\n";
+      if (label.find("\\n" + name + "\\n") != std::string::npos) ++groups;
+    }
+    EXPECT_EQ(groups, 1) << name;
+  }
+  run_ = DEBUG_Report_ConstraintsGraph;
+  const std::string relations = Report({});
+  EXPECT_NE(relations.find("Segment_C [shape=diamond, style=bold];\n"), std::string::npos);
+  EXPECT_EQ(relations.substr(relations.size() - 2), "}\n");
 }
 
 class FunctionReportsTest : public expression_fixture::ExpressionFixture {
