@@ -8,12 +8,14 @@
 // against the bytes really there before anything is read from it.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "books/archive_request.h"
 #include "books/data_thread_archive.h"
 #include "books/external_strings.h"
 #include "books/gobj_archive_info.h"
 #include "gobjdefs/action_kind.h"
+#include "gobjdefs/anim_button.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "porvane/byte_order.h"
@@ -264,15 +266,39 @@ int32_t ActionKind_NGArchive(ArchiveRequest* request, GObj) {
 
 int32_t ActionButtonArchiveDataThreadProc(ArchiveRequest* request, GObj gobj) {
   const ArchiveSpec& dst = request->oDest;
-  if (gobj && dst.archiveType == kArchive_External && dst.info.version.componentVersion <= kLastOldDataThreadVersion) {
-    WebShortType n = 0;
-    Web_GetThreadLength(GObj_Deref(gobj)->parents, &n);
-    for (WebShortType i = 0; i < n; ++i) {
-      const GObj t = GObj_GetParent(gobj, i);
-      if (!t || !Genus_IsA(GObj_Deref(t)->genus, Point_Genus)) return kFileErr_NotStorable;
-    }
+  if (!gobj || dst.archiveType != kArchive_External || dst.info.version.componentVersion > kLastOldDataThreadVersion)
+    return DataThreadArchiveUtil_Cells(request);
+  const GObjRecord* rec = GObj_Deref(gobj);
+  WebShortType n = 0;
+  Web_GetThreadLength(rec->parents, &n);
+  for (WebShortType i = 0; i < n; ++i) {
+    const GObj t = GObj_GetParent(gobj, i);
+    if (!t || !Genus_IsA(GObj_Deref(t)->genus, Point_Genus)) return kFileErr_NotStorable;
   }
-  return DataThreadArchiveUtil_Cells(request);
+  WebShortType cells = 0;
+  const WebCell* options = Web_GetThreadCellsAndLength(rec->data, &cells);
+  if (Action_Data(gobj)->buttonType != kButton_Animate || cells != n * kRootOptionCells || n == 0)
+    return DataThreadArchiveUtil_Cells(request);
+  // The old form holds one cell per root: its flags and the nearest preset speed. It is
+  // written from an internal image of those cells in place of the live ones.
+  std::vector<uint8_t> legacy(kDataThreadHeaderBytes + 4u * n);
+  const uint16_t ids[2] = {static_cast<uint16_t>(rec->relation), 0};
+  std::memcpy(legacy.data(), ids, sizeof ids);
+  for (WebShortType i = 0; i < n; ++i) {
+    const WebCell cell = AnimRootOptions_LegacyCell(options + i * kRootOptionCells);
+    std::memcpy(legacy.data() + kDataThreadHeaderBytes + 4u * i, &cell, sizeof cell);
+  }
+  ArchiveRequest old = *request;
+  old.iSource.archiveType = kArchive_Internal;
+  old.iSource.size = static_cast<int32_t>(legacy.size());
+  old.iSource.data.address = legacy.data();
+  old.iSource.info.version = dst.info.version;
+  old.advancePtrs = request->advancePtrs;
+  const int32_t result = DataThreadArchiveUtil_Cells(&old);
+  request->oDest = old.oDest;
+  if (request->advancePtrs && request->iSource.archiveType != kArchive_Intrinsic && request->iSource.size > 0)
+    request->iSource.data.address += request->iSource.size;
+  return result;
 }
 
 int32_t ActionKind_streamOutFilter(GObj gobj, uint16_t, GObjArchiveInfo* info, int stage, void* saved) {

@@ -12,6 +12,7 @@
 #include "books/book.h"
 #include "books/print_scale.h"
 #include "dialogs/properties_dialog.h"
+#include "gobjdefs/anim_button.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/function_sound.h"
 #include "gobjdefs/genus_names.h"
@@ -405,6 +406,10 @@ int ActionKind_postAllocInit(GObj gobj, void* data) {
   }
   d->nextPending = kNotPending;
   if (d->buttonType == kButton_Move) d->flags = std::min<uint16_t>(d->flags, kMoveSpeed_Instant);
+  // An animate button keeps eight option cells per root: an old thread of one cell per root
+  // is converted, and a missing or mismatched one gets the defaults.
+  if (d->buttonType == kButton_Animate && !AnimButton_PrepareRootOptions(gobj)) return 0;
+  d = Action_Data(gobj);
   if (d->buttonType == kButton_LinkToPage && gSketch && gSketch->newGObjSource == kGObjSource_Pasting) {
     Book* book = gSketch->book;
     const int32_t index = static_cast<int16_t>(d->flags);
