@@ -42,6 +42,7 @@
 #include "sketch/sketch_mouse.h"
 #include "sketch/sketch_update.h"
 #include "ui/motion.h"
+#include "ui/motion_actions.h"
 #include "undo/undo.h"
 
 uint16_t gActionShowHideOptions = 0;
@@ -532,10 +533,18 @@ int32_t ActionButtonPerformActionByAgent(GObj button, GObj agent) {
       result = PressShowHide(button, agent);
       break;
     case kButton_Animate:
+      if (ActionButton_IsActive(button))
+        Motion_StopMotionsControlledByAction(button);
+      else
+        result = AnimButton_StartMotions(button);
+      break;
     case kButton_Move:
-      // Starting motions from a button comes with the movement actions; until then a press
-      // only stops what runs.
-      if (ActionButton_IsActive(button)) Motion_StopMotionsControlledByAction(button);
+      if (ActionButton_IsActive(button)) {
+        Motion_StopMotionsControlledByAction(button);
+      } else {
+        const ActionKindData* d = Action_Data(button);
+        result = Motion_CommenceMovementAction(GObj_Deref(button)->parents, d->flags, button, (d->param & 1) ? 0 : 1);
+      }
       break;
     case kButton_Scroll:
       result = PressScroll(button);

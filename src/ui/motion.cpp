@@ -657,8 +657,3 @@ void UIC_PauseResumeMotions_actionProc(int32_t resume) {
   if (gSketch) gSketch->motion.motionsPaused = paused ? 0 : 1;
   if (gSketchIsFrontmost) UIC_MarkFamiliesStale(kUICFamilies_Motion);
 }
-
-int Motion_GetObjectsMotionRootSpeedRange(double*, int32_t* hasTarget) {
-  if (hasTarget) *hasTarget = 0;
-  return 0;
-}

@@ -173,10 +173,6 @@ MotionRef GetUserInterfaceAffectedMotions(int32_t selectionOnly);
 bool Sketch_HasNonDragMotions(Sketch* sketch);
 // Brings modal bits 2 and 4 to the sketch's motions (the current sketch for none).
 void Motion_UpdateModalStateForSketch(Sketch* sketch);
-// The range of speeds of the motions whose roots the selection holds, into range, and
-// whether one of them runs toward a target; 0 when there is no range to show. Least form
-// until the motion controller shows speeds: no range.
-int Motion_GetObjectsMotionRootSpeedRange(double range[2], int32_t* hasTarget);
 
 // Clears a new sketch's motion state (motion list empty), but its affect stamp and frame.
 void Motion_InitSketchMotionState(MotionState* state);

@@ -1025,3 +1025,31 @@ int32_t ParameterMotion_advance(MotionRef motion) {
   s->firstTick = 0;
   return Param_SetValueAndUnits(Root(motion), u, 0) && goOn ? 1 : 0;
 }
+
+// --- What the movement actions and the motion controller read.
+
+GObj OnPathMotion_GetPath(MotionRef motion) {
+  const int32_t type = Motion_Deref(motion)->type;
+  if (type != ContinuousOnPath_MotionType && type != RandomOnPath_MotionType) return kNullMemRef;
+  return State<PathPrefix>(motion)->path;
+}
+
+int32_t OnPathMotion_GetMode(MotionRef motion) {
+  return Motion_Deref(motion)->type == ContinuousOnPath_MotionType ? State<OnPathState>(motion)->mode : 0;
+}
+
+double Motion_GetTypeSpeed(MotionRef motion) {
+  switch (Motion_Deref(motion)->type) {
+    case ContinuousOnPath_MotionType: return State<OnPathState>(motion)->speed;
+    case RandomOnPlane_MotionType: return State<RandomOnPlaneState>(motion)->speed;
+    case RandomOnPath_MotionType: return State<RandomOnPathState>(motion)->speed;
+    case UnitPoint_MotionType: return std::fabs(State<UnitPointState>(motion)->step);
+    case TowardDestination_MotionType: return State<TowardState>(motion)->speed;
+    case Parameter_MotionType: return State<ParameterState>(motion)->speed;
+    default: return 0;
+  }
+}
+
+bool ParameterMotion_IsRandom(MotionRef motion) {
+  return Motion_Deref(motion)->type == Parameter_MotionType && State<ParameterState>(motion)->random != 0;
+}

@@ -100,3 +100,12 @@ int32_t ParameterMotion_advance(MotionRef motion);
 // 2 back and forth, 3 random, which is always in steps) and the parameter's genus.
 void ParameterMotion_Configure(MotionRef motion, double low, double high, double rate, double interval,
                                int32_t continuous, int32_t once, int32_t direction, int32_t genus);
+
+// What the movement actions and the motion controller read of a motion: the path of a path
+// motion (none for other types), the mode of a ContinuousOnPath motion (0 for others), the
+// speed of any animation type (a unit point's step size; 0 for a drag), and whether a
+// parameter motion changes at random.
+GObj OnPathMotion_GetPath(MotionRef motion);
+int32_t OnPathMotion_GetMode(MotionRef motion);
+double Motion_GetTypeSpeed(MotionRef motion);
+bool ParameterMotion_IsRandom(MotionRef motion);

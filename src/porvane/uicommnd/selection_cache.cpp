@@ -43,6 +43,7 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
 #include "ui/motion.h"
+#include "ui/motion_actions.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ bool RefreshMotionControllerPanes() {
     if (panes[5] == 0) {
       double range[2] = {0.0, 0.0};
       int32_t target = 0;
-      if (Motion_GetObjectsMotionRootSpeedRange(range, &target)) {
+      if (Motion_GetObjectsMotionRootSpeedRange(gCache.selectedCount > 0 ? 1 : 0, range, &target)) {
         if (range[0] != gCache.shownSpeedRange[0] || range[1] != gCache.shownSpeedRange[1]) {
           gCache.shownSpeedRange[0] = range[0];
           gCache.shownSpeedRange[1] = range[1];
