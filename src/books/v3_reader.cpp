@@ -24,7 +24,7 @@
 #include "paths/sampler_kind.h"
 #include "paths/sampler_samples.h"
 #include "gobjdefs/action_kind.h"
-#include "gobjdefs/anim_action.h"
+#include "gobjdefs/anim_button.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
@@ -1041,13 +1041,13 @@ int32_t ReadAxis(const V3Record& rec, const KindData& data, int32_t number, int3
 
 // The options of one animated object from its entry: the direction in the top bits of the
 // first cell, the speed as a packed real in the second.
-bool AnimationCells(const V3AnimationEntry& e, WebCell cells[kAnimOptionCells]) {
+bool AnimationCells(const V3AnimationEntry& e, WebCell cells[kRootOptionCells]) {
   static const uint32_t kDirections[3] = {0, 2, 0};
   static const double kSpeeds[4] = {1, 3, 5, 400};
   if (e.speed > 3 || e.direction > 2) return false;
   AnimAction_InitRootOptions(cells);
-  cells[kAnimOption_Direction] = (kDirections[e.direction] << 28) | (e.direction == 2 ? 0x80000000u : 0);
-  cells[kAnimOption_Speed] = EncodeDoubleAsLong_UTIL(kSpeeds[e.speed]);
+  cells[kRootCell_Flags] = (kDirections[e.direction] << 28) | (e.direction == 2 ? 0x80000000u : 0);
+  cells[kRootCell_Speed] = EncodeDoubleAsLong_UTIL(kSpeeds[e.speed]);
   return true;
 }
 
@@ -1077,7 +1077,7 @@ GObj MakeHiddenButton(int32_t type, std::initializer_list<GObj> targets, const s
 // point on Q and a copy of it a hair away, moves that bring P to them, an animation of the
 // point on Q with P following it, and the presentation that runs it all, which is the
 // complex. None when any of them cannot be made: then none of them stays.
-GObj CreateV3AnimComplex(GObj point, GObj path, const WebCell entry[kAnimOptionCells]) {
+GObj CreateV3AnimComplex(GObj point, GObj path, const WebCell entry[kRootOptionCells]) {
   std::vector<GObj> made;
   const auto fail = [&made]() {
     for (auto g = made.rbegin(); g != made.rend(); ++g) GObj_dispose(*g, 1, 1);
@@ -1107,10 +1107,10 @@ GObj CreateV3AnimComplex(GObj point, GObj path, const WebCell entry[kAnimOptionC
   const GObj toBeside = MakeHiddenButton(kButton_Move, {point, beside}, {}, 3, 0);
   if (!toBeside) return fail();
   made.push_back(toBeside);
-  std::vector<WebCell> options(entry, entry + kAnimOptionCells);
+  std::vector<WebCell> options(entry, entry + kRootOptionCells);
   // A path with two ends is run back and forth.
   if (row->getDomainType && row->getDomainType(path) == kPathDomain_UnitInterval)
-    options[kAnimOption_Direction] = (options[kAnimOption_Direction] & ~0x70000000u) | (2u << 28);
+    options[kRootCell_Flags] = (options[kRootCell_Flags] & ~0x70000000u) | (2u << 28);
   const GObj animate = MakeHiddenButton(kButton_Animate, {mover}, options, 0, 0);
   if (!animate) return fail();
   made.push_back(animate);
@@ -1142,13 +1142,13 @@ int32_t ReadButton(const V3Record& rec, const KindData& data, std::vector<GObj> 
       if (e.object == 0 || e.object >= static_cast<uint32_t>(number) || e.path == 0 ||
           e.path >= static_cast<uint32_t>(number))
         return kFileErr_Malformed;
-      WebCell cells[kAnimOptionCells];
+      WebCell cells[kRootOptionCells];
       if (!AnimationCells(e, cells)) return kFileErr_Malformed;
       const GObj p = gV3->table[e.object], q = gV3->table[e.path];
       if (!p || !q) return kFileErr_UnknownObject;
       points.push_back(p);
       paths.push_back(q);
-      options.insert(options.end(), cells, cells + kAnimOptionCells);
+      options.insert(options.end(), cells, cells + kRootOptionCells);
     }
     if (points.empty()) return kFileErr_UnknownObject;
     const auto onOwnPath = [&](size_t i) {
@@ -1164,10 +1164,10 @@ int32_t ReadButton(const V3Record& rec, const KindData& data, std::vector<GObj> 
         if (!PathAPI_RowOf(q)) return kFileErr_UnknownObject;
       targets.clear();
       for (size_t i = 0; i < points.size(); ++i) {
-        const WebCell* cells = options.data() + i * kAnimOptionCells;
+        const WebCell* cells = options.data() + i * kRootOptionCells;
         GObj each = kNullMemRef;
         if (onOwnPath(i))
-          each = MakeHiddenButton(kButton_Animate, {points[i]}, std::vector<WebCell>(cells, cells + kAnimOptionCells), 0,
+          each = MakeHiddenButton(kButton_Animate, {points[i]}, std::vector<WebCell>(cells, cells + kRootOptionCells), 0,
                                   0);
         else if (GObj_Deref(points[i])->kind == PointKind)
           each = CreateV3AnimComplex(points[i], paths[i], cells);
