@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dialogs/dialog_sheets.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 
@@ -16,6 +17,24 @@ constexpr std::array<const char*, 24> kKindNames = {
     "RemoveTableData", "PlotTableData",  "Multilabel",
     "MissingAssumedGivens", "EditCustomTransforms", "Preferences",
 };
+
+constexpr std::array<const char*, 16> kPropertySheetNames = {
+    "Object Sheet",        "Label Sheet",        "Unknown Sheet",     "Layer Sheet",
+    "Locus Sheet",         "Value Sheet",        "Animate Btn Sheet", "Show-Hide Btn Sheet",
+    "Move Btn Sheet",      "Scroll Button Sheet", "Link Button Sheet", "Present. Btn Sheet",
+    "Iteration Sheet",     "Parameter Sheet",    "Table Sheet",       "Axis Sheet",
+};
+constexpr std::array<const char*, 7> kPreferenceSheetNames = {
+    "Unit Sheet", "Color Sheet", "Text Sheet", "Tools Sheet", "Export Sheet", "Sample Sheet", "System Sheet",
+};
+
+const char* SheetName(int32_t kind, int32_t sheet) {
+  if (kind == kDialogKind_Properties)
+    return sheet >= 0 && sheet < static_cast<int32_t>(kPropertySheetNames.size()) ? kPropertySheetNames[sheet]
+                                                                                  : "Unknown Sheet";
+  return sheet >= 0 && sheet < static_cast<int32_t>(kPreferenceSheetNames.size()) ? kPreferenceSheetNames[sheet]
+                                                                                   : "Unknown Sheet";
+}
 
 const char* OperationName(int32_t operation) {
   switch (operation) {
@@ -41,8 +60,10 @@ void DialogDebugLog(int32_t kind, int32_t operation, const void* data) {
                                                 : "DialogDebugLog doesn't know about this dialog.");
     name = "Unknown";
   }
-  // The sheet a property sheet opens on is named by its controller's record, which the
-  // sheet controllers fill; until they do, the third text stays empty for them.
-  const char* detail = operation == kDlgLog_Page && data ? static_cast<const char*>(data) : "";
+  const char* detail = "";
+  if (operation == kDlgLog_Page && data)
+    detail = static_cast<const char*>(data);
+  else if (operation == kDlgLog_Invoked && data && Dlg_KindHasSheets(kind))
+    detail = SheetName(kind, static_cast<const DialogSheetTable*>(data)->firstSheet);
   Log_AppendEntry(OperationName(operation), name, detail);
 }

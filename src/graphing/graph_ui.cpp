@@ -89,7 +89,7 @@ GObj EditPlottedPoint(PlotPointsRecord* record, GObj point, bool polar) {
   return point;
 }
 
-void PlotPointsChanged(void* data) { PlotPointsChangedRectPolarCallback(static_cast<PlotPointsRecord*>(data)); }
+int PlotPointsChanged(void* data) { return PlotPointsChangedRectPolarCallback(static_cast<PlotPointsRecord*>(data)); }
 
 // Back-click: the context is the object item that a click fills.
 bool IsPlotPointsObjectItem(int32_t context) {
@@ -171,7 +171,7 @@ MemRef StreamExplanation(PlotValueRecord* record, int32_t entry) {
   return tree;
 }
 
-void PlotValueChanged(void* data) { PlotValueDialogChangedCallback(static_cast<DlgItem*>(data)); }
+int PlotValueChanged(void* data) { return PlotValueDialogChangedCallback(static_cast<DlgItem*>(data)); }
 
 int32_t PlotValue_Eligible(GObj gobj, int32_t, void* data) {
   const auto* record = static_cast<PlotValueRecord*>(data);
@@ -269,7 +269,7 @@ void ReplaceNotation(DlgItem* item, MemRef tree) {
   item->SetWord(tree);
 }
 
-void PlotCurveChanged(void* data) { PlotCurveDialogChangedCallback(static_cast<PlotCurveRecord*>(data)); }
+int PlotCurveChanged(void* data) { return PlotCurveDialogChangedCallback(static_cast<PlotCurveRecord*>(data)); }
 
 bool IsPlotCurveFunctionItem(int32_t context) {
   return context == kPlotCurve_XFunction || context == kPlotCurve_YFunction;

@@ -334,7 +334,7 @@ void BackTrackChosen(GObj gobj, GObj, int32_t, void* data, int32_t* out) {
   IterateDlg_Chosen(gobj, static_cast<IterateSheet*>(data));
   if (out) *out = 1;
 }
-void UpdateThunk(void* data) { IterateUI_Update(static_cast<IterateSheet*>(data)); }
+int UpdateThunk(void* data) { return IterateUI_Update(static_cast<IterateSheet*>(data)); }
 
 void Redraw(GObj map) {
   const WebThread children = GObj_Deref(map)->children;

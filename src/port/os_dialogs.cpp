@@ -193,6 +193,11 @@ int OS_InvokeDialog(int32_t type, void* dialogData, OS_DialogContentsChangedProc
     Porvane_Assert(false, 1, "OS_InvokeDialog is ignoring a valid iDialogContentsHaveChangedProc parameter.");
     contentsChanged = nullptr;
   }
+  if (const Port_DialogSessionHandler& handler = Port_State().dialogSession) {
+    const int confirmed = handler(Port_DialogInvocation{type, dialogData, contentsChanged, helpTopic, flag}) ? 1 : 0;
+    DialogDebugLog(type, confirmed ? kDlgLog_Confirmed : kDlgLog_Cancelled, dialogData);
+    return confirmed;
+  }
   if (const Port_DialogHandler& handler = Port_State().dialog) {
     const int confirmed = handler(type, dialogData, helpTopic) ? 1 : 0;
     DialogDebugLog(type, confirmed ? kDlgLog_Confirmed : kDlgLog_Cancelled, dialogData);
@@ -247,6 +252,7 @@ int OS_UserAborted(int32_t mask) {
 }
 
 int OS_Calculator(int32_t mode, int32_t helpContext) {
+  if (const Port_CalculatorHandler& handler = Port_State().calculator) return handler(mode, helpContext) ? 1 : 0;
   const Win_CalculatorMaker maker = Win_FindCalculatorMaker();
   if (!maker || !OnUserInterfaceThread()) return 0;
   std::unique_ptr<QDialog> dialog = maker(mode, helpContext, Win_GetMainWindow());

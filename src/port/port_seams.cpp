@@ -31,6 +31,14 @@ Port_DialogHandler Port_SetDialogHandler(Port_DialogHandler handler) {
   return std::exchange(Port_State().dialog, std::move(handler));
 }
 
+Port_DialogSessionHandler Port_SetDialogSessionHandler(Port_DialogSessionHandler handler) {
+  return std::exchange(Port_State().dialogSession, std::move(handler));
+}
+
+Port_CalculatorHandler Port_SetCalculatorHandler(Port_CalculatorHandler handler) {
+  return std::exchange(Port_State().calculator, std::move(handler));
+}
+
 Port_TickSource Port_SetTickSource(Port_TickSource source) {
   return std::exchange(Port_State().ticks, std::move(source));
 }

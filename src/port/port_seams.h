@@ -84,6 +84,21 @@ using Port_InkEventSink = std::function<void(int32_t event)>;
 // Answers OS_InvokeDialog in place of the dialog: its type, data record (the handler may edit
 // it as the user would) and help topic; 1 for OK.
 using Port_DialogHandler = std::function<int(int32_t type, void* dialogData, int32_t helpTopic)>;
+// The whole of an OS_InvokeDialog call, for a handler that plays the dialog's side of the
+// sheet protocol: it may call the contents-changed procedure (int (*)(void*), or null) as
+// the dialog would after each change the user makes.
+struct Port_DialogInvocation {
+  int32_t type;
+  void* dialogData;
+  int (*contentsChanged)(void* dialogData);
+  int32_t helpTopic;
+  int32_t flag;
+};
+// Answers OS_InvokeDialog before the plain dialog handler; 1 for OK.
+using Port_DialogSessionHandler = std::function<int(const Port_DialogInvocation&)>;
+// Answers OS_Calculator in place of the calculator dialog (title entry, help context): the
+// handler edits the calculator's session as the user would; 1 for OK.
+using Port_CalculatorHandler = std::function<int(int32_t title, int32_t helpContext)>;
 
 // One file prompt (Open, Save As, Save Copy As, Save as Web Page). The handler answers it
 // as the user would: it may change the chosen type and must give the chosen paths.
@@ -119,6 +134,8 @@ Port_BeepHandler Port_SetBeepHandler(Port_BeepHandler handler);
 Port_InkEventSink Port_SetInkEventSink(Port_InkEventSink sink);
 Port_ArrowKeyPollHandler Port_SetArrowKeyPollHandler(Port_ArrowKeyPollHandler handler);
 Port_DialogHandler Port_SetDialogHandler(Port_DialogHandler handler);
+Port_DialogSessionHandler Port_SetDialogSessionHandler(Port_DialogSessionHandler handler);
+Port_CalculatorHandler Port_SetCalculatorHandler(Port_CalculatorHandler handler);
 Port_ColorChooserHandler Port_SetColorChooserHandler(Port_ColorChooserHandler handler);
 Port_MenuExecHandler Port_SetMenuExecHandler(Port_MenuExecHandler handler);
 Port_FileChooserHandler Port_SetFileChooserHandler(Port_FileChooserHandler handler);

@@ -24,6 +24,8 @@ struct PortState {
   Port_MenuSetSink menuSet;
   Port_DelayTrackingSink delayTracking;
   Port_DialogHandler dialog;
+  Port_DialogSessionHandler dialogSession;
+  Port_CalculatorHandler calculator;
   Port_ArrowKeyPollHandler arrowKeyPoll;
   Port_FileChooserHandler fileChooser;
   Port_InkEventSink inkEvents;

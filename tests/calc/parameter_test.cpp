@@ -517,10 +517,10 @@ struct DialogScript {
     Port_SetDialogHandler([this](int32_t type, void* data, int32_t help) {
       EXPECT_EQ(type, 11);
       auto* c = static_cast<DlgControl*>(data);
-      EXPECT_EQ(c[kParamDialog_Value].kind, kDlgControl_Number);
-      EXPECT_EQ(c[kParamDialog_Name].kind, kDlgControl_TextBuffer);
+      EXPECT_EQ(c[kParamDialog_Value].type, kDlgControl_Number);
+      EXPECT_EQ(c[kParamDialog_Name].type, kDlgControl_TextBuffer);
       EXPECT_EQ(c[kParamDialog_Name].maximum, 257);
-      EXPECT_EQ(c[kParamDialog_Units].kind, kDlgControl_RadioGroup);
+      EXPECT_EQ(c[kParamDialog_Units].type, kDlgControl_RadioGroup);
       EXPECT_EQ(c[kParamDialog_Precision].maximum, 5);
       shown.push_back({c[kParamDialog_Value].value.number, c[kParamDialog_Name].value.buffer,
                        c[kParamDialog_Title].value.text, c[kParamDialog_Units].value.index,

@@ -92,7 +92,7 @@ TEST_F(OSDialogsTest, UnknownTypesWarnAndAnswerCancel) {
   }
 }
 
-void ChangedProc(void*) {}
+int ChangedProc(void*) { return 0; }
 
 TEST_F(OSDialogsTest, ARegisteredDialogRunsModallyAndAnswersItsEnding) {
   ShownMainWindow main;

@@ -12,14 +12,16 @@
 void OS_ErrorDialog(const char16_t* title, const char16_t* message, int32_t code, int32_t helpState, int32_t allowIdle,
                     int32_t useOkay);
 
-// Told by a dialog whenever the user changed its contents, with the dialog's data.
-using OS_DialogContentsChangedProc = void (*)(void* dialogData);
+// Told by a dialog whenever the user changed its contents, with the dialog's data, after
+// the controls were read back; non-zero asks the dialog to reload every control from the
+// data, zero leaves them as the user has them.
+using OS_DialogContentsChangedProc = int (*)(void* dialogData);
 // Runs one of the program's modal dialogs by type (0-22); 1 when the user confirmed it.
 // Unknown types warn and answer 0; so does every dialog while no main window is shown.
 int OS_InvokeDialog(int32_t type, void* dialogData, OS_DialogContentsChangedProc contentsChanged, int32_t helpTopic,
                     int32_t flag);
-// The calculator, modally; 1 on OK.
-int OS_Calculator(int32_t mode, int32_t helpContext);
+// The calculator, modally, titled by the entry of string table 17; 1 on OK.
+int OS_Calculator(int32_t titleEntry, int32_t helpContext);
 // Name prompts: the buffer (kOS_NameCapacity units, terminator included) holds the proposed
 // name and receives the edited one whatever the ending; 1 on OK.
 constexpr int32_t kOS_NameCapacity = 255;
