@@ -3,14 +3,25 @@
 // that only the confirmed choice goes through Color_ApplyColorToSelection.
 #include "app/color_commands.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/colorize.h"
 #include "books/book.h"
+#include "dialogs/dialog_sheets.h"
+#include "gobjcons/multi_object_construction.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_create.h"
+#include "labels/label_placement.h"
+#include "select/selection.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/picture_color.h"
 #include "gobjdefs/text_styles.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 #include "porvane/uicommnd/available_commands.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_update.h"
@@ -149,4 +160,149 @@ void UIC_OtherColor_actionProc(int32_t argument) {
   Sketch_activate(previous, nullptr);
 }
 
-UIC_UNAVAILABLE_ACTION(UIC_ColorizeObject_actionProc)
+namespace {
+
+// The colorize dialogs' controls: 0 the colouring flag, 1 the range mode, 2 and 3 the range.
+constexpr int32_t kColorizeControls = 4;
+constexpr int32_t kColorize_Flag = 0, kColorize_RangeMode = 1, kColorize_RangeStart = 2, kColorize_RangeEnd = 3;
+constexpr int32_t kColorizeTitle_One = 46, kColorizeTitle_Three = 47;
+constexpr uint32_t kColorizeMode_One = 16, kColorizeMode_Three = 48, kColorizeMode_Flag = 16;
+constexpr uint16_t kShown = kDlgControlFlag_Enabled | kDlgControlFlag_Visible;
+constexpr int32_t kGeneraFromSelection = -1;
+
+DialogControl Control(uint32_t type, int32_t maximum) {
+  DialogControl c{};
+  c.type = type;
+  c.flags = kShown;
+  c.maximum = maximum;
+  return c;
+}
+
+// The controls of the last confirmed run, kept for the next one; the range is shared by both
+// sets. The flag starts clear and the range mode at bounce.
+struct ColorizeControls {
+  DialogControl one[kColorizeControls];
+  DialogControl three[kColorizeControls];
+  double rangeStart = 0;
+  double rangeEnd = 1;
+  ColorizeControls() {
+    for (DialogControl* set : {one, three}) {
+      set[kColorize_Flag] = Control(kDlgControl_Check, 1);
+      set[kColorize_RangeMode] = Control(kDlgControl_RadioGroup, 2);
+      set[kColorize_RangeMode].value.index = kColorizeRange_Bounce;
+      set[kColorize_RangeStart] = Control(kDlgControl_Number, 0);
+      set[kColorize_RangeEnd] = Control(kDlgControl_Number, 0);
+    }
+  }
+};
+ColorizeControls gColorize;
+
+bool IsPreImage(GObj gobj) {
+  const int32_t genus = GObj_Deref(gobj)->genus;
+  return Genus_IsA(genus, TransformablePath_Genus) || Genus_IsA(genus, TransformableNonPath_Genus);
+}
+
+struct ColorizeRun {
+  GObj measures[3];
+  int32_t measureCount;
+  WebThread data;  // copied into each new object
+  std::vector<GObj> preImages;
+};
+
+GObj ConstructColorized(int32_t index, void* client, uint16_t* flags) {
+  auto* run = static_cast<ColorizeRun*>(client);
+  const GObj preImage = run->preImages[static_cast<size_t>(index)];
+  WebThread parents = kEmptyThread;
+  if (!Web_PreallocateThread(static_cast<WebShortType>(1 + run->measureCount),
+                             static_cast<WebShortType>(1 + run->measureCount), &parents))
+    return kNullMemRef;
+  WebCell* cells = Web_GetThreadCells(parents);
+  cells[0] = preImage;
+  for (int32_t i = 0; i < run->measureCount; ++i) cells[1 + i] = run->measures[i];
+  WebThread data = kEmptyThread;
+  if (!Web_CopyThread(run->data, &data)) {
+    Web_DisposeThread(&parents);
+    return kNullMemRef;
+  }
+  const GObj made = GObj_CreateFromRelation(Colorization_C, nullptr, parents, data, 1, 0, flags);
+  if (!made) return kNullMemRef;
+  GObj_Deref(made)->traced = GObj_Deref(preImage)->traced;
+  if (Genus_IsA(GObj_Deref(made)->genus, Point_Genus)) Label_AutoShowNewPointLabel(made);
+  return made;
+}
+
+// The selection in the order the user chose it.
+std::vector<GObj> SelectedOldestFirst() {
+  std::vector<GObj> selected;
+  for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) selected.push_back(g);
+  return {selected.rbegin(), selected.rend()};
+}
+
+// The data thread: the mode word, then the range's start and end as two cells each.
+bool MakeColorizationData(uint32_t mode, double start, double end, WebThread* out) {
+  *out = kEmptyThread;
+  if (!Web_PreallocateThread(5, 5, out)) return false;
+  WebCell* cells = Web_GetThreadCells(*out);
+  cells[0] = mode;
+  std::memcpy(cells + 1, &start, sizeof start);
+  std::memcpy(cells + 3, &end, sizeof end);
+  return true;
+}
+
+}  // namespace
+
+void UIC_ColorizeObject_actionProc(int32_t argument) {
+  if (!gSketch) return;
+  ColorizeRun run{};
+  int32_t measures = 0, preImages = 0;
+  const std::vector<GObj> selected = SelectedOldestFirst();
+  for (const GObj g : selected) {
+    if (Genus_IsA(GObj_Deref(g)->genus, UniMeasure_Genus)) {
+      if (measures < 3) run.measures[measures] = g;
+      ++measures;
+    } else if (IsPreImage(g)) {
+      ++preImages;
+    }
+  }
+  if (preImages == 0) return;
+  const bool one = measures == 1;
+  Porvane_Assert((argument == 0 && one) || (argument == 1 && measures == 3), 2,
+                 "UIC_ColorizeObject() called with the wrong number of measurements for this color request.");
+  run.measureCount = one ? 1 : 3;
+
+  DialogControl* kept = one ? gColorize.one : gColorize.three;
+  DialogControl controls[kColorizeControls];
+  std::copy(kept, kept + kColorizeControls, controls);
+  controls[kColorize_RangeStart].value.number = gColorize.rangeStart;
+  controls[kColorize_RangeEnd].value.number = gColorize.rangeEnd;
+  if (!OS_InvokeDialog(one ? kDialogKind_UnivariateColorization : kDialogKind_TrivariateColorization, controls,
+                       nullptr, one ? kColorizeTitle_One : kColorizeTitle_Three, 0))
+    return;
+  const double start = controls[kColorize_RangeStart].value.number;
+  const double end = controls[kColorize_RangeEnd].value.number;
+  if (start == end) return;
+  std::copy(controls, controls + kColorizeControls, kept);
+  gColorize.rangeStart = start;
+  gColorize.rangeEnd = end;
+
+  // The pre-images alone stay selected; they are the objects to colour.
+  for (GObj g = gSketch->selectionHead; g;) {
+    const GObj next = GObj_Deref(g)->nextSelected;
+    if (!IsPreImage(g)) Deselect(g);
+    g = next;
+  }
+  Porvane_Assert(gSketch->selectionHead != kNullMemRef, 2,
+                 "UIC_ColorizeObject_actionProc() finds no preimages even after Colorize_ProcessSelectionList() "
+                 "returns true.");
+  // The flag adds 16 to the mode: a grey scale for one value, hue, saturation and value for
+  // three, as the colorization reads its mode.
+  const int32_t rangeMode = std::clamp(controls[kColorize_RangeMode].value.index, 0, 2);
+  const uint32_t mode = (one ? kColorizeMode_One : kColorizeMode_Three) +
+                        (controls[kColorize_Flag].value.index ? kColorizeMode_Flag : 0) +
+                        static_cast<uint32_t>(rangeMode);
+  if (!MakeColorizationData(mode, start, end, &run.data)) return;
+  run.preImages = SelectedOldestFirst();
+  multiObjectConstructor(1, 0, static_cast<uint16_t>(run.preImages.size()), ConstructColorized, GObj_RevertConstructedObject,
+                         &run, kGeneraFromSelection);
+  Web_DisposeThread(&run.data);
+}

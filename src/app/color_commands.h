@@ -1,6 +1,6 @@
 // The colour commands: a colour for the selected objects (from the Color menu's swatches or
-// the chooser), "Other..." with its live preview in the chooser, and colorizing an object
-// by a measured value (not built yet: it only reports that it is not available).
+// the chooser), "Other..." with its live preview in the chooser, and colorizing objects by
+// measured values.
 #pragma once
 
 #include <cstdint>
@@ -19,4 +19,8 @@ void Color_ApplyColorToSelection(OS_Color color, int32_t keepDefaults);
 // selection or a notation session in the front sketch (fatal otherwise). A cancelled chooser
 // leaves every colour as it was; the choice records no undo step.
 void UIC_OtherColor_actionProc(int32_t argument);
+// Colorize (argument 0 with one selected measurement, 1 with three): the dialog of the
+// measurement count, then one colorized image of each selected pre-image as one step, its
+// parents the pre-image and the measurements in selection order. The dialog's settings are
+// kept for the next run. A cancelled dialog or an empty range makes nothing.
 void UIC_ColorizeObject_actionProc(int32_t argument);
