@@ -1,5 +1,5 @@
 // The commands that open the core's dialogs: transformations, preferences, object
-// properties, the calculator, document options and plotting existing functions. Not built
+// properties, the calculator, document options and plotting existing functions. Not all built
 // yet: Preferences shows disabled and each command only reports that it is not available.
 #pragma once
 

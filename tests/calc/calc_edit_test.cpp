@@ -8,6 +8,9 @@
 #include "calc/calc_compile.h"
 #include "calc/calc_edit.h"
 #include "expression_fixture.h"
+#include "porvane/debug/debug_locks.h"
+#include "sketch/roles.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -230,6 +233,12 @@ TEST_F(CalcEditTest, MemoryLostAtOkIsReportedNotAccepted) {
 }
 
 TEST_F(CalcEditTest, NewParameterIsMadeOnlyWhereAnOperandMayStand) {
+  // The parameter's own dialog is confirmed as it proposes; the calculator command holds
+  // the locks of the roles its new parameters take.
+  ScriptedDialogs dialogs;
+  dialogs.Answer(11, 6, [](ScriptedDialogCall&) { return 1; });
+  Assert_Lock(kTempRole_Lock + 1, "test calculator");
+  Assert_Lock(kTempRole_Lock + 3, "test calculator");
   Start({2, Plus});
   int32_t ran = -1;
   EXPECT_EQ(CalcEdit_CreatePendingParameter(&ran), 1);
@@ -240,6 +249,10 @@ TEST_F(CalcEditTest, NewParameterIsMadeOnlyWhereAnOperandMayStand) {
   ASSERT_EQ(count, 1);
   EXPECT_EQ(GObj_Deref(Web_GetCellFromThread(parents.parents, 0))->genus, ScalarParameter_Genus);
   EXPECT_EQ(gCalcEditSession.enabling[kCalcEnable_Valid], 1);
+  Role_UnmarkAll(kRole_PossibleParents);
+  Role_UnmarkAll(kRole_Calculate);
+  Assert_Unlock(kTempRole_Lock + 1);
+  Assert_Unlock(kTempRole_Lock + 3);
 
   CalcEdit_TerminateSession(nullptr, nullptr);
   Start({Open, 2, Close});

@@ -10,9 +10,12 @@
 #include "expression_fixture.h"
 #include "mfs/mfs_node.h"
 #include "port/port_seams.h"
+#include "porvane/debug/debug_locks.h"
 #include "porvane/os/os_balloons.h"
+#include "sketch/roles.h"
 #include "support/fake_clock.h"
 #include "support/mfs_describe.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -256,8 +259,18 @@ TEST_F(CalcTypeaheadTest, MenuCommandsInsertOrChangeTheEquation) {
   EXPECT_EQ(Edited(), (Tokens{X, 513}));
   EXPECT_EQ(CalcEdit_DoCalculatorMenuAction(-5), 0);
   CalcEdit_InsertToken(times_Token);
+  // The new parameter's dialog is confirmed as it proposes, under the roles' locks that the
+  // calculator command holds.
+  ScriptedDialogs dialogs;
+  dialogs.Answer(11, 6, [](ScriptedDialogCall&) { return 1; });
+  Assert_Lock(kTempRole_Lock + 1, "test calculator");
+  Assert_Lock(kTempRole_Lock + 3, "test calculator");
   EXPECT_EQ(CalcEdit_DoCalculatorMenuAction(ItemWith(kCalcMenu_Values, 0x8000)), 1);
   EXPECT_EQ(Edited(), (Tokens{X, 513, times_Token, P(0)}));
+  Role_UnmarkAll(kRole_PossibleParents);
+  Role_UnmarkAll(kRole_Calculate);
+  Assert_Unlock(kTempRole_Lock + 1);
+  Assert_Unlock(kTempRole_Lock + 3);
   CalcEdit_DisposeCalculatorMenu();
 }
 
