@@ -174,4 +174,35 @@ TEST_F(ExpressionEditTest, AnObjectGivenAParentFurtherDownTheListMovesAfterIt) {
   EXPECT_DOUBLE_EQ(ValueOf(child), ValueOf(length) + ValueOf(later) + 1);
 }
 
+TEST_F(ExpressionEditTest, AnUndoThatRunsOutOfMemoryLeavesEveryObjectAsItWas) {
+  const GObj f = Function({}, {X, power_Token, 3}, u"f");
+  const GObj slope = Derivative(f, u"g");
+  ASSERT_EQ(Edit(f, YofX_FunctionExprType, {X, power_Token, 4}, {}), 0);
+  ASSERT_DOUBLE_EQ(At(slope, 2), 32);
+  // Each request in turn is refused until the undo gets through: a refused one leaves f and
+  // its derivative with the edited expressions, their tokens naming their own parents.
+  bool undone = false;
+  for (int32_t n = 1; n < 400 && !undone; ++n) {
+    gMemStressCountdown = n;
+    const int32_t result = UndoRedoStep(1);
+    const bool refused = gMemStressCountdown == 0;
+    gMemStressCountdown = 0;
+    TestReports_TakeMessageBoxes();
+    TestReports_TakeAssertions();
+    if (result == 0) {
+      undone = true;
+      EXPECT_DOUBLE_EQ(At(f, 2), 8) << n;
+      EXPECT_DOUBLE_EQ(At(slope, 2), 12) << n;
+      break;
+    }
+    ASSERT_TRUE(refused) << n;
+    EXPECT_DOUBLE_EQ(At(f, 2), 16) << n;
+    EXPECT_DOUBLE_EQ(At(slope, 2), 32) << n;
+    EXPECT_EQ(GObj_GetParent(slope, 0), f) << n;
+  }
+  EXPECT_TRUE(undone);
+  ASSERT_EQ(UndoRedoStep(0), 0);
+  EXPECT_DOUBLE_EQ(At(slope, 2), 32);
+}
+
 }  // namespace
