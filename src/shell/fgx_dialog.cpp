@@ -313,6 +313,8 @@ bool CFGXDialog::OnInitDialog() {
 }
 
 void CFGXDialog::OnOK() {
+  // The controls reach the record before the dialog ends; a failed validation keeps it open.
+  if (!UpdateData(true)) return;
   if (m_mouseHook) ReleaseBackClicks();
   CAnimationFriendlyDialog::OnOK();
 }

@@ -17,8 +17,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "port/core_dialogs.h"
 #include "port/dialog_template.h"
 #include "shell/cfgx_app.h"
 #include "shell/dialog_resize.h"
@@ -190,3 +193,27 @@ class CFGXDialog : public CAnimationFriendlyDialog {
   bool m_registered = false;
 };
 
+// The change procedure of a dialog request, as the dialog base takes it: a procedure that
+// answers nothing never asks for a reload.
+template <class R>
+CFGXChangeProc Dialog_AdaptChangeProc(R (*proc)(void* record)) {
+  if (!proc) return {};
+  if constexpr (std::is_void_v<R>)
+    return [proc](void* record) {
+      proc(record);
+      return int32_t{0};
+    };
+  else
+    return [proc](void* record) { return static_cast<int32_t>(proc(record) != 0); };
+}
+
+// Registers the dialog class as the maker of an OS_InvokeDialog type: the class is made from
+// the request (record, change procedure, back-click flag, parent) and runs through exec().
+template <class Dialog>
+void Dialog_RegisterMaker(int32_t type) {
+  Win_RegisterDialogMaker(type, [](const Win_DialogRequest& request) -> std::unique_ptr<QDialog> {
+    auto dialog = std::make_unique<Dialog>(request);
+    dialog->SetHelpTopic(request.helpTopic);
+    return dialog;
+  });
+}

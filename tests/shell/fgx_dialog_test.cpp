@@ -161,6 +161,9 @@ TEST_F(FGXDialogTest, SavingToldTheChangeProcedureAndANonZeroAnswerReloadsOnce) 
     EXPECT_FALSE(dialog.UpdateData(true));
     EXPECT_EQ(record.calls, 3) << "a failed validation is still told";
     QTest::mouseClick(dialog.controlById(kWinID_OK), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible()) << "OK saves first, and a failed validation keeps the dialog open";
+    dialog.failNext = false;
+    QTest::mouseClick(dialog.controlById(kWinID_OK), Qt::LeftButton);
   });
   EXPECT_EQ(result, kIDOK);
 }
