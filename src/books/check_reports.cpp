@@ -40,15 +40,6 @@ std::string Title(Book* book) {
   return title;
 }
 
-bool Parse(int32_t last, const char* const* argv, const char* report, intptr_t* values) {
-  for (int32_t i = 0; i < DEBUG_Report_Count(); ++i) {
-    const DEBUG_ReportTable table = DEBUG_Report_Table(i);
-    if (std::strcmp(table.name, report) == 0)
-      return DEBUG_Report_ParseParameters(argv ? last : 0, argv, table.count, table.params, values) == 0;
-  }
-  return false;
-}
-
 bool Meets(const INT_Rect& a, const INT_Rect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -270,26 +261,17 @@ void Headers(CompatibilityState* s) {
 
 std::string Description(GObj g, bool sevenBit) {
   char16_t* text = GObj_GetDescriptionString(g);
-  std::string out;
-  for (const char16_t* p = text; p && *p; ++p) {
-    if (*p < 0x80) {
-      out.push_back(static_cast<char>(*p));
-    } else if (sevenBit) {
-      out.push_back('?');
-    } else {
-      // Wide characters go out as UTF-8.
-      const uint32_t c = *p;
-      if (c < 0x800) {
-        out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-      } else {
-        out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (c & 0x3F))};
-      }
-    }
-  }
+  std::string out = DEBUG_Report_UTF8(text);
   if (text) Porv_free(text);
-  if (sevenBit && out.size() > 511) out.resize(511);
-  return out;
+  if (!sevenBit) return out;
+  // The kept description is 7-bit text of at most 511 characters.
+  std::string plain;
+  for (size_t i = 0; i < out.size() && plain.size() < 511; ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c < 0x80) plain.push_back(static_cast<char>(c));
+    else if ((c & 0xC0) != 0x80) plain.push_back('?');
+  }
+  return plain;
 }
 
 int CompatibilityObject(GObj g, void* data, void*) {
@@ -409,7 +391,7 @@ void WriteSequence(const uint8_t* codes, int32_t n, std::string* out) {
 
 bool DEBUG_Report_ProductionSketchCheck(int32_t last, const char* const* argv) {
   intptr_t values[5] = {};
-  if (!Parse(last, argv, "productionCheck", values)) return false;
+  if (!DEBUG_Report_ParseNamed("productionCheck", last, argv, values)) return false;
   const ProductionValues parsed{values[0], values[1], values[2], values[3], values[4]};
   ProductionState state;
   state.values = &parsed;
@@ -420,7 +402,7 @@ bool DEBUG_Report_ProductionSketchCheck(int32_t last, const char* const* argv) {
 
 bool DEBUG_Report_FGX4to5SketchCheck(int32_t last, const char* const* argv) {
   intptr_t values[2] = {};
-  if (!Parse(last, argv, "fgx4to5SketchCheck", values)) return false;
+  if (!DEBUG_Report_ParseNamed("fgx4to5SketchCheck", last, argv, values)) return false;
   CompatibilityState state;
   state.listBooks = values[0];
   state.noProlog = values[1];

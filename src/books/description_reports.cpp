@@ -77,16 +77,6 @@ std::string PageName(Sketch* sketch) {
   return name;
 }
 
-// Runs the walk unless the parameters are wrong.
-bool ParseOrDefaults(int32_t last, const char* const* argv, const char* report, intptr_t* values) {
-  for (int32_t i = 0; i < DEBUG_Report_Count(); ++i) {
-    const DEBUG_ReportTable table = DEBUG_Report_Table(i);
-    if (std::strcmp(table.name, report) != 0) continue;
-    return DEBUG_Report_ParseParameters(argv ? last : 0, argv, table.count, table.params, values) == 0;
-  }
-  return false;
-}
-
 // --- Census.
 
 int32_t gPageCounts[kUniversalIds];
@@ -265,26 +255,6 @@ void EndPendingLine() {
   gPendingLine = false;
 }
 
-std::string UTF16ToUTF8(const char16_t* text) {
-  std::string out;
-  for (const char16_t* p = text; p && *p; ++p) {
-    uint32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    } else if (c < 0x10000) {
-      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-              static_cast<char>(0x80 | (c & 0x3F))};
-    } else {
-      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    }
-  }
-  return out;
-}
-
 int TextBook(Book* book, void* data, int32_t phase, void*) {
   if (!phase) return 1;
   const auto* o = static_cast<const TextOptions*>(data);
@@ -299,7 +269,7 @@ int TextBook(Book* book, void* data, int32_t phase, void*) {
     const std::string name = PageName(script);
     DEBUG_Report_Output(o->noID ? (name + "\n").c_str() : (" Custom Tool: '" + name + "'\n").c_str());
     if (script->comment) {
-      const std::string comment = UTF16ToUTF8(GMem_Ptr<const char16_t>(script->comment));
+      const std::string comment = DEBUG_Report_UTF8(GMem_Ptr<const char16_t>(script->comment));
       DEBUG_Report_Output(o->noID ? (comment + "\n").c_str() : (" Tool Comment: '" + comment + "'\n").c_str());
     }
     ScriptTable_ReleaseEntryScript(table, i);
@@ -323,7 +293,7 @@ int TextObject(GObj g, void* data, void*) {
     char16_t label[81] = {};
     const int32_t length = Label_GetLabelString(g, 0, label, 81, 1);
     if (length >= o->minLabelLength) {
-      const std::string text = UTF16ToUTF8(label);
+      const std::string text = DEBUG_Report_UTF8(label);
       if (o->noID) {
         DEBUG_Report_Output((text + " ").c_str());
         gPendingLine = true;
@@ -528,7 +498,7 @@ bool DEBUG_Report_LinearFunctions(int32_t, const char* const*) { return Describe
 
 bool DEBUG_Report_NameDocuments(int32_t last, const char* const* argv) {
   intptr_t values[2] = {};
-  if (!ParseOrDefaults(last, argv, "nameDocuments", values)) return false;
+  if (!DEBUG_Report_ParseNamed("nameDocuments", last, argv, values)) return false;
   NameFlags flags{values[0], values[1]};
   DEBUG_Report_RunOverDomain(Standard, TitleData(kNamesTitle), NamesBook, &flags, NamesPage, &flags, nullptr, nullptr,
                              nullptr);
@@ -537,7 +507,7 @@ bool DEBUG_Report_NameDocuments(int32_t last, const char* const* argv) {
 
 bool DEBUG_Report_ExtractText(int32_t last, const char* const* argv) {
   intptr_t values[3] = {};
-  if (!ParseOrDefaults(last, argv, "extractText", values)) return false;
+  if (!DEBUG_Report_ParseNamed("extractText", last, argv, values)) return false;
   TextOptions options{values[0], values[1], values[2]};
   gPendingLine = false;
   DEBUG_Report_RunOverDomain(Standard, TitleData(kTextTitle), TextBook, &options, TextPage, &options, TextObject,
@@ -554,7 +524,7 @@ bool DEBUG_Report_OutputGObjDebugDescription(int32_t, const char* const*) {
 
 bool DEBUG_Report_CompareFuncEval(int32_t last, const char* const* argv) {
   intptr_t values[2] = {};
-  if (!ParseOrDefaults(last, argv, "compareFuncEval", values)) return false;
+  if (!DEBUG_Report_ParseNamed("compareFuncEval", last, argv, values)) return false;
   Evaluation e;
   e.tests = values[0];
   e.noVerbose = values[1];

@@ -25,6 +25,7 @@
 #include "porvane/os/os_text.h"
 #include "porvane/os/os_ticks.h"
 #include "porvane/text/utf16char.h"
+#include "porvane/text/utf8.h"
 #include "porvane/user_errors.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_idle.h"
@@ -171,26 +172,9 @@ int32_t ParseLine(void* data, int32_t lineKind, const char16_t* name, const char
 // --- Link resolution.
 
 void AppendUTF8(std::string* out, std::u16string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-    if (c < 0x80) {
-      out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  std::string utf8(s.size() * 3 + 1, '\0');
+  const long n = Porv_UTF16ToUTF8(s.data(), s.size(), utf8.data(), utf8.size());
+  if (n > 0) out->append(utf8.data(), static_cast<size_t>(n));
 }
 
 int HexValue(char c) {

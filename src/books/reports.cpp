@@ -19,6 +19,7 @@
 #include "porvane/os/os_books.h"
 #include "porvane/os/os_reports.h"
 #include "porvane/text/utf16char.h"
+#include "porvane/text/utf8.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
 
@@ -34,13 +35,6 @@ struct ReportRow {
   const DEBUG_ReportParam* params;
   int32_t paramCount;
 };
-
-// The export report's formats: the document formats it can write.
-bool ValidateExportFormat(const char* value, const DEBUG_ReportParam* param, intptr_t* slot) {
-  if (!DEBUG_Report_ValidateInteger(value, param, slot)) return false;
-  const intptr_t v = *slot;
-  return v == 0 || v == 1 || v == 4 || v == 5 || v == 6;
-}
 
 constexpr DEBUG_ReportParam kImageGalleryParams[] = {
     {"columns=", kReportParam_Integer, "3", DEBUG_Report_ValidateInteger, 1, 32, "columns=(1..32, default 3): number of columns of images in HTML report [default 3]"},
@@ -85,7 +79,7 @@ constexpr DEBUG_ReportParam kCompareFuncEvalParams[] = {
      "noVerbose: suppresses the default output of comparative postfix for CalcExpr and BulkEval versions of the user-function."},
 };
 constexpr DEBUG_ReportParam kExportParams[] = {
-    {"format=", kReportParam_Integer, "0", ValidateExportFormat, 0, 6, "format=(int): 0 for Korvalet; 1 for Velmarinth; 4 for FGX4; 5 for FGX5; 6 for HTML5"},
+    {"format=", kReportParam_Integer, "0", ExportDocuments_format_validator, 0, 6, "format=(int): 0 for Korvalet; 1 for Velmarinth; 4 for FGX4; 5 for FGX5; 6 for HTML5"},
     {"outDir=", kReportParam_Text, nullptr, DEBUG_Report_ValidateText, 0, 0, "outDir=(string): path to exported file output directory [mandatory]"},
     {"suffix=", kReportParam_Text, "_export", DEBUG_Report_ValidateText, 0, 0, "suffix=(string): exported filename suffix (appended to source filename)"},
     {"overwrite", kReportParam_Flag, nullptr, DEBUG_Report_ValidateFlag, 0, 0,
@@ -110,7 +104,7 @@ const ReportRow kReports[] = {
     {"balloonDescriptions", DEBUG_Report_BalloonDescriptions,
      "\n\tgenerates descriptions of all targeted objects as they would be described in balloon text (via MFS->text conversion)",
      nullptr, 0},
-    {"imageGallery", nullptr,
+    {"imageGallery", DEBUG_Report_ExportSketchImageGallery,
      "\n\tgenerates image files of all target sketches (as currently scrolled/sized) and an HTML thumbnail report indexing those image files",
      kImageGalleryParams, Count(kImageGalleryParams)},
     {"productionCheck", DEBUG_Report_ProductionSketchCheck,
@@ -130,7 +124,7 @@ const ReportRow kReports[] = {
     {"compareFuncEval", DEBUG_Report_CompareFuncEval,
      "\n\tcompares the results of CalcExpr and BulkEvaluator function evaluation for parity over a range of random inputs on all user-functions defined in targetted sketches",
      kCompareFuncEvalParams, Count(kCompareFuncEvalParams)},
-    {"export", nullptr, "\n\texports all target documents to a specific file format", kExportParams, Count(kExportParams)},
+    {"export", DEBUG_Report_ExportDocuments, "\n\texports all target documents to a specific file format", kExportParams, Count(kExportParams)},
     {"generaGraph", DEBUG_Report_GeneraGraph, "\n\toutputs a .dot format graph of Drafton Genera (any viewer of .dot files displays it)", nullptr, 0},
     {"constraintsGraph", DEBUG_Report_ConstraintsGraph, "\n\toutputs a .dot format graph of Drafton Constraints (any viewer of .dot files displays it)", nullptr,
      0},
@@ -278,6 +272,12 @@ bool DEBUG_Report_ValidateText(const char* value, const DEBUG_ReportParam*, intp
   return true;
 }
 
+bool ExportDocuments_format_validator(const char* value, const DEBUG_ReportParam* param, intptr_t* slot) {
+  if (!DEBUG_Report_ValidateInteger(value, param, slot)) return false;
+  const intptr_t v = *slot;
+  return v == 0 || v == 1 || v == 4 || v == 5 || v == 6;
+}
+
 bool DEBUG_Report_ValidateFlag(const char* value, const DEBUG_ReportParam*, intptr_t* slot) {
   if (value && *value) return false;
   *slot = 1;
@@ -327,25 +327,24 @@ void DEBUG_Report_OutputReal(double value, const char* format) {
     std::printf(format, value);
 }
 
+std::string DEBUG_Report_UTF8(const char16_t* text) {
+  if (!text) return {};
+  const size_t units = std::char_traits<char16_t>::length(text);
+  std::string out(units * 3 + 1, '\0');
+  const long n = Porv_UTF16ToUTF8(text, units, out.data(), out.size());
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return out;
+}
+
 void DEBUG_Report_OutputUTF16(const char16_t* text) {
-  if (!text) return;
-  std::string utf8;
-  for (const char16_t* p = text; *p; ++p) {
-    uint32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
-    if (c < 0x80) {
-      utf8.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      utf8 += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    } else if (c < 0x10000) {
-      utf8 += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-               static_cast<char>(0x80 | (c & 0x3F))};
-    } else {
-      utf8 += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    }
-  }
-  DEBUG_Report_Output(utf8.c_str());
+  if (text) DEBUG_Report_Output(DEBUG_Report_UTF8(text).c_str());
+}
+
+bool DEBUG_Report_ParseNamed(const char* report, int32_t last, const char* const* argv, intptr_t* values) {
+  for (const ReportRow& row : kReports)
+    if (std::strcmp(row.name, report) == 0)
+      return DEBUG_Report_ParseParameters(argv ? last : 0, argv, row.paramCount, row.params, values) == 0;
+  return false;
 }
 
 int32_t DEBUG_Report_LogFile() { return gOutputToLog ? gReportLog : 0; }
@@ -359,23 +358,13 @@ void DEBUG_Report_OutputLabelLine(const char* prefix, GObj gobj) {
 }
 
 namespace {
+// At most 255 bytes and a terminator, cut before a character that would not fit whole.
 void ToUTF8Buffer(const char16_t* text, char* buffer) {
-  // 255 bytes at most, cut before a partial character.
-  std::string out;
-  for (const char16_t* p = text; p && *p; ++p) {
-    uint32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
-    std::string piece;
-    if (c < 0x80) piece = std::string(1, static_cast<char>(c));
-    else if (c < 0x800) piece = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    else if (c < 0x10000)
-      piece = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-               static_cast<char>(0x80 | (c & 0x3F))};
-    else
-      piece = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    if (out.size() + piece.size() > 255) break;
-    out += piece;
+  std::string out = DEBUG_Report_UTF8(text);
+  if (out.size() > 255) {
+    size_t cut = 255;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
   }
   std::memcpy(buffer, out.c_str(), out.size() + 1);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gobjdefs/gobj.h"
 
@@ -43,6 +44,8 @@ struct DEBUG_ReportParam {
 bool DEBUG_Report_ValidateInteger(const char* value, const DEBUG_ReportParam* param, intptr_t* slot);
 bool DEBUG_Report_ValidateText(const char* value, const DEBUG_ReportParam* param, intptr_t* slot);
 bool DEBUG_Report_ValidateFlag(const char* value, const DEBUG_ReportParam* param, intptr_t* slot);
+// The export report's formats: 0, 1, 4, 5 and 6.
+bool ExportDocuments_format_validator(const char* value, const DEBUG_ReportParam* param, intptr_t* slot);
 
 // Phases: 1 on entry, 0 on leaving. Every procedure returns non-zero to go on, 0 to stop.
 using DEBUG_ReportProc = int (*)(void* data, int32_t phase, void* user);
@@ -95,6 +98,12 @@ int32_t DEBUG_Report_LogFile();
 // The prefix, the object's label (at most 256 characters), "\n".
 void DEBUG_Report_OutputLabelLine(const char* prefix, GObj gobj);
 
+// The text as UTF-8 (none gives "").
+std::string DEBUG_Report_UTF8(const char16_t* text);
+// Parses the parameters of the named report from argv[1..last] (none: every default); false
+// after an error, which has been written to standard error.
+bool DEBUG_Report_ParseNamed(const char* report, int32_t last, const char* const* argv, intptr_t* values);
+
 // The document's title as UTF-8 in a 256-byte buffer.
 void DEBUG_Report_GetBookTitle(Book* book, char* buffer);
 // The page's name as UTF-8 (256 bytes), or "[n]" with its one-based number when it has none.
@@ -129,6 +138,9 @@ bool DEBUG_Report_FGX4to5SketchCheck(int32_t last, const char* const* argv);
 bool DEBUG_Report_ValidateHelpSystem(int32_t last, const char* const* argv);
 bool DEBUG_Report_GeneraGraph(int32_t last, const char* const* argv);
 bool DEBUG_Report_ConstraintsGraph(int32_t last, const char* const* argv);
+// The export and image-gallery reports (export_reports.cpp).
+bool DEBUG_Report_ExportDocuments(int32_t last, const char* const* argv);
+bool DEBUG_Report_ExportSketchImageGallery(int32_t last, const char* const* argv);
 
 // The parameter tables of the reports that have them, for the fuzz target and tests.
 struct DEBUG_ReportTable {

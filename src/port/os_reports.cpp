@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
+#include <QUrl>
+#include <climits>
+#include <cstring>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +18,8 @@
 #include "books/book.h"
 #include "books/book_file.h"
 #include "books/file_util.h"
+#include "books/reports.h"
+#include "port/drawing_window.h"
 #include "port/front_end_app.h"
 #include "port/open_documents.h"
 #include "porvane/memory/gmem.h"
@@ -124,4 +130,70 @@ int OS_Debug_ChooseReportFolder(const char* path, OS_ReportDocumentProc proc, vo
 int OS_Debug_RunReportOverFolder(const char* path, OS_ReportDocumentProc proc, void* data) {
   if (!path) return 0;
   return RunOne(fs::u8path(path), proc, data) ? 1 : 0;
+}
+
+namespace {
+
+std::string SafeName(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    out.push_back(c == '/' || c == '\\' || u < 0x20 || u == 0x7F ? '_' : c);
+  }
+  if (out.empty() || out.find_first_not_of('.') == std::string::npos) out = "_";
+  return out;
+}
+
+}  // namespace
+
+bool OS_Debug_ExportDocuments_CreateOutfileSpec(const char* folder, const char* name, int32_t kind, std::string* path) {
+  static const char* const kExtensions[] = {".fg4", ".fgx", ".fgx", ".kvl", ".htm"};
+  if (!folder || !name || kind < 0 || kind > kReportExport_PageWeb) return false;
+  std::error_code error;
+  const fs::path root = fs::canonical(fs::u8path(folder), error);
+  if (error || !fs::is_directory(root, error)) return false;
+  const fs::path file = root / fs::u8path(SafeName(name) + kExtensions[kind]);
+  // Lexically inside the folder, and short enough for this system.
+  const auto rel = file.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == ".." || rel.has_parent_path()) return false;
+  const std::string result = file.string();
+  if (result.size() >= PATH_MAX) return false;
+  *path = result;
+  return true;
+}
+
+bool OS_Debug_ExportPictureIndexEntry(const char* folder, const char* title, int32_t maxWidth, int32_t maxHeight) {
+  Sketch* sketch = gSketch;
+  if (!sketch || !folder || !title) return false;
+  INT_Rect frame = sketch->header.windowFrame;
+  if (frame.right <= frame.left || frame.bottom <= frame.top) {
+    // A page never shown has no frame yet: the document's window size from the origin.
+    const BookWindowSize size = sketch->book ? sketch->book->windowSize : BookWindowSize{0, 0};
+    frame = INT_Rect{0, 0, static_cast<INT_Coord>(size.width > 0 ? size.width : 640),
+                     static_cast<INT_Coord>(size.height > 0 ? size.height : 480)};
+  }
+  const int32_t width = frame.right - frame.left, height = frame.bottom - frame.top;
+  OS_DrawingWindow window;
+  window.originX = frame.left;
+  window.originY = frame.top;
+  OS_ComputeViewColors(sketch, &window);
+  Win_Draw_RebuildOffscreenBuffers(&window, width, height);
+  if (window.offWorld.isNull() ||
+      !Win_Draw_RenderRect(&window, sketch,
+                           INT_Rect{frame.left, frame.top, static_cast<INT_Coord>(frame.right - 1),
+                                    static_cast<INT_Coord>(frame.bottom - 1)}))
+    return false;
+  QImage picture = window.offWorld.convertToFormat(QImage::Format_ARGB32);
+  if ((maxWidth > 0 && picture.width() > maxWidth) || (maxHeight > 0 && picture.height() > maxHeight))
+    picture = picture.scaled(maxWidth > 0 ? maxWidth : picture.width(), maxHeight > 0 ? maxHeight : picture.height(),
+                             Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  std::string name = title;
+  for (char& c : name)
+    if (std::strchr(" :#\\/,.^<>*|\"?", c) || static_cast<unsigned char>(c) < 0x20) c = '_';
+  const std::string file = std::string(folder) + "/" + name + ".png";
+  if (!picture.save(QString::fromStdString(file), "PNG")) return false;
+  const QByteArray escaped = QUrl::toPercentEncoding(QString::fromStdString(name));
+  const std::string reference = std::string(folder) + "/" + escaped.toStdString() + ".png";
+  DEBUG_Report_Output(("<image src=\"" + reference + "\"> </image><br>").c_str());
+  return true;
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <filesystem>
 #include <QProcessEnvironment>
 #include <cmath>
 #include <string>
@@ -17,6 +20,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "labels/label.h"
+#include "port/open_documents.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
 #include "gobjdefs/action_kind.h"
@@ -138,6 +142,7 @@ TEST_F(ReportsTest, ParametersAreParsedWithTheirChecksAndWarnings) {
       {"productionCheck", {"noSelectionX"}, 1, "syntax error: noSelectionX\n"},
       {"nameDocuments", {"sideways"}, 0, "warning ignored unknown argument -- try help: sideways\n"},
       {"export", {"format=3", "outDir=/o"}, 1, "syntax error: format=3\n"},
+      {"export", {"format=2", "outDir=/o"}, 1, "syntax error: format=2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.report) + " " + (c.arguments.empty() ? "" : c.arguments[0]));
@@ -334,6 +339,79 @@ TEST_F(ReportsTest, TheGeneraGraphPutsEveryGenusInOneGroup) {
   EXPECT_EQ(relations.substr(relations.size() - 2), "}\n");
 }
 
+// The files a report wrote into its folder, by name.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ExportReportsTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    out_ = std::filesystem::path(Test_PrivateFolder()) / "out";
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directories(out_);
+    outDir_ = "outDir=" + out_.string();
+  }
+  void TearDown() override {
+    Port_ForgetBookTitle(book);
+    ReportsTest::TearDown();
+  }
+  void AddPages(std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names) {
+      Sketch* page = nullptr;
+      ASSERT_EQ(Book_NewComponent(book, &page, kBookComponent_Page, nullptr, 0), 0);
+      if (name) Sketch_SetName(page, name);
+    }
+  }
+  std::filesystem::path out_;
+  std::string outDir_;
+};
+
+TEST_F(ExportReportsTest, DocumentsAndPagesAreExportedUnderSafeNames) {
+  Port_NoteBookTitle(book, u"My.Doc.fgx");
+  run_ = DEBUG_Report_ExportDocuments;
+  std::string report = Report({"format=5", outDir_.c_str()}, kReportDomain_CurrentSketch);
+  EXPECT_NE(report.find("Exporting 'My.Doc.fgx'\n"), std::string::npos) << report;
+  EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"My_export.fgx"}));
+  // One page: the web page's name has no page part.
+  Report({"format=6", outDir_.c_str()}, kReportDomain_CurrentSketch);
+  EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"My_export.fgx", "My_export.htm"}));
+
+  std::filesystem::remove_all(out_);
+  std::filesystem::create_directories(out_);
+  Sketch_SetName(page_, u"../x");
+  AddPages({u"Second", nullptr});
+  report = Report({"format=6", outDir_.c_str(), "suffix=_web"}, kReportDomain_CurrentSketch);
+  EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"My_.._x_web.htm", "My_2_web.htm", "My_Second_web.htm"})) << report;
+  EXPECT_FALSE(std::filesystem::exists(out_.parent_path() / "x_web.htm"));
+}
+
+TEST_F(ExportReportsTest, TheGalleryHasOnePicturePerPageInRowsOfTheColumnCount) {
+  Port_NoteBookTitle(book, u"A.b:c");
+  AddPages({u"P2", u"P3", u"P4", u"P5"});
+  run_ = DEBUG_Report_ExportSketchImageGallery;
+  const std::string html = Report({"columns=2", outDir_.c_str()}, kReportDomain_CurrentSketch);
+  EXPECT_EQ(Count(html, "<tr align=center>\n"), 3);
+  EXPECT_EQ(Count(html, "</tr>\n"), 3);
+  EXPECT_EQ(Count(html, " <td><image src=\""), 5);
+  EXPECT_NE(html.find("</tr>\n</table></body></html>\n"), std::string::npos) << html;
+  const std::vector<std::string> files = FilesIn(out_);
+  ASSERT_EQ(files.size(), 5u);
+  EXPECT_EQ(files, (std::vector<std::string>{"A_b_c_P2.png", "A_b_c_P3.png", "A_b_c_P4.png", "A_b_c_P5.png",
+                                             "A_b_c_[1].png"}));
+}
+
+TEST_F(ReportsTest, TheHelpCheckSkipsMenuSeparators) {
+  run_ = DEBUG_Report_ValidateHelpSystem;
+  const std::string out = Report({});
+  EXPECT_NE(out.find("Total Help URLs checked: "), std::string::npos);
+  EXPECT_EQ(out.find("\n: *** INVALID"), std::string::npos) << "the separator's empty link is not checked";
+}
+
 class FunctionReportsTest : public expression_fixture::ExpressionFixture {
  protected:
   void SetUp() override {
@@ -410,6 +488,14 @@ TEST(ReportProgramTest, TheProgramRunsReportsWithoutADisplay) {
   EXPECT_TRUE(out.contains("Report Name: Name Documents Report\n")) << out.toStdString();
   EXPECT_TRUE(out.contains("Domain: User-Chosen Directory\n"));
   EXPECT_TRUE(out.contains("Lesson\n\tIntroduction\n")) << out.toStdString();
+
+  const QString folder = QString::fromUtf8(Test_PrivateFolder()) + "/program-out";
+  QDir().mkpath(folder);
+  EXPECT_EQ(run({"report=export", "format=5", "suffix=_copy", "outDir=" + folder, DRAFTON_FIXTURES_DIR}, &out), 0);
+  EXPECT_TRUE(QFileInfo(folder + "/Lesson_copy.fgx").isFile()) << out.toStdString();
+  EXPECT_EQ(run({"report=imageGallery", "outDir=" + folder, DRAFTON_FIXTURES_DIR}, &out), 0);
+  EXPECT_TRUE(QFileInfo(folder + "/Lesson_Introduction.png").size() > 0) << out.toStdString();
+  EXPECT_TRUE(out.contains("<image src=\"" + folder + "/Lesson_Introduction.png\"> </image><br>"));
 }
 
 }  // namespace

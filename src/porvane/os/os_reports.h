@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct Book;
 
@@ -18,3 +19,21 @@ using OS_ReportDocumentProc = int (*)(void* data, Book* book);
 int OS_Debug_ChooseReportFolder(const char* path, OS_ReportDocumentProc proc, void* data);
 // The same for the one document of the path.
 int OS_Debug_RunReportOverFolder(const char* path, OS_ReportDocumentProc proc, void* data);
+
+// Export kinds of OS_Debug_ExportDocuments_CreateOutfileSpec: document formats 0-2 of the
+// book writer, and the two per-page exports.
+constexpr int32_t kReportExport_PageRaw = 3;
+constexpr int32_t kReportExport_PageWeb = 4;
+
+// The path of an export: the folder, "/", the name, and the extension of the kind (".fg4"
+// for document format 0, ".fgx" for 1 and 2, ".kvl" and ".htm" for the page exports). The
+// name is made safe first: "/", "\" and control characters become "_", and a name of only
+// dots becomes "_", so the path stays inside the folder. False when the folder does not
+// exist or the path passes this system's limit.
+bool OS_Debug_ExportDocuments_CreateOutfileSpec(const char* folder, const char* name, int32_t kind,
+                                                std::string* path);
+// Writes a PNG picture of the current sketch as its view shows it (at most maxWidth x
+// maxHeight when they are not 0) named after the title, with " :#\/,.^<>*|"?" made "_", into
+// the folder, and writes its HTML reference to the report output. False when there is no
+// picture or the file cannot be written.
+bool OS_Debug_ExportPictureIndexEntry(const char* folder, const char* title, int32_t maxWidth, int32_t maxHeight);
