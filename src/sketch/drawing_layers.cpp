@@ -307,6 +307,11 @@ void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) {
 
 void GetDrawingLayerStatistics(int32_t layer, DrawingLayerStatistics* stats) {
   *stats = DrawingLayerStatistics{0, 0, 0, 0, 0, 0};
+  // Only layer 1 keeps its ring sorted by layer order; another layer's orders mean nothing.
+  if (layer != 1) {
+    Porvane_Assert(0, 2, "GetDrawingLayerStatistics() called on an unordered layer!");
+    return;
+  }
   const GObj head = gSketch && layer >= 0 && layer < kSketchLayerCount ? gSketch->layerHeads[layer] : kNullMemRef;
   if (!head) return;
   GObj g = head;

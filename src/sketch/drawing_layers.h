@@ -30,8 +30,9 @@ void GObj_ReassignDrawingLayer(GObj gobj);
 // Debug check: every listed object is in the ring of its layer and the rings hold no other
 // objects. Prints what it finds to the log; 1 when all is well.
 int DEBUG_ValidateDrawingLayers();
-// The layer orders of the shown, defined objects of a layer of the current sketch, apart for
-// the selected and the unselected ones (the counts are 0 when there are none).
+// The layer orders of the shown, defined objects of the ordered layer (1) of the current
+// sketch, apart for the selected and the unselected ones (the counts are 0 when there are
+// none). Another layer is a contract violation.
 struct DrawingLayerStatistics {
   int32_t selected;
   int32_t unselected;

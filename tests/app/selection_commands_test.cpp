@@ -13,6 +13,7 @@
 #include "dialogs/multi_label.h"
 #include "gobjdefs/gobj_create.h"
 #include "labels/label.h"
+#include "labels/label_pool.h"
 #include "port/os_keys.h"
 #include "port/port_seams.h"
 #include "porvane/memory/gmem.h"
@@ -199,6 +200,33 @@ TEST_F(SelectionCommandsTest, TraceTurnsEverythingOffOnlyWhenEverythingIsTraced)
   EXPECT_EQ(GObj_Deref(b)->traced, 0);
   EXPECT_NE(book->modified, 0);
   EXPECT_EQ(gSketch->undoHead, kNullMemRef) << "no undo step";
+}
+
+TEST_F(SelectionCommandsTest, LabelRelabelsSeveralOrAsksToResetTheSequence) {
+  const GObj a = PointAt(10, 10), b = PointAt(50, 10), c = PointAt(90, 10);
+  SelectOnly({a, b, c});
+  UIC_Label_actionProc(0);
+  std::vector<std::u16string> labels;
+  for (const GObj g : {a, b, c}) {
+    char16_t text[40] = {};
+    Label_GetLabelString(g, 0, text, 40, 1);
+    labels.push_back(text);
+    EXPECT_NE(GObj_Deref(g)->label.shown, 0);
+  }
+  EXPECT_EQ(labels, (std::vector<std::u16string>{u"A", u"B", u"C"}));
+  char16_t next[kLabelSequenceUnits] = {};
+  Label_GetNextPoolLabel(Label_GetLabelPoolClass(a), next);
+  EXPECT_EQ(std::u16string(next), u"D") << "labels the pool would give move the pool on";
+
+  DeselectAll();
+  TestReports_SetMessageBoxAnswer(1);
+  UIC_Label_actionProc(0);
+  const auto boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, u"Reset Next Labels");
+  char16_t fresh[kLabelSequenceUnits] = {};
+  Label_GetNextPoolLabel(Label_GetLabelPoolClass(a), fresh);
+  EXPECT_EQ(std::u16string(fresh), u"A");
 }
 
 TEST(MultiLabelTest, FirstLabelsStartTheirSequences) {
