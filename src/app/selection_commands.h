@@ -32,6 +32,8 @@ void UIC_SelectParentsOrChildren_actionProc(int32_t argument);
 // 0 hide, 1 show.
 void UIC_ShowHideLabels_actionProc(int32_t argument);
 void UIC_SetRenderStyle_actionProc(int32_t argument);
+// Text Style: the common text style of the session or the selection, edited in place by
+// dialog 6 (its data is the MFS_Style), is applied on OK; argument 1 keeps the defaults.
 void UIC_TextStyle_actionProc(int32_t argument);
 void UIC_Label_actionProc(int32_t argument);
 // 0 to the front, 1 to the back of the ordered layer.
