@@ -32,7 +32,6 @@
 #include "porvane/os/os_text.h"
 #include "porvane/porv_init.h"
 #include "porvane/uicommnd/available_commands.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "porvane/user_errors.h"
 #include "scripts/script_view.h"
 #include "scripts/toolbox.h"
@@ -42,6 +41,9 @@
 #include "sketch/sketch_mfs_session.h"
 #include "sketch/sketch_mouse.h"
 #include "ui/motion.h"
+#include "ui/motion_actions.h"
+#include "ui/motion_commands.h"
+#include "drag/user_drag.h"
 #include "undo/undo.h"
 
 namespace {
@@ -49,6 +51,7 @@ namespace {
 constexpr int32_t kMemoryError = 100;
 constexpr int32_t kCancelled = 105;
 constexpr int32_t kAddressError = 69;  // "That URL cannot currently be accessed."
+constexpr int32_t kMotionFamily = 8;
 constexpr int32_t kToolboxFamily = 9;
 constexpr int32_t kNotationPaletteFamily = 15;
 constexpr int32_t kReportDomainFamily = 17;
@@ -302,8 +305,33 @@ void UIC_OpenFromCloudURL_actionProc(int32_t argument) {
   if (result) SoftError_ReportUserError(result, 1);
 }
 
-UIC_UNAVAILABLE_ACTION(UIC_AnimateSelections_actionProc)
-UIC_UNAVAILABLE_ACTION(UIC_ChangeMotionSpeed_actionProc)
+void UIC_AnimateSelections_actionProc(int32_t) {
+  if (!gSketch || !gSketch->selectionHead) return;
+  Assert_Lock(0, "UIC_AnimateSelections_actionProc");
+  const GObj chain = ChainSelections();
+  MotionRef motions = Motion_AllocateDefaultArgListAnimations(chain);
+  Assert_Unlock(4);
+  bool started = false;
+  while (motions) {
+    const MotionRef next = Motion_Deref(motions)->listLink;
+    Motion_Deref(motions)->listLink = kMotionUnlinked;
+    int32_t newRoot = 0;
+    if (Motion_start(motions, kNullMemRef, &newRoot) == 0) started = true;
+    motions = next == kMotionUnlinked ? kNullMemRef : next;
+  }
+  if (started) {
+    const UndoStepSpec spec{kMotionUndoText, kUndoGeneraFromSelection, 0, nullptr};
+    recordMotionUndoStep(&spec, chain);
+  }
+  Assert_Unlock(0);
+  if (started && !OS_IsMotionControllerVisible() && OS_HasAnimateCommandSlot()) MotionController_ShowHide(1);
+}
+
+void UIC_ChangeMotionSpeed_actionProc(int32_t argument) {
+  const double factor = (argument & 2) ? kFasterFactor : kSlowerFactor;
+  Motion_SetUserInterfaceMotionSpeed(&factor, argument & 1, 1);
+  UIC_MarkFamilyStale(kMotionFamily);
+}
 
 void UIC_ActionButtonConstructor_actionProc(int32_t argument) {
   if (!gSketch || !gSketch->selectionHead) return;
@@ -318,8 +346,11 @@ void UIC_ActionButtonConstructor_actionProc(int32_t argument) {
     return;
   }
   WebShortType count = 0;
-  WebThread targets = kEmptyThread;
-  const bool made = type == kButton_LinkToPage || type == kButton_Animate || ChainToArgList(chain, &count, &targets, 0);
+  WebThread targets = kEmptyThread, roots = kEmptyThread, options = kEmptyThread;
+  // An animate button moves the animation roots of the selection, each with its options.
+  if (type == kButton_Animate) GetAnimationButtonRoots(chain, &roots, &options);
+  const bool made = type == kButton_LinkToPage || (type == kButton_Animate ? roots != kEmptyThread
+                                                                           : ChainToArgList(chain, &count, &targets, 0));
   Assert_Unlock(0);
   if (!made) return;
   switch (type) {
@@ -330,8 +361,7 @@ void UIC_ActionButtonConstructor_actionProc(int32_t argument) {
       Action_ConstructButton(type, targets, kEmptyThread, 0, 1);
       break;
     case kButton_Animate:
-      // The animation roots come with the animation options, which are not built yet.
-      UIC_ReportCommandNotAvailable("UIC_ActionButtonConstructor_actionProc(animate)");
+      if (roots) Action_ConstructButton(type, roots, options, 1, 1);
       break;
     case kButton_Move:
     case kButton_Scroll:

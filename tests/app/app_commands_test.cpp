@@ -19,6 +19,7 @@
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
 #include "ui/motion.h"
+#include "ui/motion_actions.h"
 #include "ui/motion_kinds.h"
 #include "undo/undo.h"
 #include "undo/undo_command.h"
@@ -132,6 +133,27 @@ TEST_F(AppCommandsTest, EscapeStopsMotionsThenErasesTracesUnderTheArrowOnly) {
   gSketch->traceExtent = INT_Rect{10, 10, 50, 50};
   UIC_HandleEscapeKey();
   EXPECT_TRUE(EmptyRect_UTIL(&gSketch->traceExtent)) << "the second Escape erases the traces";
+}
+
+TEST_F(AppCommandsTest, AnimateStartsTheSelectionAndIncreaseSpeedThriceDoublesIt) {
+  const GObj path = Build(Segment_C, {PointAt(0, 0), PointAt(200, 0)});
+  const GObj driver = Build(OnPath_C, {path}, {0.5});
+  Select(driver);
+  const MemRef before = gSketch->undoHead;
+  UIC_AnimateSelections_actionProc(0);
+  ASSERT_NE(gSketch->motion.motionList, kNullMemRef);
+  EXPECT_NE(gSketch->undoHead, before) << "one motion step";
+  EXPECT_EQ(gSketch->selectionHead, driver);
+  double range[2] = {0, 0};
+  int32_t adjustable = 0;
+  ASSERT_TRUE(Motion_GetObjectsMotionRootSpeedRange(0, range, &adjustable));
+  const double speed = range[1];
+  for (int i = 0; i < 3; ++i) UIC_ChangeMotionSpeed_actionProc(2);
+  ASSERT_TRUE(Motion_GetObjectsMotionRootSpeedRange(0, range, &adjustable));
+  EXPECT_NEAR(range[1], 2 * speed, 1e-9 * speed);
+  UIC_ChangeMotionSpeed_actionProc(0);
+  ASSERT_TRUE(Motion_GetObjectsMotionRootSpeedRange(0, range, &adjustable));
+  EXPECT_NEAR(range[1], 2 * speed * 0.7937005259841, 1e-9 * speed);
 }
 
 TEST_F(AppCommandsTest, ThePageKeysBeepAtEitherEndOfTheBook) {
