@@ -520,9 +520,12 @@ int32_t WriteToolCoordSys(JSONWriter* w, GObj system) {
 WebExportContext* WebExport_ContextOf(const JSONWriter* writer) { return Context(writer); }
 
 void WebExport_NumberObjects(Sketch* sketch) {
+  if (!sketch) return;
   uint32_t n = 0;
-  for (GObj g = sketch ? sketch->objectListHead : kNullMemRef; g; g = GObj_Deref(g)->nextInSketch)
-    GObj_Deref(g)->stamp = ++n;
+  for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) GObj_Deref(g)->stamp = ++n;
+  // The numbers live in the traversal stamps: later walks must take stamps above all of
+  // them, or objects would look visited before a walk reaches them.
+  if (sketch->stampCounter < n) sketch->stampCounter = n;
 }
 
 int32_t WebExport_ExportNumber(GObj gobj) { return gobj ? static_cast<int32_t>(GObj_Deref(gobj)->stamp) : 0; }

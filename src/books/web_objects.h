@@ -14,7 +14,9 @@
 struct JSONWriter;
 struct Sketch;
 
-// Numbers the objects of the sketch 1, 2, 3 ... in list order (their export numbers).
+// Numbers the objects of the sketch 1, 2, 3 ... in list order (their export numbers, kept
+// in their traversal stamps); the sketch's stamp counter is raised past them, so that later
+// walks never take a stamp an object already carries.
 void WebExport_NumberObjects(Sketch* sketch);
 // The object's export number.
 int32_t WebExport_ExportNumber(GObj gobj);

@@ -272,6 +272,13 @@ TEST_F(WebExpressionsTest, CalculationsAndFunctionsWriteTheirExpressions) {
   EXPECT_EQ(c["expression"], "3");
   EXPECT_FALSE(c.contains("functionExpr"));
 
+  // Export numbers live in the traversal stamps; the walks of a construction made after an
+  // export must not take them for their own marks.
+  const GObj twice = Calculation({length}, {P(0), times_Token, 2});
+  ASSERT_NE(twice, kNullMemRef);
+  const Json t = Entry(twice);
+  EXPECT_EQ(t["parents"], (Json{{"0", std::to_string(WebExport_ExportNumber(length))}}));
+
   const Json f = Entry(Function({}, {X, power_Token, 3}, u"f"));
   EXPECT_EQ(f["constraint"], "Function");
   EXPECT_EQ(f["parents"], Json::object());
