@@ -9,7 +9,9 @@
 #include "gobjdefs/gobj.h"
 #include "porvane/web.h"
 
-struct DlgControl;
+// The dialog's control record (dialogs/dialog_controls.h), by the name this module uses.
+struct DialogControl;
+using DlgControl = DialogControl;
 
 constexpr int32_t kRootOptionCells = 8;
 // Cells of one root's options.

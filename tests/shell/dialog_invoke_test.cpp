@@ -36,7 +36,10 @@ struct LabelRecord {
   int32_t show;
 };
 int gChanges = 0;
-void LabelChanged(void*) { ++gChanges; }
+int LabelChanged(void*) {
+  ++gChanges;
+  return 0;  // the controls stay as the user has them
+}
 
 class LabelDialog : public CFGXDialog {
  public:
