@@ -27,6 +27,8 @@
 #include "porvane/os/os_sketch.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/uicommnd/available_commands.h"
+#include "porvane/user_errors.h"
+#include "scripts/script_view.h"
 #include "select/selection.h"
 #include "sketch/drawing_layers.h"
 #include "sketch/sketch.h"
@@ -119,6 +121,8 @@ void Reorder(GObj chain, bool front, const DrawingLayerStatistics& stats) {
 
 int32_t DeleteSelections() {
   if (!gSketch || !gSketch->selectionHead) return 0;
+  // A stepped tool depends on the objects of its sketch: the user may keep both.
+  if (!ScriptView_ConfirmStopSteppingForCommand()) return kUserError_Cancelled;
   UndoStepSpec spec{UndoDeletedGObjsAtom, SelectionGeneraIndex(), 0, nullptr};
   ChainLock lock("DeleteSelections");
   GObj first = kNullMemRef, last = kNullMemRef;

@@ -17,8 +17,9 @@ constexpr int32_t kRenderStyle_ValueMask = 0x3F;
 constexpr int32_t kRenderStyle_SelectionOnly = 0x100;
 
 // Deletes the current sketch's selected objects with their descendants (and the parents
-// their relations take with them) as one undo step, and flushes the views. 0, or 100 when
-// the step could not be recorded: then every deleted object is back in the sketch.
+// their relations take with them) as one undo step, and flushes the views. 0, 100 when the
+// step could not be recorded (then every deleted object is back in the sketch), or 105 when
+// the user keeps a stepped tool and its objects instead.
 int32_t DeleteSelections();
 
 // Action procedures of the command table, each run with the argument its appearance chose.

@@ -405,7 +405,11 @@ void Role_StatusChanged(GObj gobj, int32_t state) {
     RecomputeGroupState(role);
   }
   if (state == kRoleState_Marked && !holdsSlot) rec->roleBits &= ~kRoleBit_SingleRole;
-  if (state == kRoleState_Marked) return;
+  if (state == kRoleState_Marked) {
+    // A stepped construction redone keeps its role; the stepping follows it forward.
+    if (rec->roleBits & TemporaryBit(kRole_SteppedTool)) ScriptView_SteppedMatchChangingStatus(gobj, state);
+    return;
+  }
   for (int32_t role = kFirstTemporaryRole; role <= kLastTemporaryRole; ++role) {
     const int32_t bit = TemporaryBit(role);
     if (!(rec->roleBits & bit)) continue;

@@ -81,6 +81,9 @@ Sketch* Sketch_New(int32_t webCells, Book* book) {
 }
 
 void Sketch_Dispose(Sketch* sketch) {
+  // The script view must never keep a script or a stepping sketch that is gone.
+  if (sketch == gViewedScript || sketch == ScriptView_GetSteppingSketch()) ScriptView_StopSteppingIfStepping();
+  if (sketch == gViewedScript) ScriptView_AboutToDisposeTool(sketch);
   const bool wasFrontmost = sketch == gFrontmostSketch;
   Sketch* previous = gSketch;
   if (sketch != gSketch) Sketch_activate(sketch, nullptr);
