@@ -7,15 +7,22 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <cctype>
 #include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "books/prefs.h"
 #include "porvane/jobs.h"
 #include "porvane/os_services.h"
+#include "porvane/tools/tool_folder.h"
 #include "porvane/ui_metrics.h"
 #include "port/front_end_app.h"
 #include "port/menu_set.h"
@@ -99,8 +106,53 @@ struct LoadToolFolderJob {
 };
 LoadToolFolderJob gLoadToolFolderJob = {};
 
-// Least form: the tool folder's documents are not loaded yet, so the job ends at once.
-int32_t LoadToolFolder_ActionProc(Job*, int32_t) { return 0; }
+constexpr int32_t kToolFolderDepth = 5;
+
+bool IsToolDocumentName(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".fgx";
+}
+
+// The documents of the folder and of its subfolders to the depth, each folder's entries in
+// name order; a folder reached again (a link back up the tree) is not walked twice.
+void CollectToolDocuments(const std::filesystem::path& folder, int32_t depth, std::set<std::filesystem::path>& seen,
+                          std::vector<std::filesystem::path>& found) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(folder, error);
+  if (error || !seen.insert(real).second) return;
+  std::vector<std::filesystem::path> entries;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    entries.push_back(it->path());
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+  for (const std::filesystem::path& entry : entries) {
+    if (std::filesystem::is_directory(entry, error)) {
+      if (depth < kToolFolderDepth) CollectToolDocuments(entry, depth + 1, seen, found);
+    } else if (!error && IsToolDocumentName(entry.filename().string()) && std::filesystem::is_regular_file(entry, error)) {
+      found.push_back(entry);
+    }
+    error.clear();
+  }
+}
+
+// Loads every document of the tool folder; one that cannot be read is skipped.
+int32_t LoadToolFolder_ActionProc(Job*, int32_t) {
+  if (gPrefs.toolFolder[0]) {
+    std::set<std::filesystem::path> seen;
+    std::vector<std::filesystem::path> found;
+    CollectToolDocuments(std::filesystem::path(gPrefs.toolFolder), 0, seen, found);
+    for (const std::filesystem::path& document : found) {
+      const QString path = QString::fromStdString(document.string());
+      const QString name = QString::fromStdString(document.stem().string());
+      ToolFolder_AddToolDocument(reinterpret_cast<const char16_t*>(path.utf16()),
+                                 reinterpret_cast<const char16_t*>(name.utf16()));
+    }
+  }
+  if (gLoadToolFolderJob.reportResults) ToolFolder_ReportLoadResults();
+  return 0;
+}
 }  // namespace
 
 void OS_QueueLoadToolFolder(int32_t flags) {

@@ -51,6 +51,7 @@ QPainter* PainterOf(const OS_DrawingWindow* window) {
 
 struct BalloonMenu {
   QMenu menu;
+  std::vector<std::unique_ptr<BalloonMenu>> submenus;  // owned with the menu
 };
 
 // The menus made and not yet disposed; a menu handle is the address of one of them.
@@ -263,15 +264,39 @@ int OS_Menu_Append(void* menu, int32_t flags, const char16_t* text, int checked,
   if (!m) return 0;
   if (flags == 0) {
     m->menu.addSeparator();
+  } else if (flags == 1) {
+    // A section title: shown, never chosen.
+    QAction* action = m->menu.addAction(QString::fromUtf16(text));
+    action->setEnabled(false);
+    QFont font = action->font();
+    font.setBold(true);
+    action->setFont(font);
   } else {
     QAction* action = m->menu.addAction(QString::fromUtf16(text));
     action->setCheckable(checked != 0);
     action->setChecked(checked != 0);
+    action->setEnabled(flags != 2);
     action->setData(items + 1);
   }
   if (itemId) *itemId = items + 1;
   return 1;
 }
+
+int OS_Menu_AppendSubmenu(void* menu, void** submenu, int32_t, const char16_t* name, int checked) {
+  auto* m = static_cast<BalloonMenu*>(menu);
+  if (submenu) *submenu = nullptr;
+  if (!m || !submenu) return 0;
+  m->submenus.push_back(std::make_unique<BalloonMenu>());
+  BalloonMenu* child = m->submenus.back().get();
+  child->menu.setTitle(QString::fromUtf16(name ? name : u""));
+  QAction* action = m->menu.addMenu(&child->menu);
+  action->setCheckable(checked != 0);
+  action->setChecked(checked != 0);
+  *submenu = child;
+  return 1;
+}
+
+QMenu* Port_MenuOf(void* menu) { return menu ? &static_cast<BalloonMenu*>(menu)->menu : nullptr; }
 
 int OS_BalloonMenu_Track(void* menu, int32_t, INT_Point point, int32_t, int32_t, int32_t* chosenId) {
   auto* m = static_cast<BalloonMenu*>(menu);

@@ -49,7 +49,7 @@
 #include "port/port_seams.h"
 #include "port/bar_state.h"
 #include "port/color_chooser.h"
-#include "scripts/tool_folder.h"
+#include "porvane/tools/tool_folder.h"
 #include "scripts/toolbox.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"

@@ -40,8 +40,12 @@ int OS_FindObscuringWindowRect(Sketch* sketch, int32_t* iterator, INT_Rect* rect
 // The balloon menu: made, filled (flags 0 a separator, 3 an item), shown at the point and
 // disposed. Track gives the id of the chosen item; 0 when none was chosen.
 void* OS_BalloonMenu_Create();
+// Flags 1 add a section title, 2 a disabled item. The item's identifier is items + 1.
 int OS_Menu_Append(void* menu, int32_t flags, const char16_t* text, int checked, int32_t reserved, int32_t items,
                    int32_t* itemId);
+// Appends a submenu of the name (checked when asked), owned by the menu; items go into it
+// through OS_Menu_Append. 0 on failure.
+int OS_Menu_AppendSubmenu(void* menu, void** submenu, int32_t frontEndData, const char16_t* name, int checked);
 int OS_BalloonMenu_Track(void* menu, int32_t items, INT_Point point, int32_t checkedIndex, int32_t checkedId,
                          int32_t* chosenId);
 void OS_BalloonMenu_Dispose(void* menu);
