@@ -280,7 +280,12 @@ void OS_QueueWinScrollUpdatingJob() {
 
 // ---- bars
 
-void OS_ShowHideMotionController(int32_t hide) { ShowHideBar(Win_Bar::MotionController, hide); }
+void OS_ShowHideMotionController(int32_t hide) {
+  // Without the bar's window (headless) the request is kept as the bar's known state.
+  if (Port_BarStateKnown() && !BarWidget(Win_Bar::MotionController))
+    Port_SetBarVisible(Port_Bar::MotionController, hide == 0);
+  ShowHideBar(Win_Bar::MotionController, hide);
+}
 
 void OS_ShowHideToolbox(int32_t hide) { ShowHideBar(Win_Bar::Toolbox, hide); }
 

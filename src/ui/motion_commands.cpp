@@ -5,6 +5,7 @@
 
 #include "porvane/modal_states.h"
 #include "porvane/os/os_books.h"
+#include "porvane/os/os_front_end.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/uicommnd/command_placeholders.h"
 #include "sketch/sketch.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr int32_t kStopAnimationCommand = 73;
 constexpr uint16_t kStopAllBooksText = 199;
 constexpr uint16_t kStopAllBooksAction = 45;
+constexpr int32_t kMotionControllerFamily = 8;
 
 void StopBookMotions(void*, Sketch* sketch) {
   Sketch_activate(sketch, nullptr);
@@ -27,7 +29,11 @@ void UIC_StopAllBooksMotions_actionProc(int32_t) {
   Sketch_activate(remembered, nullptr);
 }
 
-UIC_UNAVAILABLE_ACTION(MotionController_ShowHide)
+void MotionController_ShowHide(int32_t show) {
+  OS_ShowHideMotionController(show ? 0 : 1);
+  UIC_MarkFamilyStale(kMotionControllerFamily);
+  UIC_UpdateStaleCommands();
+}
 
 int32_t UIC_Motions_appProc(uint16_t slot, int16_t param, uint16_t* textID, uint16_t* embellishment,
                             uint16_t* actionIndex, int32_t* actionArgument) {

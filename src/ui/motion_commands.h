@@ -1,6 +1,6 @@
 // The motion commands beyond the current sketch's: stopping the motions of every open
-// document, showing or hiding the motion controller (not built yet: it shows disabled and
-// only reports that it is not available), and the motion commands' appearance.
+// document, showing or hiding the motion controller (argument 1 shows it), and the motion
+// commands' appearance.
 #pragma once
 
 #include <cstdint>

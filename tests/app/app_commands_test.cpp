@@ -8,6 +8,7 @@
 
 #include "app/app_commands.h"
 #include "books/reports.h"
+#include "dialogs/properties_dialog.h"
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/constraint_table.h"
 #include "port/port_seams.h"
@@ -205,6 +206,17 @@ TEST_F(AppCommandsTest, AHideAndShowPairUndoesInOneStep) {
   EXPECT_EQ(Undo_GetStepHeader(gSketch->undoHead).older, before) << "one step";
   Undo_UndoRedoCommand(0);
   for (const GObj g : buttons) EXPECT_FALSE(GObj_IsListed(GObj_Deref(g)));
+}
+
+TEST_F(AppCommandsTest, AnAnimateButtonIsOfferedOverTheRootsTheSelectionMoves) {
+  const GObj a = PointAt(10, 10), b = PointAt(50, 10);
+  Select(Build(Segment_C, {a, b}));
+  Dlg_Debug_TakePropertiesRequests(nullptr, nullptr);
+  UIC_ActionButtonConstructor_actionProc(kButton_Animate);
+  EXPECT_EQ(Dlg_Debug_TakePropertiesRequests(nullptr, nullptr), 1) << "the new button's properties are shown";
+  // The properties are cancelled without a dialog: the button goes again.
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    EXPECT_NE(GObj_Deref(g)->kind, ActionKind);
 }
 
 TEST_F(AppCommandsTest, ReportCommandsSetTheDomainAndRejectUnknownIds) {

@@ -1,8 +1,9 @@
 // libFuzzer target of the action button's archives: external bytes through the kind
 // archive and the relation's data-thread archiver into a live button on free points, which
-// is then archived again and pressed once. The first byte chooses the form: bit 0 the
-// oldest version, bit 1 a UTF-16 document, bits 2-3 the number of point targets. The
-// second byte is the length of the kind archive; the rest after it is the data thread.
+// is then archived again, pressed, run for a few ticks of its motions and pressed again.
+// The first byte chooses the form: bit 0 the oldest version, bit 1 a UTF-16 document, bits
+// 2-3 the number of point targets. The second byte is the length of the kind archive; the
+// rest after it is the data thread.
 // Only result codes and warnings may come out: no fatal report, no read outside the bytes,
 // no leak. No sound device and no link ever leave the process.
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "sketch/sketch.h"
 #include "support/archive_requests.h"
 #include "support/mfs_measuring_double.h"
+#include "ui/motion.h"
 #include "undo/undo.h"
 
 namespace {
@@ -66,6 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   gPage = Sketch_New(0, nullptr);
   if (!gPage) abort();
   Sketch_activate(gPage, nullptr);
+  gPage->header.windowFrame = INT_Rect{0, 0, 400, 300};
   for (int i = 0; i < 3; ++i) gPoints[i] = FreePoint(10.0 * i, 20.0 * i);
   return 0;
 }
@@ -126,12 +129,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> again;
     Fuzz_ConvertToInternal(ActionKind_NGArchive, live, &again, form);
     ActionButtonPerformAction(button);
+    // Animate and move presses run what they started for a few ticks.
+    for (int tick = 0; tick < 4; ++tick) Motion_advance();
     ActionButtonPerformAction(button);  // a second press stops whatever the first started
+    UIC_StopGlobalSketchMotions_actionProc(0);
     Action_StopAllSoundButtons();
     GObj_dispose(button, 1, 1);
   }
-  for (GObj p : gPoints)
+  for (int32_t i = 0; i < 3; ++i) {
+    const GObj p = gPoints[i];
     if (GObj_Deref(p)->hidden) GObj_alterVisibility(p, 0, 0);
+    // Motions may have moved the points: each input starts from the same places.
+    *GObj_KindData<DPoint>(p) = DPoint{10.0 * i, 20.0 * i};
+  }
   Undo_TrimHistory(gPage, 0);
   gFonts->Clear();
   return 0;

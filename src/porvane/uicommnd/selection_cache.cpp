@@ -44,6 +44,7 @@
 #include "sketch/sketch_mfs_session.h"
 #include "ui/motion.h"
 #include "ui/motion_actions.h"
+#include "ui/motion_controller.h"
 
 namespace {
 
@@ -89,7 +90,6 @@ struct SelectionCache {
   int32_t selectionCounter = -1;
   int32_t fingerprint = 0;
   int32_t menuContext = 0;
-  int32_t panes[kMotionControllerPaneCount] = {2, 2, 2, 2, 2, 2, 2, 2};
   double shownSpeedRange[2] = {-1.0, -1.0};
 };
 
@@ -336,6 +336,8 @@ bool EveryPointIterateImage() {
 
 // --- The motion controller's panes.
 
+static_assert(kMotionControllerPaneCount == kMotionPaneCount, "the controller's panes");
+
 void SetPane(int32_t (&panes)[kMotionControllerPaneCount], int32_t pane, int32_t state) { panes[pane] = state; }
 
 bool SomeSelectedMoves(bool* all) {
@@ -398,8 +400,8 @@ bool RefreshMotionControllerPanes() {
     SetPane(panes, 4, panes[5]);
   }
   for (int32_t pane = 0; pane < kMotionControllerPaneCount; ++pane) {
-    if (panes[pane] == gCache.panes[pane]) continue;
-    gCache.panes[pane] = panes[pane];
+    if (panes[pane] == gMotionControllerPanes[pane].state) continue;
+    gMotionControllerPanes[pane].state = panes[pane];
     MotionBar_ShowPane(pane);
   }
   return true;
@@ -815,7 +817,7 @@ bool UIC_GetCachedSelectionGenus(int32_t* commonGenus, int32_t* plural) {
 int32_t UIC_GetSelectionFingerprint() { return gCache.fingerprint; }
 
 int32_t UIC_GetMotionControllerPaneState(int32_t pane) {
-  return pane >= 0 && pane < kMotionControllerPaneCount ? gCache.panes[pane] : 2;
+  return pane >= 0 && pane < kMotionControllerPaneCount ? gMotionControllerPanes[pane].state : kMotionPane_Disabled;
 }
 
 int32_t UIC_GetSelectionCondition(int32_t k) {
