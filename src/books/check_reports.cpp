@@ -28,18 +28,6 @@ namespace {
 
 // --- Shared.
 
-std::string PageName(Sketch* sketch) {
-  char name[256];
-  DEBUG_Report_GetPageName(sketch, name);
-  return name;
-}
-
-std::string Title(Book* book) {
-  char title[256];
-  DEBUG_Report_GetBookTitle(book, title);
-  return title;
-}
-
 bool Meets(const INT_Rect& a, const INT_Rect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -102,7 +90,7 @@ int ProductionBook(Book* book, void* data, int32_t phase, void*) {
   for (int32_t i = 0; i < ScriptTable_NumEntries(table); ++i) {
     Sketch* script = nullptr;
     if (ScriptTable_FetchEntryScript(table, i, &script) != 0 || !script) continue;
-    DEBUG_Report_Output((" Custom Tool: " + PageName(script) + "\n").c_str());
+    DEBUG_Report_Output((" Custom Tool: " + DEBUG_Report_PageName(script) + "\n").c_str());
     ScriptTable_ReleaseEntryScript(table, i);
   }
   if (Book_GetActivePageIndex(book) > 0) DEBUG_Report_Output("  Warning: current visible page in book is not first page.\n");
@@ -237,7 +225,7 @@ int CompatibilityReport(void* data, int32_t phase, void*) {
 int CompatibilityBook(Book* book, void* data, int32_t phase, void*) {
   auto* s = static_cast<CompatibilityState*>(data);
   if (!phase) return 1;
-  s->title = Title(book);
+  s->title = DEBUG_Report_BookTitle(book);
   s->bookHeader = s->listBooks != 0;
   if (s->listBooks) DEBUG_Report_Output(("\nBook report for  " + s->title + "\n").c_str());
   return 1;
@@ -246,7 +234,7 @@ int CompatibilityBook(Book* book, void* data, int32_t phase, void*) {
 int CompatibilityPage(Sketch* sketch, void* data, int32_t phase, void*) {
   auto* s = static_cast<CompatibilityState*>(data);
   if (!phase) return 1;
-  s->page = PageName(sketch);
+  s->page = DEBUG_Report_PageName(sketch);
   s->pageHeader = false;
   s->layerables = 0;
   s->firstLayerable.clear();

@@ -65,18 +65,6 @@ bool IsFunction(GObj g) {
   return GObj_Deref(g)->kind == ExpressionKind && Expression_Data(g)->exprType != UniMeasure_ExprType;
 }
 
-std::string Title(Book* book) {
-  char title[256];
-  DEBUG_Report_GetBookTitle(book, title);
-  return title;
-}
-
-std::string PageName(Sketch* sketch) {
-  char name[256];
-  DEBUG_Report_GetPageName(sketch, name);
-  return name;
-}
-
 // --- Census.
 
 int32_t gPageCounts[kUniversalIds];
@@ -220,7 +208,7 @@ int NamesBook(Book* book, void* data, int32_t phase, void*) {
   const auto* f = static_cast<const NameFlags*>(data);
   if (phase) {
     if (!f->noBookNames) {
-      DEBUG_Report_Output(Title(book).c_str());
+      DEBUG_Report_Output(DEBUG_Report_BookTitle(book).c_str());
       DEBUG_Report_Output("\n");
     }
   } else if (f->includePageNames && !f->noBookNames) {
@@ -233,7 +221,7 @@ int NamesPage(Sketch* sketch, void* data, int32_t phase, void*) {
   const auto* f = static_cast<const NameFlags*>(data);
   if (phase && f->includePageNames) {
     DEBUG_Report_Output("\t");
-    DEBUG_Report_Output(PageName(sketch).c_str());
+    DEBUG_Report_Output(DEBUG_Report_PageName(sketch).c_str());
     DEBUG_Report_Output("\n");
   }
   return 1;
@@ -259,14 +247,14 @@ int TextBook(Book* book, void* data, int32_t phase, void*) {
   if (!phase) return 1;
   const auto* o = static_cast<const TextOptions*>(data);
   EndPendingLine();
-  const std::string title = Title(book);
+  const std::string title = DEBUG_Report_BookTitle(book);
   DEBUG_Report_Output(o->noID ? title.c_str() : ("Document Name: '" + title + "'").c_str());
   DEBUG_Report_Output("\n");
   const ScriptTable table = book->scriptTable;
   for (int32_t i = 0; i < ScriptTable_NumEntries(table); ++i) {
     Sketch* script = nullptr;
     if (ScriptTable_FetchEntryScript(table, i, &script) != 0 || !script) continue;
-    const std::string name = PageName(script);
+    const std::string name = DEBUG_Report_PageName(script);
     DEBUG_Report_Output(o->noID ? (name + "\n").c_str() : (" Custom Tool: '" + name + "'\n").c_str());
     if (script->comment) {
       const std::string comment = DEBUG_Report_UTF8(GMem_Ptr<const char16_t>(script->comment));
@@ -281,7 +269,7 @@ int TextPage(Sketch* sketch, void* data, int32_t phase, void*) {
   if (!phase) return 1;
   const auto* o = static_cast<const TextOptions*>(data);
   EndPendingLine();
-  const std::string name = PageName(sketch);
+  const std::string name = DEBUG_Report_PageName(sketch);
   DEBUG_Report_Output(o->noID ? name.c_str() : (" Page Name: '" + name + "'").c_str());
   DEBUG_Report_Output("\n");
   return 1;
@@ -317,12 +305,12 @@ int TextObject(GObj g, void* data, void*) {
 // --- Debug descriptions.
 
 int DebugBook(Book* book, void*, int32_t phase, void*) {
-  if (phase) DEBUG_Report_Output(("Book report for " + Title(book) + "\n").c_str());
+  if (phase) DEBUG_Report_Output(("Book report for " + DEBUG_Report_BookTitle(book) + "\n").c_str());
   return 1;
 }
 
 int DebugPage(Sketch* sketch, void*, int32_t phase, void*) {
-  if (phase) DEBUG_Report_Output(("Page report for " + PageName(sketch) + "\n").c_str());
+  if (phase) DEBUG_Report_Output(("Page report for " + DEBUG_Report_PageName(sketch) + "\n").c_str());
   return 1;
 }
 

@@ -29,14 +29,8 @@ struct ExportValues {
   const char* Suffix() const { return reinterpret_cast<const char*>(suffix); }
 };
 
-std::string Title(Book* book) {
-  char title[256];
-  DEBUG_Report_GetBookTitle(book, title);
-  return title;
-}
-
 std::string Stem(Book* book) {
-  const std::string title = Title(book);
+  const std::string title = DEBUG_Report_BookTitle(book);
   return title.substr(0, title.find('.'));
 }
 
@@ -68,7 +62,7 @@ std::string WriteExport(const ExportValues& v, const std::string& base, int32_t 
 int ExportDocuments_PerBook(Book* book, void* data, int32_t phase, void*) {
   if (!phase) return 1;
   const auto* v = static_cast<const ExportValues*>(data);
-  DEBUG_Report_Output(("Exporting '" + Title(book) + "'\n").c_str());
+  DEBUG_Report_Output(("Exporting '" + DEBUG_Report_BookTitle(book) + "'\n").c_str());
   if (v->format == 0 || v->format == 6) return 1;
   const int32_t documentFormat = v->format == 1 ? kDocFormat_Sibling : v->format == 4 ? kDocFormat_Previous
                                                                                       : kDocFormat_Current;
@@ -151,7 +145,7 @@ int GalleryPage(Sketch* sketch, void* data, int32_t phase, void*) {
   DEBUG_Report_Output(" <td>");
   char page[256];
   DEBUG_Report_GetPageName(sketch, page);
-  const std::string title = (sketch->book ? Title(sketch->book) : std::string()) + ":" + page;
+  const std::string title = (sketch->book ? DEBUG_Report_BookTitle(sketch->book) : std::string()) + ":" + page;
   if (!OS_Debug_ExportPictureIndexEntry(reinterpret_cast<const char*>(g->values->outDir), title.c_str(),
                                         static_cast<int32_t>(g->values->maxWidth),
                                         static_cast<int32_t>(g->values->maxHeight)))

@@ -386,6 +386,18 @@ void DEBUG_Report_GetPageName(Sketch* sketch, char* buffer) {
   std::snprintf(buffer, 256, "[%d]", static_cast<int>(index + 1));
 }
 
+std::string DEBUG_Report_BookTitle(Book* book) {
+  char title[256];
+  DEBUG_Report_GetBookTitle(book, title);
+  return title;
+}
+
+std::string DEBUG_Report_PageName(Sketch* sketch) {
+  char name[256];
+  DEBUG_Report_GetPageName(sketch, name);
+  return name;
+}
+
 void DEBUG_Report_Begin(const char* title) {
   if (gOutputToLog) {
     gReportLog = Log_Open(kReportLogName, 1, 1);
@@ -420,22 +432,12 @@ int DEBUG_Report_StandardProc(const char* title, int32_t phase) {
 }
 
 int DEBUG_Report_BookHeader(Book* book, int32_t phase) {
-  if (!phase) return 1;
-  char title[256];
-  DEBUG_Report_GetBookTitle(book, title);
-  DEBUG_Report_Output("\nBook report for ");
-  DEBUG_Report_Output(title);
-  DEBUG_Report_Output("\n");
+  if (phase) DEBUG_Report_Output(("\nBook report for " + DEBUG_Report_BookTitle(book) + "\n").c_str());
   return 1;
 }
 
 int DEBUG_Report_PageHeader(Sketch* sketch, int32_t phase) {
-  if (!phase) return 1;
-  char name[256];
-  DEBUG_Report_GetPageName(sketch, name);
-  DEBUG_Report_Output("Page report for '");
-  DEBUG_Report_Output(name);
-  DEBUG_Report_Output("': \n");
+  if (phase) DEBUG_Report_Output(("Page report for '" + DEBUG_Report_PageName(sketch) + "': \n").c_str());
   return 1;
 }
 

@@ -109,6 +109,10 @@ void DEBUG_Report_GetBookTitle(Book* book, char* buffer);
 // The page's name as UTF-8 (256 bytes), or "[n]" with its one-based number when it has none.
 void DEBUG_Report_GetPageName(Sketch* sketch, char* buffer);
 
+// The same as strings.
+std::string DEBUG_Report_BookTitle(Book* book);
+std::string DEBUG_Report_PageName(Sketch* sketch);
+
 // Procedures that reports plug in.
 void DEBUG_Report_Begin(const char* title);
 void DEBUG_Report_End();
