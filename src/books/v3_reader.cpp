@@ -1668,7 +1668,7 @@ int32_t V3_LoadFile(StreamID stream, Sketch* sketch, Book* book, MemRef tracker,
     ValidateSketch();
     // The load goes on whatever the font list gives.
     if (!state.bigEndian) FixWindowsFonts(stream, sketch, info);
-    if (state.coordinateSystemRead && state.header[320]) sketch->header.snapToGrid = 1;
+    if (state.coordinateSystemRead) sketch->header.snapToGrid = state.header[320] ? 1 : 0;
   }
   (void)made;
   gV3 = nullptr;

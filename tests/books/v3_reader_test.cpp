@@ -425,6 +425,10 @@ TEST_F(V3ReaderTest, CalculationsMeasurementsAndPointsOnPathsAreMade) {
     EXPECT_EQ(GObj_Deref(l.objects[5])->kind, MeasureKind);
     EXPECT_TRUE(Value_GetValue(l.objects[5], &value));
     EXPECT_NEAR(value, 100, 1e-9);
+    // A length shows the sketch's distance precision, the header's word at 314; a
+    // calculation its precision of other values, the word at 316.
+    EXPECT_EQ(Value_Data(l.objects[5])->precision, bigEndian ? 1 : 2);
+    EXPECT_EQ(Value_Data(calc)->precision, 3);
   }
 }
 
