@@ -144,7 +144,5 @@ int ScriptView_SteppedMatchChangingStatus(GObj gobj, int32_t newState);
 Sketch* ScriptView_GetSteppingSketch();
 // The next script object to produce while stepping (its table position), -1 when not stepping.
 int32_t ScriptView_GetNextStep();
-// The end of the last step is pending (the view stops on the first idle after the time).
+// Whether the view is waiting out the moment after the last step before it stops.
 int ScriptView_StopIsPending();
-// Runs a pending stop once its time has come. The shell's idle calls it.
-void ScriptView_Idle();

@@ -325,6 +325,35 @@ TEST_F(ToolMenuTest, ChoosingAFolderCanCreateTheExampleTools) {
   EXPECT_FALSE(Porvane_AnyInteractionPending());
 }
 
+TEST_F(ToolMenuTest, TrackingTheMenuRunsTheChosenItem) {
+  ScriptBuilder tool(u"Mid");
+  const GObj a = tool.Given(Point_Genus, u"A");
+  const GObj b = tool.Given(Point_Genus, u"B");
+  tool.Production(Midpoint_C, {tool.Production(Segment_C, {a, b})});
+  book->scriptTable = ScriptTable_new(0, book);
+  ASSERT_EQ(CustomTool_AddEntry(&book->scriptTable, tool.Release(), 0), 1);
+  QString wanted = QStringLiteral("Show Script View");
+  std::vector<std::u16string> seen;
+  const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu* shown, const QPoint&) -> QAction* {
+    seen = Texts(shown);
+    for (QAction* action : shown->actions())
+      if (action->text() == wanted) return action;
+    return nullptr;
+  });
+  EXPECT_EQ(OS_TrackToolMenu(10, 10, kTrackToolMenu_RightAlign, nullptr), 1);
+  EXPECT_EQ(seen.back(), u"Choose Tool Folder…");
+  EXPECT_EQ(OS_ScriptViewIsVisible(), 1);
+  wanted = QStringLiteral("Mid");
+  EXPECT_EQ(OS_TrackToolMenu(10, 10, 0, nullptr), 1);
+  CurrentCustomTool current{};
+  EXPECT_EQ(CustomTool_GetCurrent(&current), 1);
+  wanted.clear();
+  EXPECT_EQ(OS_TrackToolMenu(10, 10, 0, nullptr), 0);
+  Port_SetMenuExecHandler(previous);
+  Play_TerminatePlayback(1, 1, 0);
+  CustomTool_ReleaseIfTable(book->scriptTable, nullptr);
+}
+
 TEST_F(ToolMenuTest, CopyingAToolAddsAChangedToolToTheTarget) {
   fs::copy_file(kExampleTools, folder / "Circles.fgx");
   LoadFolder();
