@@ -11,6 +11,7 @@
 #include "app/selection_commands.h"
 #include "books/prefs.h"
 #include "dialogs/multi_label.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "labels/label.h"
 #include "labels/label_pool.h"
@@ -145,6 +146,22 @@ TEST_F(SelectionCommandsTest, SelectChildrenWithShiftRevealsHiddenChildren) {
   SelectOnly({s});
   UIC_SelectParentsOrChildren_actionProc(0);
   EXPECT_EQ(Selected(), Sorted({a, b}));
+}
+
+TEST_F(SelectionCommandsTest, SelectAllLinesTakesTheShownLinesButNoAxis) {
+  const TestCoordSys cs = CoordSysAt({200, 200}, 50, 50, 0);
+  const GObj a = PointAt(10, 10), b = PointAt(50, 30);
+  const GObj line = Build(Line_C, {a, b});
+  const GObj hidden = Build(Line_C, {b, PointAt(90, 90)});
+  GObj_alterVisibility(hidden, 1, 0);
+  ASSERT_TRUE(Genus_IsA(GObj_Deref(cs.xAxis)->genus, Line_Genus));
+  DeselectAll();
+  UIC_SelectAllOfGenus_actionProc(Line_Genus);
+  EXPECT_EQ(Selected(), std::vector<GObj>{line});
+  UIC_ShowHideLabels_actionProc(1);
+  EXPECT_NE(GObj_Deref(line)->label.shown, 0);
+  UIC_ShowHideLabels_actionProc(0);
+  EXPECT_EQ(GObj_Deref(line)->label.shown, 0);
 }
 
 TEST_F(SelectionCommandsTest, BringToFrontStacksTheSelectionAboveTheRestInItsOrder) {
