@@ -103,7 +103,7 @@ void UTF16_SubstituteParametersByArray(const char16_t* templateText, char16_t* b
       source = u"<?>";
       length = 3;
     }
-    if (UTF16char_strlen(at) + length >= room) continue;
+    if (UTF16char_strlen(at) + length > room) continue;  // an exact fit still leaves the terminator its unit
     for (int32_t i = 0; i < length; ++i) buffer[out++] = source[i];
     room -= length;
   }

@@ -54,6 +54,32 @@ TEST(CloudProtocolTest, CodesAreEscapedIntoThePathOfBothServices) {
   EXPECT_NE(Compose(kCloudService_Sharing, u"\u00e9", &result).find(u"%C3%A9"), std::u16string::npos);
 }
 
+TEST(CloudProtocolTest, ACodeThatFillsTheAddressExactlyIsKeptWhole) {
+  // "%" escapes to three units and "a" stays one: together they fill the lessons address to
+  // its last unit within the code's own limit, and one unit more is refused.
+  const size_t maxURL = static_cast<size_t>(CloudProtocol_MaxURL(kCloudService_Lessons));
+  int32_t result = -1;
+  const size_t rest = Compose(kCloudService_Lessons, u"x", &result).size() - 1;
+  ASSERT_EQ(result, 0);
+  for (const size_t extra : {size_t{0}, size_t{1}}) {
+    const size_t target = maxURL - rest + extra;
+    const size_t percents = (target - 255 + 1) / 2, letters = target - 3 * percents;
+    ASSERT_LE(percents + letters, 255u);
+    const std::u16string code = std::u16string(percents, u'%') + std::u16string(letters, u'a');
+    std::u16string escaped;
+    for (size_t i = 0; i < percents; ++i) escaped += u"%25";
+    escaped += std::u16string(letters, u'a');
+    const std::u16string url = Compose(kCloudService_Lessons, code, &result);
+    if (extra == 0) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(url.size(), maxURL);
+      EXPECT_NE(url.find(escaped), std::u16string::npos) << "the code is not left out";
+    } else {
+      EXPECT_EQ(result, 69);
+    }
+  }
+}
+
 TEST(CloudProtocolTest, ACodeOfAnyCharactersGivesOneWholeAddressOrAnError) {
   for (const int32_t service : {kCloudService_Lessons, kCloudService_Sharing}) {
     const size_t maxURL = static_cast<size_t>(CloudProtocol_MaxURL(service));
