@@ -277,6 +277,56 @@ void BM_OpenVersion3ChainFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenVersion3ChainFromMemory)->Unit(benchmark::kMillisecond);
 
+// A version-3 document of mixed records: groups of two points, the segment on them, its
+// length, a caption, and the rotation of one point about the other by a fixed angle.
+void BM_OpenVersion3MixedFromMemory(benchmark::State& state) {
+  V3Writer writer(false);
+  int64_t records = 0;
+  while (records + 6 <= 0x3FFF) {
+    const auto x = static_cast<float>(records % 500);
+    const uint16_t a = writer.Point(x, 10), b = writer.Point(x + 40, 30);
+    const uint16_t s = writer.Segment(a, b);
+    V3Writer::Object length;
+    length.kind = 6;
+    length.genus = 14;
+    length.relation = 1;
+    length.data = writer.MeasureData(0, "");
+    length.parents = {s};
+    writer.Add(length);
+    V3Writer::Object caption;
+    caption.kind = 0;
+    caption.genus = 0;
+    caption.right = 200;
+    caption.data = writer.TextData("A caption of the page");
+    writer.Add(caption);
+    V3Writer::Object image;
+    image.relation = 14;
+    image.realA = 0.5f;
+    image.data = writer.PointData(0, 0);
+    image.parents = {b, a};
+    writer.Add(image);
+    records += 6;
+  }
+  const std::vector<uint8_t> file = writer.Bytes();
+  Porv_initialize();
+  for (auto _ : state) {
+    StreamID stream = 0;
+    PtrCopyToStream(file.data(), static_cast<uint32_t>(file.size()), 1, &stream);
+    Book* book = nullptr;
+    int32_t copy = 0;
+    MemRef message = kNullMemRef;
+    if (File_ErrorIsFatal(Book_LoadFromFile(stream, &book, &copy, nullptr, &message, 0)) || !book) std::abort();
+    if (message) GMem_DisposeHandle(message);
+    Book_Dispose(book);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+  }
+  Sketch_activate(nullptr, nullptr);
+  Porv_terminate();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * records);
+}
+BENCHMARK(BM_OpenVersion3MixedFromMemory)->Unit(benchmark::kMillisecond);
+
 std::u16string ChainPath() {
   return QString::fromStdString(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                                 "/bench_midpoint_chain.fgx")

@@ -851,6 +851,20 @@ GObj MakeHiddenHelper(int32_t relation, std::initializer_list<GObj> parents, Web
   return made;
 }
 
+// A measurement's creation record at the given place, as the measurement command makes one:
+// the row's precision for its units, named from its template. Every record of the file has
+// its own place, so the search for a free default place, which grows with the page, is
+// left out. 1, or 0 when memory is refused.
+int V3_InitMeasureData(MeasureAllocData* data, int32_t row, const MFS_Style& style, int32_t left, int32_t top) {
+  *data = MeasureAllocData{};
+  const MeasureRelationRow& r = gMeasureRelations[row >= 0 && row < kMeasureRelationCount ? row : 0];
+  data->precision = Measure_GetPrecisionForUnitPowers(r.distancePower, r.anglePower, 0);
+  data->nameOrigin = kNameOrigin_Template;
+  data->customName = kNullMemRef;
+  MFS_Style s = style;
+  return TextKind_InitEmptyIntrinsic(&data->text, &s, left, top);
+}
+
 // A calculation's coordinate of what one of its parents measures (a point's coordinates on
 // the system): the point's existing measurement of that coordinate, or a hidden new one,
 // joins the calculation's parents.
@@ -877,7 +891,11 @@ int32_t CoordinateMeasurement(void* client, int32_t parent, int32_t axis, int32_
   }
   if (!found) {
     MeasureAllocData init{};
-    if (!Measure_InitAllocSpec(&init, Constraint_Row(relation).measureIndex)) return kFileErr_Memory;
+    MFS_Style style{};
+    TextType_GetStyle(&style, kTextType_Measure, gSketch);
+    const INT_Rect& frame = gSketch->header.windowFrame;
+    if (!V3_InitMeasureData(&init, Constraint_Row(relation).measureIndex, style, frame.left, frame.top))
+      return kFileErr_Memory;
     found = MakeHiddenHelper(relation, {point, system}, kEmptyThread, &init);
     if (!found) return kFileErr_UnknownObject;
   }
@@ -1402,14 +1420,14 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
   bool nameIsLabel = false;
   if (data.value) {
     const int32_t row = Constraint_Row(relation).measureIndex;
-    if (!Measure_InitAllocSpec(&expression.measure, data.calculation ? kMeasureIndex_Calculation : row)) {
+    MFS_Style style{};
+    V3_ConvertTextStyle(rec.face(), rec.font(), rec.textSize(), gV3->bigEndian, &style);
+    if (!V3_InitMeasureData(&expression.measure, data.calculation ? kMeasureIndex_Calculation : row, style,
+                            rec.left(), rec.top())) {
       Web_DisposeThread(&thread);
       Web_DisposeThread(&dataThread);
       return kFileErr_Memory;
     }
-    V3_ConvertTextStyle(rec.face(), rec.font(), rec.textSize(), gV3->bigEndian, &expression.measure.text.style);
-    expression.measure.text.left = rec.left();
-    expression.measure.text.top = rec.top();
     nameIsLabel = !data.name.empty() && rec.bytes[115] == 0;
     expression.measure.nameOrigin = nameIsLabel ? kNameOrigin_Label : kNameOrigin_Template;
     if (data.calculation) {
