@@ -13,12 +13,14 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjcons/auto_dash.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_script_view.h"
+#include "porvane/os/os_sketch.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/user_errors.h"
 #include "scripts/playback.h"
@@ -178,8 +180,10 @@ int32_t ProduceNext(int fast) {
   }
   if (GObj_Deref(made)->defined) {
     if (!fast || script->sobjCount < kFastSelectLimit) Select(made);
-  } else if (!fast && !Step().undefinedWarned) {
+  } else if (!fast && GObj_Deref(made)->kind != MapKind && !Step().undefinedWarned) {
+    // The sketch is drawn first, so that the user sees what the step did not make.
     Step().undefinedWarned = 1;
+    OS_Draw_UpdateDirtyRect(1);
     ShowStepWarning(kRow_UndefinedStep);
   }
   ++Step().next;

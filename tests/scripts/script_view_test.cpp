@@ -435,6 +435,31 @@ TEST_F(ScriptStepTest, AHiddenStepIsShownWhileSteppingAndHiddenAgainAtTheEnd) {
   EXPECT_EQ(GObj_Deref(segment)->hidden, 0);
 }
 
+TEST_F(ScriptStepTest, AnUndefinedStepWarnsOncePerStepping) {
+  ScriptBuilder tool(u"Parallel");
+  const GObj a = tool.Given(Point_Genus, u"A");
+  const GObj b = tool.Given(Point_Genus, u"B");
+  const GObj s = tool.Production(Segment_C, {a, b});
+  const GObj l1 = tool.Production(Perpend_C, {a, s});
+  const GObj l2 = tool.Production(Perpend_C, {b, s});
+  const GObj x = tool.Production(InterLL_C, {l1, l2});  // parallel lines never meet
+  tool.Production(Segment_C, {x, a});
+  script = tool.Finish();
+  ScriptView_ShowScript(script, book);
+  Select(PointAt(0, 0));
+  Select(PointAt(30, 0));
+  ScriptView_FrontmostSketchSelectionChanged();
+  TestReports_SetMessageBoxAnswer(1);
+  for (int press = 0; press < 4; ++press) ScriptView_PressStepButton(0);
+  auto boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, u"Step-By-Step Warning");
+  EXPECT_TRUE(Selected().empty());  // an undefined object is not selected
+  ScriptView_PressStepButton(0);     // the segment from the missing point: no second warning
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  ScriptView_StopSteppingIfStepping();
+}
+
 TEST_F(ScriptStepTest, ShowingAnotherScriptStopsStepping) {
   ScriptBuilder tool(u"Three");
   ShowAndSelect(tool);
