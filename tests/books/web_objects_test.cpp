@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "books/font_io.h"
 #include "books/json_writer.h"
 #include "books/web_export_context.h"
 #include "books/web_objects.h"
@@ -35,6 +36,13 @@ using Json = nlohmann::ordered_json;
 // The entry output_gobj writes for the object, the sketch numbered first.
 Json WriteEntry(Sketch* sketch, WebExportContext* context, GObj gobj) {
   WebExport_NumberObjects(sketch);
+  // Text styles name their fonts by the run's font table, as in a whole export.
+  std::vector<SaveTableEntry> entries(1);
+  for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) entries.push_back({g, -1});
+  EXPECT_EQ(Font_InitializeFontIOForWriting(entries.data(), static_cast<int32_t>(entries.size() - 1)), 0);
+  struct FontTableEnd {
+    ~FontTableEnd() { Font_TerminateFontIOForWriting(); }
+  } fontTableEnd;
   StreamID stream = 0;
   EXPECT_EQ(StreamCreateMemInternal(0, 0, 0, 0, &stream), 0);
   JSONWriter w{};
@@ -151,8 +159,11 @@ TEST_F(WebObjectsTest, AToolsCoordinateSystemIsWrittenInItsOwnForm) {
   EXPECT_EQ(e["genus"], "CoordSys");
   EXPECT_EQ(e["shape"], "square");
   EXPECT_FALSE(e.contains("kind"));
-  EXPECT_EQ(e["xAxis"], (Json{{"style", {{"hidden", true}}}}));
-  EXPECT_FALSE(e.contains("yAxis")) << "a part whose style is empty leaves no item";
+  // An axis always says whether its label shows; a hidden one says so too.
+  EXPECT_EQ(e["xAxis"]["style"]["hidden"], true) << e.dump();
+  EXPECT_EQ(e["xAxis"]["style"]["label"]["showLabel"], false);
+  EXPECT_FALSE(e["yAxis"]["style"].contains("hidden"));
+  EXPECT_FALSE(e.contains("origin")) << "a part whose style is empty leaves no item";
   EXPECT_EQ(context.toolMode, 1);
   EXPECT_EQ(context.toolCoordSys, cs.system);
   // Outside the form the axes are ordinary objects.
