@@ -12,6 +12,7 @@
 #include "sketch/sketch.h"
 
 class CFGXView;
+class Win_InkView;
 struct Book;
 class Win_FrontEndDocument;
 class QRect;
@@ -100,6 +101,8 @@ class Win_FrontEndDocument {
   virtual bool MouseInSketch(INT_Point*) const { return false; }
   // The current view's window, or none.
   virtual QWidget* CurrentViewWindow() const { return nullptr; }
+  // The current view as ink sees it, or none.
+  virtual Win_InkView* CurrentInkView() const { return nullptr; }
   // A rectangle of the current view's device pixels in sketch coordinates; false without a
   // current view.
   virtual bool CurrentViewDeviceToSketch(const QRect&, INT_Rect*) const { return false; }

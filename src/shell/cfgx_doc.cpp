@@ -441,6 +441,8 @@ void CFGXAppDoc::SetCurrentView(CFGXView* view) {
   // again at its next frame: the session keeps no window of its own here.
 }
 
+Win_InkView* CFGXAppDoc::CurrentInkView() const { return GetCurrentView(); }
+
 bool CFGXAppDoc::GetFrontDrawContext(OS_DrawingWindow** window) {
   *window = nullptr;
   CFGXView* view = GetCurrentView();

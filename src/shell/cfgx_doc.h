@@ -151,6 +151,7 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   bool RedrawPending() const override { return m_bRedrawPending != 0; }
   int32_t LastDrawnFrame() const override { return m_lastDrawnFrame; }
   QWidget* CurrentViewWindow() const override;
+  Win_InkView* CurrentInkView() const override;
   bool MouseInSketch(INT_Point* point) const override;
   bool CurrentViewDeviceToSketch(const QRect& device, INT_Rect* rect) const override;
   QByteArray CurrentViewScreenshotPNG(char* title, int32_t capacity) override;

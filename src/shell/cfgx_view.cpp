@@ -119,6 +119,11 @@ void CFGXView::OnInitialUpdate() {
     ActiveSketch active(sketch);
     ActionButtonPerformSelectedActions();
   }
+  // A pen gets its collector; without one (or when it cannot attach) the mouse is the pen.
+  if (!m_pInk && Win_IsTabletPC()) {
+    m_pInk = std::make_unique<ViewInkCollector>();
+    if (m_pInk->Attach(viewport()) < 0) m_pInk.reset();
+  }
   m_bBound = 1;
 }
 
@@ -365,6 +370,12 @@ void CFGXView::ScrollContents(int32_t dx, int32_t dy) {
   if (-m_drawWnd.originX != beforeX + dx || -m_drawWnd.originY != beforeY + dy)
     Porvane_Assert(false, 1, "ResyncScrollSizes is out of sync");
   OS_Draw_ScrollOffWorld(GetSketch(), &m_drawWnd, dx, dy);
+  // The stroke goes on from the pen's place in the moved page.
+  InkSample pen{};
+  if (gInkCollecting && GetSketch() && GetLastPenSample(&pen)) {
+    ActiveSketch active(GetSketch());
+    Ink_AddPoint(pen);
+  }
 }
 
 void CFGXView::ComputeScale() {

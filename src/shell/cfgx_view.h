@@ -17,10 +17,15 @@
 #include <cstdint>
 
 #include "porvane/geometry/int_rect.h"
+#include <memory>
+
 #include "port/drawing_window.h"
 #include "port/pixel_buffer.h"
+#include "port/port_ink.h"
+#include "shell/view_ink_collector.h"
 
 class QInputMethodEvent;
+class QTabletEvent;
 class QPainter;
 class QScrollBar;
 class Win_FrontEndDocument;
@@ -74,7 +79,7 @@ struct Win_SketchMouseEntries {
 // Installs the entries (none: the core's own); returns the ones they replace.
 Win_SketchMouseEntries Win_SetSketchMouseEntries(const Win_SketchMouseEntries* entries);
 
-class CFGXView : public QAbstractScrollArea {
+class CFGXView : public QAbstractScrollArea, public Win_InkView {
   Q_OBJECT
   // The statistics of the last frame: "Frame #n - f FPS; s% Draw: renderer".
   Q_PROPERTY(QString frameStatistics READ FrameStatistics)
@@ -176,6 +181,17 @@ class CFGXView : public QAbstractScrollArea {
   // Part of the window is invalidated and not painted yet.
   bool NeedsPaint() const { return !m_invalid.isEmpty(); }
 
+  // Ink. The pen's collector exists only on a machine with a pen (made by OnInitialUpdate).
+  bool DrainInk(int32_t mode) override;
+  void DrawInkStroke(int32_t force) override;
+  bool GetLastPenSample(InkSample* sample) const override;
+  OS_DrawingWindow* InkDrawWindow() override { return &m_drawWnd; }
+  ViewInkCollector* InkCollector() const { return m_pInk.get(); }
+  // A pen event at the client point: its sample goes to the collector and the press, move or
+  // release to the sketch like the mouse's; whether the view took it (it does only with an
+  // enabled collector, and then no mouse event is made of it).
+  bool OnTabletEvent(QTabletEvent* event);
+
   // Tests and the frame benchmark: the pending rectangle and the last client size handled.
   const INT_Rect& PendingRect() const { return m_pendingRect; }
   OS_DrawingWindow& DrawWindow() { return m_drawWnd; }
@@ -232,4 +248,6 @@ class CFGXView : public QAbstractScrollArea {
   uint8_t m_bMidComposition = 0;
   int64_t m_frameStart = 0;
   char m_frameStatistics[1024] = {};
+  std::unique_ptr<ViewInkCollector> m_pInk;
+  InkSample m_lastPenSample{0, 0, 0};  // client pixels; pressure 0 when there is none
 };

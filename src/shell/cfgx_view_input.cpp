@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabletEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -100,6 +101,8 @@ void CFGXView::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
     m_bAltPress = 1;
   }
   const uint32_t p = DeviceToSketchPoint(x, y);
+  // The mouse is a pen of half pressure; an ink stroke begun by this press starts here.
+  m_lastPenSample = InkSample{static_cast<float>(x), static_cast<float>(y), 0.5f};
   SendMouseDown(p, modifiers);
   OS_RunIdle(0);
 }
@@ -183,7 +186,17 @@ void CFGXView::SendMouseAt(uint32_t flags, int32_t x, int32_t y) {
   Sketch* sketch = GetSketch();
   if (!sketch || sketch != gFrontmostSketch) return;
   ActiveSketch active(sketch);
-  gEntries.at(modifiers, DeviceToSketchPoint(x, y));
+  const uint32_t p = DeviceToSketchPoint(x, y);
+  gEntries.at(modifiers, p);
+  if (gInkCollecting) {
+    if (DrainInk(0)) {
+      DrawInkStroke(0);
+    } else {
+      const INT_Point at = MousePoint_Point(p);
+      Ink_AddPoint(InkSample{static_cast<float>(at.x), static_cast<float>(at.y), 0.5f});
+      m_lastPenSample = InkSample{static_cast<float>(x), static_cast<float>(y), 0.5f};
+    }
+  }
   OS_RunIdle(0);
   OS_Draw_UpdateDirtyRect(1);
 }
@@ -299,6 +312,15 @@ QVariant CFGXView::inputMethodQuery(Qt::InputMethodQuery query) const {
 // ---- Qt's events
 
 bool CFGXView::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+      if (OnTabletEvent(static_cast<QTabletEvent*>(event))) return true;
+      break;
+    default:
+      break;
+  }
   if (event->type() == QEvent::Resize) {
     const bool handled = QAbstractScrollArea::viewportEvent(event);
     OnSize();

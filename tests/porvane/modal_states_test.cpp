@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scripts/play.h"
+#include "support/sketch_fixture.h"
 #include "ui/ink.h"
 #include "ui/motion.h"
 
@@ -44,6 +45,9 @@ class ModalStatesTest : public ::testing::Test {
     Modal_SetSketchHooks(nullptr);
     gModalStates = 0;
   }
+
+  // Ending ink collection reaches the platform, which draws for the current sketch.
+  ScopedFrontmostSketch sketch_;
 };
 
 using Calls = std::vector<std::string>;

@@ -55,6 +55,8 @@ int32_t ViewDocument::HandleCharacter(char16_t character, int32_t, int32_t) {
   return 1;
 }
 
+Win_InkView* ViewDocument::CurrentInkView() const { return current ? current : views.empty() ? nullptr : views.front(); }
+
 void ViewDocument::RebindCurrentView(int32_t scroll) {
   CFGXView* view = current ? current : views.empty() ? nullptr : views.front();
   if (!view) return;

@@ -39,6 +39,7 @@ class ViewDocument : public Win_FrontEndDocument {
   void SetFrontDocument(bool activate) override { front = activate; }
   bool IsFrontDocument() const override { return front; }
   void RebindCurrentView(int32_t scroll) override;
+  Win_InkView* CurrentInkView() const override;
 
   std::vector<CFGXView*> views;
   CFGXView* current = nullptr;
