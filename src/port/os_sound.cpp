@@ -13,6 +13,7 @@
 #include <new>
 
 #include "port/sound_output.h"
+#include "porvane/listening.h"
 #include "porvane/os/os_sound.h"
 
 SoundSource::SoundSource(int32_t buffers, int32_t bufferBytes)
@@ -74,6 +75,18 @@ int64_t SoundSource::QueuedBytes() const {
 
 namespace {
 
+// The sound's result for an audio error: 0 while it plays (a late buffer is only silence),
+// else 418.
+int32_t Sound_ConvertAudioError(QAudio::Error error) {
+  switch (error) {
+    case QAudio::NoError:
+    case QAudio::UnderrunError:  // the core was late with a buffer: silence, not a failure
+      return 0;
+    default:
+      return kSoundErr_Device;
+  }
+}
+
 // What the sink pulls from.
 class SourceDevice : public QIODevice {
  public:
@@ -89,35 +102,40 @@ class SourceDevice : public QIODevice {
   SoundSource* source_;
 };
 
+// The sink is opened once and kept across sounds: a stopped output waits on the free list
+// with its sink for the next sound.
 class SystemSoundOutput : public SoundOutput {
  public:
-  ~SystemSoundOutput() override { Stop(); }
+  ~SystemSoundOutput() override {
+    Stop();
+    sink_.reset();
+  }
   bool Start(SoundSource* source, int32_t sampleRate) override {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return false;
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) return false;
+    if (!sink_ || sink_->format().sampleRate() != sampleRate) {
+      const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+      if (device.isNull()) return false;
+      QAudioFormat format;
+      format.setSampleRate(sampleRate);
+      format.setChannelCount(2);
+      format.setSampleFormat(QAudioFormat::Int16);
+      if (!device.isFormatSupported(format)) return false;
+      sink_ = std::make_unique<QAudioSink>(device, format);
+    }
     device_ = std::make_unique<SourceDevice>(source);
     device_->open(QIODevice::ReadOnly);
-    sink_ = std::make_unique<QAudioSink>(device, format);
     sink_->start(device_.get());
-    if (sink_->error() == QAudio::OpenError || sink_->error() == QAudio::FatalError) {
+    if (Sound_ConvertAudioError(sink_->error()) != 0) {
       Stop();
+      sink_.reset();
       return false;
     }
     return true;
   }
   void Stop() override {
     if (sink_) sink_->stop();
-    sink_.reset();
     device_.reset();
   }
-  bool Failed() const override {
-    return sink_ && (sink_->error() == QAudio::IOError || sink_->error() == QAudio::FatalError);
-  }
+  bool Failed() const override { return sink_ && device_ && Sound_ConvertAudioError(sink_->error()) != 0; }
 
  private:
   std::unique_ptr<SourceDevice> device_;
@@ -127,6 +145,31 @@ class SystemSoundOutput : public SoundOutput {
 Port_SoundOutputFactory& Factory() {
   static Port_SoundOutputFactory factory;
   return factory;
+}
+
+// Outputs of finished sounds, idle and open, for the next sound.
+std::vector<std::unique_ptr<SoundOutput>>& FreeOutputs() {
+  static std::vector<std::unique_ptr<SoundOutput>> outputs;
+  return outputs;
+}
+
+Listener* gShutdownListener = nullptr;
+
+// At shutdown the application's shouter says goodbye: the idle outputs close.
+void ReleaseFreeOutputs(void*, void*, int32_t message) {
+  if (message != kListening_Goodbye) return;
+  FreeOutputs().clear();
+  gShutdownListener = nullptr;
+}
+
+std::unique_ptr<SoundOutput> TakeOutput() {
+  std::vector<std::unique_ptr<SoundOutput>>& free = FreeOutputs();
+  if (!free.empty()) {
+    std::unique_ptr<SoundOutput> output = std::move(free.back());
+    free.pop_back();
+    return output;
+  }
+  return Factory() ? Factory()() : Port_MakeSystemSoundOutput();
 }
 
 // The platform's part of a sound state.
@@ -143,19 +186,26 @@ PlatformSound* Platform(SoundState* state) { return static_cast<PlatformSound*>(
 }  // namespace
 
 Port_SoundOutputFactory Port_SetSoundOutputFactory(Port_SoundOutputFactory factory) {
+  // Outputs made by the old factory are not handed out again.
+  FreeOutputs().clear();
   return std::exchange(Factory(), std::move(factory));
 }
+
+int32_t Port_SoundFreeOutputCount() { return static_cast<int32_t>(FreeOutputs().size()); }
 
 std::unique_ptr<SoundOutput> Port_MakeSystemSoundOutput() { return std::make_unique<SystemSoundOutput>(); }
 
 int32_t OS_Sound_StartupNewSound(SoundState* state) {
+  if (!gShutdownListener)
+    gShutdownListener = Listening_ListenToShouter(&gApplicationShouter, nullptr, ReleaseFreeOutputs);
   std::unique_ptr<PlatformSound> sound;
   try {
     sound = std::make_unique<PlatformSound>(state->samplesPerBuffer);
-    sound->output = Factory() ? Factory()() : Port_MakeSystemSoundOutput();
+    sound->output = TakeOutput();
   } catch (const std::bad_alloc&) {
     return 100;
   }
+  // An output that cannot start is closed, not kept.
   if (!sound->output || !sound->output->Start(&sound->source, kSoundSampleRate)) return kSoundErr_Device;
   state->platformState = sound.release();
   return 0;
@@ -187,14 +237,18 @@ int32_t OS_Sound_BufferBusy(SoundState* state, int32_t buffer) {
 }
 
 int16_t OS_Sound_SampleFromDouble(double value) {
-  const double scaled = value * 32767.0 + 0.5;
-  if (!(scaled > -32768.0)) return -32768;
-  if (scaled >= 32767.0) return 32767;
-  return static_cast<int16_t>(std::trunc(scaled));
+  // Outside -1..1 the conversion would leave 16 bits; NaN is silence.
+  if (std::isnan(value)) return 0;
+  value = std::clamp(value, -1.0, 1.0);
+  return static_cast<int16_t>(std::trunc(value * 32767.0 + 0.5));
 }
 
 void OS_Sound_TerminateSound(SoundState* state) {
   std::unique_ptr<PlatformSound> sound(Platform(state));
   state->platformState = nullptr;
-  if (sound) sound->output->Stop();
+  if (!sound) return;
+  sound->output->Stop();
+  // Every queued buffer comes back with the stop.
+  for (int32_t b = 0; b < kSoundPlayBuffers; ++b) sound->source.Unqueue(b);
+  if (!sound->output->Failed()) FreeOutputs().push_back(std::move(sound->output));
 }

@@ -49,3 +49,5 @@ using Port_SoundOutputFactory = std::function<std::unique_ptr<SoundOutput>()>;
 Port_SoundOutputFactory Port_SetSoundOutputFactory(Port_SoundOutputFactory factory);
 // The system's default audio output, played through one audio sink in pull mode.
 std::unique_ptr<SoundOutput> Port_MakeSystemSoundOutput();
+// Outputs of finished sounds waiting open for the next one (closed at shutdown).
+int32_t Port_SoundFreeOutputCount();

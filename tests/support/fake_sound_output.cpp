@@ -32,6 +32,7 @@ class FakeOutput : public SoundOutput {
 
 FakeSoundOutputs::FakeSoundOutputs() {
   previous_ = Port_SetSoundOutputFactory([this]() -> std::unique_ptr<SoundOutput> {
+    ++made;
     return std::make_unique<FakeOutput>(this);
   });
 }

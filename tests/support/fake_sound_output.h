@@ -22,6 +22,7 @@ class FakeSoundOutputs {
 
   bool noDevice = false;
   bool failing = false;
+  int32_t made = 0;  // outputs the factory made (a stopped one is reused)
   int32_t started = 0;
   int32_t stopped = 0;
   int32_t sampleRate = 0;
