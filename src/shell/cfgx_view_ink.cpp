@@ -18,7 +18,9 @@ bool CFGXView::DrainInk(int32_t mode) {
   static thread_local std::vector<InkSample> taken(kInkMaxSamples);
   int32_t count = 0, pressureSeen = 0;
   m_pInk->events.TakeSamples(taken.data(), &count, &pressureSeen, mode);
-  if (gInkPressurePref == kInkPref_Automatic) gInkPressureMode = pressureSeen ? 1 : 0;
+  // Only packets say whether the pen has pressure: a take that found none (the stroke's end
+  // after the last move) leaves the mode as it was.
+  if (gInkPressurePref == kInkPref_Automatic && count > 0) gInkPressureMode = pressureSeen ? 1 : 0;
   const int32_t collecting = gInkCollecting;
   gInkCollecting = 1;
   for (int32_t i = 0; i < count; ++i) {
@@ -93,6 +95,11 @@ bool CFGXView::OnTabletEvent(QTabletEvent* event) {
   const auto x = static_cast<int32_t>(at.x()), y = static_cast<int32_t>(at.y());
   switch (event->type()) {
     case QEvent::TabletPress:
+      // A pen that went away mid-stroke never sent its release: that stroke ends first.
+      if (m_bCaptured) {
+        m_pInk->events.Stroke();
+        OnLButtonUp(flags, x, y);
+      }
       m_pInk->events.NewPackets(at, event->pressure(), hasPressure);
       OnLButtonDown(flags | kMK_LBUTTON, x, y);
       break;

@@ -207,6 +207,7 @@ TEST_F(ViewInkTest, AnEraserStrokeClearsTheOverlayAndShadesTheDrawing) {
   EXPECT_EQ(OverlayAlpha(70, 60), 0) << "erased";
   EXPECT_GT(OverlayAlpha(120, 74), 0) << "the rest stays";
   EXPECT_EQ(gInkMode, kInkMode_Brush);
+  QTest::keyRelease(view.get(), Qt::Key_Shift);  // Shift is let go
 }
 
 TEST_F(ViewInkTest, APenStrokeCarriesItsPressureAndItsEventsMakeNoMouseEvents) {
@@ -234,6 +235,17 @@ TEST_F(ViewInkTest, APenStrokeCarriesItsPressureAndItsEventsMakeNoMouseEvents) {
   EXPECT_EQ(gInkCollecting, 0);
   EXPECT_GT(OverlayAlpha(55, 50), 0);
   EXPECT_EQ(SketchMouse_State().buttonDown, 0);
+
+  // A pen lost mid-stroke: its next press ends the stroke that got no release.
+  send(QEvent::TabletPress, {50, 100}, 1.0, Qt::LeftButton);
+  send(QEvent::TabletMove, {80, 100}, 1.0, Qt::LeftButton);
+  EXPECT_EQ(gInkMode, kInkMode_Brush) << "the pen's pressure chose brush strokes";
+  EXPECT_GT(OverlayAlpha(65, 100), 0) << "drawn into the overlay piece by piece";
+  EXPECT_TRUE(send(QEvent::TabletPress, {50, 130}, 1.0, Qt::LeftButton));
+  EXPECT_GT(OverlayAlpha(65, 100), 0) << "the lost stroke was ended and drawn";
+  EXPECT_EQ(gInkCollecting, 1);
+  EXPECT_EQ(gInkSamples.count, 1) << "the new stroke starts at the new press";
+  send(QEvent::TabletRelease, {50, 130}, 0.0, Qt::NoButton);
 }
 
 }  // namespace
