@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -329,6 +330,23 @@ TEST_F(FGXDialogTest, ANumberThatDoesNotParseFailsTheExchangeOnItsField) {
     EXPECT_EQ(boxes[0].message, u"You must enter a valid number.");
     dialog.reject();
   });
+}
+
+TEST_F(FGXDialogTest, AMnemonicKeyIsAPlainPressOfTheLetterAfterTheAmpersand) {
+  TestDialog dialog(&record, false);
+  const auto key = [](int code, const QString& text, Qt::KeyboardModifiers modifiers = {}) {
+    return QKeyEvent(QEvent::KeyPress, code, modifiers, text);
+  };
+  const QKeyEvent s = key(Qt::Key_S, QStringLiteral("s"));
+  const QKeyEvent capital = key(Qt::Key_S, QStringLiteral("S"));
+  const QKeyEvent shifted = key(Qt::Key_S, QStringLiteral("S"), Qt::ShiftModifier);
+  const QKeyEvent other = key(Qt::Key_X, QStringLiteral("x"));
+  EXPECT_TRUE(dialog.IsMnemonicKey(&s, kShowBox));
+  EXPECT_TRUE(dialog.IsMnemonicKey(&capital, kShowBox)) << "letters compare without case";
+  EXPECT_FALSE(dialog.IsMnemonicKey(&shifted, kShowBox));
+  EXPECT_FALSE(dialog.IsMnemonicKey(&other, kShowBox));
+  EXPECT_FALSE(dialog.IsMnemonicKey(&s, kNameEdit)) << "an edit has no mnemonic";
+  EXPECT_FALSE(dialog.IsMnemonicKey(&s, 4242));
 }
 
 TEST_F(FGXDialogTest, ABraceNameClosedInALabelEditBecomesItsSymbolWithTheCaretAfterIt) {
