@@ -61,10 +61,11 @@ bool BelongsTo(const QWidget* widget, const QWidget* dialog) {
 // The view of the current sketch, when the widget is (inside) it.
 CFGXView* CurrentSketchView(QWidget* widget) {
   if (!gSketch) return nullptr;
-  for (QWidget* w = widget; w; w = w->parentWidget()) {
+  for (QWidget *w = widget, *below = nullptr; w; below = w, w = w->parentWidget()) {
     auto* view = qobject_cast<CFGXView*>(w);
     if (!view) continue;
-    if (view->GetSketch() != gSketch) return nullptr;
+    // The sketch shows in the viewport; the scroll bars and tabs around it are not the sketch.
+    if (below != view->viewport() || view->GetSketch() != gSketch) return nullptr;
     // When the document names its current view, only that one counts.
     const QWidget* current = static_cast<const QWidget*>(OS_GetSketchViewHWND(gSketch->book));
     return !current || current == view->viewport() ? view : nullptr;
