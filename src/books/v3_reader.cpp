@@ -1573,6 +1573,23 @@ int32_t ValidateSketch() {
       Porvane_Assert(0, 0, "ValidateSketch found an invalid child thread.");
       ++bad;
     }
+    // The data a relation computes from must be all there: a point's place on its path, a
+    // transformation's amounts.
+    Web_GetThreadLength(rec->data, &n);
+    int32_t expected = -1;
+    const ConstraintRecord& row = Constraint_Row(rec->relation);
+    if (rec->relation == OnPath_C) {
+      const GObj path = GObj_GetParent(g, 0);
+      const PathKindProcs* procs = path ? PathAPI_RowOf(path) : nullptr;
+      expected = procs ? procs->characteristicCells : -1;
+    } else if (row.transformIndex != kNotATransformation &&
+               (Transform_ParameterMask(row.transformIndex) & kTransformParam_DataMask)) {
+      expected = gTransformDescriptors[row.transformIndex].cells;
+    }
+    if (expected >= 0 && n != expected) {
+      Porvane_Assert(0, 0, "ValidateSketch found an invalid data thread.");
+      ++bad;
+    }
   }
   return bad;
 }

@@ -542,6 +542,10 @@ TEST_F(V3ReaderTest, TransformationsByFixedAmountsGetTheirDataFromTheRecordsReal
     EXPECT_NEAR(value, 1, 1e-12);
     EXPECT_EQ(GObj_Deref(l.objects[5])->relation, TranslatefDfA_C);
     EXPECT_NEAR(std::hypot(at(5).x - 100, at(5).y), 5 * inch / filePixels, 1e-9);
+    // The check of the page's threads finds an image whose amounts went missing.
+    EXPECT_EQ(ValidateSketch(), 0);
+    Web_DisposeThread(&GObj_Deref(l.objects[4])->data);
+    EXPECT_EQ(ValidateSketch(), 1);
   }
 }
 
