@@ -31,6 +31,7 @@
 #include "porvane/text/text_convert.h"
 #include "porvane/text/utf16char.h"
 #include "scripts/script.h"
+#include "scripts/script_view.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
 #include "sketch/sketch.h"
@@ -632,6 +633,8 @@ int32_t SaveSketchPage(StreamID stream, Sketch* page, int32_t clearChanged, MemR
 }
 
 int32_t SaveScript(StreamID stream, Sketch* script, MemRef tracker, int32_t format) {
+  // A comment being typed in the script view is part of the tool that is saved.
+  ScriptView_StoreEditedComment(script);
   return SaveSketch(stream, script, 0, 0, format, tracker);
 }
 

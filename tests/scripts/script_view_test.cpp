@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/selection_commands.h"
+#include "books/book_file.h"
+#include "books/sketch_body.h"
 #include "gobjdefs/constraint_table.h"
 #include "porvane/user_errors.h"
 #include "gobjdefs/genus_table.h"
@@ -235,6 +237,15 @@ TEST_F(ScriptViewTest, TitleAndCommentFollowTheScript) {
   Port_ScriptView().comment = u"Type your comments here.";
   ScriptView_StoreEditedComment(script);
   EXPECT_FALSE(script->comment);
+  // Saving the tool takes the comment being typed.
+  Port_ScriptView().comment = u"Typed, not yet stored.";
+  StreamID stream = 0;
+  ASSERT_EQ(StreamCreateNull(&stream), 0);
+  SaveScript(stream, script, kNullMemRef, kDocFormat_Current);
+  StreamClose(stream, nullptr);
+  StreamDispose(stream);
+  ASSERT_TRUE(script->comment);
+  EXPECT_EQ(std::u16string(GMem_Ptr<const char16_t>(script->comment)), u"Typed, not yet stored.");
   ScriptView_AboutToDisposeTool(script);
   EXPECT_EQ(ScriptView_GetShownScript(), nullptr);
   EXPECT_EQ(Port_ScriptView().statementCount, 0);
