@@ -90,8 +90,10 @@ int32_t MissingGivens_InternalizeParameter(MemRef* node, const void* text, int32
   MissingGivensReport& report = Report(options);
   const auto* name = static_cast<const char16_t*>(text);
   if (length == 0) {
-    // The current list item: handed over to the styled run it is read into.
+    // The current list item: handed over to the styled run it is read into; a template
+    // that asks for one outside a list names nothing.
     const MemRef item = report.item;
+    if (!item) return kMFSStream_SyntaxError;
     report.item = kNullMemRef;
     return Deliver(node, parent, item);
   }

@@ -13,10 +13,12 @@
 #include "dialogs/calculator_controller.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/dialog_sheets.h"
+#include "dialogs/trig_angle_check.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "graphing/graph_commands.h"
 #include "labels/label.h"
+#include "porvane/os/os_sketch.h"
 #include "porvane/debug/debug_locks.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
@@ -263,6 +265,34 @@ TEST_F(CalculatorCommandTest, AParameterMadeInsideTheCalculatorFollowsTheSession
   EXPECT_DOUBLE_EQ(ValueOf(calc), 12);
 }
 
+TEST_F(CalculatorCommandTest, AParameterMadeWhileEditingIsUndoneJustAfterTheEdit) {
+  const GObj calc = MakeWith(0, {length}, {times_Token, 2});
+  const double before = ValueOf(calc);
+  SelectOnly({calc});
+  dialogs.Answer(kDialogKind_Parameters, 6, [](ScriptedDialogCall& call) {
+    call.Change(0, 0, [](DialogControl& c) { c.value.number = 5; });
+    return 1;
+  });
+  dialogs.AnswerCalculator([](int32_t, int32_t) {
+    Type({plus_Token});
+    int32_t ran = 0;
+    EXPECT_EQ(CalcEdit_CreatePendingParameter(&ran), 1);
+    return 1;
+  });
+  UIC_Calculate_actionProc(2);
+  EXPECT_DOUBLE_EQ(ValueOf(calc), before + 5);
+  const GObj parameter = GObj_GetParent(calc, 1);
+  ASSERT_TRUE(Genus_IsA(GObj_Deref(parameter)->genus, ScalarParameter_Genus));
+  ASSERT_EQ(UndoRedoStep(1), 0);
+  EXPECT_DOUBLE_EQ(ValueOf(calc), before);
+  EXPECT_TRUE(GObj_IsListed(GObj_Deref(parameter))) << "its own step comes before the edit";
+  ASSERT_EQ(UndoRedoStep(1), 0);
+  EXPECT_FALSE(GObj_IsListed(GObj_Deref(parameter)));
+  ASSERT_EQ(UndoRedoStep(0), 0);
+  ASSERT_EQ(UndoRedoStep(0), 0);
+  EXPECT_DOUBLE_EQ(ValueOf(calc), before + 5);
+}
+
 TEST_F(CalculatorCommandTest, AConstantWithAUnitBecomesAParameter) {
   const GObj made = MakeWith(0, {}, {3, Centimetres});
   EXPECT_TRUE(Genus_IsA(GObj_Deref(made)->genus, DistanceParameter_Genus));
@@ -311,6 +341,28 @@ TEST_F(CalculatorCommandTest, PlotNewFunctionMakesItsPlotInTheSameStep) {
   ASSERT_EQ(UndoRedoStep(1), 0);
   EXPECT_FALSE(GObj_IsListed(GObj_Deref(plot)));
   EXPECT_FALSE(GObj_IsListed(GObj_Deref(f)));
+}
+
+TEST_F(CalculatorCommandTest, PlotFunctionPlotsEverySelectedFunctionAndAsksAboutRadiansOnce) {
+  Sketch_SetAngleUnit(1);  // degrees
+  const GObj line = MakeWith(1, {}, {X, times_Token, 2});
+  const GObj wave = MakeWith(1, {}, {static_cast<CalcToken>(function_Token | kCalcFunc_Sin), X, Close});
+  SelectOnly({line, wave});
+  TestReports_SetMessageBoxAnswer(0);  // keep degrees
+  UIC_PlotExistingFunctions_actionProc(0);
+  std::vector<GObj> plotted;
+  for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (GObj_Deref(g)->relation == FunctionPlot_C) plotted.push_back(GObj_GetParent(g, 0));
+  EXPECT_EQ(plotted, (std::vector<GObj>{line, wave}));
+  auto boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, u"Trigonometric Functions");
+  EXPECT_EQ(Sketch_GetAngleUnit(), 1);
+  // Declined once, not asked again in this run.
+  SelectOnly({wave});
+  UIC_PlotExistingFunctions_actionProc(0);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  PlotFunction_ResetRadiansDeclined();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "dialogs/dialog_debug_log.h"
 #include "dialogs/dialog_quantities.h"
 #include "dialogs/dialog_sheets.h"
+#include "dialogs/dlg_item.h"
+#include "gobjdefs/genus_table.h"
 #include "dialogs/user_string_list.h"
 #include "labels/label.h"
 #include "mfs/mfs_node.h"
@@ -206,6 +208,31 @@ TEST_F(DialogSheetsTest, MarkedRolesAreShownAsNotation) {
   auto warnings = TestReports_TakeAssertions();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].message, "Dlg_Tran_GetCurrentMarkAsMFS() called with unknown or non-existing iRequestedMark.");
+}
+
+TEST_F(DialogSheetsTest, ThePlottingDialogsShowTheObjectsTheirControlsHold) {
+  const GObj value = TestParameter(ScalarParameter_Genus, 2);
+  DlgItem items[5] = {};
+  items[2].SetWord(value);
+  MemRef shown = Dlg_GetMFSQuantity(kDlgQuantity_PlotPointsX, items);
+  ASSERT_NE(shown, kNullMemRef);
+  EXPECT_FALSE(MFS_PlainText(shown).empty());
+  MFS_DisposeSubexpression(shown);
+  // A control that holds nothing shows nothing, with a warning.
+  items[2].SetWord(kNullMemRef);
+  for (const int32_t request : {kDlgQuantity_PlotPointsY, kDlgQuantity_CurveX, kDlgQuantity_CurveY}) {
+    EXPECT_EQ(Dlg_GetMFSQuantity(request, items), kNullMemRef) << request;
+    const auto warnings = TestReports_TakeAssertions();
+    ASSERT_EQ(warnings.size(), 1u) << request;
+    EXPECT_EQ(warnings[0].message, "Dlg_GetMFSQuantity(PlotPointsValueX) called when no mark is available.");
+  }
+  // The domain of a plot needs a sampler on the Object page.
+  DialogSheetTable sheets{};
+  DialogControl object[1] = {};
+  object[0].value.handle = value;
+  sheets.sheets[0] = object;
+  EXPECT_EQ(Dlg_GetMFSQuantity(kDlgQuantity_DomainBetweenEndpoints, &sheets), kNullMemRef);
+  EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
 }
 
 }  // namespace
