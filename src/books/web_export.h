@@ -16,5 +16,18 @@ struct Book;
 // of the JSON written (the page around it is written regardless) or of the stream.
 int32_t WebExport_WriteHTMLPage(StreamID stream, Book* book, int32_t unused, const char16_t* documentName,
                                 const char16_t* pictureFolder, const char* pageTemplate);
-// The HTML page template, made once per run.
+// The book's construction spec: the whole book (page index -1) or the one page. 0, 27 for a
+// page index out of range (nothing written), 29 for a picture folder (pictures are written
+// inline only), 100, 204 for a tool page that names no tool or a tool without givens, or the
+// stream's error. The book is not changed, but its objects carry their export numbers.
+int32_t saveAsJSON(StreamID stream, Book* book, int32_t pageIndex, const char16_t* documentName,
+                   const char16_t* pictureFolder);
+// The book's active page alone.
+int32_t WebExport_WriteJSON(StreamID stream, Book* book, const char16_t* documentName,
+                            const char16_t* pictureFolder);
+// The template expander's callback for the five placeholders, in the order above; the fill
+// data is the page writer's.
+int32_t WebExport_FillPlaceholder(StreamID stream, int32_t placeholder, void* fillData);
+// The HTML page template, made once per run: the program's support file when it has one,
+// else the built-in page.
 const char* WebExport_GetPageTemplate();

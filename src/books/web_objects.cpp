@@ -933,3 +933,14 @@ int32_t WebExport_WritePageObjects(JSONWriter* w, Sketch* page) {
   if (info) Porv_free(info);
   return r.code;
 }
+
+bool WebExport_PageHasToolRoles(WebExportContext* context, Sketch* page) {
+  WebExportContext scratch = *context;
+  scratch.toolCoordSys = kNullMemRef;
+  for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    RoleLabel label;
+    const Role role = ToolRole(&scratch, g, &label);
+    if (role == kRole_Given || role == kRole_Assumed || role == kRole_Constructible) return true;
+  }
+  return false;
+}

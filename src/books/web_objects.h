@@ -12,6 +12,7 @@
 #include "porvane/memory/gmem.h"
 
 struct JSONWriter;
+struct WebExportContext;
 struct Sketch;
 
 // Numbers the objects of the sketch 1, 2, 3 ... in list order (their export numbers, kept
@@ -45,6 +46,9 @@ int32_t ConvertSpeedToPixels(int32_t speed);
 // visibility of the objects its show buttons can show; the page must be current and
 // numbered. No item for a page without objects.
 int32_t WebExport_WritePageObjects(JSONWriter* writer, Sketch* page);
+// Whether the tool page holds a given, an assumed or a constructible object; the context's
+// tool coordinate system is left as it was.
+bool WebExport_PageHasToolRoles(WebExportContext* context, Sketch* page);
 // The items of samplers, tables and buttons, appended to their entries after "style".
 int32_t WebExport_WriteSamplerItems(JSONWriter* writer, GObj sampler);
 int32_t WebExport_WriteTableItems(JSONWriter* writer, GObj table);
