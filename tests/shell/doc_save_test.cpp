@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMdiArea>
 #include <QUrl>
 #include <cstring>
@@ -352,7 +355,7 @@ TEST_F(DocSaveTest, AWebPageKeepsTheDocumentModifiedAndAConstructionSpecClearsIt
   EXPECT_EQ(asked[0], MessageOf(16)) << "the preview is offered";
   const QByteArray page = Bytes(Folder() + "/page.html");
   EXPECT_TRUE(page.startsWith("<!DOCTYPE html>"));
-  EXPECT_TRUE(page.contains("var sketch = {\n  \"metadata\""));
+  EXPECT_TRUE(page.contains("var sketch = {\n  \"metadata\" : {"));
   EXPECT_FALSE(page.contains("{{NMB_"));
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(doc->GetPathName().isEmpty());
@@ -362,8 +365,10 @@ TEST_F(DocSaveTest, AWebPageKeepsTheDocumentModifiedAndAConstructionSpecClearsIt
   doc->OnSaveAsWebPage();
   EXPECT_TRUE(TakeMessages().empty()) << "no preview of a bare spec";
   const QByteArray json = Bytes(Folder() + "/spec.json");
-  EXPECT_TRUE(json.startsWith("{\n  \"metadata\": {"));
-  EXPECT_TRUE(json.contains("\"pages\": [") && json.endsWith("\"tools\": []\n}"));
+  const QJsonDocument spec = QJsonDocument::fromJson(json);
+  ASSERT_TRUE(spec.isObject()) << json.toStdString();
+  EXPECT_TRUE(spec.object().value("metadata").isObject());
+  EXPECT_EQ(spec.object().value("pages").toArray().size(), 1);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_TRUE(doc->GetPathName().isEmpty());
   EXPECT_EQ(doc->m_saveKind, kSaveKind_Book);
