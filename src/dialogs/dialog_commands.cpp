@@ -1,9 +1,11 @@
 // Placeholders until the commands are built; see the header.
 #include "dialogs/dialog_commands.h"
 
+#include "dialogs/transform_dialog.h"
 #include "porvane/uicommnd/command_placeholders.h"
 
-UIC_UNAVAILABLE_ACTION(UIC_Transform_actionProc)
+void UIC_Transform_actionProc(int32_t argument) { TransformCommand(argument); }
+
 UIC_UNAVAILABLE_ACTION(UIC_Preferences_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_ObjProperties_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_DocumentOptions_actionProc)
