@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "books/prefs.h"
+#include "calc/value_kinds.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/dialog_sheets.h"
 #include "dialogs/transform_dialog.h"
@@ -198,6 +199,30 @@ TEST_F(TransformDialogTest, RefusedTransformationsConstructNothing) {
     Values().control[c.control].value.number = 1.0;
   }
   EXPECT_EQ(sketch->undoHead, kNullMemRef);
+}
+
+// An undefined marked angle is asked about: declining constructs nothing, accepting
+// constructs an image that exists once the angle does; the preview never asks.
+TEST_F(TransformDialogTest, AnUndefinedMarkedAngleIsAskedAbout) {
+  const GObj angle = Build(Angle3PointsMeasure_C, {p, centre, PointAt(0, 0)});
+  double value = 0;
+  ASSERT_FALSE(GObj_Deref(angle)->defined && Value_GetValue(angle, &value)) << "an angle at a doubled vertex has no value";
+  Role_MarkObject(kRole_Center, centre, kNullMemRef, 0);
+  Role_MarkObject(kRole_AngleMeasure, angle, kNullMemRef, 0);
+  ASSERT_EQ(Values().control[kTransformCtl_RotationSource].value.index, 1) << "marking chose the marked angle";
+  SelectOnly({p});
+  const size_t before = Objects().size();
+  for (const int yes : {0, 1}) {
+    TestReports_SetMessageBoxAnswer(yes);
+    dialogs.Answer(kDialogKind_Rotate, kTransformDialogControls, [&](ScriptedDialogCall&) {
+      EXPECT_TRUE(TestReports_TakeMessageBoxes().empty()) << "the preview asks nothing";
+      return 1;
+    });
+    UIC_Transform_actionProc(kTransform_Rotate);
+    EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Undefined Angle"});
+    EXPECT_EQ(Objects().size(), before + static_cast<size_t>(yes));
+  }
+  EXPECT_EQ(GObj_Deref(Objects().back())->relation, RotateByMarkedAngleMeasure_C);
 }
 
 TEST_F(TransformDialogTest, ReflectionNeedsAMirrorThatIsNotAlone) {
