@@ -3,6 +3,13 @@
 // strictly.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +17,7 @@
 
 #include "books/book.h"
 #include "books/web_export.h"
+#include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
@@ -21,6 +29,7 @@
 #include "porvane/stream.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
+#include "support/picture_double.h"
 #include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
 
@@ -158,6 +167,32 @@ TEST_F(WebExportTest, ABookOfToolsExportsABlankPageAndKeepsItsPages) {
   EXPECT_EQ(Book_NumSketches(book), 1) << "the blank page is the export's only";
 }
 
+TEST_F(WebExportTest, PicturesGoInlineAsBase64PNGWithEverySlashEscaped) {
+  OnPage(AddPage(u"Pictures"));
+  QImage image(64, 48, QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgba(x * 4, y * 5, (x * y) & 0xFF, 255));
+  const GObj picture = TestPicture(image, AffineTransform{1, 0, 0, 0, 1, 0});
+  std::string text;
+  ASSERT_EQ(Export(-1, &text), 0);
+  ASSERT_TRUE(Json::accept(text)) << text.substr(0, 400);
+  const Json j = Json::parse(text);
+  const Json& entry = j["resources"]["pictures"][0];
+  EXPECT_EQ(entry["width"], 64);
+  EXPECT_EQ(entry["height"], 48);
+  const std::string src = entry["src"];
+  ASSERT_EQ(src.rfind("data:image/png;base64,iVBORw0KGgo", 0), 0u) << src.substr(0, 60);
+  // In the text itself no solidus stands unescaped, so none can close a script element.
+  const size_t begin = text.find("data:image");
+  const size_t end = text.find('"', begin);
+  ASSERT_NE(end, std::string::npos);
+  const std::string raw = text.substr(begin, end - begin);
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (raw[i] == '/') EXPECT_EQ(raw[i - 1], '\\') << "at " << i;
+  EXPECT_EQ(j["pages"][0]["objects"]["1"]["image"], 0);
+  TestReleasePictureImage(picture);
+}
+
 TEST_F(WebExportTest, ThreeScrollLimitersWarnOnceAndTheFirstTwoBoundThePage) {
   OnPage(AddPage(u"Limited"));
   const GObj a = PointAt(100, 50), b = PointAt(20, 200), c = PointAt(300, 300);
@@ -203,6 +238,79 @@ TEST_F(WebExportTest, TheHTMLPageFillsItsPlaceholdersAndKeepsTheLabelInsideTheSc
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(Json::accept(twice));
   EXPECT_EQ(twice.size(), 2 * json.size() + 3);
+}
+
+// The page in a real browser: a small book inside the built-in template whose viewer scripts
+// are local stand-ins; the last one checks the sketch's top-level keys and throws otherwise.
+// Any console error or uncaught exception fails the test.
+TEST_F(WebExportTest, TheExportedPageRunsInAHeadlessBrowserWithoutErrors) {
+  const QString browser = QStandardPaths::findExecutable("chromium");
+  ASSERT_FALSE(browser.isEmpty()) << "scripts/install-deps installs chromium";
+  OnPage(AddPage(u"Caf\u00e9 \u03c0"));
+  const GObj a = PointAt(40, 40), b = PointAt(200, 60), c = PointAt(120, 200);
+  ASSERT_EQ(Label_SetUserLabelString(a, u"</script>", 0), 0);
+  ASSERT_EQ(Label_SetUserLabelString(b, u"\u00fcber", 0), 0);
+  Build(Segment_C, {a, b});
+  CircleAt(300, 300, 50);
+  Build(Polygon_C, {a, b, c});
+  Caption("<T'na\xc3\xafve \xe2\x88\x9a 2'>");
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QDir(dir.path()).mkdir("viewer");
+  const auto write = [&](const QString& name, const QByteArray& text) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  };
+  write("viewer/jquery-2.1.0.min.js",
+        "window.__errors = [];\n"
+        "window.addEventListener('error', function (e) { window.__errors.push(String(e.message)); });\n"
+        "var plainError = console.error;\n"
+        "console.error = function () {\n"
+        "  window.__errors.push(Array.prototype.join.call(arguments, ' '));\n"
+        "  plainError.apply(console, arguments);\n"
+        "};\n");
+  write("viewer/nmb-min.js",
+        "window.NMB = { check: function (s) {\n"
+        "  var allowed = ['metadata', 'resources', 'pages', 'tools'];\n"
+        "  if (typeof s !== 'object' || s === null) throw new Error('no sketch');\n"
+        "  Object.keys(s).forEach(function (k) {\n"
+        "    if (allowed.indexOf(k) < 0) throw new Error('unexpected key ' + k);\n"
+        "  });\n"
+        "  if (!s.metadata || !Array.isArray(s.pages) || s.pages.length !== 1) throw new Error('no page');\n"
+        "  if (!s.pages[0].objects) throw new Error('no objects');\n"
+        "} };\n");
+  write("viewer/nmb-runner.js",
+        "document.addEventListener('DOMContentLoaded', function () {\n"
+        "  NMB.check(window.sketch);\n"
+        "  document.body.setAttribute('data-checked', 'yes');\n"
+        "});\n"
+        "document.addEventListener('DOMContentLoaded', function () {\n"
+        "  document.body.setAttribute('data-errors', String(window.__errors.length));\n"
+        "});\n");
+  std::string pageTemplate = WebExport_GetPageTemplate();
+  const std::string host = "{{NMB_Remote_Host}}";
+  const std::string local = QUrl::fromLocalFile(dir.filePath("viewer") + "/").toString().toStdString();
+  for (size_t at = pageTemplate.find(host); at != std::string::npos; at = pageTemplate.find(host, at))
+    pageTemplate.replace(at, host.size(), local);
+  StreamID stream = 0;
+  ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 0, &stream), 0);
+  ASSERT_EQ(WebExport_WriteHTMLPage(stream, book, 0, nullptr, nullptr, pageTemplate.c_str()), 0);
+  const std::string html = Drain(stream);
+  write("page.html", QByteArray::fromStdString(html));
+
+  QProcess run;
+  run.start(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--enable-logging=stderr",
+                      "--user-data-dir=" + dir.filePath("profile"), "--allow-file-access-from-files",
+                      "--dump-dom", QUrl::fromLocalFile(dir.filePath("page.html")).toString()});
+  ASSERT_TRUE(run.waitForFinished(120000)) << "the browser did not finish";
+  const std::string dom = run.readAllStandardOutput().toStdString();
+  const std::string log = run.readAllStandardError().toStdString();
+  EXPECT_NE(dom.find("data-checked=\"yes\""), std::string::npos) << dom << "\n" << log;
+  EXPECT_NE(dom.find("data-errors=\"0\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("Uncaught"), std::string::npos) << log;
+  EXPECT_EQ(log.find("CONSOLE"), std::string::npos) << log;
 }
 
 }  // namespace
