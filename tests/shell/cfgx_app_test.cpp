@@ -107,6 +107,7 @@ TEST_F(AppTest, PathSwitchesReachThePreferencesTheFileDialogsAndTheToolFolder) {
 TEST_F(AppTest, ASwitchValueTooLongForItsBufferIsRefusedNotCut) {
   const std::string longPath = "/" + std::string(300, 'p');
   const std::string longTools = "/" + std::string(2100, 't');
+  gPrefs.toolFolder[0] = 0;  // an earlier start in this process may have set it
   for (const auto& [flag, value] : {std::pair{"-pref", longPath}, {"-f", longPath}, {"-t", longTools}}) {
     SCOPED_TRACE(flag);
     CFGXApp app;
