@@ -4,13 +4,17 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "books/book.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_books.h"
 #include "porvane/user_errors.h"
+#include "scripts/custom_tool.h"
+#include "scripts/script_table.h"
 #include "scripts/script_view.h"
+#include "scripts/toolbox.h"
 #include "sketch/sketch.h"
 
 namespace {
@@ -75,4 +79,169 @@ void Doc_ChangeSketchOrder(Book* book, int32_t from, int32_t to) {
   }
   Book_MarkModified(book, 1);
   OS_Book_RebuildPageTabs(book);
+}
+
+namespace {
+
+struct ToolRecord {
+  int32_t entry;
+  std::u16string name;
+};
+
+struct ToolCache {
+  bool open = false;
+  ScriptTable table = kNullMemRef;
+  int32_t startCount = 0;
+  std::vector<ToolRecord> records;
+};
+ToolCache gToolCache;
+
+std::u16string Cut(const char16_t* name) {
+  return std::u16string(std::u16string_view(name ? name : u"").substr(0, kMaxNameCharacters));
+}
+
+std::u16string EntryName(ScriptTable table, int32_t index) {
+  char16_t name[kDocPageNameUnits] = {};
+  ScriptTable_GetEntryName(table, index, name, kDocPageNameUnits);
+  return name;
+}
+
+bool InRange(int32_t index, const char* message) {
+  const bool ok = gToolCache.open && index >= 0 && index < static_cast<int32_t>(gToolCache.records.size());
+  Porvane_Assert(ok, 2, message);
+  return ok;
+}
+
+void ShowTitle(int32_t entry, const char16_t* name) {
+  if (Sketch* script = ScriptTable_GetEntry(gToolCache.table, entry).script) ScriptView_UpdateTitle(script, name);
+}
+
+}  // namespace
+
+int ToolCacheAllocAndInit() {
+  gToolCache = ToolCache{};
+  const ScriptTable table = gFrontmostBook ? gFrontmostBook->scriptTable : kNullMemRef;
+  if (table) {
+    int32_t released = 0;
+    CustomTool_ReleaseIfTable(table, &released);
+    if (released) Toolbox_DeactivateCustomTool();
+  }
+  gToolCache.table = table;
+  gToolCache.startCount = ScriptTable_NumEntries(table);
+  gToolCache.records.reserve(static_cast<size_t>(gToolCache.startCount));
+  for (int32_t i = 0; i < gToolCache.startCount; ++i) gToolCache.records.push_back({i, EntryName(table, i)});
+  gToolCache.open = true;
+  return 1;
+}
+
+int32_t DocOpt_GetNumScripts() { return static_cast<int32_t>(gToolCache.records.size()); }
+
+int32_t DocOpt_GetIndexedScriptName(int32_t index, char16_t* buffer, int32_t size) {
+  if (!InRange(index, "DocOpt_GetIndexedScriptName called with an out-of-range index")) return 0;
+  const std::u16string& name = gToolCache.records[static_cast<size_t>(index)].name;
+  if (!buffer) return static_cast<int32_t>(name.size()) + 1;
+  if (size <= 0) return 0;
+  const size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
+  std::copy_n(name.begin(), n, buffer);
+  buffer[n] = 0;
+  return static_cast<int32_t>(n) + 1;
+}
+
+void DocOpt_SetIndexedScriptName(int32_t index, const char16_t* name) {
+  if (!InRange(index, "DocOpt_SetIndexedScriptName called with an out-of-range index")) return;
+  ToolRecord& record = gToolCache.records[static_cast<size_t>(index)];
+  record.name = Cut(name);
+  ScriptTable_SetEntryFlag(gToolCache.table, record.entry, kScriptFlag_DlgRenamed);
+  ShowTitle(record.entry, record.name.c_str());
+}
+
+void DocOpt_ChangeIndexedScriptOrder(int32_t from, int32_t to) {
+  if (!InRange(from, "DocOpt_ChangeIndexedScriptOrder called with an out-of-range index") ||
+      !InRange(to, "DocOpt_ChangeIndexedScriptOrder called with an out-of-range index"))
+    return;
+  auto& r = gToolCache.records;
+  if (from < to)
+    std::rotate(r.begin() + from, r.begin() + from + 1, r.begin() + to + 1);
+  else if (from > to)
+    std::rotate(r.begin() + to, r.begin() + from, r.begin() + from + 1);
+}
+
+void DocOpt_DeleteIndexedScript(int32_t index) {
+  if (!InRange(index, "DocOpt_DeleteIndexedScript called with an out-of-range index")) return;
+  ScriptTable_SetEntryFlag(gToolCache.table, gToolCache.records[static_cast<size_t>(index)].entry,
+                           kScriptFlag_DlgDeleted);
+  gToolCache.records.erase(gToolCache.records.begin() + index);
+}
+
+int DocOpt_AppendNewScript() {
+  if (!gToolCache.open) return 0;
+  if (!gToolCache.table && gFrontmostBook) gToolCache.table = gFrontmostBook->scriptTable;
+  const int32_t last = ScriptTable_NumEntries(gToolCache.table) - 1;
+  if (last < 0) return 0;
+  ScriptTable_SetEntryFlag(gToolCache.table, last, kScriptFlag_DlgAdded | kScriptFlag_Changed);
+  gToolCache.records.push_back({last, EntryName(gToolCache.table, last)});
+  return 1;
+}
+
+int ToolCacheFinished(int confirmed) {
+  const ScriptTable table = gToolCache.table;
+  auto& records = gToolCache.records;
+  bool changed = false;
+  int ok = 1;
+  if (!gToolCache.open || !table) {
+    gToolCache = ToolCache{};
+    return 1;
+  }
+  if (confirmed) {
+    // Deletions first, walking down so the indexes still to visit stay put.
+    for (int32_t i = ScriptTable_NumEntries(table) - 1; i >= 0; --i) {
+      if (ScriptTable_TestEntryFlag(table, i, kScriptFlag_DlgAdded)) {
+        ScriptTable_ClearEntryFlag(table, i, kScriptFlag_DlgAdded);
+        changed = true;
+      }
+      if (!ScriptTable_TestEntryFlag(table, i, kScriptFlag_DlgDeleted)) continue;
+      ScriptTable_DeleteEntry(table, i, 1);
+      for (ToolRecord& r : records)
+        if (r.entry > i) --r.entry;
+      changed = true;
+    }
+    const auto count = static_cast<int32_t>(records.size());
+    Porvane_Assert(ScriptTable_NumEntries(table) == count, 2, "ToolCacheFinished is confused about the number of tools.");
+    // Then the shown order: position j takes the entry its record names.
+    for (int32_t j = 0; j < count && ScriptTable_NumEntries(table) == count; ++j) {
+      const int32_t i = records[static_cast<size_t>(j)].entry;
+      Porvane_Assert(i >= j, 2, "ToolCacheFinished is confused about the tool order.");
+      if (i <= j) continue;
+      ScriptTable_SetEntryFlag(table, i, kScriptFlag_Renamed);
+      ScriptTable_SetEntryFlag(table, j, kScriptFlag_Renamed);
+      ScriptTable_SwapEntries(table, i, j);
+      const auto later = std::find_if(records.begin() + j + 1, records.end(), [j](const ToolRecord& r) { return r.entry == j; });
+      Porvane_Assert(later != records.end(), 2, "ToolCacheFinished: reshuffling of tools failed.");
+      if (later != records.end()) later->entry = i;
+      records[static_cast<size_t>(j)].entry = j;
+      changed = true;
+    }
+    for (int32_t j = 0; j < count && ok; ++j) {
+      if (!ScriptTable_TestEntryFlag(table, j, kScriptFlag_DlgRenamed)) continue;
+      ScriptTable_ClearEntryFlag(table, j, kScriptFlag_DlgRenamed);
+      const ToolRecord* record = nullptr;
+      for (const ToolRecord& r : records)
+        if (r.entry == j) record = &r;
+      if (record && !ScriptTable_SetEntryName(table, j, record->name.c_str())) ok = 0;
+      ScriptTable_SetEntryFlag(table, j, kScriptFlag_Renamed);
+      changed = true;
+    }
+  } else {
+    for (int32_t i = ScriptTable_NumEntries(table) - 1; i >= 0; --i) {
+      if (ScriptTable_TestEntryFlag(table, i, kScriptFlag_DlgRenamed)) {
+        ScriptTable_ClearEntryFlag(table, i, kScriptFlag_DlgRenamed);
+        ShowTitle(i, nullptr);
+      }
+      ScriptTable_ClearEntryFlag(table, i, kScriptFlag_DlgDeleted);
+      if (ScriptTable_TestEntryFlag(table, i, kScriptFlag_DlgAdded)) ScriptTable_DeleteEntry(table, i, 1);
+    }
+  }
+  gToolCache = ToolCache{};
+  if (changed && gFrontmostBook) Book_MarkModified(gFrontmostBook, 1);
+  return ok;
 }

@@ -1,5 +1,7 @@
-// The page operations of the document options dialog: page names (a page without one is
-// shown by its one-based number) and the order of the pages.
+// The operations of the document options dialog. Pages: names (a page without one is shown
+// by its one-based number) and order. Tools: the dialog works on a cache of the frontmost
+// book's custom tools in the order it shows them; the script table changes only when the
+// dialog is confirmed, and Cancel leaves it as it was.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +18,20 @@ int Doc_GetPageName(Book* book, int32_t index, char16_t* name);
 int32_t Doc_SetPageName(Book* book, int32_t index, const char16_t* name);
 // Moves the page at from to to; the pages between shift by one.
 void Doc_ChangeSketchOrder(Book* book, int32_t from, int32_t to);
+
+// The tool cache: one record per tool of the frontmost book's table, in table order. The
+// current custom tool is released first. 1, or 0 when the cache cannot be made.
+int ToolCacheAllocAndInit();
+// Confirmed: deletions, the shown order and the new names reach the table, the entries moved
+// or renamed flagged changed since saved; cancelled: the table keeps its tools, less the
+// ones added meanwhile. The cache is freed; 0 when a name could not be stored.
+int ToolCacheFinished(int confirmed);
+int32_t DocOpt_GetNumScripts();
+// Copies at most size - 1 units and terminates; the copied length + 1, or without a buffer
+// the name's length + 1.
+int32_t DocOpt_GetIndexedScriptName(int32_t index, char16_t* buffer, int32_t size);
+void DocOpt_SetIndexedScriptName(int32_t index, const char16_t* name);
+void DocOpt_ChangeIndexedScriptOrder(int32_t from, int32_t to);
+void DocOpt_DeleteIndexedScript(int32_t index);
+// The tool the platform has just appended to the table joins the cache at the end.
+int DocOpt_AppendNewScript();

@@ -9,6 +9,7 @@
 #include "dialogs/document_options.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/user_errors.h"
+#include "scripts/script_table.h"
 #include "sketch/sketch.h"
 #include "support/sketch_fixture.h"
 
@@ -74,6 +75,73 @@ TEST_F(DocumentOptionsTest, AMovedPageShiftsThePagesBetween) {
   EXPECT_TRUE(Book_IsModified(book));
   Doc_ChangeSketchOrder(book, 0, 2);
   EXPECT_EQ(Pages(), before);
+}
+
+// Tools without scripts, told apart by their supplemental info (10, 20, 30 ...).
+class DocumentOptionsToolsTest : public DocumentOptionsTest {
+ protected:
+  void SetUp() override {
+    DocumentOptionsTest::SetUp();
+    book->scriptTable = ScriptTable_new(0, book);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(ScriptTable_AddEntry(&book->scriptTable, nullptr, 10 * i), 1);
+    gFrontmostBook = book;
+    Book_MarkModified(book, 0);
+  }
+  std::vector<int32_t> Table() const {
+    std::vector<int32_t> tools;
+    for (int32_t i = 0; i < ScriptTable_NumEntries(book->scriptTable); ++i)
+      tools.push_back(ScriptTable_GetSupplementalEntryInfo(book->scriptTable, i));
+    return tools;
+  }
+  std::vector<int> Flagged(uint8_t bits) const {
+    std::vector<int> flagged;
+    for (int32_t i = 0; i < ScriptTable_NumEntries(book->scriptTable); ++i)
+      flagged.push_back(ScriptTable_TestEntryFlag(book->scriptTable, i, bits) ? 1 : 0);
+    return flagged;
+  }
+};
+
+TEST_F(DocumentOptionsToolsTest, AConfirmedMoveLeavesTheTableInTheShownOrder) {
+  ASSERT_EQ(ToolCacheAllocAndInit(), 1);
+  EXPECT_EQ(DocOpt_GetNumScripts(), 3);
+  DocOpt_ChangeIndexedScriptOrder(2, 0);
+  EXPECT_EQ(Table(), (std::vector<int32_t>{10, 20, 30})) << "the table waits for the confirmation";
+  EXPECT_EQ(ToolCacheFinished(1), 1);
+  EXPECT_EQ(Table(), (std::vector<int32_t>{30, 10, 20}));
+  EXPECT_EQ(Flagged(kScriptFlag_Renamed), (std::vector<int>{1, 1, 1})) << "every moved tool changed since saved";
+  EXPECT_TRUE(Book_IsModified(book));
+}
+
+TEST_F(DocumentOptionsToolsTest, ADeletionAndAnAdditionReachTheTableOnlyWhenConfirmed) {
+  for (const int confirm : {0, 1}) {
+    ASSERT_EQ(ToolCacheAllocAndInit(), 1);
+    DocOpt_DeleteIndexedScript(0);
+    ASSERT_EQ(ScriptTable_AddEntry(&book->scriptTable, nullptr, 40), 1);  // the platform adds a tool
+    ASSERT_EQ(DocOpt_AppendNewScript(), 1);
+    DocOpt_ChangeIndexedScriptOrder(2, 0);
+    EXPECT_EQ(DocOpt_GetNumScripts(), 3);
+    ToolCacheFinished(confirm);
+    if (!confirm) {
+      EXPECT_EQ(Table(), (std::vector<int32_t>{10, 20, 30})) << "Cancel keeps the tools, less the added one";
+      EXPECT_EQ(Flagged(kScriptFlag_DlgDeleted | kScriptFlag_DlgAdded | kScriptFlag_DlgRenamed),
+                (std::vector<int>{0, 0, 0}));
+      EXPECT_FALSE(Book_IsModified(book));
+    }
+  }
+  EXPECT_EQ(Table(), (std::vector<int32_t>{40, 20, 30}));
+  EXPECT_EQ(Flagged(kScriptFlag_DlgAdded), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(DocumentOptionsToolsTest, NamesAreCutToTheBufferAndKeptInTheCache) {
+  ASSERT_EQ(ToolCacheAllocAndInit(), 1);
+  const std::u16string longName(100, u'n');
+  DocOpt_SetIndexedScriptName(1, longName.c_str());
+  EXPECT_EQ(DocOpt_GetIndexedScriptName(1, nullptr, 0), 81);
+  char16_t shortBuffer[5] = {};
+  EXPECT_EQ(DocOpt_GetIndexedScriptName(1, shortBuffer, 5), 5);
+  EXPECT_EQ(std::u16string(shortBuffer), u"nnnn");
+  ToolCacheFinished(0);
+  EXPECT_EQ(Flagged(kScriptFlag_DlgRenamed), (std::vector<int>{0, 0, 0}));
 }
 
 }  // namespace
