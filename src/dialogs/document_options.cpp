@@ -245,3 +245,137 @@ int ToolCacheFinished(int confirmed) {
   if (changed && gFrontmostBook) Book_MarkModified(gFrontmostBook, 1);
   return ok;
 }
+
+namespace {
+
+constexpr int32_t kQuestion_PagesRemoved = 411;
+
+struct PageCacheEntry {
+  Sketch* page;
+  std::u16string name;
+  bool named;
+};
+
+struct PageCache {
+  bool open = false;
+  Book* book = nullptr;
+  int32_t active = -1;
+  int32_t modified = 0;
+  int32_t showTabs = 0;
+  std::vector<PageCacheEntry> pages;
+};
+PageCache gPageCache;
+
+bool InBook(Book* book, const Sketch* page) {
+  for (int32_t i = 0; i < Book_NumSketches(book); ++i)
+    if (Book_Sketch(book, i) == page) return true;
+  return false;
+}
+
+bool InCache(const Sketch* page) {
+  return std::any_of(gPageCache.pages.begin(), gPageCache.pages.end(),
+                     [page](const PageCacheEntry& e) { return e.page == page; });
+}
+
+void DisposePage(Sketch* page) {
+  Porvane_Assert(page != gSketch, 2, "dlg_doc: PageCacheFinished is deleting the global sketch.");
+  if (page == gSketch) return;
+  page->book = nullptr;
+  Sketch_Dispose(page);
+}
+
+}  // namespace
+
+int PageCacheAllocAndInit() {
+  Book* book = gFrontmostBook;
+  Porvane_Assert(book != nullptr, 2, "dlg_doc:DataAllocAndInit found no active document.");
+  if (!book) return 0;
+  Porvane_Assert(Book_NumSketches(book) > 0, 2, "dlg_doc:DataAllocAndInit found no active pages in the document.");
+  Porvane_Assert(!gPageCache.open, 2, "dlg_doc:DataAllocAndInit found the cache non-empty.");
+  if (Book_NumSketches(book) <= 0 || gPageCache.open) return 0;
+  gPageCache = PageCache{true, book, Book_GetActivePageIndex(book), book->modified, Book_GetShowTabs(book), {}};
+  for (int32_t i = 0; i < Book_NumSketches(book); ++i) {
+    Sketch* page = Book_Sketch(book, i);
+    const char16_t* name = Sketch_GetName(page);
+    gPageCache.pages.push_back({page, Cut(name), name != nullptr});
+  }
+  return 1;
+}
+
+void Doc_DeletePage(Book* book, int32_t index) {
+  const int32_t count = Book_NumSketches(book);
+  Porvane_Assert(index >= 0 && index < count, 2, "Doc_DeletePage called for a non-existent page.");
+  if (index < 0 || index >= count) return;
+  // The dialog offers deletion only while two pages remain; the last one always stays.
+  Porvane_Assert(count > 1, 1, "Doc_DeletePage() called when there's only one page left. That's illegal!");
+  if (count <= 1) return;
+  Porvane_Assert(gPageCache.open, 2, "Doc_DeletePage called without a cache.");
+  if (!gPageCache.open) return;
+  Sketch* page = Book_Sketch(book, index);
+  if (page == book->activePage) {
+    const int32_t next = index + 1 < count ? index + 1 : index - 1;
+    if (Book_SwitchToPage(book, next, 1) != 0 || book->activePage == page) return;
+  }
+  if (page == gSketch) Sketch_activate(book->activePage, nullptr);
+  Book_RemoveIndexedComponent(book, index, kPageComponents, 0);
+  if (!InCache(page)) {
+    page->book = nullptr;
+    Sketch_Dispose(page);
+  }
+  Book_MarkModified(book, 1);
+  OS_Book_RebuildPageTabs(book);
+}
+
+void PageCacheFinished(int confirmed) {
+  if (!gPageCache.open) return;
+  Book* book = gPageCache.book;
+  GMem_ValidateAllBlocks();
+  const bool removed = std::any_of(gPageCache.pages.begin(), gPageCache.pages.end(),
+                                   [book](const PageCacheEntry& e) { return !InBook(book, e.page); });
+  if (confirmed && removed && !SoftError_QueryUserError(kQuestion_PagesRemoved, 0, 0)) confirmed = 0;
+  if (confirmed) {
+    for (const PageCacheEntry& e : gPageCache.pages)
+      if (!InBook(book, e.page)) DisposePage(e.page);
+  } else {
+    Sketch* const cachedActive = gPageCache.pages[static_cast<size_t>(std::max(gPageCache.active, 0))].page;
+    const bool switchBack = book->activePage != cachedActive;
+    if (switchBack) {
+      book->activePage = nullptr;
+      Sketch_activate(nullptr, nullptr);
+    }
+    for (int32_t i = Book_NumSketches(book) - 1; i >= 0; --i) {
+      Sketch* page = Book_Sketch(book, i);
+      if (InCache(page)) continue;
+      Book_RemoveIndexedComponent(book, i, kPageComponents, 0);
+      DisposePage(page);
+    }
+    const auto n = static_cast<int32_t>(gPageCache.pages.size());
+    BookComponentTable& table = book->components[kPageComponents];
+    const int32_t grown = table.capacity >= n ? 0 : ReallocateTable(book, kPageComponents, n - table.count);
+    Porvane_Assert(grown == 0 && table.capacity >= n, 2,
+                   "dlg_doc:PageCacheFinished found not enough space in the sketch table.");
+    if (grown == 0 && table.capacity >= n) {
+      Sketch** pages = GMem_Ptr<Sketch*>(table.handle);
+      for (int32_t i = 0; i < n; ++i) {
+        const PageCacheEntry& e = gPageCache.pages[static_cast<size_t>(i)];
+        pages[i] = e.page;
+        e.page->book = book;
+        Sketch_SetName(e.page, e.named ? e.name.c_str() : nullptr);
+      }
+      table.count = n;
+    }
+    book->showTabs = gPageCache.showTabs;
+    OS_Book_RebuildPageTabs(book);
+    if (switchBack) {
+      const int32_t at = Book_GetSketchIndex(cachedActive);
+      Porvane_Assert(at >= 0, 2, "Couldn't find page to revert to post-cancel!");
+      if (at >= 0) {
+        Book_SwitchToPage(book, at, 0);
+        Sketch_activate(cachedActive, nullptr);
+      }
+    }
+    Book_MarkModified(book, gPageCache.modified);
+  }
+  gPageCache = PageCache{};
+  GMem_ValidateAllBlocks();
+}

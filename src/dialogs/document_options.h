@@ -35,3 +35,15 @@ void DocOpt_ChangeIndexedScriptOrder(int32_t from, int32_t to);
 void DocOpt_DeleteIndexedScript(int32_t index);
 // The tool the platform has just appended to the table joins the cache at the end.
 int DocOpt_AppendNewScript();
+
+// The page cache: the frontmost book's pages, names, active page, modified flag and show-tabs
+// setting at the start, so that Cancel can put them back exactly. 1, or 0 without a book with
+// pages.
+int PageCacheAllocAndInit();
+// Confirmed (after the user accepts the loss of removed pages): the removed pages are
+// disposed. Cancelled or declined: the pages added meanwhile are disposed and the book is as
+// it was. The cache is freed.
+void PageCacheFinished(int confirmed);
+// Removes the page from the book (while a cache is open). The active page hands over to the
+// next page, or the previous one for the last; the last remaining page is never deleted.
+void Doc_DeletePage(Book* book, int32_t index);

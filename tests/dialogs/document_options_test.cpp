@@ -12,6 +12,7 @@
 #include "scripts/script_table.h"
 #include "sketch/sketch.h"
 #include "support/sketch_fixture.h"
+#include "support/test_reports.h"
 
 namespace {
 
@@ -75,6 +76,65 @@ TEST_F(DocumentOptionsTest, AMovedPageShiftsThePagesBetween) {
   EXPECT_TRUE(Book_IsModified(book));
   Doc_ChangeSketchOrder(book, 0, 2);
   EXPECT_EQ(Pages(), before);
+}
+
+class DocumentOptionsPagesTest : public DocumentOptionsTest {
+ protected:
+  void SetUp() override {
+    DocumentOptionsTest::SetUp();
+    gFrontmostBook = book;
+    ASSERT_EQ(PageCacheAllocAndInit(), 1);
+  }
+  void TearDown() override {
+    PageCacheFinished(0);
+    DocumentOptionsTest::TearDown();
+  }
+};
+
+TEST_F(DocumentOptionsPagesTest, TheLastPageCannotBeDeleted) {
+  const std::vector<Sketch*> before = Pages();
+  Doc_DeletePage(book, 2);
+  Doc_DeletePage(book, 1);
+  Doc_DeletePage(book, 0);
+  EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
+  EXPECT_EQ(Pages(), std::vector<Sketch*>{before[0]});
+}
+
+TEST_F(DocumentOptionsPagesTest, DeletingTheActiveLastPageActivatesThePrevious) {
+  const std::vector<Sketch*> before = Pages();
+  ASSERT_EQ(Book_SwitchToPage(book, 2, 0), 0);
+  Doc_DeletePage(book, 2);
+  EXPECT_EQ(book->activePage, before[1]);
+  EXPECT_EQ(Pages(), (std::vector<Sketch*>{before[0], before[1]}));
+}
+
+// Cancel, and a confirmation whose removal the user declines, put the book back as it was.
+TEST_F(DocumentOptionsPagesTest, CancelRestoresPagesNamesOrderAndActivePage) {
+  const std::vector<Sketch*> before = Pages();
+  ASSERT_EQ(Doc_SetPageName(book, 1, u"Two"), 0);
+  PageCacheFinished(1);
+  Book_MarkModified(book, 0);
+  Sketch* const active = book->activePage;
+  for (const int confirm : {0, 1}) {
+    ASSERT_EQ(PageCacheAllocAndInit(), 1);
+    Doc_SetPageName(book, 1, u"Renamed");
+    Doc_ChangeSketchOrder(book, 2, 0);
+    Doc_DeletePage(book, Book_GetSketchIndex(active));
+    TestReports_SetMessageBoxAnswer(0);
+    PageCacheFinished(confirm);
+    EXPECT_EQ(TestReports_TakeMessageBoxes().size(), static_cast<size_t>(confirm)) << "the removal is asked about";
+    EXPECT_EQ(Pages(), before);
+    EXPECT_EQ(Shown(1), u"Two");
+    EXPECT_EQ(book->activePage, active);
+    EXPECT_FALSE(Book_IsModified(book));
+  }
+  ASSERT_EQ(PageCacheAllocAndInit(), 1);
+  Doc_DeletePage(book, 2);
+  TestReports_SetMessageBoxAnswer(1);
+  PageCacheFinished(1);
+  TestReports_TakeMessageBoxes();
+  EXPECT_EQ(Pages(), (std::vector<Sketch*>{before[0], before[1]}));
+  ASSERT_EQ(PageCacheAllocAndInit(), 1);
 }
 
 // Tools without scripts, told apart by their supplemental info (10, 20, 30 ...).
