@@ -11,7 +11,13 @@
 #include "books/font_io.h"
 #include "books/json_writer.h"
 #include "books/web_export_context.h"
+#include "calc/parameter.h"
+#include "calc/value_kinds.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/table_kind.h"
+#include "labels/label.h"
+#include "paths/angle_marker.h"
+#include "paths/path_marker.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_styles.h"
 #include "graphing/style_metrics.h"
@@ -43,6 +49,9 @@ constexpr const char* kFontWeights[] = {"normal", "bold"};
 constexpr const char* kFontStyles[] = {"normal", "italic"};
 constexpr const char* kDecorations[] = {"none", "underline"};
 constexpr const char* kOverMarks[] = {"none", "segment", "ray", "line", "arc", "hat"};
+
+constexpr const char* kTickMarkStyles[] = {"Crossbar", "OpenArrow", "HollowArrow", "SolidArrow"};
+constexpr const char* kNameOrigins[] = {"namedFromTemplate", "noVisibleName", "namedFromCustom", "namedFromLabel"};
 
 constexpr int32_t kDefaultStyleIndex = 2;  // the middle point style and line width
 
@@ -134,6 +143,48 @@ int32_t WritePointStyle(JSONWriter* w, const GObjRecord* rec, bool toolMode) {
       if (notDefault) r << JSON_WriteDoubleItem(w, "radius", m.radius);
       break;
     default: r << JSON_WriteDoubleItem(w, "radius", m.radius);
+  }
+  return r.code;
+}
+
+// Whether the button's label is "autostart" followed by a colon and a value.
+bool LabelAsksAutostart(GObj button) {
+  if (GObj_Deref(button)->label.state != kLabelState_UserAssigned) return false;
+  char16_t label[256] = {};
+  Label_GetLabelString(button, kLabelState_Unassigned, label, 256, 1);
+  const char* prefix = "autostart";
+  const char16_t* at = label;
+  for (; *prefix; ++prefix, ++at) {
+    const char16_t c = *at >= u'A' && *at <= u'Z' ? static_cast<char16_t>(*at - u'A' + u'a') : *at;
+    if (c != static_cast<char16_t>(*prefix)) return false;
+  }
+  while (*at == u' ') ++at;
+  if (*at != u':') return false;
+  ++at;
+  while (*at == u' ') ++at;
+  return *at != 0;
+}
+
+// The items only particular kinds carry, after the point and line styles.
+int32_t WriteKindItems(JSONWriter* w, GObj gobj, const GObjRecord* rec) {
+  Result r;
+  if (rec->kind == PathMarkerKind) {
+    const PathMarkerDefinition& d = PathMarker_Data(gobj)->def;
+    if (d.style >= 0 && d.style < 4) r << JSON_WriteStringItem(w, "tick-mark-style", kTickMarkStyles[d.style]);
+    if (r.ok()) r << JSON_WriteIntegerItem(w, "strokes", d.numTicks);
+    if (r.ok()) r << JSON_WriteStringItem(w, "arrow-direction", d.direction ? "Forward" : "Backward");
+  } else if (rec->kind == AngleMarkerKind) {
+    const AngleMarkerData* d = AngleMarker_Data(gobj);
+    if (d->markCount != 1) r << JSON_WriteIntegerItem(w, "strokes", d->markCount);
+    if (r.ok() && d->showDirection) r << JSON_WriteBoolItem(w, "show-angle-direction", 1);
+  }
+  if (r.ok() && Genus_IsA(rec->genus, UniMeasure_Genus) && (rec->kind == MeasureKind || rec->kind == ExpressionKind)) {
+    const ValueKindData* v = Value_Data(gobj);
+    r << JSON_WriteIntegerItem(w, "precision", v->precision);
+    if (r.ok() && v->nameOrigin >= 0 && v->nameOrigin < 4)
+      r << JSON_WriteStringItem(w, "nameOrigin", kNameOrigins[v->nameOrigin]);
+    if (r.ok() && rec->kind == ExpressionKind && IsActualParameter(gobj) && Expression_Data(gobj)->contenteditable)
+      r << JSON_WriteBoolItem(w, "contenteditable", 1);
   }
   return r.code;
 }
@@ -237,6 +288,25 @@ int32_t WebExport_WriteStyle(JSONWriter* writer, GObj gobj) {
     TextType_GetStyle(&page, type, gSketch);
     r << output_MFSStyle(writer, &rec->textStyle, &page, nullptr);
   }
+  if (r.ok() && rec->kind == ActionKind) {
+    if (LabelAsksAutostart(gobj)) r << JSON_WriteBoolItem(writer, "autostart", 1);
+    JSONSavedState label{};
+    JSON_Container(writer, &label, "label", kJSON_BeginObject);
+    MFS_Style page{};
+    TextType_GetStyle(&page, kTextType_Button, gSketch);
+    if (r.ok()) r << output_MFSStyle(writer, &rec->textStyle, &page, nullptr);
+    const int32_t end = JSON_Container(writer, &label, "label", kJSON_EndObject);
+    if (r.ok()) r << end;
+  }
+  if (r.ok() && rec->kind == TableKind) {
+    MFS_Style page{};
+    TextType_GetStyle(&page, kTextType_Table, gSketch);
+    if (const MFS_Style* own = Table_GetTextStyleRecord(gobj)) r << output_MFSStyle(writer, own, &page, nullptr);
+    const int32_t slot = TableKind_DefaultColorSlot(gobj);
+    const bool differs = toolMode || !gSketch || slot < 0 || slot >= kSketchColorSlots ||
+                         !OS_ColorsEqual(rec->color, gSketch->header.prefs.colors[slot]);
+    if (r.ok() && differs) r << WriteColorItem(writer, "border-color", rec->color);
+  }
   if (r.ok() && (abilities & isPointStyleAdjustable_FormatAbility)) r << WritePointStyle(writer, rec, toolMode);
   const bool lineAlways = AlwaysWritesLine(rec);
   if (r.ok() && (abilities & isStrokeAdjustable_FormatAbility) &&
@@ -245,6 +315,7 @@ int32_t WebExport_WriteStyle(JSONWriter* writer, GObj gobj) {
   if (r.ok() && (abilities & isWidthAdjustable_FormatAbility) &&
       (toolMode || lineAlways || rec->width != kDefaultStyleIndex))
     r << JSON_WriteDoubleItem(writer, "width", LineWeightMetrics_Row(rec->width).penWidth);
+  if (r.ok()) r << WriteKindItems(writer, gobj, rec);
   if (r.ok() && (Genus_IsA(rec->genus, PointLocus_Genus) || Genus_IsA(rec->genus, FunctionPlot_Genus) ||
                  Genus_IsA(rec->genus, ParametricPlot_Genus))) {
     const LineWeightMetrics& m = LineWeightMetrics_Row(rec->width);

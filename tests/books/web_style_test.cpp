@@ -8,6 +8,8 @@
 #include "books/json_writer.h"
 #include "books/web_export_context.h"
 #include "books/web_style.h"
+#include "gobjdefs/action_kind.h"
+#include "labels/label.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_styles.h"
 #include "mfs/mfs_style.h"
@@ -130,6 +132,17 @@ TEST_F(WebStyleTest, AnObjectsStyleOmitsWhatMatchesThePageAndAToolKeepsIt) {
   EXPECT_EQ(tool["line-style"], "solid");
   EXPECT_TRUE(tool.contains("width"));
   EXPECT_TRUE(tool.contains("color"));
+}
+
+TEST_F(WebStyleTest, AButtonLabelledAutostartStartsWithThePage) {
+  const GObj target = PointAt(10, 10);
+  const GObj button = Action_ConstructButton(kButton_Show, TestThread({target}), kEmptyThread, 0, 0);
+  ASSERT_NE(button, kNullMemRef);
+  EXPECT_FALSE(Style(button)["style"].contains("autostart"));
+  ASSERT_EQ(Label_SetUserLabelString(button, u"Autostart : go", 0), 0);
+  EXPECT_EQ(Style(button)["style"]["autostart"], true);
+  ASSERT_EQ(Label_SetUserLabelString(button, u"autostart:", 0), 0);
+  EXPECT_FALSE(Style(button)["style"].contains("autostart")) << "no value, no autostart";
 }
 
 }  // namespace
