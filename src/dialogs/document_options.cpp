@@ -10,6 +10,8 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_books.h"
+#include "porvane/os/os_dialogs.h"
+#include "dialogs/dialog_sheets.h"
 #include "porvane/user_errors.h"
 #include "scripts/custom_tool.h"
 #include "scripts/script_table.h"
@@ -378,4 +380,22 @@ void PageCacheFinished(int confirmed) {
   }
   gPageCache = PageCache{};
   GMem_ValidateAllBlocks();
+}
+
+void Doc_DoDocumentOptionsDialog(int32_t fromCommand) {
+  constexpr int32_t kHelpTopic = 48;
+  if (!gFrontmostBook || Book_NumSketches(gFrontmostBook) <= 0) return;
+  if (!PageCacheAllocAndInit()) return;
+  if (!ToolCacheAllocAndInit()) {
+    PageCacheFinished(0);
+    return;
+  }
+  ScriptView_StopSteppingIfStepping();
+  DialogControl list{};
+  list.type = kDlgControl_RadioGroup;
+  list.value.index = fromCommand == 1 ? 0 : 1;
+  list.maximum = 1;
+  const int confirmed = OS_InvokeDialog(kDialogKind_DocOptions, &list, nullptr, kHelpTopic, 0);
+  PageCacheFinished(confirmed);
+  ToolCacheFinished(confirmed);
 }

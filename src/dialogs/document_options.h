@@ -47,3 +47,7 @@ void PageCacheFinished(int confirmed);
 // Removes the page from the book (while a cache is open). The active page hands over to the
 // next page, or the previous one for the last; the last remaining page is never deleted.
 void Doc_DeletePage(Book* book, int32_t index);
+
+// The whole dialog: the caches, the platform dialog (kind 14) opening on the pages when
+// fromCommand is 1 and on the tools otherwise, then both caches finished.
+void Doc_DoDocumentOptionsDialog(int32_t fromCommand);

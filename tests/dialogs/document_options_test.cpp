@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "books/book.h"
+#include "dialogs/dialog_commands.h"
+#include "dialogs/dialog_sheets.h"
 #include "dialogs/document_options.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/user_errors.h"
 #include "scripts/script_table.h"
 #include "sketch/sketch.h"
+#include "support/scripted_dialogs.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
@@ -202,6 +205,30 @@ TEST_F(DocumentOptionsToolsTest, NamesAreCutToTheBufferAndKeptInTheCache) {
   EXPECT_EQ(std::u16string(shortBuffer), u"nnnn");
   ToolCacheFinished(0);
   EXPECT_EQ(Flagged(kScriptFlag_DlgRenamed), (std::vector<int>{0, 0, 0}));
+}
+
+// The command end to end: the dialog's operations run while it is open; the tool table and
+// the pages change only as confirmed.
+TEST_F(DocumentOptionsToolsTest, TheCommandRunsTheDialogOverBothCaches) {
+  ScriptedDialogs dialogs;
+  const std::vector<Sketch*> pages = Pages();
+  for (const int confirm : {0, 1}) {
+    dialogs.Answer(kDialogKind_DocOptions, 1, [&](ScriptedDialogCall& call) {
+      EXPECT_EQ(call.Array(0)[0].value.index, 0) << "the command opens on the pages";
+      Doc_DeletePage(book, 1);
+      DocOpt_ChangeIndexedScriptOrder(2, 0);
+      return confirm;
+    });
+    TestReports_SetMessageBoxAnswer(1);
+    UIC_DocumentOptions_actionProc(1);
+    TestReports_TakeMessageBoxes();
+    if (!confirm) {
+      EXPECT_EQ(Pages(), pages);
+      EXPECT_EQ(Table(), (std::vector<int32_t>{10, 20, 30}));
+    }
+  }
+  EXPECT_EQ(Pages(), (std::vector<Sketch*>{pages[0], pages[2]}));
+  EXPECT_EQ(Table(), (std::vector<int32_t>{30, 10, 20}));
 }
 
 }  // namespace
