@@ -15,6 +15,7 @@
 #include "calc/value_kinds.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/table_kind.h"
+#include "graphing/coord_sys.h"
 #include "labels/label.h"
 #include "paths/angle_marker.h"
 #include "paths/path_marker.h"
@@ -177,6 +178,13 @@ int32_t WriteKindItems(JSONWriter* w, GObj gobj, const GObjRecord* rec) {
     const AngleMarkerData* d = AngleMarker_Data(gobj);
     if (d->markCount != 1) r << JSON_WriteIntegerItem(w, "strokes", d->markCount);
     if (r.ok() && d->showDirection) r << JSON_WriteBoolItem(w, "show-angle-direction", 1);
+  }
+  if (r.ok() && rec->kind == AxisKind && Axis_Data(gobj)->trigUnits)
+    r << JSON_WriteStringItem(w, "tickNumbering", "trigonometric");
+  if (r.ok() && rec->kind == CoordSysKind) {
+    const int32_t grid = CoordSys_Data(gobj)->gridStyle;
+    if (grid == kGridStyle_Lines || grid == kGridStyle_Dotted)
+      r << JSON_WriteStringItem(w, "grid", grid == kGridStyle_Lines ? "gridlines" : "dotted");
   }
   if (r.ok() && Genus_IsA(rec->genus, UniMeasure_Genus) && (rec->kind == MeasureKind || rec->kind == ExpressionKind)) {
     const ValueKindData* v = Value_Data(gobj);

@@ -9,6 +9,7 @@
 #include "books/web_export_context.h"
 #include "books/web_style.h"
 #include "gobjdefs/action_kind.h"
+#include "graphing/coord_sys.h"
 #include "labels/label.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_styles.h"
@@ -143,6 +144,18 @@ TEST_F(WebStyleTest, AButtonLabelledAutostartStartsWithThePage) {
   EXPECT_EQ(Style(button)["style"]["autostart"], true);
   ASSERT_EQ(Label_SetUserLabelString(button, u"autostart:", 0), 0);
   EXPECT_FALSE(Style(button)["style"].contains("autostart")) << "no value, no autostart";
+}
+
+TEST_F(WebStyleTest, ACoordinateSystemNamesItsGridAndATrigAxisItsNumbering) {
+  const TestCoordSys cs = CoordSysAt(DPoint{100, 100}, 50, 50, kGridForm_Square);
+  CoordSys_Data(cs.system)->gridStyle = kGridStyle_Dotted;
+  EXPECT_EQ(Style(cs.system)["style"]["grid"], "dotted");
+  CoordSys_Data(cs.system)->gridStyle = kGridStyle_Lines;
+  EXPECT_EQ(Style(cs.system)["style"]["grid"], "gridlines");
+  EXPECT_FALSE(Style(cs.xAxis)["style"].contains("tickNumbering"));
+  Axis_Data(cs.xAxis)->trigUnits = 1;
+  EXPECT_EQ(Style(cs.xAxis)["style"]["tickNumbering"], "trigonometric");
+  Axis_Data(cs.xAxis)->trigUnits = 0;
 }
 
 }  // namespace
