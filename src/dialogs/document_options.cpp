@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "books/book.h"
+#include "gobjdefs/action_kind.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/kind_table.h"
+#include "select/selection.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_books.h"
@@ -251,9 +255,11 @@ int ToolCacheFinished(int confirmed) {
 namespace {
 
 constexpr int32_t kQuestion_PagesRemoved = 411;
+constexpr int32_t kQuestion_BrokenLinks = 410;
 
 struct PageCacheEntry {
   Sketch* page;
+  int32_t brokenLinks;
   std::u16string name;
   bool named;
 };
@@ -288,6 +294,34 @@ void DisposePage(Sketch* page) {
 
 }  // namespace
 
+bool Doc_LinkButtonTargetExists(Book* book, GObj button) {
+  const ActionKindData* d = Action_Data(button);
+  int32_t index = -1;
+  Sketch* target = Book_GetSketchByPageID(book, static_cast<int16_t>(d->target), &index);
+  if (!target) return false;
+  if (d->param == 0) return true;
+  for (GObj g = target->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (GObj_Deref(g)->kind == ActionKind && Action_Data(g)->linkId == d->param) return true;
+  return false;
+}
+
+int32_t Doc_CountBrokenLinkButtons(Book* book, Sketch* page, int select) {
+  Sketch* previous = nullptr;
+  Sketch_activate(page, &previous);
+  if (select) DeselectAll();
+  int32_t count = 0;
+  for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    if (GObj_Deref(g)->kind != ActionKind || Action_Data(g)->buttonType != kButton_LinkToPage) continue;
+    if (Doc_LinkButtonTargetExists(book, g)) continue;
+    ++count;
+    if (!select) continue;
+    if (GObj_Deref(g)->hidden) GObj_alterVisibility(g, 0, 0);
+    Select(g);
+  }
+  Sketch_activate(previous, nullptr);
+  return count;
+}
+
 int PageCacheAllocAndInit() {
   Book* book = gFrontmostBook;
   Porvane_Assert(book != nullptr, 2, "dlg_doc:DataAllocAndInit found no active document.");
@@ -299,7 +333,7 @@ int PageCacheAllocAndInit() {
   for (int32_t i = 0; i < Book_NumSketches(book); ++i) {
     Sketch* page = Book_Sketch(book, i);
     const char16_t* name = Sketch_GetName(page);
-    gPageCache.pages.push_back({page, Cut(name), name != nullptr});
+    gPageCache.pages.push_back({page, Doc_CountBrokenLinkButtons(book, page, 0), Cut(name), name != nullptr});
   }
   return 1;
 }
@@ -335,6 +369,10 @@ void PageCacheFinished(int confirmed) {
   const bool removed = std::any_of(gPageCache.pages.begin(), gPageCache.pages.end(),
                                    [book](const PageCacheEntry& e) { return !InBook(book, e.page); });
   if (confirmed && removed && !SoftError_QueryUserError(kQuestion_PagesRemoved, 0, 0)) confirmed = 0;
+  const bool broken = std::any_of(gPageCache.pages.begin(), gPageCache.pages.end(), [book](const PageCacheEntry& e) {
+    return InBook(book, e.page) && Doc_CountBrokenLinkButtons(book, e.page, 0) > e.brokenLinks;
+  });
+  if (confirmed && broken && !SoftError_QueryUserError(kQuestion_BrokenLinks, 0, 0)) confirmed = 0;
   if (confirmed) {
     for (const PageCacheEntry& e : gPageCache.pages)
       if (!InBook(book, e.page)) DisposePage(e.page);

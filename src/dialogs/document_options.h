@@ -7,6 +7,9 @@
 #include <cstdint>
 
 struct Book;
+struct Sketch;
+
+#include "gobjdefs/gobj.h"
 
 constexpr int32_t kDocPageNameUnits = 81;  // at most 80 characters and a terminator
 
@@ -51,3 +54,10 @@ void Doc_DeletePage(Book* book, int32_t index);
 // The whole dialog: the caches, the platform dialog (kind 14) opening on the pages when
 // fromCommand is 1 and on the tools otherwise, then both caches finished.
 void Doc_DoDocumentOptionsDialog(int32_t fromCommand);
+
+// Whether a link-to-page button's target exists: a page of the book with the button's target
+// page id and, when the button names a target button, a button of that id on that page.
+bool Doc_LinkButtonTargetExists(Book* book, GObj button);
+// The link-to-page buttons of the page whose target does not exist; with select they are
+// shown and become the selection.
+int32_t Doc_CountBrokenLinkButtons(Book* book, Sketch* page, int select);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "books/book.h"
+#include "gobjdefs/action_kind.h"
+#include "port/port_seams.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/dialog_sheets.h"
 #include "dialogs/document_options.h"
@@ -137,6 +139,43 @@ TEST_F(DocumentOptionsPagesTest, CancelRestoresPagesNamesOrderAndActivePage) {
   PageCacheFinished(1);
   TestReports_TakeMessageBoxes();
   EXPECT_EQ(Pages(), (std::vector<Sketch*>{before[0], before[1]}));
+  ASSERT_EQ(PageCacheAllocAndInit(), 1);
+}
+
+// Accepting the removal but declining the broken link puts the page back with its name and
+// place; accepting both removes it.
+TEST_F(DocumentOptionsPagesTest, ADeclinedBrokenLinkRestoresThePage) {
+  PageCacheFinished(0);
+  Sketch* const target = Book_Sketch(book, 1);
+  ASSERT_EQ(Doc_SetPageName(book, 1, u"Target"), 0);
+  Sketch_activate(Book_Sketch(book, 0), nullptr);
+  const GObj link = Action_ConstructButton(kButton_LinkToPage, kEmptyThread, kEmptyThread, 0, 0);
+  ASSERT_NE(link, kNullMemRef);
+  Action_Data(link)->target = static_cast<uint16_t>(target->header.pageID);
+  Action_Data(link)->param = 0;
+  EXPECT_EQ(Doc_CountBrokenLinkButtons(book, Book_Sketch(book, 0), 0), 0);
+  const std::vector<Sketch*> before = Pages();
+  std::vector<std::u16string> asked;
+  int brokenAnswer = 0;
+  const Port_MessageBoxHandler previous = Port_SetMessageBoxHandler([&](const Port_MessageBoxRequest& r) {
+    asked.push_back(r.title);
+    return r.title == u"Broken Link" ? brokenAnswer : 1;
+  });
+  for (const int answer : {0, 1}) {
+    brokenAnswer = answer;
+    asked.clear();
+    ASSERT_EQ(PageCacheAllocAndInit(), 1);
+    Doc_DeletePage(book, 1);
+    EXPECT_EQ(Doc_CountBrokenLinkButtons(book, Book_Sketch(book, 0), 0), 1);
+    PageCacheFinished(1);
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"Pages Removed", u"Broken Link"}));
+    if (!answer) {
+      EXPECT_EQ(Pages(), before);
+      EXPECT_EQ(Shown(1), u"Target");
+    }
+  }
+  Port_SetMessageBoxHandler(previous);
+  EXPECT_EQ(Pages(), (std::vector<Sketch*>{before[0], before[2]}));
   ASSERT_EQ(PageCacheAllocAndInit(), 1);
 }
 
