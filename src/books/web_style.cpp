@@ -18,6 +18,7 @@
 #include "graphing/coord_sys.h"
 #include "labels/label.h"
 #include "paths/angle_marker.h"
+#include "paths/path_api.h"
 #include "paths/path_marker.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_styles.h"
@@ -273,6 +274,7 @@ int32_t WebExport_WriteStyle(JSONWriter* writer, GObj gobj) {
     if (toolMode || !atDefault) r << JSON_WriteDoubleItem(writer, "opacity", static_cast<double>(rec->opacity));
   }
   if (r.ok() && GObj_GetLayerClass(gobj) == 1) r << JSON_WriteIntegerItem(writer, "layerOrder", rec->layerOrder);
+  if (r.ok() && (rec->styleFlags & 1)) r << JSON_WriteBoolItem(writer, "framePerimeter", 1);
   const bool axis = rec->kind == AxisKind;
   if (r.ok() && ((context && context->labelWritten && rec->label.shown) || axis)) {
     JSONSavedState label{};
@@ -281,6 +283,10 @@ int32_t WebExport_WriteStyle(JSONWriter* writer, GObj gobj) {
     if (r.ok() && rec->label.shown) {
       r << JSON_WriteIntegerItem(writer, "labelOffsetX", rec->label.offsetX);
       if (r.ok()) r << JSON_WriteIntegerItem(writer, "labelOffsetY", rec->label.offsetY);
+      // Along a path the label sits at a parameter, which the viewer reads as a user value.
+      const PathKindProcs* path = PathAPI_RowOf(gobj);
+      if (r.ok() && path && path->getUserValueFromParameter && rec->label.position != kLabelPositionUnplaced)
+        r << JSON_WriteDoubleItem(writer, "labelParam", path->getUserValueFromParameter(gobj, rec->label.position));
     }
     if (r.ok()) {
       MFS_Style page{};

@@ -121,7 +121,13 @@ TEST_F(WebStyleTest, AnObjectsStyleOmitsWhatMatchesThePageAndAToolKeepsIt) {
   s->stroke = 1;
   s->color = RGB(128, 128, 0);
   s->hidden = 1;
+  s->label.shown = 1;
+  s->label.position = 0.25;
+  context.labelWritten = 1;
   const Json plain = Style(segment)["style"];
+  context.labelWritten = 0;
+  EXPECT_EQ(plain["label"]["showLabel"], true);
+  EXPECT_TRUE(plain["label"]["labelParam"].is_number()) << plain.dump();
   EXPECT_EQ(plain["hidden"], true);
   EXPECT_EQ(plain["color"], "olive");
   EXPECT_EQ(plain["line-style"], "dashed");
