@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "books/book.h"
+#include "books/book_file.h"
+#include "books/file_util.h"
+#include "books/sketch_body.h"
+#include "porvane/stream.h"
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
@@ -436,4 +440,54 @@ void Doc_DoDocumentOptionsDialog(int32_t fromCommand) {
   const int confirmed = OS_InvokeDialog(kDialogKind_DocOptions, &list, nullptr, kHelpTopic, 0);
   PageCacheFinished(confirmed);
   ToolCacheFinished(confirmed);
+}
+
+namespace {
+
+void ForEachLinkButton(Sketch* page, void (*apply)(ActionKindData* d)) {
+  for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (GObj_Deref(g)->kind == ActionKind && Action_Data(g)->buttonType == kButton_LinkToPage) apply(Action_Data(g));
+}
+
+// A step that fails ends the copy; its position goes to the log.
+bool Step(int32_t* result, int32_t code, int line) {
+  File_AccumulateError(result, code);
+  if (code == 0) return true;
+  Porvane_AssertFormatted(0, 0, line, "FYI: AbortIfErr(): document_options.cpp:%ld");
+  return false;
+}
+
+}  // namespace
+
+int32_t Doc_DuplicatePage(Book* book, Sketch* page, int32_t, void* context) {
+  if (!book || !page) return 0;
+  Sketch* previous = nullptr;
+  Sketch_activate(page, &previous);
+  int32_t result = 0;
+  StreamID stream = 0;
+  Sketch* copy = nullptr;
+  if (Step(&result, StreamCreateMemInternal(0, 0, 0, 1, &stream), __LINE__)) {
+    // The stored form carries the target page id through the copy.
+    ForEachLinkButton(page, [](ActionKindData* d) { d->flags = static_cast<uint16_t>(d->target); });
+    if (Step(&result, SaveSketchPage(stream, page, 0, kNullMemRef, kDocFormat_Current), __LINE__)) {
+      StreamSeekByte(stream, 0, 0);
+      ArchiveVersionInfo info{};
+      Component_GetArchiveVersionFromDocumentFormat(&info, kDocFormat_Current);
+      info.componentType = kBookComponent_Page;
+      info.componentVersion = Component_GetComponentVersionForDocumentFormat(kDocFormat_Current, kBookComponent_Page, 1);
+      if (Step(&result, LoadSketchOrScript(stream, &copy, book, context, 0, &info, kNullMemRef, 0), __LINE__) && copy) {
+        ForEachLinkButton(copy, [](ActionKindData* d) { d->target = static_cast<int16_t>(d->flags); });
+        if (Step(&result, Book_AddComponent(book, copy, kBookComponent_Page, context), __LINE__)) {
+          copy->book = book;
+          Book_MarkModified(book, 1);
+          copy = nullptr;
+        }
+      }
+    }
+  }
+  if (copy && File_ErrorIsFatal(result)) Sketch_Dispose(copy);
+  if (stream) StreamDispose(stream);
+  OS_Book_RebuildPageTabs(book);
+  Sketch_activate(previous, nullptr);
+  return result;
 }

@@ -61,3 +61,7 @@ bool Doc_LinkButtonTargetExists(Book* book, GObj button);
 // The link-to-page buttons of the page whose target does not exist; with select they are
 // shown and become the selection.
 int32_t Doc_CountBrokenLinkButtons(Book* book, Sketch* page, int select);
+
+// Appends a copy of the page to its book, written and read back as a page body; its link
+// buttons keep their targets. A result code; a failed copy leaves the book unchanged.
+int32_t Doc_DuplicatePage(Book* book, Sketch* page, int32_t unused, void* context);

@@ -179,6 +179,31 @@ TEST_F(DocumentOptionsPagesTest, ADeclinedBrokenLinkRestoresThePage) {
   ASSERT_EQ(PageCacheAllocAndInit(), 1);
 }
 
+TEST_F(DocumentOptionsTest, ADuplicatedPageKeepsItsLinkTargets) {
+  Sketch* const target = Book_Sketch(book, 2);
+  Sketch_activate(Book_Sketch(book, 0), nullptr);
+  const GObj link = Action_ConstructButton(kButton_LinkToPage, kEmptyThread, kEmptyThread, 0, 0);
+  ASSERT_NE(link, kNullMemRef);
+  Action_Data(link)->target = static_cast<uint16_t>(target->header.pageID);
+  Action_Data(link)->param = 0;
+  Book_MarkModified(book, 0);
+  EXPECT_EQ(Doc_DuplicatePage(book, Book_Sketch(book, 0), 0, nullptr), 0);
+  TestReports_TakeAssertions();  // the test pages have no window size to read back
+  ASSERT_EQ(Book_NumSketches(book), 4);
+  Sketch* const copy = Book_Sketch(book, 3);
+  EXPECT_NE(copy, Book_Sketch(book, 0));
+  EXPECT_EQ(gSketch, Book_Sketch(book, 0)) << "the current sketch is restored";
+  int32_t links = 0;
+  for (GObj g = copy->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    if (GObj_Deref(g)->kind != ActionKind) continue;
+    ++links;
+    EXPECT_EQ(static_cast<int16_t>(Action_Data(g)->target), target->header.pageID);
+  }
+  EXPECT_EQ(links, 1);
+  EXPECT_EQ(Doc_CountBrokenLinkButtons(book, copy, 0), 0);
+  EXPECT_TRUE(Book_IsModified(book));
+}
+
 // Tools without scripts, told apart by their supplemental info (10, 20, 30 ...).
 class DocumentOptionsToolsTest : public DocumentOptionsTest {
  protected:
