@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/construction.h"
 #include "support/gui_main.h"
 #include "books/book.h"
 #include "books/book_file.h"
@@ -53,37 +54,12 @@ GObj Picture(int32_t blob) {
   return g;
 }
 
-GObj FreePoint(double x, double y) {
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.kind = PointKind;
-  spec.genus = Point_Genus;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
-  uint16_t flags = 0;
-  const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
-  if (!g) std::abort();
-  Point_DriveGeometryTo(g, x, y, 1, nullptr, 0);
-  return g;
-}
-
-GObj Make(int32_t relation, std::initializer_list<GObj> parents) {
-  WebThread thread = kEmptyThread;
-  for (GObj p : parents) Web_AddCellToThread(&thread, p);
-  uint16_t flags = 0;
-  const GObj g = GObj_CreateFromRelation(relation, nullptr, thread, kEmptyThread, 1, 0, &flags);
-  if (!g) std::abort();
-  return g;
-}
-
 // A tool of one given point: the smallest tool a book reads back.
 Sketch* OneGivenTool() {
   Sketch* tool = Sketch_New(0, nullptr);
   Sketch* previous = nullptr;
   Sketch_activate(tool, &previous);
-  const GObj given = FreePoint(0, 0);
+  const GObj given = Bench_StyledPoint(0, 0);
   tool->givensInfo = GMem_NewHandle(sizeof(GivenInfo), kGMemFlag_Clear, "bench", 0);
   *GMem_Ptr<GivenInfo>(tool->givensInfo) = GivenInfo{given, Point_Genus};
   tool->numGivens = 1;
@@ -192,9 +168,10 @@ class Chain {
     Sketch* page = nullptr;
     Book_NewComponent(book_, &page, kBookComponent_Page, nullptr, 0);
     Sketch_activate(page, nullptr);
-    GObj start = FreePoint(0, 0);
-    const GObj end = FreePoint(1000, 400);
-    for (int made = 2; made + 2 <= objects; made += 2) start = Make(Midpoint_C, {Make(Segment_C, {start, end})});
+    GObj start = Bench_StyledPoint(0, 0);
+    const GObj end = Bench_StyledPoint(1000, 400);
+    for (int made = 2; made + 2 <= objects; made += 2)
+      start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
     Sketch_activate(nullptr, nullptr);
   }
   ~Chain() {
@@ -372,9 +349,10 @@ BENCHMARK(BM_OpenMidpointChainFromFile)->Unit(benchmark::kMillisecond);
 // The document's own save (a temporary file renamed over the target) and open of the same
 // chain: what Save and Open cost the user.
 void BuildChain(int objects) {
-  GObj start = FreePoint(0, 0);
-  const GObj end = FreePoint(1000, 400);
-  for (int made = 2; made + 2 <= objects; made += 2) start = Make(Midpoint_C, {Make(Segment_C, {start, end})});
+  GObj start = Bench_StyledPoint(0, 0);
+  const GObj end = Bench_StyledPoint(1000, 400);
+  for (int made = 2; made + 2 <= objects; made += 2)
+      start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
 }
 
 QString DocumentChainPath() {

@@ -20,34 +20,10 @@
 #include "porvane/stream.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
+#include "support/construction.h"
 #include "support/gui_main.h"
 
 namespace {
-
-GObj FreePoint(double x, double y) {
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.kind = PointKind;
-  spec.genus = Point_Genus;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
-  uint16_t flags = 0;
-  const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
-  if (!g) std::abort();
-  Point_DriveGeometryTo(g, x, y, 1, nullptr, 0);
-  return g;
-}
-
-GObj Make(int32_t relation, std::initializer_list<GObj> parents) {
-  WebThread thread = kEmptyThread;
-  for (GObj p : parents) Web_AddCellToThread(&thread, p);
-  uint16_t flags = 0;
-  const GObj g = GObj_CreateFromRelation(relation, nullptr, thread, kEmptyThread, 1, 0, &flags);
-  if (!g) std::abort();
-  return g;
-}
 
 constexpr int kChainObjects = 10000;
 
@@ -58,9 +34,10 @@ void BM_ExportMidpointChainPage(benchmark::State& state) {
   Sketch* page = nullptr;
   Book_NewComponent(book, &page, kBookComponent_Page, nullptr, 0);
   Sketch_activate(page, nullptr);
-  GObj start = FreePoint(0, 0);
-  const GObj end = FreePoint(1000, 400);
-  for (int made = 2; made + 2 <= kChainObjects; made += 2) start = Make(Midpoint_C, {Make(Segment_C, {start, end})});
+  GObj start = Bench_StyledPoint(0, 0);
+  const GObj end = Bench_StyledPoint(1000, 400);
+  for (int made = 2; made + 2 <= kChainObjects; made += 2)
+      start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
   uint32_t bytes = 0;
   for (auto _ : state) {
     StreamID stream = 0;
@@ -96,9 +73,10 @@ void BM_ExportMidpointChainHTMLPage(benchmark::State& state) {
   Sketch* page = nullptr;
   Book_NewComponent(book, &page, kBookComponent_Page, nullptr, 0);
   Sketch_activate(page, nullptr);
-  GObj start = FreePoint(0, 0);
-  const GObj end = FreePoint(1000, 400);
-  for (int made = 2; made + 2 <= kChainObjects; made += 2) start = Make(Midpoint_C, {Make(Segment_C, {start, end})});
+  GObj start = Bench_StyledPoint(0, 0);
+  const GObj end = Bench_StyledPoint(1000, 400);
+  for (int made = 2; made + 2 <= kChainObjects; made += 2)
+      start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
   uint32_t bytes = 0;
   for (auto _ : state) {
     StreamID stream = 0;

@@ -102,8 +102,12 @@ TEST_F(WebStyleTest, ATextStyleWritesWhatDiffersFromItsDefaultAndAToolEverything
   ASSERT_TRUE(tool.contains("font-family"));
   EXPECT_TRUE(tool["font-family"].is_string()) << "named against a font name: its CSS family";
   EXPECT_NE(tool["font-family"].get<std::string>().find(", "), std::string::npos);
-  if (base.attr[kMFSStyle_Weight]) EXPECT_TRUE(tool.contains("font-weight"));
-  if (base.attr[kMFSStyle_Red]) EXPECT_TRUE(tool.contains("color"));
+  if (base.attr[kMFSStyle_Weight]) {
+    EXPECT_TRUE(tool.contains("font-weight"));
+  }
+  if (base.attr[kMFSStyle_Red]) {
+    EXPECT_TRUE(tool.contains("color"));
+  }
 }
 
 TEST_F(WebStyleTest, AnObjectsStyleOmitsWhatMatchesThePageAndAToolKeepsIt) {
