@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "port/port_state.h"
 #include "porvane/os/os_links.h"
@@ -107,3 +108,51 @@ MemRef OS_GetHelpDir() {
 // The browser window comes with the dialogs of the front end; until then a collection
 // opens nothing.
 int32_t OS_RDB_ShowBrowser(RDBCollection*) { return 105; }
+
+int32_t URL_RemoveDotSegments(char16_t* address) {
+  if (!address) return 0;
+  std::u16string text(address);
+  // The scheme and the slashes that follow it stay as they are ("file:///" separates nothing).
+  size_t start = text.find(u':');
+  start = start == std::u16string::npos ? 0 : start + 1;
+  while (start < text.size() && text[start] == u'/') ++start;
+  std::vector<std::u16string> segments;
+  bool refused = false;
+  size_t at = start;
+  while (at <= text.size()) {
+    size_t end = text.find(u'/', at);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string segment = text.substr(at, end - at);
+    const bool last = end == text.size();
+    if (segment == u".") {
+      if (last) segments.emplace_back();  // "a/." ends in a folder: keep its slash
+    } else if (segment == u"..") {
+      if (segments.empty()) {
+        refused = true;
+        break;
+      }
+      segments.pop_back();
+      if (last) segments.emplace_back();
+    } else {
+      segments.push_back(segment);
+    }
+    at = end + 1;
+  }
+  if (refused) return kLinkNotOpened;
+  std::u16string out = text.substr(0, start);
+  for (size_t i = 0; i < segments.size(); ++i) out += (i ? u"/" : u"") + segments[i];
+  std::copy(out.begin(), out.end(), address);
+  address[out.size()] = 0;  // never longer than the text it came from
+  return 0;
+}
+
+bool Win_PathFromFileURL(const char16_t* address, char16_t* path, int32_t capacity) {
+  if (!address || !path || capacity <= 0) return false;
+  const QUrl url(QString::fromUtf16(address));
+  if (!url.isValid() || !url.isLocalFile()) return false;
+  const std::u16string local = url.toLocalFile().toStdU16String();
+  if (local.empty() || local.size() + 1 > static_cast<size_t>(capacity)) return false;
+  std::copy(local.begin(), local.end(), path);
+  path[local.size()] = 0;
+  return true;
+}

@@ -187,8 +187,11 @@ TEST_F(WebExportTest, PicturesGoInlineAsBase64PNGWithEverySlashEscaped) {
   const size_t end = text.find('"', begin);
   ASSERT_NE(end, std::string::npos);
   const std::string raw = text.substr(begin, end - begin);
-  for (size_t i = 0; i < raw.size(); ++i)
-    if (raw[i] == '/') EXPECT_EQ(raw[i - 1], '\\') << "at " << i;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '/') {
+      EXPECT_EQ(raw[i - 1], '\\') << "at " << i;
+    }
+  }
   EXPECT_EQ(j["pages"][0]["objects"]["1"]["image"], 0);
   TestReleasePictureImage(picture);
 }

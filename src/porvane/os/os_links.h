@@ -24,3 +24,9 @@ MemRef OS_GetHelpDir();
 // Shows the remote document browser over the collection, which stays the caller's: the
 // result of opening what the user chose, or 105 when nothing was opened.
 int32_t OS_RDB_ShowBrowser(RDBCollection* collection);
+// Takes the "." and ".." segments out of a "file:" address in place: 0, or 403 when a ".."
+// would climb above the root (the text is then left as far as it was rewritten).
+int32_t URL_RemoveDotSegments(char16_t* address);
+// The local path of a "file:" address, in at most capacity units with the terminator; false
+// for any other address or a path that does not fit.
+bool Win_PathFromFileURL(const char16_t* address, char16_t* path, int32_t capacity);
