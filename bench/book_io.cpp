@@ -168,10 +168,7 @@ class Chain {
     Sketch* page = nullptr;
     Book_NewComponent(book_, &page, kBookComponent_Page, nullptr, 0);
     Sketch_activate(page, nullptr);
-    GObj start = Bench_StyledPoint(0, 0);
-    const GObj end = Bench_StyledPoint(1000, 400);
-    for (int made = 2; made + 2 <= objects; made += 2)
-      start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
+    Bench_MidpointChain(objects);
     Sketch_activate(nullptr, nullptr);
   }
   ~Chain() {
@@ -222,19 +219,8 @@ void BM_OpenMidpointChainFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenMidpointChainFromMemory)->Unit(benchmark::kMillisecond);
 
-// A version-3 document of the most records it may hold: a chain of points, each joined to
-// the one before by a segment, in the older platform's byte order.
-void BM_OpenVersion3ChainFromMemory(benchmark::State& state) {
-  V3Writer writer(true);
-  uint16_t previous = writer.Point(0, 0);
-  int64_t records = 1;
-  while (records + 2 <= 0x3FFF) {
-    const uint16_t next = writer.Point(static_cast<float>(records), static_cast<float>(records % 7));
-    writer.Segment(previous, next);
-    previous = next;
-    records += 2;
-  }
-  const std::vector<uint8_t> file = writer.Bytes();
+// Opens the document's bytes from memory once an iteration; records per open are the items.
+void OpenFromMemory(benchmark::State& state, const std::vector<uint8_t>& file, int64_t records) {
   Porv_initialize();
   for (auto _ : state) {
     StreamID stream = 0;
@@ -251,6 +237,22 @@ void BM_OpenVersion3ChainFromMemory(benchmark::State& state) {
   Sketch_activate(nullptr, nullptr);
   Porv_terminate();
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * records);
+}
+
+// A version-3 document of the most records it may hold: a chain of points, each joined to
+// the one before by a segment, in the older platform's byte order.
+void BM_OpenVersion3ChainFromMemory(benchmark::State& state) {
+  V3Writer writer(true);
+  uint16_t previous = writer.Point(0, 0);
+  int64_t records = 1;
+  while (records + 2 <= 0x3FFF) {
+    const uint16_t next = writer.Point(static_cast<float>(records), static_cast<float>(records % 7));
+    writer.Segment(previous, next);
+    previous = next;
+    records += 2;
+  }
+  const std::vector<uint8_t> file = writer.Bytes();
+  OpenFromMemory(state, file, records);
 }
 BENCHMARK(BM_OpenVersion3ChainFromMemory)->Unit(benchmark::kMillisecond);
 
@@ -285,22 +287,7 @@ void BM_OpenVersion3MixedFromMemory(benchmark::State& state) {
     records += 6;
   }
   const std::vector<uint8_t> file = writer.Bytes();
-  Porv_initialize();
-  for (auto _ : state) {
-    StreamID stream = 0;
-    PtrCopyToStream(file.data(), static_cast<uint32_t>(file.size()), 1, &stream);
-    Book* book = nullptr;
-    int32_t copy = 0;
-    MemRef message = kNullMemRef;
-    if (File_ErrorIsFatal(Book_LoadFromFile(stream, &book, &copy, nullptr, &message, 0)) || !book) std::abort();
-    if (message) GMem_DisposeHandle(message);
-    Book_Dispose(book);
-    StreamClose(stream, nullptr);
-    StreamDispose(stream);
-  }
-  Sketch_activate(nullptr, nullptr);
-  Porv_terminate();
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * records);
+  OpenFromMemory(state, file, records);
 }
 BENCHMARK(BM_OpenVersion3MixedFromMemory)->Unit(benchmark::kMillisecond);
 
@@ -348,13 +335,6 @@ BENCHMARK(BM_OpenMidpointChainFromFile)->Unit(benchmark::kMillisecond);
 
 // The document's own save (a temporary file renamed over the target) and open of the same
 // chain: what Save and Open cost the user.
-void BuildChain(int objects) {
-  GObj start = Bench_StyledPoint(0, 0);
-  const GObj end = Bench_StyledPoint(1000, 400);
-  for (int made = 2; made + 2 <= objects; made += 2)
-      start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
-}
-
 QString DocumentChainPath() {
   return QString::fromStdString(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                                 "/bench_document_chain.fgx");
@@ -366,7 +346,7 @@ void BM_DocumentSaveMidpointChain(benchmark::State& state) {
     CFGXAppDoc doc;
     if (!doc.OnNewDocument()) std::abort();
     Sketch_activate(doc.GetFrontSketch(), nullptr);
-    BuildChain(kChainObjects);
+    Bench_MidpointChain(kChainObjects);
     Sketch_activate(nullptr, nullptr);
     const QString path = DocumentChainPath();
     for (auto _ : state)
@@ -385,7 +365,7 @@ void BM_DocumentOpenMidpointChain(benchmark::State& state) {
     CFGXAppDoc doc;
     if (!doc.OnNewDocument()) std::abort();
     Sketch_activate(doc.GetFrontSketch(), nullptr);
-    BuildChain(kChainObjects);
+    Bench_MidpointChain(kChainObjects);
     Sketch_activate(nullptr, nullptr);
     if (!doc.OnSaveDocument(path)) std::abort();
   }

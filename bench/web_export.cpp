@@ -34,10 +34,7 @@ void BM_ExportMidpointChainPage(benchmark::State& state) {
   Sketch* page = nullptr;
   Book_NewComponent(book, &page, kBookComponent_Page, nullptr, 0);
   Sketch_activate(page, nullptr);
-  GObj start = Bench_StyledPoint(0, 0);
-  const GObj end = Bench_StyledPoint(1000, 400);
-  for (int made = 2; made + 2 <= kChainObjects; made += 2)
-      start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
+  Bench_MidpointChain(kChainObjects);
   uint32_t bytes = 0;
   for (auto _ : state) {
     StreamID stream = 0;
@@ -73,10 +70,7 @@ void BM_ExportMidpointChainHTMLPage(benchmark::State& state) {
   Sketch* page = nullptr;
   Book_NewComponent(book, &page, kBookComponent_Page, nullptr, 0);
   Sketch_activate(page, nullptr);
-  GObj start = Bench_StyledPoint(0, 0);
-  const GObj end = Bench_StyledPoint(1000, 400);
-  for (int made = 2; made + 2 <= kChainObjects; made += 2)
-      start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
+  Bench_MidpointChain(kChainObjects);
   uint32_t bytes = 0;
   for (auto _ : state) {
     StreamID stream = 0;

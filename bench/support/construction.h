@@ -56,3 +56,12 @@ inline GObj Bench_MakeUncomputed(int32_t relation, std::initializer_list<GObj> p
   if (!g) std::abort();
   return g;
 }
+
+// On the current sketch: two free points, then segment, midpoint, segment from that midpoint,
+// ... up to the object count, none of them computed.
+inline void Bench_MidpointChain(int objects) {
+  GObj start = Bench_StyledPoint(0, 0);
+  const GObj end = Bench_StyledPoint(1000, 400);
+  for (int made = 2; made + 2 <= objects; made += 2)
+    start = Bench_MakeUncomputed(Midpoint_C, {Bench_MakeUncomputed(Segment_C, {start, end})});
+}
