@@ -138,6 +138,13 @@ int main(int argc, char** argv) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(16, 21), 3, 3);
   });
+  // An entry of a list that can be dragged up or down.
+  Save(folder, 187, [&](QPainter& p) {
+    Outlined(p, Arrow(3, 2), black, white);
+    Outlined(p, Polygon({{24, 12}, {29, 18}, {26, 18}, {26, 25}, {29, 25}, {24, 31}, {19, 25}, {22, 25}, {22, 18},
+                         {19, 18}}),
+             black, white);
+  });
   Save(folder, 189, [&](QPainter& p) { Outlined(p, OpenHand(), white, black); });
   Save(folder, 186, [&](QPainter& p) { Outlined(p, ClosedHand(), white, black); });
   Save(folder, 1382, [&](QPainter& p) {

@@ -28,6 +28,7 @@ std::map<int32_t, Win_DialogMaker>& DialogMakers() {
   return makers;
 }
 Win_CalculatorMaker gCalculatorMaker;
+Win_Prompts gPrompts;
 
 constexpr int32_t kDelayProgressID = 1205;
 constexpr int32_t kDelayShortening = 36;  // pixels without the Cancel row
@@ -57,28 +58,6 @@ constexpr std::array kAssertControls = {
     Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"Continue", 203, 119, 60, 14},
 };
 constexpr Win_DialogTemplate kAssertTemplate{290, u"Beta Test Assertion Error", 270, 140, kAssertControls};
-
-constexpr int32_t kPromptEditID = 1442;
-constexpr int32_t kPromptLabelID = 1060;
-template <const char16_t* Label>
-constexpr std::array<Win_TemplateControl, 4> PromptControls() {
-  return {Win_TemplateControl{kPromptLabelID, Win_ControlKind::Static, Label, 7, 9, 180, 8},
-          Win_TemplateControl{kPromptEditID, Win_ControlKind::Edit, u"", 7, 20, 186, 12},
-          Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"OK", 85, 40, 50, 14},
-          Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"Cancel", 143, 40, 50, 14}};
-}
-constexpr char16_t kToolNameLabel[] = u"Tool Name:";
-constexpr char16_t kTransformNameLabel[] = u"Custom Transform Name:";
-constexpr char16_t kLessonKeyLabel[] = u"Lesson Access Code:";
-constexpr char16_t kSharingKeyLabel[] = u"Sharing Access Code:";
-constexpr auto kToolNameControls = PromptControls<kToolNameLabel>();
-constexpr auto kTransformNameControls = PromptControls<kTransformNameLabel>();
-constexpr auto kLessonKeyControls = PromptControls<kLessonKeyLabel>();
-constexpr auto kSharingKeyControls = PromptControls<kSharingKeyLabel>();
-constexpr Win_DialogTemplate kToolNameTemplate{152, u"New Tool", 200, 61, kToolNameControls};
-constexpr Win_DialogTemplate kTransformNameTemplate{288, u"Define Custom Transform", 200, 61, kTransformNameControls};
-constexpr Win_DialogTemplate kLessonKeyTemplate{301, u"Drafton Lessons", 200, 61, kLessonKeyControls};
-constexpr Win_DialogTemplate kSharingKeyTemplate{314, u"Drafton Sharing", 200, 61, kSharingKeyControls};
 
 constexpr std::array kMemFailControls = {
     Win_TemplateControl{-1, Win_ControlKind::Static, u"Normal Operation (No Failure)", 7, 7, 186, 10},
@@ -118,6 +97,10 @@ Win_CalculatorMaker Win_RegisterCalculatorMaker(Win_CalculatorMaker maker) {
 }
 
 Win_CalculatorMaker Win_FindCalculatorMaker() { return gCalculatorMaker; }
+
+Win_Prompts Win_RegisterPrompts(Win_Prompts prompts) { return std::exchange(gPrompts, std::move(prompts)); }
+
+const Win_Prompts& Win_GetPrompts() { return gPrompts; }
 
 DelayDialog::DelayDialog(const QString& text, int32_t progressMaximum, bool cancellable, QWidget* parent)
     : Win_TemplateDialog(kDelayTemplate, parent), m_cancellable(cancellable) {
@@ -190,32 +173,6 @@ bool CAssertDlg::OnCommand(int32_t id, int32_t code) {
     URL_OpenURL(reinterpret_cast<const char16_t*>(link.utf16()));
   }
   return true;
-}
-
-Win_TextPromptDialog::Win_TextPromptDialog(const Win_DialogTemplate& dialogTemplate, const QString& text,
-                                           int32_t capacity, QWidget* parent)
-    : Win_TemplateDialog(dialogTemplate, parent) {
-  auto* edit = static_cast<QLineEdit*>(controlById(kPromptEditID));
-  edit->setMaxLength(std::max(1, capacity - 1));
-  edit->setText(text);
-  edit->setFocus();
-}
-
-QString Win_TextPromptDialog::Text() const { return static_cast<QLineEdit*>(controlById(kPromptEditID))->text(); }
-
-std::unique_ptr<Win_TextPromptDialog> Win_MakeNewToolNameDialog(const QString& name, int32_t capacity,
-                                                                QWidget* parent) {
-  return std::make_unique<Win_TextPromptDialog>(kToolNameTemplate, name, capacity, parent);
-}
-
-std::unique_ptr<Win_TextPromptDialog> Win_MakeCustomTransformNameDialog(const QString& name, QWidget* parent) {
-  return std::make_unique<Win_TextPromptDialog>(kTransformNameTemplate, name, kOS_NameCapacity, parent);
-}
-
-std::unique_ptr<Win_TextPromptDialog> Win_MakeAccessKeyDialog(int32_t collectionKind, const QString& key,
-                                                              int32_t capacity, QWidget* parent) {
-  return std::make_unique<Win_TextPromptDialog>(collectionKind ? kSharingKeyTemplate : kLessonKeyTemplate, key,
-                                                capacity, parent);
 }
 
 CMemFailDialog::CMemFailDialog(QWidget* parent) : Win_TemplateDialog(kMemFailTemplate, parent) {}

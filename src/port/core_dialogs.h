@@ -94,18 +94,18 @@ class CAssertDlg : public Win_TemplateDialog {
   QString m_message;
 };
 
-// A one-line text prompt with OK and Cancel: the new tool's name (template 152), the custom
-// transformation's name (288) and a collection's access key (314 or 301).
-class Win_TextPromptDialog : public Win_TemplateDialog {
- public:
-  Win_TextPromptDialog(const Win_DialogTemplate& dialogTemplate, const QString& text, int32_t capacity,
-                       QWidget* parent);
-  QString Text() const;
+// The one-line prompts of the shell (the new tool's name, a custom transformation's name, a
+// collection's access key). Each runs its dialog on the text it is given and answers whether
+// the user chose OK; the text is left as the dialog ended. Until the shell registers them
+// the prompts answer Cancel.
+struct Win_Prompts {
+  std::function<bool(QString& name)> newToolName;
+  std::function<bool(QString& name, int32_t helpTopic)> customTransformName;
+  std::function<bool(int32_t service, QString& key, int32_t capacity, int32_t helpTopic)> accessKey;
 };
-std::unique_ptr<Win_TextPromptDialog> Win_MakeNewToolNameDialog(const QString& name, int32_t capacity, QWidget* parent);
-std::unique_ptr<Win_TextPromptDialog> Win_MakeCustomTransformNameDialog(const QString& name, QWidget* parent);
-std::unique_ptr<Win_TextPromptDialog> Win_MakeAccessKeyDialog(int32_t collectionKind, const QString& key,
-                                                              int32_t capacity, QWidget* parent);
+// Returns the prompts it replaces.
+Win_Prompts Win_RegisterPrompts(Win_Prompts prompts);
+const Win_Prompts& Win_GetPrompts();
 
 // The memory manager's failure control (template 193), in its least form: it shows the
 // modes but changes none of them.

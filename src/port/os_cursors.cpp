@@ -62,6 +62,11 @@ constexpr CursorRow kCursorTable[kCursorIdCount] = {
     {0, 0, 0, Qt::SizeVerCursor},    // 36
 };
 
+// The pictures of the program's windows that no core cursor id names.
+constexpr CursorRow kWindowCursors[] = {
+    {187, 3, 2, Qt::OpenHandCursor},  // an entry of a list that can be dragged up or down
+};
+
 QPointer<QWidget> gCursorTarget;
 // The core cursor last set and where: the views ask again on every mouse move.
 QPointer<QWidget> gShownOn;
@@ -110,6 +115,14 @@ bool Win_CursorForId(int32_t cursorId, QCursor* cursor) {
 bool Win_CursorForResource(int32_t resource, QCursor* cursor) {
   for (int32_t id = 0; id < kCursorIdCount; ++id)
     if (kCursorTable[id].resource == resource) return Win_CursorForId(id, cursor);
+  // Pictures that no core cursor id names: the windows' own.
+  for (const CursorRow& row : kWindowCursors) {
+    if (row.resource != resource) continue;
+    InitCursorResources();
+    const QPixmap picture(QStringLiteral(":/cursors/cursor_%1.png").arg(row.resource));
+    *cursor = picture.isNull() ? QCursor(row.shape) : QCursor(picture, row.hotX, row.hotY);
+    return true;
+  }
   return false;
 }
 

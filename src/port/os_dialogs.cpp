@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,11 @@ bool OnUserInterfaceThread() {
 
 void CopyBack(const QString& text, char16_t* buffer, int32_t capacity) {
   if (!buffer || capacity <= 0) return;
-  const std::u16string units = text.toStdU16String();
-  UTF16char_strlcpy(buffer, units.c_str(), capacity);
+  // Cut on a whole character: half of a surrogate pair is no text.
+  qsizetype units = std::min<qsizetype>(text.size(), capacity - 1);
+  if (units > 0 && units < text.size() && text.at(units - 1).isHighSurrogate()) --units;
+  std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), units, buffer);
+  buffer[units] = 0;
 }
 
 // Releases a press taken by the interruption poll: waits, for a short while at most, for
@@ -260,29 +264,30 @@ int OS_Calculator(int32_t mode, int32_t helpContext) {
 }
 
 int OS_AskCustomTransformName(char16_t* name, int32_t helpTopic) {
-  if (!name || !OnUserInterfaceThread()) return 0;
-  std::unique_ptr<Win_TextPromptDialog> dialog = Win_MakeCustomTransformNameDialog(FromUTF16(name), nullptr);
-  dialog->setProperty(kWinHelpTopicProperty, helpTopic);
-  const int confirmed = dialog->exec() == QDialog::Accepted ? 1 : 0;
-  CopyBack(dialog->Text(), name, kOS_NameCapacity);
+  const Win_Prompts& prompts = Win_GetPrompts();
+  if (!name || !prompts.customTransformName || !OnUserInterfaceThread()) return 0;
+  QString text = FromUTF16(name);
+  const int confirmed = prompts.customTransformName(text, helpTopic) ? 1 : 0;
+  CopyBack(text, name, kOS_NameCapacity);
   return confirmed;
 }
 
 int OS_AskNewToolName(char16_t* name) {
-  if (!name || !OnUserInterfaceThread()) return 0;
-  std::unique_ptr<Win_TextPromptDialog> dialog = Win_MakeNewToolNameDialog(FromUTF16(name), kOS_NameCapacity, nullptr);
-  const int confirmed = dialog->exec() == QDialog::Accepted ? 1 : 0;
-  CopyBack(dialog->Text(), name, kOS_NameCapacity);
+  const Win_Prompts& prompts = Win_GetPrompts();
+  if (!name || !prompts.newToolName || !OnUserInterfaceThread()) return 0;
+  QString text = FromUTF16(name);
+  const int confirmed = prompts.newToolName(text) ? 1 : 0;
+  CopyBack(text, name, kOS_NameCapacity);
   return confirmed;
 }
 
 int OS_AskCollectionAccessKey(int32_t collectionKind, char16_t* key, int32_t capacity, int32_t service) {
-  if (!key || capacity <= 0 || !OnUserInterfaceThread()) return 0;
-  std::unique_ptr<Win_TextPromptDialog> dialog =
-      Win_MakeAccessKeyDialog(collectionKind, FromUTF16(key), capacity, nullptr);
-  dialog->setProperty(kWinHelpTopicProperty, service);
-  const int confirmed = dialog->exec() == QDialog::Accepted ? 1 : 0;
-  if (confirmed) CopyBack(dialog->Text(), key, capacity);
+  const Win_Prompts& prompts = Win_GetPrompts();
+  if (!key || capacity <= 0 || !prompts.accessKey || !OnUserInterfaceThread()) return 0;
+  QString text = FromUTF16(key);
+  const int confirmed = prompts.accessKey(collectionKind, text, capacity, service) ? 1 : 0;
+  // A cancelled prompt leaves the caller's key as it was.
+  if (confirmed) CopyBack(text, key, capacity);
   return confirmed;
 }
 

@@ -4,6 +4,8 @@
 // subsystems started still ends in ExitInstance, which tears down what m_nStages counts.
 #include "shell/cfgx_app.h"
 
+#include "shell/dialog_registry.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
@@ -194,6 +196,7 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
   // 12-14. No OLE here; the document template and its manager.
   m_pDocManager = std::make_unique<CFgxDocManager>();
   m_pDocManager->AddDocTemplate(std::make_unique<CFGXDocTemplate>());
+  Shell_RegisterDialogs();
 
   // 15.
   if (!InitSubsystems()) return false;

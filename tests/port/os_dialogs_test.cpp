@@ -272,25 +272,4 @@ TEST_F(OSDialogsTest, TheInterruptionPollTakesOnlyWhatItLooksFor) {
   EXPECT_EQ(OS_UserAborted(kUserAbort_MouseClick | kUserAbort_KeyPress), 0);  // nothing queued
 }
 
-TEST_F(OSDialogsTest, PromptsCopyTheNameBackWithinTheBuffer) {
-  char16_t name[kOS_NameCapacity] = u"Tool";
-  const std::u16string longName(300, u'x');
-  WhenModal([&](QWidget* dialog) {
-    auto* prompt = static_cast<Win_TextPromptDialog*>(dialog);
-    EXPECT_EQ(prompt->Text(), QStringLiteral("Tool"));
-    prompt->findChild<QLineEdit*>()->setText(QString::fromStdU16String(longName));
-    Click(dialog, kWinID_Cancel);
-  });
-  EXPECT_EQ(OS_AskNewToolName(name), 0);
-  EXPECT_EQ(std::u16string(name), std::u16string(kOS_NameCapacity - 1, u'x'));  // copied back anyway, cut
-
-  char16_t key[8] = u"abc";
-  WhenModal([](QWidget* dialog) {
-    dialog->findChild<QLineEdit*>()->setText(QStringLiteral("changed"));
-    Click(dialog, kWinID_Cancel);
-  });
-  EXPECT_EQ(OS_AskCollectionAccessKey(0, key, 8, 0), 0);
-  EXPECT_EQ(std::u16string(key), u"abc");  // a cancelled key leaves the buffer alone
-}
-
 }  // namespace

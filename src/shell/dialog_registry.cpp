@@ -1,0 +1,9 @@
+#include "shell/dialog_registry.h"
+
+#include "shell/custom_transforms_dialog.h"
+#include "shell/name_prompts.h"
+
+void Shell_RegisterDialogs() {
+  NamePrompts_Register();
+  CustomTransformsDialog_Register();
+}

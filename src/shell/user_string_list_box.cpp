@@ -1,0 +1,333 @@
+#include "shell/user_string_list_box.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "porvane/debug/porv_assert.h"
+#include "port/os_cursors.h"
+
+namespace {
+
+constexpr int kBandHalf = 2;              // the mark reaches 2 pixels each side of the edge
+constexpr int32_t kEntryCursorPicture = 187;
+constexpr qsizetype kNameUnits = kUserStringUnits - 1;
+
+// The insertion band: a halftone pattern that inverts what lies under it.
+class BandWidget : public QWidget {
+ public:
+  explicit BandWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Difference);
+    p.fillRect(rect(), QBrush(Qt::white, Qt::Dense4Pattern));
+  }
+};
+
+// The text cut to a name's length, on a whole character.
+QString CutName(const QString& text) {
+  if (text.size() <= kNameUnits) return text;
+  qsizetype units = kNameUnits;
+  if (text.at(units - 1).isHighSurrogate()) --units;
+  return text.left(units);
+}
+
+void StoreName(char16_t (&block)[kUserStringUnits], const QString& text) {
+  const QString cut = CutName(text);
+  std::memset(block, 0, sizeof block);
+  std::copy_n(reinterpret_cast<const char16_t*>(cut.utf16()), cut.size(), block);
+}
+
+// Moves the block at from to to; those between shift one place toward from.
+template <class T>
+void MoveBlock(T* blocks, int from, int to) {
+  T kept;
+  std::memcpy(&kept, &blocks[from], sizeof kept);
+  if (from < to) std::memmove(&blocks[from], &blocks[from + 1], sizeof kept * static_cast<size_t>(to - from));
+  else std::memmove(&blocks[to + 1], &blocks[to], sizeof kept * static_cast<size_t>(from - to));
+  std::memcpy(&blocks[to], &kept, sizeof kept);
+}
+
+QString EntryText(const UserStringList* list, int index) {
+  const char16_t* block = list->strings[index];
+  return QString::fromUtf16(block, static_cast<qsizetype>(std::char_traits<char16_t>::length(block)));
+}
+
+}  // namespace
+
+FGXUserStringListBox::FGXUserStringListBox(UserStringList* list) : m_list(list) {}
+
+FGXUserStringListBox::~FGXUserStringListBox() {
+  if (m_box) {
+    m_box->viewport()->removeEventFilter(this);
+    m_box->removeEventFilter(this);
+  }
+  delete m_markOverlay.data();
+}
+
+void FGXUserStringListBox::Attach(QListWidget* box) {
+  if (m_box || !box) return;
+  m_box = box;
+  box->setSelectionMode(QAbstractItemView::SingleSelection);
+  box->setDragEnabled(false);
+  box->viewport()->setMouseTracking(true);
+  box->viewport()->installEventFilter(this);
+  box->installEventFilter(this);
+  // The keyboard moves the selection too; the list hears it as a user's choice.
+  connect(box, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
+}
+
+void FGXUserStringListBox::AttachEdit(QLineEdit* edit) {
+  m_edit = edit;
+  if (edit) edit->setReadOnly(!m_list->canEdit);
+}
+
+int FGXUserStringListBox::Selected() const {
+  if (!m_box) return -1;
+  const QList<QListWidgetItem*> items = m_box->selectedItems();
+  return items.isEmpty() ? -1 : m_box->row(items.front());
+}
+
+void FGXUserStringListBox::SetSelection(int index) {
+  if (!m_box) return;
+  const QSignalBlocker quiet(m_box);
+  m_box->clearSelection();
+  if (index >= 0 && index < m_box->count()) {
+    m_box->setCurrentRow(index);
+    m_box->item(index)->setSelected(true);
+  }
+  m_box->viewport()->update();
+}
+
+void FGXUserStringListBox::SelectionChanged() {
+  const int s = Selected();
+  if (m_edit) {
+    const QSignalBlocker quiet(m_edit);
+    m_edit->setEnabled(s >= 0);
+    m_edit->setText(s >= 0 && s < m_list->count ? EntryText(m_list, s) : QString());
+  }
+  m_list->current = s + 1;
+  if (m_list->selectionChanged)
+    m_list->selectionChanged(s >= 0 && s < m_list->count ? m_list->tags[s] : 0, m_list->clientData);
+}
+
+void FGXUserStringListBox::Refill() {
+  if (!m_box) return;
+  {
+    const QSignalBlocker quiet(m_box);
+    m_box->clear();
+    for (int i = 0; i < m_list->count; ++i) m_box->addItem(EntryText(m_list, i));
+  }
+  SetSelection(m_list->current > 0 ? m_list->current - 1 : -1);
+  SelectionChanged();
+}
+
+void FGXUserStringListBox::DeleteItem(int index) {
+  if (!m_box || index < 0 || index >= m_list->count) return;
+  if (!m_list->platformCanDeleteEntries) {
+    // The core's list keeps entries it did not offer for deletion.
+    Porvane_Assert(0, 1, "FGXUserStringListBox::DeleteItem called, even though platformCanDeleteEntries is false");
+    return;
+  }
+  const int selected = Selected();
+  {
+    const QSignalBlocker quiet(m_box);
+    delete m_box->takeItem(index);
+  }
+  const int remaining = m_list->count - 1;
+  if (selected >= 0 && remaining > 0) SetSelection(selected >= remaining ? selected - 1 : selected);
+  else SetSelection(-1);
+  // The later entries move down by one.
+  MoveBlock(m_list->strings, index, m_list->count - 1);
+  MoveBlock(m_list->tags, index, m_list->count - 1);
+  m_list->count = remaining;
+  SelectionChanged();
+}
+
+void FGXUserStringListBox::OnNameEdited() {
+  const int s = Selected();
+  if (!m_edit || !m_box || s < 0 || s >= m_list->count) return;
+  QString text = m_edit->text();
+  if (m_list->nameChanged && m_list->tags[s] != 0) {
+    char16_t buffer[kUserStringUnits] = {};
+    StoreName(buffer, text);
+    if (!m_list->nameChanged(m_list->tags[s], buffer, m_list->clientData))
+      text = QString::fromUtf16(buffer, static_cast<qsizetype>(std::char_traits<char16_t>::length(buffer)));
+  }
+  {
+    const QSignalBlocker quiet(m_box);
+    m_box->item(s)->setText(CutName(text));
+  }
+  StoreName(m_list->strings[s], text);
+}
+
+void FGXUserStringListBox::MoveEntry(int from, int to) {
+  if (!m_box || from < 0 || to < 0 || from >= m_list->count || to >= m_list->count || from == to) return;
+  const int low = std::min(from, to), high = std::max(from, to);
+  MoveBlock(m_list->strings, from, to);
+  MoveBlock(m_list->tags, from, to);
+  {
+    const QSignalBlocker quiet(m_box);
+    for (int i = low; i <= high; ++i) m_box->item(i)->setText(EntryText(m_list, i));
+  }
+  SetSelection(to);
+  SelectionChanged();
+}
+
+int FGXUserStringListBox::ItemFromPoint(QPoint global, bool allowBelowLast, bool autoScroll) {
+  if (!m_box) return -1;
+  QWidget* viewport = m_box->viewport();
+  const QPoint at = viewport->mapFromGlobal(global);
+  if (autoScroll) {
+    QScrollBar* bar = m_box->verticalScrollBar();
+    if (at.y() < 0) bar->setValue(bar->value() - 1);
+    else if (at.y() >= viewport->height()) bar->setValue(bar->value() + 1);
+  }
+  if (const QModelIndex index = m_box->indexAt(at); index.isValid()) return index.row();
+  if (allowBelowLast && m_box->count() > 0) {
+    const QRect last = m_box->visualItemRect(m_box->item(m_box->count() - 1));
+    if (last.translated(0, last.height()).contains(at)) return m_box->count();
+  }
+  return -1;
+}
+
+QRect FGXUserStringListBox::InsertionBand(int index) const {
+  if (!m_box || index < 0 || m_box->count() == 0) return {};
+  const int width = m_box->viewport()->width();
+  int edge = 0;
+  if (index < m_box->count()) {
+    edge = m_box->visualItemRect(m_box->item(index)).top();
+  } else {
+    edge = m_box->visualItemRect(m_box->item(m_box->count() - 1)).bottom() + 1;
+  }
+  return QRect(0, edge - kBandHalf, width, 2 * kBandHalf);
+}
+
+void FGXUserStringListBox::DrawInsertionMark(int index) {
+  if (index == m_markIndex) return;
+  if (m_box && index > m_box->count()) {
+    Porvane_Assert(0, 1, "FGXUserStringListBox is confused.");
+    index = -1;
+  }
+  m_markIndex = index;
+  if (index < 0 || !m_box) {
+    if (m_markOverlay) m_markOverlay->hide();
+    return;
+  }
+  if (!m_markOverlay) m_markOverlay = new BandWidget(m_box->viewport());
+  m_markOverlay->setGeometry(InsertionBand(index).intersected(m_box->viewport()->rect()));
+  m_markOverlay->show();
+  m_markOverlay->raise();
+  m_markOverlay->update();
+}
+
+void FGXUserStringListBox::BeginDrag(int source) {
+  if (!m_list->canReorder) return;
+  m_dragging = true;
+  m_dragSource = source;
+  m_box->viewport()->setCursor(Qt::SizeVerCursor);
+}
+
+void FGXUserStringListBox::DragTo(QPoint global) {
+  DrawInsertionMark(-1);
+  const int index = ItemFromPoint(global, true, true);
+  DrawInsertionMark(index);
+  m_box->viewport()->setCursor(index < 0 ? Qt::ForbiddenCursor : Qt::SizeVerCursor);
+}
+
+void FGXUserStringListBox::CancelDrag() {
+  m_dragging = false;
+  m_dragSource = -1;
+  DrawInsertionMark(-1);
+}
+
+void FGXUserStringListBox::Dropped(QPoint global) {
+  const int source = m_dragSource;
+  m_dragging = false;
+  m_dragSource = -1;
+  DrawInsertionMark(-1);
+  const int target = ItemFromPoint(global, true, false);
+  if (source < 0 || target < 0 || target == source || target == source + 1) return;
+  MoveEntry(source, source < target ? target - 1 : target);
+}
+
+void FGXUserStringListBox::UpdateCursor(QPoint global) {
+  QWidget* viewport = m_box->viewport();
+  if (!m_list->canReorder) {
+    viewport->unsetCursor();
+    return;
+  }
+  const bool overItem = ItemFromPoint(global, m_dragging, false) >= 0;
+  if (m_dragging) {
+    viewport->setCursor(overItem ? Qt::SizeVerCursor : Qt::ForbiddenCursor);
+    return;
+  }
+  QCursor entryCursor(Qt::OpenHandCursor);
+  Win_CursorForResource(kEntryCursorPicture, &entryCursor);
+  if (overItem) viewport->setCursor(entryCursor);
+  else viewport->setCursor(Qt::ArrowCursor);
+}
+
+bool FGXUserStringListBox::eventFilter(QObject* watched, QEvent* event) {
+  if (!m_box) return false;
+  if (watched == m_box.data()) {
+    // Escape ends a drag, not the dialog.
+    if (event->type() == QEvent::KeyPress && m_dragging && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      CancelDrag();
+      UpdateCursor(QCursor::pos());
+      return true;
+    }
+    return false;
+  }
+  if (watched != m_box->viewport()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!m_list->canReorder || mouse->button() != Qt::LeftButton) return false;
+      const int index = ItemFromPoint(mouse->globalPosition().toPoint(), false, false);
+      if (index < 0) return false;
+      // The press selects the entry, as a click does, and picks it up.
+      m_box->setFocus(Qt::MouseFocusReason);
+      if (Selected() != index) {
+        SetSelection(index);
+        SelectionChanged();
+      }
+      BeginDrag(index);
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (m_dragging) {
+        DragTo(mouse->globalPosition().toPoint());
+        return true;
+      }
+      UpdateCursor(mouse->globalPosition().toPoint());
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (!m_dragging) return false;
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      Dropped(mouse->globalPosition().toPoint());
+      UpdateCursor(mouse->globalPosition().toPoint());
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      return m_dragging;
+    default:
+      return false;
+  }
+}
