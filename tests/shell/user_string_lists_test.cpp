@@ -376,8 +376,9 @@ TEST_F(PromptsTest, AnAccessKeyMustFitItsBufferAndStaysInMemoryOnly) {
   QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     QFile file(files.next());
-    if (file.size() < (1 << 20) && file.open(QIODevice::ReadOnly))
+    if (file.size() < (1 << 20) && file.open(QIODevice::ReadOnly)) {
       EXPECT_FALSE(file.readAll().contains(secret.toUtf8())) << file.fileName().toStdString();
+    }
   }
 }
 

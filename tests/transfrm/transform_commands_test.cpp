@@ -17,6 +17,8 @@
 #include "gobjdefs/constraint_table.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
+#include "port/front_end_app.h"
+#include "shell/name_prompts.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
 #include "transfrm/custom_transforms.h"
@@ -31,8 +33,20 @@ struct PromptStep {
 };
 class Prompts : public QObject {
  public:
-  explicit Prompts(std::vector<PromptStep> steps) : steps_(std::move(steps)) { qApp->installEventFilter(this); }
-  ~Prompts() override { qApp->removeEventFilter(this); }
+  explicit Prompts(std::vector<PromptStep> steps) : steps_(std::move(steps)) {
+    // The program's prompts, over a main window as they run in the program.
+    previous_ = Win_RegisterPrompts({});
+    NamePrompts_Register();
+    main_.show();
+    previousMain_ = Win_GetMainWindow();
+    Win_SetMainWindow(&main_);
+    qApp->installEventFilter(this);
+  }
+  ~Prompts() override {
+    qApp->removeEventFilter(this);
+    Win_SetMainWindow(previousMain_);
+    Win_RegisterPrompts(previous_);
+  }
   std::vector<std::u16string> proposed;
 
   // Each showing of a dialog is answered once, from its own event loop: a prompt shown
@@ -61,6 +75,9 @@ class Prompts : public QObject {
   }
   std::vector<PromptStep> steps_;
   size_t next_ = 0;
+  Win_Prompts previous_;
+  QWidget main_;
+  QWidget* previousMain_ = nullptr;
 };
 
 std::u16string Name(int32_t index) {
