@@ -8,6 +8,4 @@
 void UIC_Transform_actionProc(int32_t argument) { TransformCommand(argument); }
 void UIC_DocumentOptions_actionProc(int32_t argument) { Doc_DoDocumentOptionsDialog(argument); }
 
-UIC_UNAVAILABLE_ACTION(UIC_Preferences_actionProc)
 UIC_UNAVAILABLE_ACTION(UIC_ObjProperties_actionProc)
-UIC_UNAVAILABLE_APPEARANCE(UIC_Preferences_appProc)

@@ -1,6 +1,7 @@
 // The commands that open the core's dialogs: transformations, preferences, object
-// properties, the calculator, document options and plotting existing functions. Not all built
-// yet: Preferences shows disabled and each command only reports that it is not available.
+// properties, the calculator, document options and plotting existing functions (the
+// preferences in dialogs/preferences_dialog). A command not built yet only reports that it is
+// not available.
 #pragma once
 
 #include <cstdint>

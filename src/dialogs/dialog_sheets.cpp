@@ -63,6 +63,8 @@ void Dlg_FinishSheets(DialogSheetTable* table, const SheetTableEntry* entries, i
   FreeAll(table);
 }
 
+void Dlg_DisposeSheets(DialogSheetTable* table) { FreeAll(table); }
+
 int Dlg_RunSheetDialog(int32_t kind, DialogSheetTable* table, const SheetTableEntry* entries, int32_t sheetCount,
                        const uint8_t* applies, int32_t firstSheet, OS_DialogContentsChangedProc contentsChanged,
                        int32_t helpTopic, int32_t flag, void* dialogData, const char* tag) {

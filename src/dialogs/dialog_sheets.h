@@ -86,6 +86,8 @@ int Dlg_PrepareSheets(DialogSheetTable* table, const SheetTableEntry* entries, i
                       const uint8_t* applies, void* dialogData, const char* tag);
 // Step 3: every live sheet's handler confirms (or cancels), and all arrays are freed.
 void Dlg_FinishSheets(DialogSheetTable* table, const SheetTableEntry* entries, int confirmed, void* dialogData);
+// Frees every array of the table, without running any handler.
+void Dlg_DisposeSheets(DialogSheetTable* table);
 // The three steps together: prepare, open on the first sheet, finish. Whether the user
 // confirmed; a dialog that could not be prepared counts as cancelled and shows nothing.
 int Dlg_RunSheetDialog(int32_t kind, DialogSheetTable* table, const SheetTableEntry* entries, int32_t sheetCount,
