@@ -71,6 +71,52 @@ int32_t Win_ControlId(const QWidget* control) {
   return id.isValid() ? id.toInt() : -1;
 }
 
+namespace {
+
+// What any window's control gives its replacement, with or without a registry.
+void TakePlace(QWidget* control, QWidget* replacement) {
+  QWidget* parent = control->parentWidget();
+  if (replacement->parentWidget() != parent) replacement->setParent(parent);
+  replacement->setGeometry(control->geometry());
+  replacement->setFont(control->font());
+  replacement->setEnabled(control->isEnabled());
+  replacement->setToolTip(control->toolTip());
+  replacement->setProperty(kControlIdProperty, control->property(kControlIdProperty));
+  control->setProperty(kControlIdProperty, QVariant());
+  for (QLabel* label : parent->findChildren<QLabel*>())
+    if (label->buddy() == control) label->setBuddy(replacement);
+  if (TakesFocus(replacement)) QWidget::setTabOrder(control, replacement);
+  replacement->setVisible(!control->isHidden());
+  control->hide();
+  control->setEnabled(false);
+  control->setFocusPolicy(Qt::NoFocus);
+}
+
+}  // namespace
+
+bool Win_ReplaceControl(QWidget* control, QWidget* replacement) {
+  if (!control || !replacement || !control->parentWidget() || control == replacement) return false;
+  for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+    if (auto* dialog = dynamic_cast<Win_TemplateDialog*>(w)) return dialog->ReplaceControl(control, replacement);
+  TakePlace(control, replacement);
+  return true;
+}
+
+bool Win_TemplateDialog::ReplaceControl(QWidget* control, QWidget* replacement) {
+  if (!control || !replacement || !control->parentWidget() || control == replacement) return false;
+  const int32_t id = Win_ControlId(control);
+  control->removeEventFilter(this);
+  TakePlace(control, replacement);
+  if (id >= 0) {
+    const auto it = m_controls.find(id);
+    if (it != m_controls.end() && it->second == control) it->second = replacement;
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(replacement))
+    connect(button, &QAbstractButton::clicked, this, [this, button] { Notify(button, kWinBN_Clicked); });
+  if (TakesFocus(replacement)) replacement->installEventFilter(this);
+  return true;
+}
+
 Win_TemplateDialog::Win_TemplateDialog(const Win_DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), m_templateId(dialogTemplate.id) {
   if (dialogTemplate.caption) setWindowTitle(Text(dialogTemplate.caption));

@@ -110,6 +110,13 @@ class Win_CheckBox : public QCheckBox {
 QWidget* Win_ControlById(const QWidget* window, int32_t id);
 // The id of a control built from a template, or -1.
 int32_t Win_ControlId(const QWidget* control);
+// A control of the program's own class takes the place of a template control: the
+// replacement gets the control's parent, geometry, id (in the template window's registry
+// too), font, enabled and shown state, tool tip, label buddy and place in the tab order, and
+// reports to the window's OnCommand as the control did (a button's clicks, focus changes).
+// The control stays, hidden and without its id, so that pointers to it stay valid. False
+// when either is none or the control has no parent.
+bool Win_ReplaceControl(QWidget* control, QWidget* replacement);
 
 class Win_TemplateDialog : public QDialog {
  public:
@@ -123,6 +130,8 @@ class Win_TemplateDialog : public QDialog {
   QRect MapDialogRect(int16_t x, int16_t y, int16_t w, int16_t h) const;
   // The size the template gives the dialog, in pixels.
   QSize TemplateSize() const { return m_templateSize; }
+  // Win_ReplaceControl for a control of this dialog.
+  bool ReplaceControl(QWidget* control, QWidget* replacement);
 
   // The window's close box and Escape come here as Cancel, Return on the default button
   // as its click.
