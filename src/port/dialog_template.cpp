@@ -102,6 +102,16 @@ bool Win_ReplaceControl(QWidget* control, QWidget* replacement) {
   return true;
 }
 
+bool Win_SendCommand(const QWidget* control, int32_t id, int32_t code) {
+  for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
+    if (auto* dialog = dynamic_cast<Win_TemplateDialog*>(w)) {
+      dialog->OnCommand(id, code);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Win_TemplateDialog::ReplaceControl(QWidget* control, QWidget* replacement) {
   if (!control || !replacement || !control->parentWidget() || control == replacement) return false;
   const int32_t id = Win_ControlId(control);

@@ -117,6 +117,8 @@ int32_t Win_ControlId(const QWidget* control);
 // The control stays, hidden and without its id, so that pointers to it stay valid. False
 // when either is none or the control has no parent.
 bool Win_ReplaceControl(QWidget* control, QWidget* replacement);
+// Tells the OnCommand of the template window that holds the control; false when none does.
+bool Win_SendCommand(const QWidget* control, int32_t id, int32_t code);
 
 class Win_TemplateDialog : public QDialog {
  public:

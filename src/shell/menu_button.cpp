@@ -192,12 +192,7 @@ void CMenuButton::SendCommand(int32_t id) {
     commandTarget(id);
     return;
   }
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-    if (auto* dialog = dynamic_cast<Win_TemplateDialog*>(w)) {
-      dialog->OnCommand(id, kWinBN_Clicked);
-      return;
-    }
-  }
+  Win_SendCommand(this, id, kWinBN_Clicked);
 }
 
 void CMenuButton::mousePressEvent(QMouseEvent* event) {

@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/owner_draw.h"
+#include "port/owner_drawn_item.h"
 
 // The offset of the command a button without item texts sends: its control id + 2000.
 constexpr int32_t kMenuButtonCommandOffset = 2000;

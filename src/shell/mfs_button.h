@@ -24,7 +24,7 @@
 #include "port/drawing_window.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_colors.h"
-#include "shell/owner_draw.h"
+#include "port/owner_drawn_item.h"
 #include "ui/object_description.h"
 
 struct DataExchange;
