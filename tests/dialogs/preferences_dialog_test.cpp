@@ -90,6 +90,19 @@ TEST_F(PreferencesDialogTest, TheFormsShowTheirSheetsAndOpenWhereTheUserLeft) {
   for (int32_t sheet = 0; sheet < kPrefSheetCount; ++sheet) EXPECT_EQ(gPrefSheets.sheets[sheet], nullptr);
 }
 
+TEST_F(PreferencesDialogTest, AnUnknownOperationWarnsAndChangesNothing) {
+  const Prefs before = gPrefs;
+  gPrefsEdit = gPrefs;
+  DialogControl controls[5] = {};
+  controls[0].value.index = 77;
+  EXPECT_EQ(UnitSheetHandler(7, controls), 0);
+  const std::vector<RecordedAssertion> warnings = TestReports_TakeAssertions();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message, "Unhandled SheetOperation in UnitSheetHandler");
+  EXPECT_EQ(controls[0].value.index, 77);
+  EXPECT_EQ(std::memcmp(&gPrefsEdit, &before, sizeof before), 0);
+}
+
 TEST_F(PreferencesDialogTest, TheMenuItemOffersTheAdvancedFormWithShift) {
   for (const int32_t shift : {0, 1}) {
     UIC_SetMenuContext(shift);
