@@ -197,8 +197,9 @@ void CMfsButton::DrawItem(const Win_DrawItem& item) {
       MFS_RecalculateMetrics(m_tree, &m_context);
       measured = MeasuredSize(m_tree);
       if (measured.width() <= area.width() && measured.height() <= area.height()) break;
-      // One script level smaller; after the last try the tree keeps that try's metrics.
-      ++sizeStep;
+      // One script level smaller and measure again; after the last try the tree is drawn at
+      // the step it was measured at, so that its glyphs fill the places laid out for them.
+      if (attempt + 1 < kShrinkAttempts) ++sizeStep;
     }
   }
 

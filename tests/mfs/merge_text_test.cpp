@@ -16,6 +16,7 @@
 #include "mfs/mfs_switch_node.h"
 #include "mfs/mfs_text_node.h"
 #include "porvane/debug/debug_locks.h"
+#include "port/mfs_menu.h"
 #include "port/port_seams.h"
 #include "sketch/roles.h"
 #include "support/kinds_fixture.h"
@@ -379,13 +380,13 @@ TEST_F(MergeTextTest, VariantMenuShowsEveryAppearanceAndReturnsTheChoice) {
   const GObj p = FreePoint();
   fakes[p].appearances = {{5, 27, 0}, {0, 27, 2}, {9, 27, 3}};
   std::vector<bool> checked;
-  std::vector<bool> pictured;
+  std::vector<bool> notated;
   const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu* menu, const QPoint&) -> QAction* {
     checked.clear();
-    pictured.clear();
+    notated.clear();
     for (QAction* a : menu->actions()) {
       checked.push_back(a->isChecked());
-      pictured.push_back(!a->icon().isNull());
+      notated.push_back(CMfsMenu::ItemTree(a) != kNullMemRef);
     }
     return menu->actions().size() == 3 ? menu->actions()[2] : nullptr;
   });
@@ -393,7 +394,7 @@ TEST_F(MergeTextTest, VariantMenuShowsEveryAppearanceAndReturnsTheChoice) {
   EXPECT_EQ(MergeText_ChooseTextVariant(p, 0, INT_Point{10, 10}, &chosen), 1);
   EXPECT_EQ(chosen, 9);
   EXPECT_EQ(checked, (std::vector<bool>{false, true, false})) << "the current appearance";
-  EXPECT_EQ(pictured, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(notated, (std::vector<bool>{true, true, true})) << "each item draws its notation";
   Port_SetMenuExecHandler([](QMenu*, const QPoint&) -> QAction* { return nullptr; });
   EXPECT_EQ(MergeText_ChooseTextVariant(p, 9, INT_Point{10, 10}, &chosen), 1);
   EXPECT_EQ(chosen, -1) << "nothing chosen";

@@ -54,13 +54,14 @@ class MfsButtonTest : public CoreTest {
 TEST_F(MfsButtonTest, ExpressionShrinksTwoStepsThenStartsAtTheLeftWhenStillTooWide) {
   struct Case {
     const char* text;
-    int32_t x;  // where the text is drawn
+    int32_t x;     // where the text is drawn
+    int32_t size;  // and at which size
   };
   const std::vector<Case> cases = {
-      {"ab", 4 + (52 - 20) / 2},          // fits at once: centred
-      {"abcdefgh", 4 + (52 - 48) / 2},    // 80, then 48: centred one step smaller
-      {"abcdefghij", 4 + (52 - 50) / 2},  // 100, 60, then 50
-      {"abcdefghijkl", 4},                // 120, 72, 60: still too wide
+      {"ab", 4 + (52 - 20) / 2, 20},          // fits at once: centred
+      {"abcdefgh", 4 + (52 - 48) / 2, 13},    // 80, then 48: centred one step smaller
+      {"abcdefghij", 4 + (52 - 50) / 2, 10},  // 100, 60, then 50
+      {"abcdefghijkl", 4, 10},                // 120, 72, 60: still too wide, drawn as measured last
   };
   for (const Case& c : cases) {
     CMfsButton button(TextTree(c.text));
@@ -71,6 +72,7 @@ TEST_F(MfsButtonTest, ExpressionShrinksTwoStepsThenStartsAtTheLeftWhenStillTooWi
     Drawn(button);
     ASSERT_EQ(fonts.drawn.size(), 1u) << c.text;
     EXPECT_EQ(fonts.drawn[0].x, c.x) << c.text;
+    EXPECT_EQ(fonts.drawn[0].size, c.size) << c.text;
     EXPECT_EQ(button.Context().style.attr[kMFSStyle_ScriptLevel], 0) << "the size step is restored";
   }
 }
