@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_sheets.h"
 #include "dialogs/dlg_item.h"
+#include "dialogs/multi_label.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/measure_appearance.h"
 #include "graphing/graph_ui.h"
@@ -160,10 +161,10 @@ MemRef Dlg_GetMFSQuantity(int32_t request, const void* dialogData) {
     case kDlgQuantity_SecondDistance: return Role(kRole_SecondDistance);
     case kDlgQuantity_Center: return RoleTemplate(u"<H<T'About Center '><%1>>", {kRole_Center});
     case kDlgQuantity_DomainBetweenEndpoints: return DomainBetweenEndpoints(dialogData);
-    case kDlgQuantity_LabelExample:
-      // The multi-label dialog's example comes with its label sequences, which are not
-      // here yet; the dialog then shows no example.
-      return kNullMemRef;
+    case kDlgQuantity_LabelExample: {
+      const auto* controls = static_cast<const DialogControl*>(dialogData);
+      return controls ? MultiLabel_BuildExampleMFS(controls[kMultiLabel_FirstLabel].value.buffer) : kNullMemRef;
+    }
     case kDlgQuantity_PlotPointsX:
     case kDlgQuantity_PlotPointsY: {
       const GObj measurement =

@@ -11,6 +11,7 @@
 #include "app/color_fade.h"
 #include "books/book.h"
 #include "books/print_scale.h"
+#include "books/prefs.h"
 #include "dialogs/properties_dialog.h"
 #include "gobjdefs/anim_button.h"
 #include "gobjdefs/constraint_table.h"
@@ -45,7 +46,6 @@
 #include "ui/motion_actions.h"
 #include "undo/undo.h"
 
-uint16_t gActionShowHideOptions = 0;
 
 namespace {
 
@@ -1060,7 +1060,7 @@ GObj Action_ConstructButton(int32_t buttonType, WebThread targets, WebThread dat
   switch (buttonType) {
     case kButton_Hide:
     case kButton_Show:
-      in.flags = static_cast<uint16_t>((gActionShowHideOptions & (kButtonFlag_SelectAfterShowing | kButtonFlag_Fade)) |
+      in.flags = static_cast<uint16_t>((static_cast<uint16_t>(gPrefs.buttonFlags) & (kButtonFlag_SelectAfterShowing | kButtonFlag_Fade)) |
                                        kButtonFlag_Toggle);
       break;
     case kButton_Move:
@@ -1111,12 +1111,11 @@ GObj Action_ConstructButton(int32_t buttonType, WebThread targets, WebThread dat
     // The properties dialog may change the selection; it is put back afterwards.
     std::vector<GObj> kept;
     for (GObj g = gSketch->selectionHead; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected) kept.push_back(g);
-    int32_t cancelled = 0;
-    const int32_t shown = Dlg_InvokePropertiesDialog(button, kPropertySheet_Object, 1, &cancelled);
+    const int32_t confirmed = Dlg_InvokePropertiesDialog(button, Dlg_PropertySheetFromActionButton(button), 1, nullptr);
     Deselect_All();
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
       if (GObj_IsListed(GObj_Deref(*it))) Select(*it);
-    if (shown != 0 || cancelled) {
+    if (!confirmed) {
       GObj_dispose(button, 1, 1);
       return kNullMemRef;
     }

@@ -184,8 +184,6 @@ char16_t Action_GetCommandKey(GObj button);
 GObj Action_ConstructButton(int32_t buttonType, WebThread targets, WebThread data, int interactive, int recordUndo);
 // 2 x (common genus) - 2, plus 1 unless the chain (through chainLink) holds exactly one object.
 int32_t Action_GetTargetsCommonGenus(GObj chain);
-// The remembered hide/show options (bits 0x1 and 0x2) for new hide and show buttons.
-extern uint16_t gActionShowHideOptions;
 
 // Page links: toArchive stores each link's target page index in its flags; from the archive
 // the stored index becomes the page's id again.

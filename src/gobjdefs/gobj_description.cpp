@@ -380,8 +380,12 @@ void ParameterValue(Value* v, GObj gobj, char16_t c, int32_t flavor) {
       AppendDomainValue(v, gobj, c == u'u');
       return;
     case u'Z': {
+      // A function plot shares the calculation's sentence: it names the plotted function.
+      GObj expression = gobj;
+      if (rec->kind != ExpressionKind) expression = GObj_GetParent(gobj, 0);
+      if (!expression || GObj_Deref(expression)->kind != ExpressionKind) return;
       char16_t text[kValueCapacity];
-      Expression_DetermineExpressionString(gobj, kValueCapacity, text, 0);
+      Expression_DetermineExpressionString(expression, kValueCapacity, text, 0);
       v->Append(text);
       return;
     }

@@ -695,6 +695,8 @@ void UIC_ChangeIterationDepth_actionProc(int32_t argument) { Iterate_IncrementIt
 
 void Iterate_ChangeMapProperty(GObj map, int32_t property, uint32_t value) { ChangeMapProperty(map, property, value); }
 
+bool Iterate_MapHasPointsOnPaths(GObj map) { return MapHasPointsOnPaths(map); }
+
 int Iterate_ApplyPropertyToAllSelectedMaps(int32_t property, int32_t value) {
   bool changed = false;
   for (GObj map : SelectedMaps()) {

@@ -145,4 +145,6 @@ constexpr int32_t kMapProperty_Randomize = 3;
 constexpr int32_t kMapProperty_BeginBuffering = 4;
 constexpr int32_t kMapProperty_EndBuffering = 5;
 void Iterate_ChangeMapProperty(GObj map, int32_t property, uint32_t value);
+// Whether an image of the map places points on paths, so that its random option applies.
+bool Iterate_MapHasPointsOnPaths(GObj map);
 void Iterate_IncrementIterations(int decrease);

@@ -28,16 +28,14 @@ GObj OfferLocusProperties(GObj locus, uint16_t predefined) {
   WebShortType count = 0;
   WebThread remembered = kEmptyThread;
   const int kept = SelectionsToArgList(&count, &remembered, 0);
-  int32_t cancelled = 0;
-  const int32_t notShown = Dlg_InvokePropertiesDialog(locus, kLocusSheet, 1, &cancelled);
+  const int32_t confirmed = Dlg_InvokePropertiesDialog(locus, kLocusSheet, 1, nullptr);
   if (kept) {
     DeselectAll();
     for (WebShortType i = 0; i < count; ++i) Select(Web_GetCellFromThread(remembered, i));
     Web_DisposeThread(&remembered);
   }
-  // A dialog that could not be shown was not cancelled by anyone: the user keeps the locus.
   // Only a locus this command made is taken away again; an existing one stays as it was.
-  if (!notShown && cancelled) {
+  if (!confirmed) {
     if (predefined == 0) {
       Sketch_InvalidateGObj(locus);
       GObj_dispose(locus, 1, 1);

@@ -208,6 +208,14 @@ int OS_InvokeDialog(int32_t type, void* dialogData, OS_DialogContentsChangedProc
     return confirmed;
   }
   const Win_DialogMaker maker = Win_FindDialogMaker(type);
+  if (!maker && type == 4) {
+    // Until the properties sheet has its window, its pages are confirmed as they were
+    // loaded: that changes nothing, and keeps the buttons and loci that the commands made
+    // and would throw away on a cancel.
+    Porvane_Assert(false, 0, "FGXAppGlue: OS_InvokeDialog has no properties sheet; its pages are kept as loaded.");
+    DialogDebugLog(type, kDlgLog_Confirmed, dialogData);
+    return 1;
+  }
   if (!maker) {
     Porvane_Assert(false, 1, "FGXAppGlue: OS_InvokeDialog called for an unknown dialog.");
     return 0;

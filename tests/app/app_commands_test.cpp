@@ -240,9 +240,11 @@ TEST_F(AppCommandsTest, AnAnimateButtonIsOfferedOverTheRootsTheSelectionMoves) {
   Dlg_Debug_TakePropertiesRequests(nullptr, nullptr);
   UIC_ActionButtonConstructor_actionProc(kButton_Animate);
   EXPECT_EQ(Dlg_Debug_TakePropertiesRequests(nullptr, nullptr), 1) << "the new button's properties are shown";
-  // The properties are cancelled without a dialog: the button goes again.
+  // With no properties window to cancel it, the new button is kept.
+  int32_t buttons = 0;
   for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
-    EXPECT_NE(GObj_Deref(g)->kind, ActionKind);
+    if (GObj_Deref(g)->kind == ActionKind) ++buttons;
+  EXPECT_EQ(buttons, 1);
 }
 
 TEST_F(AppCommandsTest, ReportCommandsSetTheDomainAndRejectUnknownIds) {

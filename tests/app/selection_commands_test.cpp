@@ -10,6 +10,7 @@
 
 #include "app/selection_commands.h"
 #include "books/prefs.h"
+#include "dialogs/dialog_sheets.h"
 #include "dialogs/multi_label.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
@@ -21,6 +22,7 @@
 #include "select/selection.h"
 #include "sketch/drawing_layers.h"
 #include "support/kinds_fixture.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_reports.h"
 #include "undo/undo.h"
 #include "undo/undo_command.h"
@@ -222,6 +224,8 @@ TEST_F(SelectionCommandsTest, TraceTurnsEverythingOffOnlyWhenEverythingIsTraced)
 TEST_F(SelectionCommandsTest, LabelRelabelsSeveralOrAsksToResetTheSequence) {
   const GObj a = PointAt(10, 10), b = PointAt(50, 10), c = PointAt(90, 10);
   SelectOnly({a, b, c});
+  ScriptedDialogs dialogs;
+  dialogs.Answer(kDialogKind_Multilabel, kMultiLabel_ControlCount, [](ScriptedDialogCall&) { return 1; });
   UIC_Label_actionProc(0);
   std::vector<std::u16string> labels;
   for (const GObj g : {a, b, c}) {

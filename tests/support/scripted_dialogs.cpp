@@ -17,6 +17,13 @@ DialogControl* ScriptedDialogCall::Array(int32_t sheet) const {
 }
 
 void ScriptedDialogCall::Reload() {
+  // A property sheet may have rebuilt its pages (a retarget): the shown pages follow its table.
+  if (HasSheets(*this)) {
+    const auto* table = static_cast<const DialogSheetTable*>(data);
+    shown.resize(static_cast<size_t>(table->sheetCount));
+    for (int32_t i = 0; i < table->sheetCount; ++i)
+      shown[i].resize(table->sheets[i] ? static_cast<size_t>(table->controlCounts[i]) : 0);
+  }
   for (size_t sheet = 0; sheet < shown.size(); ++sheet) {
     const DialogControl* array = Array(static_cast<int32_t>(sheet));
     if (!array) {

@@ -28,7 +28,7 @@ struct ScriptedDialogCall {
   // The user changes a shown control: the change is read back into every live array, the
   // contents-changed procedure runs, and a non-zero answer reloads what is shown.
   void Change(int32_t sheet, int32_t control, const std::function<void(DialogControl&)>& edit);
-  // Shows every live array again.
+  // Shows every live array again (for a property sheet, the pages its table now has).
   void Reload();
 };
 
