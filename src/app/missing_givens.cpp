@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/dlg_item.h"
 #include "gobjdefs/genus_names.h"
 #include "gobjdefs/genus_table.h"
 #include "labels/label_notation.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int32_t kTemplateTable = 13;
+constexpr int32_t kMissingGivensHelpTopic = 58;
 constexpr uint16_t kOneMissingRow = 176;
 constexpr uint16_t kSeveralMissingRow = 177;
 constexpr uint16_t kListItemRow = 178;
@@ -179,6 +181,9 @@ MemRef ScriptErr_BuildMissingAssumedGivensReport(const Sketch* script, MemRef ce
 void ScriptErr_ReportMissingAssumedGivensToUser(const Sketch* script, MemRef cells) {
   MemRef message = ScriptErr_BuildMissingAssumedGivensReport(script, cells);
   if (!message) return;
-  OS_InvokeDialog(kDialog_MissingAssumedObjects, &message, nullptr, 0, 0);
+  // The dialog shows a copy; the report is the record's to dispose of afterwards.
+  DlgItem contents = DlgItem_Make(kDlgItem_Notation, kDlgItemState_Enabled);
+  contents.SetWord(message);
+  OS_InvokeDialog(kDialog_MissingAssumedObjects, &contents, nullptr, kMissingGivensHelpTopic, 0);
   MFS_DisposeSubexpression(message);
 }

@@ -1,7 +1,5 @@
 #include "port/core_dialogs.h"
 
-#include "port/missing_objects_dialog.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -23,8 +21,8 @@ int32_t gUserDelayKeepGoing = 1;
 
 namespace {
 std::map<int32_t, Win_DialogMaker>& DialogMakers() {
-  // The dialogs the platform layer builds itself; the shell registers the others.
-  static std::map<int32_t, Win_DialogMaker> makers = {{20, Win_MakeMissingObjectsDialog}};
+  // The shell registers the dialog classes.
+  static std::map<int32_t, Win_DialogMaker> makers;
   return makers;
 }
 Win_CalculatorMaker gCalculatorMaker;

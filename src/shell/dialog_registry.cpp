@@ -1,9 +1,11 @@
 #include "shell/dialog_registry.h"
 
 #include "shell/custom_transforms_dialog.h"
+#include "shell/missing_givens_dialog.h"
 #include "shell/name_prompts.h"
 
 void Shell_RegisterDialogs() {
   NamePrompts_Register();
   CustomTransformsDialog_Register();
+  MissingGivensDialog_Register();
 }

@@ -168,10 +168,19 @@ void CMfsButton::SetHighlightColor(OS_Color color) {
 
 void CMfsButton::Reflow() {
   if (!m_tree) return;
-  if (m_wrap)
-    UtilMFS_ReflowToMaximumMargin(&m_tree, &m_context, width() - 8);
-  else
+  if (!m_wrap) {
     StackNode_SetSoftWrap(&m_tree, 0, 0);
+    return;
+  }
+  const int32_t margin = width() - 8;
+  UtilMFS_ReflowToMaximumMargin(&m_tree, &m_context, margin);
+  // A wrapped line may still end a little past the margin (its last glyph's overhang, a
+  // space that the wrap keeps); an expression wrapped to fit would then be drawn a size
+  // smaller. It is wrapped once more, narrower by what stood out.
+  MFS_MarkSubtreeMetricsDirty(m_tree);
+  MFS_RecalculateMetrics(m_tree, &m_context);
+  const int32_t excess = MeasuredSize(m_tree).width() - margin;
+  if (excess > 0 && margin - excess > 0) UtilMFS_ReflowToMaximumMargin(&m_tree, &m_context, margin - excess);
 }
 
 QSize CMfsButton::GetNeededSize() {

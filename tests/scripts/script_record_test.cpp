@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "app/missing_givens.h"
+#include "dialogs/dlg_item.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "labels/label.h"
 #include "mfs/mfs_node.h"
-#include "port/missing_objects_dialog.h"
+#include "port/notation_text.h"
 #include "port/port_seams.h"
 #include "porvane/os/os_strings.h"
 #include "scripts/script_build.h"
@@ -70,7 +71,7 @@ class ShownDialogs {
   ShownDialogs() {
     previous_ = Port_SetDialogHandler([this](int32_t type, void* data, int32_t) {
       types.push_back(type);
-      if (type == kDialog_MissingAssumedObjects) texts.push_back(Win_NotationPlainText(*static_cast<MemRef*>(data)));
+      if (type == kDialog_MissingAssumedObjects) texts.push_back(Win_NotationPlainText(static_cast<DlgItem*>(data)->Word()));
       return 1;
     });
   }

@@ -12,7 +12,7 @@
 #include "porvane/user_errors.h"
 #include "gobjdefs/genus_table.h"
 #include "mfs/mfs_node.h"
-#include "port/missing_objects_dialog.h"
+#include "port/notation_text.h"
 #include "port/script_view_window.h"
 #include "porvane/jobs.h"
 #include "scripts/script_view.h"
