@@ -5,6 +5,8 @@
 // refused whole.
 #include "app/clipboard_commands.h"
 
+#include <utility>
+
 #include "app/selection_commands.h"
 #include "books/file_util.h"
 #include "gobjdefs/genus_table.h"
@@ -142,19 +144,14 @@ void PasteIntoSession(MFS_EditContext* session) {
 void PasteScript() {
   uint8_t supplemental[kPasteBoundsBytes] = {};
   uint32_t size = 0;
-  int32_t supplementalSize = 0, previousFormat = 0;
-  const MemRef block =
-      OS_GetScriptedGObjsFromClipboard(&size, supplemental, kPasteBoundsBytes, &supplementalSize, &previousFormat);
+  int32_t previousFormat = 0;
+  const MemRef block = OS_GetScriptedGObjsFromClipboard(&size, supplemental, kPasteBoundsBytes, &previousFormat);
   if (!block) {
-    // Data too short to hold the copy bounds came from elsewhere: it is refused, not ignored.
-    if (supplementalSize > 0 && supplementalSize < kPasteBoundsBytes)
-      SoftError_ReportUserError(kPasteErr_Broken, 1);
-    else
-      OS_Beep();
+    OS_Beep();
     return;
   }
   INT_Rect bounds{};
-  int32_t result = Paste_DecodeCopyBounds(supplemental, supplementalSize, &bounds);
+  int32_t result = Paste_DecodeCopyBounds(supplemental, kPasteBoundsBytes, &bounds);
   if (result) {
     GMem_DisposeHandle(block);
   } else {
@@ -225,8 +222,11 @@ void ClipboardCutCopy(int cut) {
     Paste_ResetAllPasteLocations();
     uint8_t bounds[kPasteBoundsBytes] = {};
     Paste_EncodeCopyBounds(&copied, bounds);
-    OS_ClipboardCopySketch(script && !EmptyRect_UTIL(&region), &region, picture, text,
-                           static_cast<int32_t>(textSize), script, scriptSize, bounds, kPasteBoundsBytes);
+    const OS_ClipTextPair pair{text, kNullMemRef, static_cast<int32_t>(textSize), 0};
+    const int32_t addPicture = script && !EmptyRect_UTIL(&region) ? 1 : 0;
+    // The script block passes to the clipboard service, which frees it.
+    OS_ClipboardCopySketch(addPicture, &region, picture, text && textSize ? &pair : nullptr, kNullMemRef, 0,
+                           std::exchange(script, kNullMemRef), scriptSize, bounds, kPasteBoundsBytes);
   }
   if (script) GMem_DisposeHandle(script);
   if (text) GMem_DisposeHandle(text);

@@ -10,12 +10,26 @@
 #include <QPainter>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/clipboard_commands.h"
+#include "books/page_setup.h"
+#include "books/prefs.h"
+#include "books/print_scale.h"
+#include "gobjdefs/genus_table.h"
 #include "gobjdefs/picture_kind.h"
+#include "port/drawing_window.h"
+#include "port/metafile_groups.h"
+#include "port/platform_picture.h"
+#include "porvane/os/os_front_end.h"
+#include "sketch/sketch.h"
+#include "sketch/sketch_render.h"
 #include "port/port_pictures.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
@@ -31,7 +45,7 @@ constexpr int32_t kPictureGenus = 78;
 constexpr qsizetype kLargestBlock = 256 * 1024 * 1024;
 // The copy bounds in front of a clipboard script.
 constexpr qsizetype kScriptSupplementBytes = 8;
-constexpr int32_t kDrawingLocalGenus = 63;
+constexpr int32_t kAbstractPictureGenus = 92;
 
 struct PrivateFormat {
   const char* name;  // the format's registered name
@@ -300,9 +314,10 @@ void MainFrm_RefreshPasteAvailability() {
 
 QByteArray Win_ScriptClipboardBytes(const uint8_t* supplemental, int32_t supplementalSize, MemRef script,
                                     uint32_t scriptSize) {
+  const uint32_t lead = supplemental && supplementalSize > 0 ? static_cast<uint32_t>(supplementalSize) : 0;
   QByteArray bytes;
-  if (supplemental && supplementalSize > 0)
-    bytes.append(reinterpret_cast<const char*>(supplemental), supplementalSize);
+  for (int32_t shift = 0; shift < 32; shift += 8) bytes.append(static_cast<char>((lead >> shift) & 0xFF));
+  if (lead) bytes.append(reinterpret_cast<const char*>(supplemental), static_cast<qsizetype>(lead));
   if (script) {
     const uint32_t held = GMem_GetHandleSize(script);
     const uint32_t n = scriptSize < held ? scriptSize : held;
@@ -311,82 +326,250 @@ QByteArray Win_ScriptClipboardBytes(const uint8_t* supplemental, int32_t supplem
   return bytes;
 }
 
-void OS_ClipboardCopySketch(int32_t, const INT_Rect*, GObj singlePicture, MemRef text, int32_t textSize,
-                            MemRef script, uint32_t scriptSize, const uint8_t* supplemental,
-                            int32_t supplementalSize) {
+void MemRefToClipGlobalHandle(MemRef block, uint32_t n, QByteArray* out) {
+  Porvane_Assert(block != kNullMemRef, 2, "MemRefToClipGlobalHandle() called with no MemRef.");
+  Porvane_Assert(n != 0, 2, "MemRefToClipGlobalHandle() called with no data.");
+  out->clear();
+  if (!block) return;
+  const uint32_t held = GMem_GetHandleSize(block);
+  if (n <= held && n <= kLargestBlock) *out = QByteArray(GMem_Ptr<const char>(block), static_cast<qsizetype>(n));
+  GMem_DisposeHandle(block);
+}
+
+namespace {
+
+// The smallest rectangle of whole pixels that holds the picture's four corners.
+QRect CornerBounds(const PictureKindData* data) {
+  double left = data->corners[0].x, right = left, top = data->corners[0].y, bottom = top;
+  for (const DPoint& c : data->corners) {
+    left = std::min(left, c.x);
+    right = std::max(right, c.x);
+    top = std::min(top, c.y);
+    bottom = std::max(bottom, c.y);
+  }
+  const auto l = static_cast<int32_t>(std::floor(left)), t = static_cast<int32_t>(std::floor(top));
+  return QRect(QPoint(l, t), QPoint(static_cast<int32_t>(std::ceil(right)) - 1, static_cast<int32_t>(std::ceil(bottom)) - 1));
+}
+
+void PutOrWarn(int32_t slot, const QByteArray& bytes, const char* warning) {
+  OpenClipboard& clip = Clip();
+  const bool put = clip.contents && !bytes.isEmpty();
+  if (put) clip.contents->setData(QString::fromLatin1(kPrivateFormats[slot].mime), bytes);
+  Porvane_Assert(put, 1, warning);
+}
+
+}  // namespace
+
+bool CopyPictGObj(GObj picture) {
+  const PictureKindData* data = Picture_Data(picture);
+  const QRect bounds = CornerBounds(data);
+  const PictureBlob* blob = PictureGObj_GetBlob(picture);
+  const PlatformPicture* source = blob ? PortPicture_Platform(blob) : nullptr;
+  if (!source || bounds.isEmpty() || std::isnan(data->corners[0].x)) return false;
+  const PlatformPicturePtr copy = OS_Picture_CreateTransformedCopy(*source, data->transform, DPoint{double(bounds.left()), double(bounds.top())},
+                                                                   bounds.width(), bounds.height());
+  if (!copy) return false;
+  // Other programs get the pixels flattened on white; ours read the PNG, which keeps alpha.
+  const QImage pixels = copy->Image().Bitmap().copy(1, 1, copy->GetWidth(), copy->GetHeight());
+  QImage flat(pixels.size(), QImage::Format_RGB32);
+  if (flat.isNull()) return false;
+  flat.fill(Qt::white);
+  {
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, pixels);
+  }
+  OpenClipboard& clip = Clip();
+  if (clip.contents) clip.contents->setImageData(flat);
+  Porvane_Assert(clip.contents != nullptr, 1, "Unable to set clipboard picture bitmap data.");
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !pixels.save(&buffer, "PNG")) png.clear();
+  PutOrWarn(kClipSlot_PNGImage, png, "Unable to set clipboard picture png data.");
+  const int32_t genus = GObj_Deref(picture)->genus;
+  const int32_t universal = genus >= 0 && genus < kGenusCount ? gGenusTable[genus].universalId : -1;
+  // The genus as a u16 and a NUL: readers look only at which format is present.
+  QByteArray genusBlock(3, '\0');
+  genusBlock[0] = static_cast<char>(universal & 0xFF);
+  genusBlock[1] = static_cast<char>((universal >> 8) & 0xFF);
+  if (universal == kDrawingGenus)
+    PutOrWarn(kClipSlot_DrawingGenus, genusBlock, "Unable to set clipboard picture genus data.");
+  else if (universal == kPictureGenus)
+    PutOrWarn(kClipSlot_PictureGenus, genusBlock, "Unable to set clipboard picture genus data.");
+  else if (universal != kAbstractPictureGenus)
+    Porvane_Assert(0, 1, "CopyPictGObj expects a picture or a drawing but got something else.");
+  return true;
+}
+
+void OS_ClipboardCopySketch(int32_t pictureFlag, const INT_Rect* region, GObj singlePicture,
+                            const OS_ClipTextPair* text, MemRef notation, uint32_t notationSize, MemRef script,
+                            uint32_t scriptSize, const uint8_t* supplemental, int32_t supplementalSize) {
   OS_RegisterClipboardFormats();
-  if (!Win_OpenClipboard()) return;
+  const auto freeBlocks = [&] {
+    if (notation) GMem_DisposeHandle(std::exchange(notation, kNullMemRef));
+    if (script) GMem_DisposeHandle(std::exchange(script, kNullMemRef));
+  };
+  if (!Win_OpenClipboard()) {
+    freeBlocks();
+    return;
+  }
   Win_EmptyClipboard();
   OpenClipboard& clip = Clip();
-  if (script && clip.contents)
-    clip.contents->setData(QString::fromLatin1(kPrivateFormats[kClipSlot_Script500].mime),
-                           Win_ScriptClipboardBytes(supplemental, supplementalSize, script, scriptSize));
-  if (text && textSize > 0) {
-    const OS_ClipTextPair pair{text, kNullMemRef, textSize, 0};
-    Win_PutUTF8TextOnOpenClipboard(&pair);
-  }
-  if (singlePicture && clip.contents) {
-    const bool drawing = GObj_Deref(singlePicture)->genus == kDrawingLocalGenus;
-    const int32_t slot = drawing ? kClipSlot_DrawingGenus : kClipSlot_PictureGenus;
-    clip.contents->setData(QString::fromLatin1(kPrivateFormats[slot].mime), QByteArray(1, '\0'));
-    // The picture itself: its pixels as PNG, and flattened on white for other programs.
-    const PictureBlob* blob = PictureGObj_GetBlob(singlePicture);
-    const QImage image = blob ? PortPicture_Image(blob) : QImage();
-    if (!image.isNull()) {
-      QByteArray png;
-      QBuffer buffer(&png);
-      if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
-        clip.contents->setData(QString::fromLatin1(kPrivateFormats[kClipSlot_PNGImage].mime), png);
-      QImage flat(image.size(), QImage::Format_RGB32);
-      flat.fill(Qt::white);
-      QPainter painter(&flat);
-      painter.drawImage(0, 0, image);
-      painter.end();
-      clip.contents->setImageData(flat);
+  INT_Rect rect = region ? *region : INT_Rect{0, 0, -1, -1};
+  if (singlePicture) {
+    Porvane_Assert(!pictureFlag, 1, "OS_ClipboardCopySketch: iAddPicture and pictGObj are mutually exclusive.");
+    if (!CopyPictGObj(singlePicture)) {
+      // A picture whose pixels cannot be made is offered as a picture of its place.
+      rect = GObj_Deref(singlePicture)->bounds;
+      pictureFlag = 1;
     }
   }
+  QByteArray picture;
+  if (pictureFlag) picture = OS_MakeClipboardEMF(&rect, QString());
+  QByteArray scriptBytes;
+  if (script) {
+    scriptBytes = Win_ScriptClipboardBytes(supplemental, supplementalSize, script, scriptSize);
+    GMem_DisposeHandle(std::exchange(script, kNullMemRef));
+  }
+  QByteArray notationBytes;
+  if (notation) {
+    if (notationSize)
+      MemRefToClipGlobalHandle(std::exchange(notation, kNullMemRef), notationSize, &notationBytes);
+    else
+      GMem_DisposeHandle(std::exchange(notation, kNullMemRef));
+  }
+  if (pictureFlag) {
+    if (clip.contents && !picture.isEmpty()) clip.contents->setData(Win_ClipboardFormatMime(kCF_ENHMETAFILE), picture);
+    Porvane_Assert(clip.contents && !picture.isEmpty(), 1, "Unable to set clipboard picture enhanced metafile data.");
+  }
+  if (!scriptBytes.isEmpty()) PutOrWarn(kClipSlot_Script500, scriptBytes, "Unable to copy script to clipboard.");
+  if (text && text->text)
+    Porvane_Assert(Win_PutUTF8TextOnOpenClipboard(text), 1, "Unable to copy utf8 text to clipboard.");
+  if (!notationBytes.isEmpty()) PutOrWarn(kClipSlot_Mfs400, notationBytes, "Unable to copy formatted text to clipboard.");
   Win_CloseClipboard();
+  // What the paste commands offer follows at once, as the viewer chain would tell them.
   MainFrm_RefreshPasteAvailability();
 }
 
-MemRef Win_GetScriptedGObjsFrom(const QMimeData* data, uint32_t* size, uint8_t* supplemental, int32_t capacity,
-                                int32_t* supplementalSize, int32_t* previousFormat) {
+MemRef Win_GetScriptedGObjsFrom(const QMimeData* data, uint32_t* size, uint8_t* supplemental,
+                                int32_t expectedSupplementalSize, int32_t* previousFormat) {
   OS_RegisterClipboardFormats();
   *size = 0;
-  *supplementalSize = 0;
   *previousFormat = 0;
   if (!data) return kNullMemRef;
   QByteArray bytes;
+  bool found = false;
   for (const int32_t slot : {kClipSlot_Script500, kClipSlot_Script400}) {
     const QString mime = QString::fromLatin1(kPrivateFormats[slot].mime);
     if (!data->hasFormat(mime)) continue;
     bytes = data->data(mime);
     *previousFormat = slot == kClipSlot_Script400;
+    found = true;
     break;
   }
-  if (bytes.isEmpty() || bytes.size() > kLargestBlock) return kNullMemRef;
-  // The copy bounds lead the script; data from elsewhere may be shorter than they are.
-  const qsizetype lead = bytes.size() < kScriptSupplementBytes ? bytes.size() : kScriptSupplementBytes;
-  const qsizetype copied = capacity < lead ? capacity : lead;
-  if (supplemental && copied > 0) std::memcpy(supplemental, bytes.constData(), static_cast<size_t>(copied));
-  *supplementalSize = static_cast<int32_t>(lead);
+  if (!found || bytes.size() > kLargestBlock) return kNullMemRef;
+  // The block comes from any program: its stated supplemental size is checked against what
+  // the caller expects and against what the block holds before a byte of it is copied.
+  if (bytes.size() < 4) return kNullMemRef;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
+  const uint32_t stated = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+  if (expectedSupplementalSize < 0 || stated != static_cast<uint32_t>(expectedSupplementalSize)) {
+    Porvane_Assert(0, 1, "OS_GetScriptedGObjsFromClipboard found unrecognized supplemental data.");
+    return kNullMemRef;
+  }
+  const qsizetype lead = 4 + static_cast<qsizetype>(stated);
+  if (bytes.size() <= lead) return kNullMemRef;
+  if (supplemental && stated) std::memcpy(supplemental, b + 4, stated);
   const auto n = static_cast<uint32_t>(bytes.size() - lead);
-  if (n == 0) return kNullMemRef;
   const MemRef block = GMem_NewHandle(n, 0, "OS_GetScriptedGObjsFromClipboard", 0);
   if (!block) return kNullMemRef;
-  if (n) std::memcpy(GMem_Ptr<char>(block), bytes.constData() + lead, n);
+  std::memcpy(GMem_Ptr<char>(block), bytes.constData() + lead, n);
   *size = n;
   return block;
 }
 
-MemRef OS_GetScriptedGObjsFromClipboard(uint32_t* size, uint8_t* supplemental, int32_t capacity,
-                                        int32_t* supplementalSize, int32_t* previousFormat) {
+MemRef OS_GetScriptedGObjsFromClipboard(uint32_t* size, uint8_t* supplemental, int32_t expectedSupplementalSize,
+                                        int32_t* previousFormat) {
   *size = 0;
-  *supplementalSize = 0;
   *previousFormat = 0;
+  OS_RegisterClipboardFormats();
   if (!Win_OpenClipboard()) return kNullMemRef;
   const MemRef block =
-      Win_GetScriptedGObjsFrom(Win_GetOpenClipboardData(), size, supplemental, capacity, supplementalSize, previousFormat);
+      Win_GetScriptedGObjsFrom(Win_GetOpenClipboardData(), size, supplemental, expectedSupplementalSize, previousFormat);
   Win_CloseClipboard();
   return block;
+}
+
+// ---- pictures of the selection
+
+namespace {
+
+constexpr int32_t kPicturePercent = 100;
+
+int32_t Round(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
+
+// The drawing set-up of a picture of the rectangle at the scale: a drawing window with the
+// colours of the current sketch's view, the page setup and the offset of the rectangle.
+bool GetWindowPicture(const INT_Rect& rect, OS_DrawingWindow* window, PageSetup* setup, INT_Point* offset,
+                      double scale) {
+  if (!gSketch) {
+    Porvane_Assert(0, 1, "GetWindowPicture found no global sketch.");
+    return false;
+  }
+  Porvane_Assert(gSketch == gFrontmostSketch, 1,
+                 "GetWindowPicture found global sketch isn't frontmost; how can we copy from a background sketch?");
+  // The view's colours; the picture is drawn through a painter of its own.
+  OS_ComputeViewColors(gSketch, window);
+  PageSetup_InitDefaults(setup);
+  const int32_t screen = gPrefs.screenResolution > 0 ? gPrefs.screenResolution : 96;
+  setup->resolution = Round(scale * screen);
+  setup->scalePercent = kPicturePercent;
+  setup->fitToPage = 0;
+  setup->noMargin = 1;
+  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  offset->x = static_cast<INT_Coord>(-rect.left);
+  offset->y = static_cast<INT_Coord>(-rect.top);
+  const int32_t uw = Round(w * kPicturePercent / 100.0 * scale), uh = Round(h * kPicturePercent / 100.0 * scale);
+  window->updateRect = Win_Rect{0, 0, uw, uh};
+  window->clipRect = window->updateRect;
+  setup->pageWidth = static_cast<int16_t>(std::clamp(Round(w * scale), 0, 30000));
+  setup->pageHeight = static_cast<int16_t>(std::clamp(Round(h * scale), 0, 30000));
+  return true;
+}
+
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
+  QSaveFile file(fileName);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+}  // namespace
+
+void OS_RenderClipboardPicture(OS_DrawingWindow* window, INT_Point offset, PageSetup* setup) {
+  Print_ComputeSketchBounds(0);
+  Print_BeginPrinting(gSketch, kPrintOutput_Picture, setup);
+  Print_SetPageOrigin(static_cast<int32_t>(static_cast<uint16_t>(offset.x) |
+                                           static_cast<uint32_t>(static_cast<uint16_t>(offset.y)) << 16));
+  OS_Draw_EraseBackground(window, gSketch);
+  Sketch_ClipCopyRender(window, nullptr);
+  Print_EndPrinting(gSketch);
+}
+
+QByteArray OS_MakeClipboardEMF(const INT_Rect* rect, const QString& fileName) {
+  if (!rect || EmptyRect_UTIL(rect)) return {};
+  OS_DrawingWindow window;
+  PageSetup setup{};
+  INT_Point offset{};
+  if (!GetWindowPicture(*rect, &window, &setup, &offset, 1.0)) return {};
+  // No printer is consulted for the frame: the screen resolution preference stands for the
+  // reference device (f = 1).
+  const int32_t screen = setup.resolution > 0 ? setup.resolution : 96;
+  const int32_t w = rect->right - rect->left, h = rect->bottom - rect->top;
+  const int32_t frameWidth = Round(w * 2540.0 * kPicturePercent / 100.0 / screen);
+  const int32_t frameHeight = Round(h * 2540.0 * kPicturePercent / 100.0 / screen);
+  if (!Win_Metafile_BeginRecording(&window, std::max(w, 1), std::max(h, 1), std::max(frameWidth, 1),
+                                   std::max(frameHeight, 1)))
+    return {};
+  OS_RenderClipboardPicture(&window, offset, &setup);
+  const QByteArray svg = Win_Metafile_EndRecording(&window);
+  if (!svg.isEmpty() && !fileName.isEmpty() && !WriteWholeFile(fileName, svg)) return {};
+  return svg;
 }

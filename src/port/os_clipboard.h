@@ -8,7 +8,10 @@
 #include <QString>
 #include <cstdint>
 
+#include "porvane/geometry/int_rect.h"
 #include "porvane/os/os_clipboard.h"
+
+struct OS_DrawingWindow;
 
 class QMimeData;
 
@@ -58,11 +61,27 @@ int32_t Win_GetClipboardDataFrom(const QMimeData* data, int32_t kind, MemRef* bl
                                  int32_t* encoding);
 bool Win_GetClipboardPictureGenusFrom(const QMimeData* data, int32_t* genus);
 // OS_GetScriptedGObjsFromClipboard over the data.
-MemRef Win_GetScriptedGObjsFrom(const QMimeData* data, uint32_t* size, uint8_t* supplemental, int32_t capacity,
-                                int32_t* supplementalSize, int32_t* previousFormat);
-// The script format's bytes: the supplemental bytes, then the script.
+MemRef Win_GetScriptedGObjsFrom(const QMimeData* data, uint32_t* size, uint8_t* supplemental,
+                                int32_t expectedSupplementalSize, int32_t* previousFormat);
+// The script format's bytes: the supplemental size as a u32, the supplemental bytes, then
+// the first scriptSize bytes of the script.
 QByteArray Win_ScriptClipboardBytes(const uint8_t* supplemental, int32_t supplementalSize, MemRef script,
                                     uint32_t scriptSize);
+// The first n bytes of the block in *out; the block is freed. Fatal for no block or n 0.
+void MemRefToClipGlobalHandle(MemRef block, uint32_t n, QByteArray* out);
+// On an open, emptied clipboard: the picture object's image flattened on white, its PNG and
+// its genus block; whether the image could be made.
+bool CopyPictGObj(GObj picture);
+
+struct PageSetup;
+// The SVG picture of the selected objects of the current sketch inside the rectangle
+// (sketch coordinates), one group per object; with a file name (UTF-8, empty for none) the
+// document is also written there. Empty when no picture could be made.
+QByteArray OS_MakeClipboardEMF(const INT_Rect* rect, const QString& fileName);
+// Draws the clipboard picture of the current sketch into the drawing window: the sketch is
+// printed as a picture with the setup, its page origin the offset, and its selected objects
+// drawn after the background.
+void OS_RenderClipboardPicture(OS_DrawingWindow* window, INT_Point offset, PageSetup* setup);
 
 // What a paste could take from the data, in the order the core's availability takes it.
 struct Win_PasteAvailability {

@@ -14,11 +14,18 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "books/book.h"
 #include "books/book_file.h"
 #include "books/file_util.h"
 #include "books/web_export.h"
+#include "app/selection_commands.h"
+#include "gobjdefs/genus_table.h"
+#include "port/os_clipboard.h"
+#include "porvane/os/os_draw.h"
+#include "select/selection.h"
+#include "sketch/sketch_render.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_files.h"
 #include "porvane/os/os_links.h"
@@ -82,6 +89,34 @@ bool MayWrite(const QString& path) {
          ::access(name.constData(), W_OK) == 0;
 }
 
+// The SVG picture of every shown, selectable object of the page: their bounds grown by 10
+// and clipped to the window. The selection is the same afterwards.
+QByteArray PictureOfPage(Sketch* page) {
+  ActiveSketch active(page);
+  if (!gSketch) return {};
+  WebShortType count = 0;
+  WebThread selected = kEmptyThread;
+  if (!SelectionsToArgList(&count, &selected, 0)) return {};
+  UIC_SelectAllOfGenus_actionProc(Object_Genus);
+  INT_Rect bounds{};
+  Sketch_GetSelectionBounds(&bounds, 0, 0);
+  QByteArray picture;
+  if (!EmptyRect_UTIL(&bounds)) {
+    InsetRectClamped_UTIL(&bounds, -10, -10);
+    OS_Draw_SyncSketchWindowRect(gSketch);
+    SectRect_UTIL(&gSketch->header.windowFrame, &bounds);
+    picture = OS_MakeClipboardEMF(&bounds, QString());
+  }
+  DeselectAll();
+  if (selected) {
+    const WebCell* cells = Web_GetThreadCells(selected);
+    const std::vector<GObj> objects(cells, cells + count);
+    Web_DisposeThread(&selected);
+    for (const GObj g : objects) Select(g);
+  }
+  return picture;
+}
+
 }  // namespace
 
 Win_BookSaver Win_SetBookSaver(Win_BookSaver saver) { return std::exchange(gBookSaver, saver ? saver : Book_Save); }
@@ -143,11 +178,16 @@ bool CFGXAppDoc::OnSaveDocument(const QString& path) {
                                           m_saveKind == kSaveKind_WebPage ? WebExport_GetPageTemplate() : nullptr);
           offerPreview = error == 0 && m_saveKind == kSaveKind_WebPage;
           break;
-        case kSaveKind_Picture:
-          // No picture of the selection can be made yet: the save is refused as one whose
-          // picture could not be made.
-          error = kErr_Locked;
+        case kSaveKind_Picture: {
+          // The picture goes through the temporary file like any save, so that a failed
+          // picture leaves the target as it was.
+          const QByteArray picture = PictureOfPage(GetFrontSketch());
+          if (picture.isEmpty())
+            error = kErr_Locked;
+          else
+            error = StreamWriteBytes(stream, picture.constData(), static_cast<uint32_t>(picture.size()));
           break;
+        }
         default:
           error = gBookSaver(stream, m_book, m_saveKind == kSaveKind_Compatibility ? kDocFormat_Previous : kDocFormat_Current);
           break;

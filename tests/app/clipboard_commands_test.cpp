@@ -94,16 +94,22 @@ TEST_F(ClipboardCommandsTest, CutDeletesTheSelectionAndPasteBringsItBack) {
 
 TEST_F(ClipboardCommandsTest, ClipboardScriptsThatDoNotReadPasteNothingAndAreReported) {
   PointAt(10, 10);
-  const QByteArray bounds("\x0A\x00\x0A\x00\x20\x00\x20\x00", 8);
-  for (const QByteArray& bytes : {QByteArray("\x01\x02\x03", 3), bounds + QByteArray(64, '\x7F'),
-                                  bounds + QByteArray("\x10\x00\x00\x00\xEA\x03\x00\x00", 8)}) {
-    OfferScript(bytes);
+  const QByteArray bounds = QByteArray("\x08\x00\x00\x00", 4) + QByteArray("\x0A\x00\x0A\x00\x20\x00\x20\x00", 8);
+  struct Case {
+    QByteArray bytes;
+    size_t reported;  // the paste's report; a block that is no script only beeps
+  };
+  const Case cases[] = {{QByteArray("\x01\x02\x03", 3), 0},
+                        {bounds + QByteArray(64, '\x7F'), 1},
+                        {bounds + QByteArray("\x10\x00\x00\x00\xEA\x03\x00\x00", 8), 1}};
+  for (const Case& c : cases) {
+    OfferScript(c.bytes);
     const int32_t before = ObjectCount();
     const MemRef undo = gSketch->undoHead;
     UIC_ClipboardPaste_actionProc(0);
     EXPECT_EQ(ObjectCount(), before);
     EXPECT_EQ(gSketch->undoHead, undo);
-    EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << bytes.size();
+    EXPECT_EQ(TestReports_TakeMessageBoxes().size(), c.reported) << c.bytes.size();
     TestReports_TakeAssertions();
   }
 }

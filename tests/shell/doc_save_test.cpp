@@ -35,6 +35,8 @@
 #include "porvane/stream.h"
 #include "porvane/user_errors.h"
 #include "porvane/web.h"
+#include "select/selection.h"
+#include "sketch/sketch_render.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/child_frame.h"
@@ -373,6 +375,27 @@ TEST_F(DocSaveTest, AWebPageKeepsTheDocumentModifiedAndAConstructionSpecClearsIt
   EXPECT_TRUE(doc->GetPathName().isEmpty());
   EXPECT_EQ(doc->m_saveKind, kSaveKind_Book);
   EXPECT_EQ(Entries(Folder()), (QStringList{"page.html", "spec.json"}));
+}
+
+TEST_F(DocSaveTest, APictureSaveWritesEveryObjectOfThePageAndKeepsTheSelection) {
+  Sketch* page = doc->GetFrontSketch();
+  gFrontmostSketch = page;
+  Sketch_activate(page, nullptr);
+  Sketch_ReconstrainAndRedrawAll(0);
+  Select(a);
+  Sketch_activate(nullptr, nullptr);
+  const QString path = Folder() + "/page.svg";
+  doc->m_saveKind = kSaveKind_Picture;
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  EXPECT_TRUE(TakeMessages().empty());
+  const QByteArray svg = Bytes(path);
+  EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
+  EXPECT_EQ(svg.count("<g data-bounds="), 3) << "the two points and the segment";
+  EXPECT_TRUE(svg.contains("<g data-bounds=\"10 20 10 20\">"));
+  EXPECT_EQ(Entries(Folder()), QStringList{"page.svg"}) << "no temporary file is left";
+  EXPECT_EQ(page->selectionHead, a);
+  EXPECT_EQ(GObj_Deref(a)->nextSelected, kNullMemRef) << "only what was selected before";
+  gFrontmostSketch = nullptr;
 }
 
 TEST_F(DocSaveTest, YesToThePreviewOpensThePageButNoLocalProgram) {

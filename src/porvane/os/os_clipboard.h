@@ -41,18 +41,23 @@ void OS_RegisterClipboardFormats();
 // imported picture); false leaves *genus untouched.
 bool OS_GetClipboardPictureGenus(int32_t* genus);
 
-// Empties the clipboard and puts a copy of sketch objects on it: the script block (size
-// bytes, the tool body) under the current script format with the supplemental bytes (the
-// copy bounds) in front, the table text (none for none) as text, and for a single picture
-// object (none for none) its genus. The region and picture flag ask for a picture of the
-// region, which this platform does not draw yet. The blocks stay the caller's. Refreshes
-// paste availability.
-void OS_ClipboardCopySketch(int32_t pictureFlag, const INT_Rect* region, GObj singlePicture, MemRef text,
-                            int32_t textSize, MemRef script, uint32_t scriptSize, const uint8_t* supplemental,
-                            int32_t supplementalSize);
+// Empties the clipboard and puts a copy of sketch objects on it, in one of two forms: a
+// single picture object (none for none) goes as its image, its PNG and its genus; otherwise
+// the script block (scriptSize bytes, the tool body) goes under the current script format
+// behind its supplemental bytes (the copy bounds), with, when pictureFlag is set, an SVG
+// picture of the region of the current sketch (its selected objects), the text (none for
+// none) as text and the notation block (none for none) as notation. The picture flag and a
+// picture object exclude each other. The script and notation blocks pass to the service,
+// which frees them in every case; the text record stays the caller's. Refreshes paste
+// availability.
+void OS_ClipboardCopySketch(int32_t pictureFlag, const INT_Rect* region, GObj singlePicture,
+                            const OS_ClipTextPair* text, MemRef notation, uint32_t notationSize, MemRef script,
+                            uint32_t scriptSize, const uint8_t* supplemental, int32_t supplementalSize);
 // The script on the clipboard (the current format before the previous one) as a new block
-// (*size bytes), its supplemental bytes copied into supplemental (at most capacity, their
-// count in *supplementalSize) and whether it is in the previous format; none when the
-// clipboard holds no script or memory runs out.
-MemRef OS_GetScriptedGObjsFromClipboard(uint32_t* size, uint8_t* supplemental, int32_t capacity,
-                                        int32_t* supplementalSize, int32_t* previousFormat);
+// (tag "OS_GetScriptedGObjsFromClipboard", *size bytes), its supplemental bytes copied into
+// supplemental, and whether it is in the previous format. None (a warning first) when the
+// stored supplemental size is not expectedSupplementalSize; none when the clipboard cannot
+// be opened, holds no script, the block is too short for its supplemental bytes, its script
+// part is empty, or memory runs out.
+MemRef OS_GetScriptedGObjsFromClipboard(uint32_t* size, uint8_t* supplemental, int32_t expectedSupplementalSize,
+                                        int32_t* previousFormat);
