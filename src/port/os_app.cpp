@@ -13,8 +13,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <set>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +25,8 @@
 #include "porvane/ui_metrics.h"
 #include "port/front_end_app.h"
 #include "port/menu_set.h"
+#include "port/folder_scan.h"
+#include "port/tool_menu.h"
 #include "port/mfs_gdi.h"
 #include "port/port_seams.h"
 #include "port/port_state.h"
@@ -99,66 +100,58 @@ int32_t OS_GetScreenResolution() {
 void OS_SetDefaultScreenResolution(Prefs* prefs) { prefs->screenResolution = OS_GetScreenResolution(); }
 
 namespace {
-// The tool-folder loader's job, with the loader's own field behind the scheduler's.
+// The tool-folder loader's job, with the loader's own fields behind the scheduler's.
 struct LoadToolFolderJob {
   Job job;
   int32_t reportResults;
+  int32_t scanStarted;
+  Win_FolderScan scan;
 };
 LoadToolFolderJob gLoadToolFolderJob = {};
 
 constexpr int32_t kToolFolderDepth = 5;
-
-bool IsToolDocumentName(const std::string& name) {
-  if (name.size() <= 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".fgx";
-}
-
-// The documents of the folder and of its subfolders to the depth, each folder's entries in
-// name order; a folder reached again (a link back up the tree) is not walked twice.
-void CollectToolDocuments(const std::filesystem::path& folder, int32_t depth, std::set<std::filesystem::path>& seen,
-                          std::vector<std::filesystem::path>& found) {
-  std::error_code error;
-  const std::filesystem::path real = std::filesystem::canonical(folder, error);
-  if (error || !seen.insert(real).second) return;
-  std::vector<std::filesystem::path> entries;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    entries.push_back(it->path());
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
-  for (const std::filesystem::path& entry : entries) {
-    if (std::filesystem::is_directory(entry, error)) {
-      if (depth < kToolFolderDepth) CollectToolDocuments(entry, depth + 1, seen, found);
-    } else if (!error && IsToolDocumentName(entry.filename().string()) && std::filesystem::is_regular_file(entry, error)) {
-      found.push_back(entry);
-    }
-    error.clear();
-  }
-}
-
-// Loads every document of the tool folder; one that cannot be read is skipped.
-int32_t LoadToolFolder_ActionProc(Job*, int32_t) {
-  if (gPrefs.toolFolder[0]) {
-    std::set<std::filesystem::path> seen;
-    std::vector<std::filesystem::path> found;
-    CollectToolDocuments(std::filesystem::path(gPrefs.toolFolder), 0, seen, found);
-    for (const std::filesystem::path& document : found) {
-      const QString path = QString::fromStdString(document.string());
-      const QString name = QString::fromStdString(document.stem().string());
-      ToolFolder_AddToolDocument(reinterpret_cast<const char16_t*>(path.utf16()),
-                                 reinterpret_cast<const char16_t*>(name.utf16()));
-    }
-  }
-  if (gLoadToolFolderJob.reportResults) ToolFolder_ReportLoadResults();
-  return 0;
-}
+constexpr qsizetype kToolPathUnits = 259;
 }  // namespace
 
+int32_t LoadToolFolder_FileProc(const QString& fullPath, const QString& fileName, uint32_t, void*) {
+  if (fullPath.size() < 5 || !fullPath.endsWith(QStringLiteral(".fgx"), Qt::CaseInsensitive)) return 1;
+  if (fullPath.size() > kToolPathUnits) return 1;
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  const QString name = dot < 0 ? fileName : fileName.left(dot);
+  // A document that cannot be read adds nothing; the scan goes on either way.
+  ToolFolder_AddToolDocument(reinterpret_cast<const char16_t*>(fullPath.utf16()),
+                             reinterpret_cast<const char16_t*>(name.utf16()));
+  return 1;
+}
+
+int32_t LoadToolFolder_ActionProc(Job* job, int32_t runToCompletion) {
+  auto* load = reinterpret_cast<LoadToolFolderJob*>(job);
+  if (!load->scanStarted) {
+    load->scanStarted = Win_FolderScan_Begin(LoadToolFolder_FileProc, load, nullptr, nullptr, &load->scan, kToolFolderDepth);
+    if (load->scanStarted && gPrefs.toolFolder[0]) {
+      const QString folder = QString::fromUtf8(gPrefs.toolFolder, static_cast<qsizetype>(strnlen(gPrefs.toolFolder, sizeof gPrefs.toolFolder)));
+      // Text that is no UTF-8 names no folder: the scan then ends at its first step.
+      if (!folder.contains(QChar::ReplacementCharacter)) Win_FolderScan_AddFolder(&load->scan, folder);
+    }
+  }
+  if (!load->scanStarted) return 0;
+  bool more = Win_FolderScan_Next(&load->scan);
+  while (more && runToCompletion) more = Win_FolderScan_Next(&load->scan);
+  if (!more) {
+    load->scanStarted = 0;
+    if (load->reportResults) ToolFolder_ReportLoadResults();
+  }
+  return more ? 1 : 0;
+}
+
 void OS_QueueLoadToolFolder(int32_t flags) {
-  if (gLoadToolFolderJob.job.queued) Job_Dequeue(&gLoadToolFolderJob.job);
-  gLoadToolFolderJob.reportResults = flags;
-  Job_Queue(&gLoadToolFolderJob.job, LoadToolFolder_ActionProc, 2, "LoadToolFolder_ActionProc");
+  LoadToolFolderJob& load = gLoadToolFolderJob;
+  if (load.job.queued) Job_Dequeue(&load.job);
+  // A scan still running is closed, so the new load starts from the top of the folder.
+  Win_FolderScan_Close(&load.scan);
+  load.reportResults = flags;
+  load.scanStarted = 0;
+  Job_Queue(&load.job, LoadToolFolder_ActionProc, 2, "LoadToolFolder_ActionProc");
 }
 
 namespace {

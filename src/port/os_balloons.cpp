@@ -258,27 +258,41 @@ void* OS_BalloonMenu_Create() {
   return OpenMenus().back().get();
 }
 
-int OS_Menu_Append(void* menu, int32_t flags, const char16_t* text, int checked, int32_t, int32_t items,
+int OS_Menu_Append(void* menu, int32_t flags, const char16_t* text, int checked, int32_t ownerDrawn, int32_t items,
                    int32_t* itemId) {
+  // A command nobody can tell apart from the others is a fault of the menu's builder.
+  Porvane_Assert(flags != 3 || itemId != nullptr, 2, "OS_Menu_Append was called for a command, without a valid oItemID.");
   auto* m = static_cast<BalloonMenu*>(menu);
   if (!m) return 0;
+  const int32_t id = items + 1;
   if (flags == 0) {
     m->menu.addSeparator();
-  } else if (flags == 1) {
-    // A section title: shown, never chosen.
-    QAction* action = m->menu.addAction(QString::fromUtf16(text));
-    action->setEnabled(false);
-    QFont font = action->font();
-    font.setBold(true);
-    action->setFont(font);
-  } else {
-    QAction* action = m->menu.addAction(QString::fromUtf16(text));
-    action->setCheckable(checked != 0);
-    action->setChecked(checked != 0);
-    action->setEnabled(flags != 2);
-    action->setData(items + 1);
+    return 1;
   }
-  if (itemId) *itemId = items + 1;
+  // Menu texts here are user data (tool names, expressions): an ampersand is a character.
+  QString shown = QString::fromUtf16(text ? text : u"");
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  QAction* action = m->menu.addAction(shown);
+  action->setCheckable(checked != 0);
+  action->setChecked(checked != 0);
+  if (flags == 1 || flags == 2) {
+    // Titles and unavailable entries are shown, never chosen.
+    action->setEnabled(false);
+    if (flags == 1) {
+      QFont font = action->font();
+      font.setBold(true);
+      action->setFont(font);
+    }
+    if (itemId) {
+      *itemId = id;
+      action->setData(id);
+    }
+    return 1;
+  }
+  // The calculator's owner-drawn items carry only their id; the caller draws them.
+  if (ownerDrawn) action->setProperty("ownerDrawn", true);
+  action->setData(id);
+  if (itemId) *itemId = id;
   return 1;
 }
 
@@ -288,7 +302,7 @@ int OS_Menu_AppendSubmenu(void* menu, void** submenu, int32_t, const char16_t* n
   if (!m || !submenu) return 0;
   m->submenus.push_back(std::make_unique<BalloonMenu>());
   BalloonMenu* child = m->submenus.back().get();
-  child->menu.setTitle(QString::fromUtf16(name ? name : u""));
+  child->menu.setTitle(QString::fromUtf16(name ? name : u"").replace(QLatin1Char('&'), QStringLiteral("&&")));
   QAction* action = m->menu.addMenu(&child->menu);
   action->setCheckable(checked != 0);
   action->setChecked(checked != 0);

@@ -24,6 +24,7 @@
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_commands.h"
+#include "porvane/os/os_dialogs.h"
 #include "porvane/os/os_front_end.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/os_services.h"
@@ -53,6 +54,9 @@ constexpr uint32_t kID_FileOpen = 57601;
 constexpr uint32_t kID_FileSave = 57603;
 constexpr uint32_t kID_FileSaveAs = 57604;
 constexpr uint32_t kID_SaveAsWebPage = 33903;
+constexpr uint32_t kID_FilePrintSetup = 57606;
+constexpr uint32_t kID_FilePrint = 57607;
+constexpr uint32_t kID_FilePrintPreview = 57609;
 
 constexpr int32_t kFirstPolygonGenus = 44;  // + the number of vertices
 
@@ -366,10 +370,14 @@ void UIC_NewFile_actionProc(int32_t) {
 void UIC_SaveAsWebPage_actionProc(int32_t) { UIC_PostMenuCommand(kID_SaveAsWebPage); }
 
 UIC_UNAVAILABLE_ACTION(UIC_About_actionProc)
-UIC_UNAVAILABLE_ACTION(OS_Print)
-UIC_UNAVAILABLE_ACTION(OS_PrintPreview)
-UIC_UNAVAILABLE_ACTION(OS_PrintSetup)
-UIC_UNAVAILABLE_ACTION(UIC_MemoryStressTest_actionProc)
+
+// The printing commands only post work to the frame, whose print command runs the print
+// dialog and the view's print loop.
+void OS_Print(int32_t) { UIC_PostMenuCommand(kID_FilePrint); }
+void OS_PrintPreview(int32_t) { UIC_PostMenuCommand(kID_FilePrintPreview); }
+void OS_PrintSetup(int32_t) { UIC_PostMenuCommand(kID_FilePrintSetup); }
+
+void UIC_MemoryStressTest_actionProc(int32_t) { OS_ShowOutOfMemoryDialog(); }
 
 void UIC_CloseFile_actionProc(int32_t argument) { OS_CloseFrontDocumentWindow(argument); }
 

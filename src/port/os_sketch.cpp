@@ -5,6 +5,11 @@
 #include "port/front_end_document.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_render.h"
+#include "porvane/uicommnd/available_commands.h"
+
+namespace {
+constexpr int32_t kActivityFamily = 13;
+}  // namespace
 
 void OS_Sketch_DisposeHook(Sketch*) {}
 
@@ -12,8 +17,9 @@ void OS_FadeFrontViewTraces() {
   if (Win_FrontEndDocument* document = Win_DocumentOf(gSketch)) document->FadeAllOverlays();
 }
 
-// Erase Traces: the frontmost sketch's traces go (their command family goes stale with
-// them) and its document's views are drawn again.
+// After an action button acted, when a sketch stops its activity, and as the Erase Traces
+// command: the frontmost sketch's trails go, the front document's views are drawn again,
+// and the commands of family 13 (which follow the sketch's activity) are brought up to date.
 void OS_ActionButtonRefresh(int32_t) {
   Sketch* const front = gFrontmostSketch;
   if (!front) return;
@@ -22,6 +28,7 @@ void OS_ActionButtonRefresh(int32_t) {
   Sketch_activate(front, &previous);
   OS_RefreshFrontDocumentViews();
   Sketch_activate(previous, nullptr);
+  UIC_MarkFamilyStale(kActivityFamily);
 }
 
 void OS_Draw_UpdateDirtyRect(int32_t flag) {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "books/book.h"
+#include "porvane/os/os_app.h"
 #include "porvane/os/os_dialogs.h"
+#include "porvane/os/os_strings.h"
 #include "scripts/custom_tool.h"
 #include "sketch/sketch.h"
 
@@ -21,29 +23,42 @@ int OS_ScriptToolIsAvailable(int32_t, int32_t) { return 0; }
 
 namespace {
 
+// The user is asked at most this many times; a user who keeps giving taken names and
+// refusing to replace them has cancelled in effect.
 constexpr int32_t kMostAsks = 100;
+constexpr int32_t kUserErrorTable = 9;
+constexpr uint16_t kDuplicateToolMessage = 29;
+constexpr uint16_t kDuplicateToolTitle = 30;
+constexpr int32_t kYesNoButtons = 12;
+constexpr char16_t kToolNameFormat[] = u"Tool #";
 
 bool NameIsFree(const std::u16string& name) {
   const Book* book = gFrontmostBook;
   return !book || !book->scriptTable || CustomTool_NameIsUnused(book->scriptTable, name.c_str());
 }
 
-// The name itself when it is free, else the name with the first number from 2 that makes it so.
-std::u16string FirstFreeName(const std::u16string& name) {
-  if (NameIsFree(name)) return name;
-  for (int32_t n = 2;; ++n) {
-    std::u16string numbered = name + u' ';
-    for (const char c : std::to_string(n)) numbered += static_cast<char16_t>(c);
-    if (NameIsFree(numbered)) return numbered;
+// "Tool #n" with the first n from 1 that no tool of the front book has.
+std::u16string FirstFreeToolName() {
+  for (int32_t n = 1;; ++n) {
+    std::u16string name = kToolNameFormat;
+    for (const char c : std::to_string(n)) name += static_cast<char16_t>(c);
+    if (NameIsFree(name)) return name;
   }
+}
+
+// Whether the user wants the tool of that name replaced.
+bool ReplaceExistingTool() {
+  char16_t message[512] = {};
+  OS_GetStringAsUTF16(kUserErrorTable, kDuplicateToolMessage, message, 512);
+  return OS_MessageBoxFromStringTable(kUserErrorTable, kDuplicateToolTitle, message, kYesNoButtons, 1) != 0;
 }
 
 }  // namespace
 
 int OS_MakeUniqueToolName(char16_t* name, int32_t capacity) {
-  if (capacity <= 0) return 0;
-  std::u16string text = FirstFreeName(name);
-  // The user is asked again while the name is taken (or empty).
+  if (!name || capacity <= 0) return 0;
+  std::u16string text = FirstFreeToolName();
+  UTF16char_strlcpy(name, text.c_str(), capacity);
   for (int32_t ask = 0; ask < kMostAsks; ++ask) {
     int confirmed = 0;
     if (Port_State().toolName) {
@@ -55,11 +70,12 @@ int OS_MakeUniqueToolName(char16_t* name, int32_t capacity) {
       text = buffer;
     }
     if (!confirmed) return 0;
-    if (!text.empty() && NameIsFree(text)) {
+    // A tool needs a name to be chosen by: an empty answer is asked again.
+    if (text.empty()) continue;
+    if (NameIsFree(text) || ReplaceExistingTool()) {
       UTF16char_strlcpy(name, text.c_str(), capacity);
       return 1;
     }
-    if (!text.empty()) text = FirstFreeName(text);
   }
   return 0;
 }

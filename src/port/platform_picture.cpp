@@ -463,8 +463,31 @@ bool MulDiv(int64_t a, int64_t b, int64_t c, int32_t* out) {
 bool Win_IsEnhMetafile(MemRef metafile) {
   if (!metafile || GMem_GetHandleSize(metafile) < kEMFHeaderBytes) return false;
   const auto* b = static_cast<const uint8_t*>(GMem_Deref(metafile));
-  return Get32(b) == 1 && static_cast<uint32_t>(Get32(b + 40)) == kEMFSignature;
+  const auto headerSize = static_cast<uint32_t>(Get32(b + 4));
+  return Get32(b) == 1 && static_cast<uint32_t>(Get32(b + 40)) == kEMFSignature && headerSize >= kEMFHeaderBytes &&
+         headerSize <= GMem_GetHandleSize(metafile);
 }
+
+namespace {
+
+constexpr int32_t kEMR_EOF = 14;
+
+// Every record of the metafile lies inside it: sizes of at least 8 bytes in whole words,
+// the last record the end-of-file record. The converter trusts the sizes it reads.
+bool EMFRecordsFit(const uint8_t* bytes, uint32_t size) {
+  uint32_t at = 0;
+  int32_t type = 0;
+  while (at < size) {
+    if (size - at < 8) return false;
+    type = Get32(bytes + at);
+    const auto length = static_cast<uint32_t>(Get32(bytes + at + 4));
+    if (length < 8 || length % 4 != 0 || length > size - at) return false;
+    at += length;
+  }
+  return type == kEMR_EOF;
+}
+
+}  // namespace
 
 int Win_GetEMFFrameSize(MemRef metafile, int32_t targetResolution, int raw, int32_t* width, int32_t* height) {
   *width = *height = 0;
@@ -501,6 +524,7 @@ QImage Win_RenderEMFToBitmap(MemRef metafile, int32_t width, int32_t height) {
   const uint32_t size = GMem_GetHandleSize(metafile);
   if (size > kMaxEMFPlayBytes) return {};
   const auto* bytes = static_cast<const char*>(GMem_Deref(metafile));
+  if (!EMFRecordsFit(reinterpret_cast<const uint8_t*>(bytes), size)) return {};
   // The converter wants a writable buffer; it gets a copy so the handle stays untouched.
   std::vector<char> contents(bytes, bytes + size);
   char svgNamespace[] = "svg";

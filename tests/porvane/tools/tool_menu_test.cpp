@@ -3,6 +3,10 @@
 // report, choosing and forgetting the folder, and tools chosen and played through the map.
 #include <QAction>
 #include <QMenu>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include "port/folder_picker.h"
 #include "port/script_view_window.h"
 #include "port/support_files.h"
+#include "port/port_seams.h"
 #include "port/tool_menu.h"
 #include "porvane/interactions.h"
 #include "porvane/jobs.h"
@@ -371,6 +376,66 @@ TEST_F(ToolMenuTest, CopyingAToolAddsAChangedToolToTheTarget) {
   // Inconsistent parameters are refused.
   EXPECT_EQ(ToolMenu_DoAction(ItemId(circles, QStringLiteral("Circumcircle")), &request, nullptr, 0), 0);
   EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::u16string> DocumentNames() {
+  std::vector<std::u16string> names;
+  for (int32_t i = 0; i < ToolFolder_NumDocuments(); ++i) names.emplace_back(ToolFolder_GetDocument(i).name);
+  return names;
+}
+
+TEST_F(ToolMenuTest, TheFolderLoadsAnEntryATickAndAFreshQueueStartsFromTheTop) {
+  for (const char* name : {"Triangle.FGX", "a.fgx", ".fgx"}) fs::copy_file(kExampleTools, folder / name);
+  Put(folder / "notes.txt", "not a document");
+  fs::create_directories(folder / "sub");
+  fs::copy_file(kExampleTools, folder / "sub" / "Square.fgx");
+  std::snprintf(gPrefs.toolFolder, kPrefsToolFolderBytes, "%s", folder.string().c_str());
+  OS_QueueLoadToolFolder(0);
+  // Halfway through, the folder is loaded again from the start, as a reload does.
+  for (int i = 0; i < 20 && ToolFolder_NumDocuments() == 0; ++i) ASSERT_EQ(Job_ProcessTick(), 1);
+  EXPECT_EQ(ToolFolder_NumDocuments(), 1) << "one entry a tick";
+  ToolFolder_UnloadAll();
+  OS_QueueLoadToolFolder(0);
+  int32_t ticks = 0;
+  while (Job_ProcessTick()) ++ticks;
+  EXPECT_GE(ticks, 6) << "six entries, each in a tick of its own";
+  EXPECT_EQ(DocumentNames(), (std::vector<std::u16string>{u"", u"Triangle", u"a", u"Square"}));
+}
+
+TEST_F(ToolMenuTest, AltWhileTheMenuOpensPlaysTheChosenToolOnTheSelection) {
+  fs::copy_file(kExampleTools, folder / "Circles.fgx");
+  LoadFolder();
+  TakeReport();
+  const GObj p = PointAt(0, 0);
+  const GObj q = PointAt(40, 0);
+  Select(p);
+  Select(q);
+  QWidget window;
+  window.show();
+  QTest::keyPress(window.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+  ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+  bool offered = false;
+  const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu* shown, const QPoint&) -> QAction* {
+    QMenu* circles = Submenu(shown, QStringLiteral("Circles"));
+    if (!circles) return nullptr;
+    for (QAction* action : circles->actions())
+      if (action->text() == QStringLiteral("Perpendicular Bisector")) {
+        offered = action->isEnabled();
+        return action;
+      }
+    return nullptr;
+  });
+  EXPECT_EQ(OS_TrackToolMenu(0, 0, 0, &window), 1);
+  Port_SetMenuExecHandler(previous);
+  QTest::keyRelease(window.windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_TRUE(offered);
+  bool line = false;
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) line = line || GObj_Deref(g)->relation == Perpend_C;
+  EXPECT_TRUE(line) << "played at once, not made the current tool";
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ TEST_F(CommandExecutionTest, ChoiceIsLoggedAndRunsTheChosenActionWithItsArgument
 }
 
 TEST_F(CommandExecutionTest, UnbuiltCommandReportsThatItIsNotAvailable) {
-  const uint16_t stress = Register({162})[0];  // gMem Stress Test
+  const uint16_t about = Register({34})[0];  // About, whose box the shell shows itself
   UIC_UpdateStaleCommands();
-  UIC_ExecuteCommand(stress);
-  EXPECT_NE(LogText().find("UIC\t UIC_MemoryStressTest_actionProc\t not available yet\t"), std::string::npos);
+  UIC_ExecuteCommand(about);
+  EXPECT_NE(LogText().find("UIC\t UIC_About_actionProc\t not available yet\t"), std::string::npos);
 }
 
 TEST_F(CommandExecutionTest, DisabledSlotIsAContractViolation) {
