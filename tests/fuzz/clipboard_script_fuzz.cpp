@@ -1,8 +1,14 @@
-// libFuzzer target of pasting: the input is what another program could put on the clipboard
-// under the script format (the 8 bytes of copy bounds, then a tool body), pasted into a
-// sketch that already holds a small construction, in the current and the previous format.
-// A paste answers a result code; whatever it did, the sketch's objects stay in dependency
-// order and the construction that was there is untouched. Nothing may crash or leak.
+// libFuzzer target of pasting: the input is the block another program could put on the
+// clipboard under a script format (a stated supplemental size, the 8 bytes of copy bounds,
+// then a tool body). It is read by the clipboard's script reader from the current and from
+// the previous format, and what it hands out is pasted into a sketch that already holds a
+// small construction. The reader hands out a block only when the stated size is 8 and a
+// script follows, and then exactly the bytes behind the bounds; a paste answers a result
+// code; whatever it did, the sketch's objects stay in dependency order and the construction
+// that was there is untouched. Nothing may crash or leak.
+#include <QByteArray>
+#include <QMimeData>
+#include <QString>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,6 +21,7 @@
 #include "gobjdefs/point_kind.h"
 #include "porvane/debug/debug_commands.h"
 #include "porvane/memory/gmem.h"
+#include "port/os_clipboard.h"
 #include "scripts/paste.h"
 #include "sketch/sketch.h"
 
@@ -51,14 +58,25 @@ void PasteOnce(const uint8_t* data, size_t size, int previousFormat) {
   }
   int32_t before = 0;
   for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) ++before;
-  INT_Rect bounds{};
-  if (Paste_DecodeCopyBounds(data, static_cast<int32_t>(size), &bounds) == 0 && size > kPasteBoundsBytes) {
-    const auto n = static_cast<uint32_t>(size - kPasteBoundsBytes);
-    const MemRef block = GMem_NewHandle(n, 0, "fuzz", 0);
-    if (block) {
-      std::memcpy(GMem_Ptr<uint8_t>(block), data + kPasteBoundsBytes, n);
+  QMimeData clipboard;
+  clipboard.setData(QString::fromLatin1(previousFormat ? "application/x-fgx400-script" : "application/x-fgx500-script"),
+                    QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  uint8_t supplemental[kPasteBoundsBytes] = {};
+  uint32_t n = 0;
+  int32_t readPrevious = -1;
+  const MemRef block = Win_GetScriptedGObjsFrom(&clipboard, &n, supplemental, kPasteBoundsBytes, &readPrevious);
+  const bool expected = size > 4 + kPasteBoundsBytes && data[0] == kPasteBoundsBytes && !data[1] && !data[2] && !data[3];
+  if ((block != kNullMemRef) != expected || readPrevious != previousFormat) __builtin_trap();
+  if (block) {
+    if (n != size - 4 - kPasteBoundsBytes || std::memcmp(GMem_Deref(block), data + 12, n) != 0 ||
+        std::memcmp(supplemental, data + 4, kPasteBoundsBytes) != 0)
+      __builtin_trap();
+    INT_Rect bounds{};
+    if (Paste_DecodeCopyBounds(supplemental, kPasteBoundsBytes, &bounds) == 0) {
       const int32_t result = Paste_PasteScriptFromBlock(block, n, &bounds, previousFormat);
       if (result < 0) __builtin_trap();
+    } else {
+      GMem_DisposeHandle(block);
     }
   }
   int32_t after = 0;

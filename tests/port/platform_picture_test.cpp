@@ -324,6 +324,17 @@ TEST_F(PlatformPictureTest, MetafilesPlayAtTheirFrameSizeAndDamagedOnesGiveNoPic
   int32_t w = 0, h = 0;
   ASSERT_TRUE(Win_GetEMFFrameSize(Block(emf), 96, 1, &w, &h));
   EXPECT_EQ(QSize(w, h), QSize(20, 10));
+  // A 320 x 240 mm reference device counts as 96 dpi; any other is measured: 640 pixels in
+  // 160 mm is 102 dpi across, 240 pixels in 240 mm 25 dpi down.
+  ASSERT_TRUE(Win_GetEMFFrameSize(Block(emf), 192, 0, &w, &h));
+  EXPECT_EQ(QSize(w, h), QSize(40, 20));
+  std::vector<uint8_t> measured = emf;
+  measured[72] = 0x80, measured[73] = 0x02;  // 640 device pixels across
+  measured[80] = 0xA0, measured[81] = 0x00;  // in 160 mm
+  ASSERT_TRUE(Win_GetEMFFrameSize(Block(measured), 96, 1, &w, &h));
+  EXPECT_EQ(QSize(w, h), QSize(80, 10)) << "the frame in the device's own pixels";
+  ASSERT_TRUE(Win_GetEMFFrameSize(Block(measured), 102, 0, &w, &h));
+  EXPECT_EQ(QSize(w, h), QSize(80, 41));
 
   const QImage played = Win_RenderEMFToBitmap(Block(emf), 20, 10);
   ASSERT_FALSE(played.isNull());
