@@ -204,7 +204,9 @@ TEST_F(ClipboardCopyTest, ASinglePictureGoesAsItsImagePngAndOneGenus) {
     int genusFormats = 0;
     for (const QString& f : {kPictureGenus, kDrawingGenus}) genusFormats += data->hasFormat(f);
     EXPECT_EQ(genusFormats, c.expected ? 1 : 0) << c.genus;
-    if (c.expected) EXPECT_EQ(data->data(QString::fromLatin1(c.expected)).size(), 3);
+    if (c.expected) {
+      EXPECT_EQ(data->data(QString::fromLatin1(c.expected)).size(), 3);
+    }
     EXPECT_FALSE(data->hasFormat(kScript500) || data->hasFormat(kSvg));
   }
   GObj_Deref(picture)->genus = ImportedPicture_Genus;
