@@ -247,6 +247,7 @@ void CMfsButton::DrawItem(const Win_DrawItem& item) {
                                                               : area.left());
     MFS_Render(m_tree, &m_context, nullptr);
   }
+  m_drawnStep = sizeStep;
   sizeStep = savedStep;
 }
 
@@ -268,7 +269,10 @@ HyperMFSLink* CMfsButton::HitTestLink(const QPoint* point) {
   if (!m_tree || !InLinkMode()) return nullptr;
   MfsDCScope scope(&m_context, this, m_fontNumber, m_fontSize);
   HyperMFS_UpdateMappedHyperlinks(m_tree, &m_links);
-  return FindBalloonUnderMouse(m_tree, m_context, INT_Point{Clamp16(at.x()), Clamp16(at.y())}, m_links);
+  // At the size the expression was drawn at, should a changed link make it measure again.
+  OSMfs context = m_context;
+  context.style.attr[kMFSStyle_ScriptLevel] = m_drawnStep;
+  return FindBalloonUnderMouse(m_tree, context, INT_Point{Clamp16(at.x()), Clamp16(at.y())}, m_links);
 }
 
 HyperMFSLink* CMfsButton::TrackLink(HyperMFSLink* link, bool pressed) {

@@ -149,6 +149,7 @@ class CMfsButton : public QPushButton {
   int32_t m_fontNumber = -1;
   int32_t m_fontSize = -1;
   bool m_mouseToButton = true;
+  int16_t m_drawnStep = 0;  // the size step of the last drawing
 };
 
 // Modes of the object window.

@@ -116,6 +116,47 @@ TEST_F(MfsButtonTest, FocusedFramedControlShowsTheTintAndASelectionBoxTwoPixelsW
   EXPECT_NE(Drawn(plain, kODS_Focus).pixelColor(3, 20), tint);
 }
 
+// The real notation back end on an image of pixel ratio 2: the same layout, in twice the pixels.
+class MfsButtonDpiTest : public CoreTest {};
+
+TEST_F(MfsButtonDpiTest, NotationIsDrawnAtTheDevicePixelRatio) {
+  struct Ink {
+    QRect box;
+    int count = 0;
+  };
+  auto inkAt = [](qreal ratio) {
+    CMfsButton button(TextTree("Wxy"));
+    button.resize(80, 30);
+    button.SetWrap(0);
+    button.SetFontNumberAndSize(1, 16);
+    QImage image(QSize(80, 30) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Win_DrawItem item;
+    item.dc = &painter;
+    item.rect = QRect(0, 0, 80, 30);
+    button.DrawItem(item);
+    painter.end();
+    const QColor background = button.palette().color(QPalette::Window);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) != background) {
+          ink.box |= QRect(x, y, 1, 1);
+          ++ink.count;
+        }
+    return ink;
+  };
+  const Ink single = inkAt(1);
+  const Ink doubled = inkAt(2);
+  ASSERT_GT(single.count, 0);
+  EXPECT_NEAR(doubled.box.width(), 2 * single.box.width(), 4);
+  EXPECT_NEAR(doubled.box.center().x(), 2 * single.box.center().x(), 3);
+  EXPECT_NEAR(doubled.box.center().y(), 2 * single.box.center().y(), 3);
+  EXPECT_GT(doubled.count, 3 * single.count) << "drawn in device pixels, not scaled up from a small picture";
+}
+
 class LinkActor final : public CHyperMfsLinkActor {
  public:
   void ActOnLink(HyperMFSLink* link) override { acted.push_back(link); }
