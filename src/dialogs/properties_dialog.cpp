@@ -67,36 +67,37 @@ constexpr int32_t kSamplerDomainMessage = 6;
 constexpr uint16_t kShown = kDlgControlFlag_Enabled | kDlgControlFlag_Visible;
 
 // gSheetsToShow: the pages each kind shows before the rules of DlgProp_SheetIsShown.
+constexpr uint32_t Bit(int32_t sheet) { return 1u << sheet; }
 struct KindSheets {
   int32_t kind;
-  std::initializer_list<int32_t> sheets;
+  uint32_t sheets;
 };
-const KindSheets gSheetsToShow[] = {
-    {TextKind, {kPropertySheet_Object}},
-    {PointKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {StraightKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {CircleKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {PolygonKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {CircleInteriorKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {SamplerKind, {kPropertySheet_Object, kPropertySheet_Plot}},
-    {MeasureKind, {kPropertySheet_Object, kPropertySheet_Label, kPropertySheet_Value}},
-    {CoordSysKind, {kPropertySheet_Object}},
-    {AxisKind, {kPropertySheet_Object, kPropertySheet_Label, kPropertySheet_Axis}},
-    {ActionKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {ExpressionKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {ArcKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {ArcInteriorKind, {kPropertySheet_Object, kPropertySheet_Label}},
-    {MapKind, {kPropertySheet_Object, kPropertySheet_Iteration}},
-    {IterateImageKind, {kPropertySheet_Object, kPropertySheet_Iteration}},
-    {PictureKind, {kPropertySheet_Object}},
-    {TableKind, {kPropertySheet_Object}},
-    {AngleMarkerKind, {kPropertySheet_Object, kPropertySheet_Label, kPropertySheet_Marker}},
-    {PathMarkerKind, {kPropertySheet_Object, kPropertySheet_Marker}},
+constexpr KindSheets gSheetsToShow[] = {
+    {TextKind, Bit(kPropertySheet_Object)},
+    {PointKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {StraightKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {CircleKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {PolygonKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {CircleInteriorKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {SamplerKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Plot)},
+    {MeasureKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label) | Bit(kPropertySheet_Value)},
+    {CoordSysKind, Bit(kPropertySheet_Object)},
+    {AxisKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label) | Bit(kPropertySheet_Axis)},
+    {ActionKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {ExpressionKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {ArcKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {ArcInteriorKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label)},
+    {MapKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Iteration)},
+    {IterateImageKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Iteration)},
+    {PictureKind, Bit(kPropertySheet_Object)},
+    {TableKind, Bit(kPropertySheet_Object)},
+    {AngleMarkerKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Label) | Bit(kPropertySheet_Marker)},
+    {PathMarkerKind, Bit(kPropertySheet_Object) | Bit(kPropertySheet_Marker)},
 };
 
 bool KindShows(int32_t kind, int32_t sheet) {
   for (const KindSheets& row : gSheetsToShow)
-    if (row.kind == kind) return std::find(row.sheets.begin(), row.sheets.end(), sheet) != row.sheets.end();
+    if (row.kind == kind) return (row.sheets & Bit(sheet)) != 0;
   return sheet == kPropertySheet_Object;
 }
 
