@@ -25,6 +25,7 @@
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
+#include "shell/page_tab_ctrl.h"
 #include "sketch/sketch.h"
 
 namespace {
@@ -97,7 +98,7 @@ class TabDivider : public QWidget {
 }  // namespace
 
 CFgxSplitter::CFgxSplitter(QWidget* parent)
-    : QWidget(parent), m_pTabArea(new QWidget), m_pTabBar(new QTabBar(m_pTabArea)), m_pDivider(new TabDivider(this, m_pTabArea)) {
+    : QWidget(parent), m_pTabArea(new QWidget), m_pTabBar(new CPageTabCtrl(m_pTabArea)), m_pDivider(new TabDivider(this, m_pTabArea)) {
   setObjectName(QStringLiteral("FgxSplitter"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -17,6 +18,7 @@
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
 #include "shell/doc_template.h"
+#include "shell/page_tab_ctrl.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
 
@@ -118,6 +120,34 @@ TEST_F(PageTabsTest, ClickingATabSwitchesThePageAndRemembersTheOneLeft) {
   ASSERT_NE(book->backStack, nullptr);
   EXPECT_EQ(book->backStack->pageId, first->header.pageID);
   EXPECT_EQ(Tabs()->currentIndex(), 2);
+}
+
+TEST_F(PageTabsTest, TabsDrawTheirNamesThemselvesAndTheShownPageWhite) {
+  AddPages();
+  auto* tabs = qobject_cast<CPageTabCtrl*>(Tabs());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->DrawnText(1), QStringLiteral("R&D")) << "the ampersand as itself";
+  Sketch_SetName(doc->GetBook()->activePage, std::u16string(45, u'w').c_str());
+  OS_Book_RebuildPageTabs(doc->GetBook());
+  EXPECT_EQ(tabs->DrawnText(0), QString(39, u'w')) << "a long name is cut";
+
+  // The shown page's text sits 5 pixels lower and further right; the offset above the top
+  // follows the scroll bars' height.
+  const QRect item(10, 20, 60, 16);
+  EXPECT_EQ(CPageTabCtrl::TextOrigin(item, false, 16), QPoint(14, 19));
+  EXPECT_EQ(CPageTabCtrl::TextOrigin(item, true, 16), QPoint(19, 24));
+  EXPECT_EQ(CPageTabCtrl::TextOrigin(item, false, 11), QPoint(14, 18));
+
+  tabs->setCurrentIndex(2);
+  QImage face(60, 16, QImage::Format_ARGB32);
+  for (const bool selected : {true, false}) {
+    face.fill(Qt::black);
+    QPainter painter(&face);
+    tabs->DrawItem(&painter, face.rect(), 2, selected);
+    painter.end();
+    EXPECT_EQ(face.pixelColor(face.width() - 2, face.height() - 2),
+              selected ? QColor(Qt::white) : tabs->palette().color(QPalette::Button));
+  }
 }
 
 }  // namespace
