@@ -76,6 +76,12 @@ bool PortPicture_SetImage(PictureBlob* blob, const QImage& image) {
   return true;
 }
 
+bool PortPicture_SetPicture(PictureBlob* blob, PlatformPicturePtr picture) {
+  if (!picture) return false;
+  SetBlobPicture(blob, std::move(picture));
+  return true;
+}
+
 QImage PortPicture_Image(const PictureBlob* blob) {
   const PlatformPicture* picture = Picture(blob);
   return picture ? picture->Image().Inner() : QImage();

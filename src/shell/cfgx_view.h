@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "books/page_setup.h"
 #include "porvane/geometry/int_rect.h"
 #include <memory>
 
@@ -25,6 +26,7 @@
 #include "shell/view_ink_collector.h"
 
 class QInputMethodEvent;
+class QMimeData;
 class QTabletEvent;
 class QPainter;
 class QScrollBar;
@@ -192,6 +194,15 @@ class CFGXView : public QAbstractScrollArea, public Win_InkView {
   // enabled collector, and then no mouse event is made of it).
   bool OnTabletEvent(QTabletEvent* event);
 
+  // Drag and drop of pictures: the data, the keys held (Shift keeps the picture colour opaque,
+  // Alt keeps the pixel size) and the client point. The enter opens the core's session; the
+  // effect is a copy only over the page with something to import.
+  Qt::DropAction OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers keys, const QPoint& at);
+  Qt::DropAction OnDragOver(const QMimeData* data, Qt::KeyboardModifiers keys, const QPoint& at);
+  void OnDragLeave();
+  // Whether a picture was imported.
+  bool OnDrop(const QMimeData* data, Qt::KeyboardModifiers keys, const QPoint& at);
+
   // Tests and the frame benchmark: the pending rectangle and the last client size handled.
   const INT_Rect& PendingRect() const { return m_pendingRect; }
   OS_DrawingWindow& DrawWindow() { return m_drawWnd; }
@@ -205,6 +216,9 @@ class CFGXView : public QAbstractScrollArea, public Win_InkView {
   uint8_t m_bInOnDraw = 0;
   uint8_t m_bUpdatingOffscreen = 0;
   uint8_t m_bAltPress = 0;
+  PageSetup m_pageSetup{};  // scalePercent 0: not yet filled from the printer
+  int32_t m_dropCount = 0;  // importable pictures of the current drag
+  uint8_t m_bDropTracking = 0;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -221,6 +235,10 @@ class CFGXView : public QAbstractScrollArea, public Win_InkView {
   void changeEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool focusNextPrevChild(bool next) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void OnScroll(Qt::Orientation bar, int32_t code, int32_t thumb);
