@@ -263,14 +263,6 @@ std::u16string HelpFolderURL() {
   return url;
 }
 
-// Whether a "file://" URL names a page inside the help folder (its dot segments resolved).
-bool IsHelpFile(std::u16string_view url) {
-  const std::u16string help = HelpFolderURL();
-  if (help.empty() || url.size() <= help.size() || url.substr(0, help.size()) != help) return false;
-  std::string below;
-  return PathInsideFolder(url.substr(help.size()), &below) && !below.empty();
-}
-
 bool IsScheme(std::u16string_view link, const char* scheme) {
   size_t colon = 0;
   if (!SchemeEnd(link, &colon)) return false;
@@ -363,13 +355,15 @@ char16_t* RDB_ResolveLinkToURL(const char16_t* documentFolder, const char16_t* a
     case kLinkKind_Index: url = u"http://" + std::u16string(rest); break;
     default: url = text; break;
   }
-  // Only web and mail addresses, documents, indexes and help pages are opened from a link:
-  // anything else (a script or data address, another local file, an unknown scheme) could
-  // make the system run something the document's author chose.
+  // Only web and mail addresses, documents, indexes, help pages and local files are opened
+  // from a link: anything else (a script or data address, an unknown scheme) could make the
+  // system run something the document's author chose. Whether a local file would run is
+  // for the platform's opener to tell; the program's own schemes stay inside their folders.
   if (!result) {
     const bool openable = classified == kLinkKind_Document || classified == kLinkKind_Index ||
                           raw == kLinkKind_Help || raw == kLinkKind_HTTP || raw == kLinkKind_HTTPS ||
-                          IsScheme(text, "mailto") || (raw == kLinkKind_File && IsHelpFile(text));
+                          IsScheme(text, "mailto") || raw == kLinkKind_File || raw == kLinkKind_SketchApp ||
+                          raw == kLinkKind_SketchDoc;
     if (!openable) result = kRDBErr_Refused;
   }
   if (result) {

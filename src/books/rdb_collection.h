@@ -71,8 +71,8 @@ int32_t RDB_LaunchClassOfKind(int32_t kind);
 // Resolves the link with the program's schemes into a new URL (Porv_malloc, tag
 // "Concat_URL"), or none with *error set: 412 a "sketchdoc://" link of a document never saved,
 // 416 no help folder, 403 a path that leaves its folder or a target that is neither a web or
-// mail address, a document, an index nor a help page, 100 memory. The folders are local
-// paths or none.
+// mail address, a document, an index, a help page nor a local file, 100 memory. Whether a
+// local file may be opened is the opener's to decide. The folders are local paths or none.
 char16_t* RDB_ResolveLinkToURL(const char16_t* documentFolder, const char16_t* applicationFolder,
                                const char16_t* link, int32_t* kind, int32_t* error);
 // *out = prefix (8-bit, widened unit by unit) + a + b as a new block; 0 or 100.

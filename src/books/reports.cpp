@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kBuildString = "5.11D3062(dev)";
 constexpr const char* kReportLogName = "ReportGeneration_LogFile.txt";
+constexpr int32_t kReportFolderDepth = 6;  // how deep a folder report looks
 
 struct ReportRow {
   const char* name;
@@ -511,10 +512,10 @@ void DEBUG_Report_RunOverDomain(DEBUG_ReportProc reportProc, void* reportData, D
     }
     case kReportDomain_AllSketches: OS_ForEachOpenBook(WalkOpenBook, &w); break;
     case kReportDomain_ChosenDirectory:
-      w.stopped = !OS_Debug_ChooseReportFolder(gReportPath, WalkDocument, &w);
+      w.stopped = OS_Debug_ChooseReportFolder(WalkDocument, &w, gReportPath, kReportFolderDepth) != 0;
       break;
     case kReportDomain_ChosenSketch:
-      w.stopped = !OS_Debug_RunReportOverFolder(gReportPath, WalkDocument, &w);
+      w.stopped = OS_Debug_RunReportOnDocument(WalkDocument, &w, gReportPath) != 0;
       break;
     default: Porvane_Assert(0, 1, "Using Reports with invalid gDEBUG_Report_ReportDomain!"); break;
   }

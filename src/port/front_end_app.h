@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "porvane/stream.h"
+
 class QWidget;
 class Win_FrontEndDocument;
 
@@ -33,6 +35,13 @@ class Win_FrontEndApp {
   virtual Win_FrontEndDocument* OpenDocumentAt(int32_t) const { return nullptr; }
   // Opens a document file as the File menu does; the document, or none.
   virtual Win_FrontEndDocument* OpenDocumentFile(const char16_t*) { return nullptr; }
+  // Opens a document fetched by a link from the memory stream under the name (no path, so
+  // a save asks where); the stream is the application's either way. The document, or none
+  // (the error has been reported).
+  virtual Win_FrontEndDocument* OpenDocumentFromLink(StreamID stream, const char16_t*) {
+    StreamDispose(stream);
+    return nullptr;
+  }
   // The main frame re-evaluates the paste commands.
   virtual void RefreshPasteWithoutViewer() {}
   // A menu command that is not an installed command (0x9000 + slot) reaches the frame: true

@@ -114,6 +114,9 @@ class Win_FrontEndDocument {
   virtual Book* GetBook() const { return nullptr; }
   // The document's title (for the page services), UTF-16.
   virtual std::u16string GetTitle() const { return {}; }
+  // The full path of the file the document came from or was saved to, UTF-16 with "/";
+  // empty for a document never saved.
+  virtual std::u16string GetPath() const { return {}; }
   // The book's pages changed: the page tabs of every splitter are made again.
   virtual void RebuildPageTabs() {}
   // The book's active page changed from the old index to the new one.

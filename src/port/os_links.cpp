@@ -1,25 +1,46 @@
-// Links: only web and mail addresses and existing help pages (or local pages) are handed to
-// the system, so no document can make the program run anything. Help links ("help://")
-// name pages of the help folder and may not leave it. A local file given by its absolute
-// path opens only when nothing would run it.
+// Links. The core resolves a link into an address and says what kind it is; this file opens
+// it. Documents open in the program, collection indexes in the remote document browser, and
+// everything else is handed to the system's opener under one rule: web and mail addresses,
+// and local files that nothing would run (no execute bits, no launcher, no script). So no
+// document can make the program run anything, and nothing is ever given arguments.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QUrl>
+#include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "books/book.h"
+#include "books/file_util.h"
+#include "books/rdb_collection.h"
+#include "books/reports.h"
+#include "port/choose_folder.h"
+#include "port/folder_picker.h"
+#include "port/front_end_app.h"
+#include "port/front_end_document.h"
 #include "port/port_state.h"
+#include "porvane/os/os_books.h"
 #include "porvane/os/os_links.h"
+#include "porvane/stream.h"
 #include "porvane/text/utf16char.h"
+#include "sketch/sketch.h"
 
 namespace {
 
 constexpr int32_t kDescriptionUnits = 256;
+constexpr int32_t kCancelled = 105;
+constexpr int32_t kNameUnits = 128;  // 127 characters and the terminator
+constexpr int32_t kLinkTimeoutMs = 5000;
+constexpr int32_t kPathUnits = 260;
 
 QString HelpFolder() {
   const std::string& chosen = Port_State().helpFolder;
@@ -29,55 +50,192 @@ QString HelpFolder() {
   return QCoreApplication::applicationDirPath() + "/../share/drafton/help";
 }
 
-// The local page a help or file link names, or empty when it names none or leaves the
-// help folder. A local file given by its absolute path opens only when nothing would run it.
-QString LocalPage(const QString& link) {
-  if (link.startsWith("help://", Qt::CaseInsensitive)) {
-    const QString relative = QUrl::fromPercentEncoding(link.mid(7).toUtf8());
-    const QString folder = QDir(HelpFolder()).canonicalPath();
-    const QString page = QFileInfo(folder + "/" + relative).canonicalFilePath();
-    if (folder.isEmpty() || page.isEmpty() || !page.startsWith(folder + "/")) return {};
-    return page;
+// A file whose name says something runs it, whatever its mode.
+bool HasRunnableSuffix(const QString& suffix) {
+  static const std::array<const char*, 22> kSuffixes = {
+      "desktop", "sh",  "bash", "csh", "zsh", "ksh",     "fish", "py",  "pl",  "rb",  "php",
+      "js",      "jar", "exe",  "com", "bat", "cmd",     "msi",  "ps1", "vbs", "run", "appimage"};
+  return std::any_of(kSuffixes.begin(), kSuffixes.end(),
+                     [&suffix](const char* s) { return suffix.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; });
+}
+
+// The canonical path of a regular local file that nothing would run: no execute bit for
+// anyone, no launcher or script by its name, and no "#!" line; empty for anything else.
+QString InertLocalFile(const QString& path) {
+  if (path.isEmpty() || !path.startsWith(QLatin1Char('/'))) return {};
+  const QString real = QFileInfo(path).canonicalFilePath();
+  const QFileInfo info(real);
+  if (real.isEmpty() || !info.isFile()) return {};
+  const QFileDevice::Permissions exec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther |
+                                        QFileDevice::ExeUser;
+  if ((info.permissions() & exec) || HasRunnableSuffix(info.suffix())) return {};
+  QFile file(real);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  if (file.peek(2) == "#!") return {};
+  return real;
+}
+
+// What the system's opener may be given for an address, or an empty URL.
+QUrl PermittedTarget(const QString& address) {
+  if (address.isEmpty()) return {};
+  if (address.startsWith(QLatin1Char('/'))) {
+    const QString file = InertLocalFile(address);
+    return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
   }
-  if (link.startsWith("file://", Qt::CaseInsensitive)) return QFileInfo(QUrl(link).toLocalFile()).canonicalFilePath();
+  const QUrl url(address, QUrl::StrictMode);
+  if (!url.isValid()) return {};
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    return url.host().isEmpty() ? QUrl() : url;
+  if (scheme == QLatin1String("mailto")) return url;
+  if (scheme == QLatin1String("file") && url.isLocalFile() &&
+      (url.host().isEmpty() || url.host() == QLatin1String("localhost"))) {
+    const QString file = InertLocalFile(url.toLocalFile());
+    return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
+  }
   return {};
 }
 
-// An absolute path to a file that nothing would run: a regular file without execute bits and
-// no launcher.
-bool IsInertLocalFile(const QString& link) {
-  if (!link.startsWith(QLatin1Char('/'))) return false;
-  const QFileInfo info(link);
-  const QFileInfo real(info.canonicalFilePath());
-  if (!real.isFile() || real.isExecutable()) return false;
-  const QFileDevice::Permissions exec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-  return !(real.permissions() & exec) && real.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) != 0;
+bool StartsWithIgnoringCase(const char16_t* text, const char* prefix) {
+  for (; *prefix; ++prefix, ++text)
+    if (!*text || UTF16char_tolower(*text) != static_cast<unsigned char>(*prefix)) return false;
+  return true;
 }
 
-bool IsPage(const QString& path) {
-  const QFileInfo info(path);
-  const QString suffix = info.suffix().toLower();
-  return info.isFile() && (suffix == "htm" || suffix == "html");
+// A block of the memory manager that goes with its owner.
+struct BlockHolder {
+  explicit BlockHolder(MemRef b) : block(b) {}
+  ~BlockHolder() {
+    if (block) GMem_DisposeHandle(block);
+  }
+  BlockHolder(const BlockHolder&) = delete;
+  BlockHolder& operator=(const BlockHolder&) = delete;
+  const char16_t* Text() const { return block ? GMem_Ptr<const char16_t>(block) : nullptr; }
+  MemRef block;
+};
+
+struct PorvFree {
+  void operator()(char16_t* p) const { Porv_free(p); }
+};
+
+// A remote document or index: fetched into a memory stream while the program stays
+// responsive (the user may cancel: 105).
+int32_t Fetch(const char16_t* url, StreamID* stream) { return RDB_FetchURLToStream(url, 1, kLinkTimeoutMs, stream); }
+
+int32_t OpenDocumentLink(const char16_t* url, const char16_t* suggestedName) {
+  Win_FrontEndApp* app = Win_GetFrontEndApp();
+  char16_t path[kPathUnits];
+  if (Win_PathFromFileURL(url, path, kPathUnits)) {
+    if (!app) return kLinkNotOpened;
+    // The application reports a document that does not open.
+    return app->OpenDocumentFile(path) ? 0 : kCancelled;
+  }
+  StreamID stream = 0;
+  if (const int32_t error = Fetch(url, &stream)) return error;
+  char16_t name[kNameUnits] = {};
+  if (suggestedName && *suggestedName) {
+    UTF16char_strlcpy(name, suggestedName, kNameUnits);
+    if (!OS_DocumentNameIsFree(name)) File_GenerateUniqueCopyName(name, kNameUnits);
+  } else {
+    File_GenerateFileNameFromURL(url, name, kNameUnits);
+  }
+  if (!app) {
+    StreamDispose(stream);
+    return kLinkNotOpened;
+  }
+  return app->OpenDocumentFromLink(stream, name) ? 0 : kCancelled;
+}
+
+int32_t OpenIndexLink(const char16_t* url) {
+  char16_t path[kPathUnits];
+  const bool local = Win_PathFromFileURL(url, path, kPathUnits);
+  StreamID stream = 0;
+  int32_t error = local ? StreamOpenFile(path, &stream) : Fetch(url, &stream);
+  if (error) return error;
+  RDBCollection* collection = nullptr;
+  error = RDB_ReadCollectionIndex(stream, url, &collection);
+  if (!error) error = OS_RDB_ShowBrowser(collection);
+  RDB_DisposeCollection(collection);
+  StreamClose(stream, nullptr);
+  if (!local) StreamDispose(stream);
+  return error;
 }
 
 }  // namespace
 
-int32_t OS_OpenLink(const char16_t* url, const char16_t*, int32_t) {
-  const QString link = QString::fromUtf16(url).trimmed();
-  const QString scheme = QUrl(link).scheme().toLower();
-  QUrl target;
-  if (scheme == "http" || scheme == "https" || scheme == "mailto") {
-    target = QUrl(link);
-  } else if (IsInertLocalFile(link)) {
-    // A file the program wrote itself, such as an exported web page, opens in its viewer.
-    target = QUrl::fromLocalFile(QFileInfo(link).canonicalFilePath());
-  } else {
-    const QString page = LocalPage(link);
-    if (page.isEmpty() || !IsPage(page)) return kLinkNotOpened;
-    target = QUrl::fromLocalFile(page);
+int32_t OS_OpenLink(const char16_t* link, const char16_t* documentName, int32_t) {
+  if (!link) return kLinkNotOpened;
+  QString text = QString::fromUtf16(link).trimmed();
+  // A plain local path (an exported page to preview) is the file address of that path.
+  if (text.startsWith(QLatin1Char('/'))) text = QUrl::fromLocalFile(text).toString(QUrl::FullyEncoded);
+  const std::u16string address = text.toStdU16String();
+  const BlockHolder documentFolder(OS_Book_GetPath(gBook, 1));
+  const BlockHolder programFolder(OS_Book_GetPath(nullptr, 1));
+  int32_t kind = 0, error = 0;
+  const std::unique_ptr<char16_t, PorvFree> url(
+      RDB_ResolveLinkToURL(documentFolder.Text(), programFolder.Text(), address.c_str(), &kind, &error));
+  if (!url) return error ? error : kLinkNotOpened;
+  if (kind == kLinkKind_Document) return OpenDocumentLink(url.get(), documentName);
+  if (kind == kLinkKind_Index) return OpenIndexLink(url.get());
+  return OS_OpenHelpOrFileURL(url.get()) ? 0 : kLinkNotOpened;
+}
+
+bool OS_OpenHelpOrFileURL(const char16_t* address) {
+  if (!address || StartsWithIgnoringCase(address, "ms-its:")) return false;
+  std::u16string cleaned(address);
+  if (StartsWithIgnoringCase(address, "file://") && URL_RemoveDotSegments(cleaned.data())) return false;
+  return Win_RunProgramModal(cleaned.c_str(), nullptr);
+}
+
+bool Win_RunProgram(const char16_t* program, const char16_t* arguments) {
+  if (!program || (arguments && *arguments)) return false;
+  const QUrl target = PermittedTarget(QString::fromUtf16(program).trimmed());
+  if (target.isEmpty()) return false;
+  if (const Port_LinkHandler& handler = Port_State().link) return handler(target.toString().toStdU16String()) == 0;
+  return QDesktopServices::openUrl(target);
+}
+
+bool Win_RunProgramModal(const char16_t* program, const char16_t* arguments) {
+  QWidget* main = Win_GetMainWindow();
+  const bool enabled = main && main->isEnabled();
+  if (main) main->setEnabled(false);
+  const bool ran = Win_RunProgram(program, arguments);
+  if (main) main->setEnabled(enabled);
+  return ran;
+}
+
+MemRef OS_Book_GetPath(const Book* book, int32_t folderOnly) {
+  QString path;
+  if (book) {
+    if (const auto* document = static_cast<const Win_FrontEndDocument*>(book->document))
+      path = QString::fromStdU16String(document->GetPath());
+  } else if (QCoreApplication::instance()) {
+    path = QCoreApplication::applicationFilePath();
   }
-  if (const Port_LinkHandler& handler = Port_State().link) return handler(target.toString().toStdU16String());
-  return QDesktopServices::openUrl(target) ? 0 : kLinkNotOpened;
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (folderOnly) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    path = slash < 0 ? QString() : path.left(slash + 1);
+  }
+  if (path.isEmpty()) return kNullMemRef;
+  const std::u16string units = path.toStdU16String();
+  const MemRef block = GMem_NewHandle(static_cast<uint32_t>((units.size() + 1) * sizeof(char16_t)), 0, "OS_Book_GetPath", 0);
+  if (!block) return kNullMemRef;
+  std::copy(units.c_str(), units.c_str() + units.size() + 1, GMem_Ptr<char16_t>(block));
+  return block;
+}
+
+bool OS_ChooseFolder(const char16_t* title, QWidget*, char16_t* path) {
+  if (!path) return false;
+  FolderPickerRecord record{};
+  record.title = title;
+  if (!FolderPicker_Run(&record) || !record.path[0]) return false;
+  QString chosen = QString::fromUtf8(record.path);
+  if (!chosen.endsWith(QLatin1Char('/'))) chosen += QLatin1Char('/');
+  const std::u16string units = chosen.toStdU16String();
+  if (units.size() + 1 > static_cast<size_t>(kPathUnits)) return false;
+  std::copy(units.c_str(), units.c_str() + units.size() + 1, path);
+  return true;
 }
 
 void OS_GetOSVersionDescription(char16_t* description) {
@@ -87,12 +245,22 @@ void OS_GetOSVersionDescription(char16_t* description) {
 }
 
 int OS_Verify_HelpUrl(const char16_t* url) {
-  const QString link = QString::fromUtf16(url);
-  const QString page = LocalPage(link);
-  if (!page.isEmpty() && QFileInfo(page).isFile()) return 1;
-  // Reports write their text to standard output.
-  std::printf("%s: *** INVALID FILE, NOT FOUND IN THE HELP SYSTEM ***\n", link.toUtf8().constData());
-  return 0;
+  const QString link = QString::fromUtf16(url ? url : u"");
+  int32_t kind = 0, error = 0;
+  const std::unique_ptr<char16_t, PorvFree> full(RDB_ResolveLinkToURL(nullptr, nullptr, url ? url : u"", &kind, &error));
+  // A help address that does not even resolve is as invalid as one whose file is missing;
+  // the report names it and goes on.
+  bool valid = false;
+  if (full) {
+    const QUrl address(QString::fromUtf16(full.get()));
+    const QFileInfo file(address.isLocalFile() ? address.toLocalFile() : QString());
+    valid = file.isFile();
+  }
+  std::string line = link.toUtf8().toStdString();
+  if (!valid) line += ": *** INVALID FILE, NOT FOUND IN THE HELP SYSTEM ***";
+  line += "\n";
+  DEBUG_Report_Output(line.c_str());
+  return valid ? 1 : 0;
 }
 
 MemRef OS_GetHelpDir() {

@@ -4,7 +4,6 @@
 #include "porvane/os/os_reports.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QImage>
 #include <QUrl>
 #include <climits>
@@ -19,6 +18,7 @@
 #include "books/book_file.h"
 #include "books/file_util.h"
 #include "books/reports.h"
+#include "port/choose_folder.h"
 #include "port/drawing_window.h"
 #include "port/front_end_app.h"
 #include "port/open_documents.h"
@@ -31,14 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDepth = 6;
 constexpr uint16_t kKeepStates = 6;
+constexpr size_t kExportPathUnits = 259;
 
-bool IsDocumentName(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".fgx";
-}
+bool IsDocumentName(const fs::path& path) { return IsFgxDocumentPath(path.string().c_str()); }
 
 // Reads the document and hands it over; false only when the procedure stops.
 bool RunOne(const fs::path& path, OS_ReportDocumentProc proc, void* data) {
@@ -74,7 +70,8 @@ bool RunOne(const fs::path& path, OS_ReportDocumentProc proc, void* data) {
   return goOn;
 }
 
-bool Walk(const fs::path& folder, const fs::path& root, int depth, OS_ReportDocumentProc proc, void* data) {
+bool Walk(const fs::path& folder, const fs::path& root, int depth, int maxDepth, OS_ReportDocumentProc proc,
+          void* data) {
   std::error_code error;
   std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
@@ -92,7 +89,7 @@ bool Walk(const fs::path& folder, const fs::path& root, int depth, OS_ReportDocu
       continue;
     }
     if (entry.is_directory(ignored)) {
-      if (depth < kDepth && !Walk(entry.path(), root, depth + 1, proc, data)) return false;
+      if (depth < maxDepth && !Walk(entry.path(), root, depth + 1, maxDepth, proc, data)) return false;
     } else if (entry.is_regular_file(ignored) && IsDocumentName(entry.path())) {
       if (!RunOne(entry.path(), proc, data)) return false;
     }
@@ -102,7 +99,16 @@ bool Walk(const fs::path& folder, const fs::path& root, int depth, OS_ReportDocu
 
 }  // namespace
 
-int OS_Debug_ChooseReportFolder(const char* path, OS_ReportDocumentProc proc, void* data) {
+bool IsFgxDocumentPath(const char* path) {
+  if (!path) return false;
+  const std::string text(path);
+  if (text.size() <= 4) return false;
+  std::string ext = text.substr(text.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".fgx";
+}
+
+int OS_Debug_ChooseReportFolder(OS_ReportDocumentProc proc, void* data, const char* path, int32_t depth) {
   fs::path folder;
   if (path) {
     folder = fs::u8path(path);
@@ -111,25 +117,29 @@ int OS_Debug_ChooseReportFolder(const char* path, OS_ReportDocumentProc proc, vo
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         QGuiApplication::platformName() == QLatin1String("offscreen")) {
       std::fprintf(stderr, "no {directory-path} given\n");
-      return 0;
+      return 1;
     }
-    const QString chosen = QFileDialog::getExistingDirectory(Win_GetMainWindow(), QStringLiteral("Choose Report Directory"),
-                                                             QString(), QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty()) return 0;
-    folder = fs::path(chosen.toStdU16String());
+    char16_t chosen[260] = {};
+    if (!OS_ChooseFolder(u"Choose Report Directory", Win_GetMainWindow(), chosen)) return 1;
+    folder = fs::path(std::u16string(chosen));
   }
   std::error_code error;
   const fs::path root = fs::canonical(folder, error);
   if (error || !fs::is_directory(root, error)) {
     std::fprintf(stderr, "%s: no such folder\n", folder.string().c_str());
-    return 0;
+    return 1;
   }
-  return Walk(root, root, 0, proc, data) ? 1 : 0;
+  // The current sketch is none for the run and comes back after it.
+  Sketch* previous = gSketch;
+  Sketch_activate(nullptr, nullptr);
+  const bool finished = Walk(root, root, 0, depth, proc, data);
+  Sketch_activate(previous, nullptr);
+  return finished ? 0 : 1;
 }
 
-int OS_Debug_RunReportOverFolder(const char* path, OS_ReportDocumentProc proc, void* data) {
-  if (!path) return 0;
-  return RunOne(fs::u8path(path), proc, data) ? 1 : 0;
+int OS_Debug_RunReportOnDocument(OS_ReportDocumentProc proc, void* data, const char* path) {
+  if (!IsFgxDocumentPath(path)) return 0;
+  return RunOne(fs::u8path(path), proc, data) ? 0 : 1;
 }
 
 namespace {
@@ -157,7 +167,7 @@ bool OS_Debug_ExportDocuments_CreateOutfileSpec(const char* folder, const char* 
   const auto rel = file.lexically_relative(root);
   if (rel.empty() || *rel.begin() == ".." || rel.has_parent_path()) return false;
   const std::string result = file.string();
-  if (result.size() >= PATH_MAX) return false;
+  if (QString::fromStdString(result).size() > static_cast<qsizetype>(kExportPathUnits)) return false;
   *path = result;
   return true;
 }

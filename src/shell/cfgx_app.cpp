@@ -430,8 +430,16 @@ CFGXAppDoc* CFGXApp::OpenDocumentFile(const QString& path) {
   return document;
 }
 
-CFGXAppDoc* CFGXApp::OpenDocumentFileFromLink(const QString& path, bool) {
-  return m_pDocManager ? m_pDocManager->OpenDocumentFile(path, true) : nullptr;
+CFGXAppDoc* CFGXApp::OpenDocumentFileFromLink(StreamID stream, const QString& name) {
+  CFGXDocTemplate* docTemplate = m_pDocManager ? m_pDocManager->GetDocTemplate() : nullptr;
+  if (!docTemplate) {
+    StreamDispose(stream);
+    return nullptr;
+  }
+  CFGXAppDoc* document = docTemplate->OpenDocumentStream(name, stream, true);
+  // A downloaded document has a name but no file: saving it asks where it goes.
+  if (document) document->SetPathName(QString());
+  return document;
 }
 
 int CFGXApp::DoMessageBox(const QString& text, int32_t type, int32_t) { return Win_MessageBox(text, type, m_pMainFrame.get()); }
@@ -565,6 +573,10 @@ Win_FrontEndDocument* CFGXApp::OpenDocumentAt(int32_t index) const {
 
 Win_FrontEndDocument* CFGXApp::OpenDocumentFile(const char16_t* path) {
   return OpenDocumentFile(QString::fromUtf16(path));
+}
+
+Win_FrontEndDocument* CFGXApp::OpenDocumentFromLink(StreamID stream, const char16_t* name) {
+  return OpenDocumentFileFromLink(stream, QString::fromUtf16(name));
 }
 
 void CFGXApp::OnSubWindowActivated(QObject* frame) {

@@ -95,7 +95,7 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   CFGXAppDoc* OpenDocumentFile(const QString& path);
   // Asks every modified document whether to save it; false as soon as one stops the close.
   bool SaveAllModified();
-  CFGXAppDoc* OpenDocumentFileFromLink(const QString& path, bool addToRecentFiles);
+  CFGXAppDoc* OpenDocumentFileFromLink(StreamID stream, const QString& name);
   // Every message box of the front end: type and icon as kMB_ values; the answer as kID.
   int DoMessageBox(const QString& text, int32_t type, int32_t promptId);
 
@@ -130,6 +130,7 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   int32_t OpenDocumentCount() const override;
   Win_FrontEndDocument* OpenDocumentAt(int32_t index) const override;
   Win_FrontEndDocument* OpenDocumentFile(const char16_t* path) override;
+  Win_FrontEndDocument* OpenDocumentFromLink(StreamID stream, const char16_t* name) override;
 
   int StagesDone() const { return m_nStages; }
   CMainFrame* MainFrame() const { return m_pMainFrame.get(); }

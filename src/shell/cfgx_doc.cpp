@@ -597,6 +597,8 @@ QByteArray CFGXAppDoc::CurrentViewScreenshotPNG(char* title, int32_t capacity) {
 
 std::u16string CFGXAppDoc::GetTitle() const { return ToU16(m_strTitle); }
 
+std::u16string CFGXAppDoc::GetPath() const { return ToU16(m_strPathName); }
+
 void CFGXAppDoc::RebuildPageTabs() {
   if (!m_book) return;
   const CFgxSplitter* handled = nullptr;

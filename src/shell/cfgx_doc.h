@@ -156,6 +156,7 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   bool CurrentViewDeviceToSketch(const QRect& device, INT_Rect* rect) const override;
   QByteArray CurrentViewScreenshotPNG(char* title, int32_t capacity) override;
   std::u16string GetTitle() const override;
+  std::u16string GetPath() const override;
   void RebuildPageTabs() override;
   void PageSwitched(int32_t oldPage, int32_t newPage) override;
   void CloseDocument() override { OnCloseDocument(); }

@@ -162,10 +162,10 @@ TEST_F(RdbCollectionTest, LinksResolveByTheirSchemeAndOnlySafeTargetsPass) {
       {u"/data/my docs", u"sketchdoc://sub/../a b.fgx", u"file:///data/my%20docs/a%20b.fgx", 8, 0},
       {u"/data/docs/", u"sketchdoc://../x.fgx", u"", 8, 403},
       {u"/data/docs", u"sketchdoc://%2e%2e/%2E%2E/x.fgx", u"", 8, 403},
-      {u"/data/docs", u"sketchdoc://notes.txt", u"", 3, 403},
+      {u"/data/docs", u"sketchdoc://notes.txt", u"file:///data/docs/notes.txt", 3, 0},
       {nullptr, u"javascript:alert(1)", u"", 1, 403},
       {nullptr, u"data:text/html,hello", u"", 1, 403},
-      {nullptr, u"file:///etc/passwd", u"", 7, 403},
+      {nullptr, u"file:///etc/passwd", u"file:///etc/passwd", 7, 0},  // the opener tests the file
       {nullptr, u"gopher://host.example/x", u"", 1, 403},
       {nullptr, u"help://intro.html", helpURL + u"intro.html", 4, 0},
       {nullptr, u"help://../../etc/passwd", u"", 4, 403},
@@ -201,7 +201,7 @@ TEST_F(RdbCollectionTest, OpenIsAvailableForOneIndexAloneOrAnyDocument) {
 }
 
 TEST_F(RdbCollectionTest, LaunchingOpensEachItemAndReportsTheOnesThatFail) {
-  ASSERT_EQ(Read("[Document]\nURL=http://127.0.0.1:9/a.fgx\n[Document]\nURL=javascript:void(0)\n"
+  ASSERT_EQ(Read("[Document]\nURL=http://127.0.0.1:9/a.html\n[Document]\nURL=javascript:void(0)\n"
                  "[Document]\nURL=http://127.0.0.1:9/c.rdb\n"),
             0);
   std::vector<std::u16string> opened;
@@ -214,7 +214,7 @@ TEST_F(RdbCollectionTest, LaunchingOpensEachItemAndReportsTheOnesThatFail) {
   const int32_t all[] = {0, 1, 2};
   EXPECT_EQ(RDB_LaunchItems(collection_, all, 3), 0);
   // The index is skipped among several; the script address is refused and reported.
-  EXPECT_EQ(opened, (std::vector<std::u16string>{u"http://127.0.0.1:9/a.fgx"}));
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"http://127.0.0.1:9/a.html"}));
   EXPECT_EQ(reports, 1);
 }
 

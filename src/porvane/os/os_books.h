@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "porvane/memory/gmem.h"
+
 struct Sketch;
 
 // (data, the document's front sketch).
@@ -14,6 +16,11 @@ void OS_ForEachOpenBook(OS_OpenBookProc proc, void* data);
 bool OS_DocumentNameIsFree(const char16_t* name);
 
 struct Book;
+
+// The full path of the book's document, or with no book the program's own path, as a new
+// block (tag "OS_Book_GetPath") of terminated UTF-16 with "/" separators; with folderOnly,
+// cut after its last "/". None when the path is not known (a book never saved).
+MemRef OS_Book_GetPath(const Book* book, int32_t folderOnly);
 
 // After a book was read into an open document, the document's views attach to it (they show
 // its active page).

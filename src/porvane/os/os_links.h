@@ -9,10 +9,25 @@ struct RDBCollection;
 
 constexpr int32_t kLinkNotOpened = 403;
 
-// Opens the link (the other arguments are kept for the platform's own callers): 0, or 403
-// when it is not opened. Web and mail addresses go to the system; help pages and local
-// files only when they are pages that exist; nothing is ever executed.
+// Opens the link, resolved against the current book's folder and the program's folder: a
+// document opens in the program (a remote one is downloaded first and named after
+// documentName, or after its address when that is none), a collection index goes to the
+// remote document browser, anything else to OS_OpenHelpOrFileURL. An absolute local path is
+// taken as the file address of that path. 0, the resolver's or download's error, 105 when
+// the user cancelled or the document did not open (it has been reported), or 403 when the
+// address must not be opened. Nothing is ever executed.
 int32_t OS_OpenLink(const char16_t* url, const char16_t* documentName, int32_t unused);
+// Hands a resolved address to the system: web and mail addresses, and local files that
+// nothing would run ("file:" addresses lose their dot segments first). Compiled help
+// ("ms-its:") is not available here. True when the system took it.
+bool OS_OpenHelpOrFileURL(const char16_t* address);
+// Opens the program or document with the system's opener, under the same rule as
+// OS_OpenHelpOrFileURL: only web and mail addresses and inert local files (by path or by
+// "file:" address) are opened, and arguments are never passed, so a non-empty one refuses.
+// True when the system took it.
+bool Win_RunProgram(const char16_t* program, const char16_t* arguments);
+// The same with the main window disabled meanwhile; its enabled state is restored after.
+bool Win_RunProgramModal(const char16_t* program, const char16_t* arguments);
 // A description of the operating system and its version (a buffer of 256 units).
 void OS_GetOSVersionDescription(char16_t* description);
 // 1 when the help page the link names exists as a file; otherwise the link and

@@ -10,15 +10,19 @@ struct Book;
 // (data, the opened book, its active page being the current and frontmost sketch) -> go on.
 using OS_ReportDocumentProc = int (*)(void* data, Book* book);
 
-// Opens each document (a name ending in ".fgx" in any case) of the folder and its subfolders
-// down to 6 levels, depth first in name order, hands it to the procedure and closes it. The
-// folder is the path given, else one the user chooses ("Choose Report Directory"). Links to
-// folders are not followed and nothing outside the folder is opened. A document that cannot
-// be read is named on standard error with its result code and the scan goes on. 1 when the
-// scan went to its end; 0 when the procedure stopped it or no folder was chosen.
-int OS_Debug_ChooseReportFolder(const char* path, OS_ReportDocumentProc proc, void* data);
-// The same for the one document of the path.
-int OS_Debug_RunReportOverFolder(const char* path, OS_ReportDocumentProc proc, void* data);
+// Whether the path names a document: longer than 4 characters, ending in ".fgx" in any case.
+bool IsFgxDocumentPath(const char* path);
+// Opens each document (IsFgxDocumentPath) of the folder and its subfolders down to depth
+// levels, depth first in name order, hands it to the procedure and closes it. The folder is
+// the path given, else one the user chooses ("Choose Report Directory"). Links to folders
+// are not followed and nothing outside the folder is opened. A document that cannot be read
+// is named on standard error with its result code and the scan goes on. The failure flag:
+// 0 when the scan went to its end; 1 when the procedure stopped it (after that document),
+// no folder was chosen or the folder does not exist.
+int OS_Debug_ChooseReportFolder(OS_ReportDocumentProc proc, void* data, const char* path, int32_t depth);
+// The same for the one document of the path: a path that names no document does nothing
+// and gives 0.
+int OS_Debug_RunReportOnDocument(OS_ReportDocumentProc proc, void* data, const char* path);
 
 // Export kinds of OS_Debug_ExportDocuments_CreateOutfileSpec: document formats 0-2 of the
 // book writer, and the two per-page exports.
@@ -29,7 +33,7 @@ constexpr int32_t kReportExport_PageWeb = 4;
 // for document format 0, ".fgx" for 1 and 2, ".kvl" and ".htm" for the page exports). The
 // name is made safe first: "/", "\" and control characters become "_", and a name of only
 // dots becomes "_", so the path stays inside the folder. False when the folder does not
-// exist or the path passes this system's limit.
+// exist or the path is longer than 259 characters.
 bool OS_Debug_ExportDocuments_CreateOutfileSpec(const char* folder, const char* name, int32_t kind,
                                                 std::string* path);
 // Writes a PNG picture of the current sketch as its view shows it (at most maxWidth x
