@@ -5,6 +5,10 @@
 
 #include <curl/curl.h>
 
+#include <QString>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -20,6 +24,7 @@ constexpr int32_t kNoMemory = 100;
 constexpr int32_t kNoWorker = 101;
 constexpr int32_t kFailed = 404;
 constexpr long kMaxRedirects = 10;
+constexpr int64_t kLargestBody = (int64_t{1} << 31) - 1;
 
 std::atomic<int64_t> gLimit{kDefaultLimit};
 
@@ -59,15 +64,11 @@ size_t Receive(char* data, size_t size, size_t count, void* argument) {
 }
 
 // The error code of a transfer that did not end with a body.
-int32_t ErrorOf(CURLcode code, long status) {
-  switch (code) {
-    case CURLE_OK: return status == 404 ? 0 : kFailed;  // 0: the core maps a server's 404 itself
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return 407;
-    case CURLE_OPERATION_TIMEDOUT: return 409;
-    case CURLE_OUT_OF_MEMORY: return kNoMemory;
-    default: return kFailed;
-  }
+int32_t ErrorOf(OS_HTTPRequest* r, CURLcode code, long status) {
+  if (code == CURLE_OK) return status == 404 ? 0 : kFailed;  // 0: the core maps a server's 404 itself
+  long osError = 0;
+  curl_easy_getinfo(r->easy, CURLINFO_OS_ERRNO, &osError);
+  return WinINetErrorToHTTPStatus(static_cast<int32_t>(code), static_cast<int32_t>(osError));
 }
 
 void* Run(void* argument) {
@@ -88,7 +89,7 @@ void* Run(void* argument) {
   if (code == CURLE_OK && status >= 200 && status < 300) {
     HTTP_Pthread_SetState(&r->core, kHTTPState_Finished);
   } else {
-    r->core.result.errorStatus = r->tooLarge ? kFailed : ErrorOf(code, status);
+    r->core.result.errorStatus = r->tooLarge ? kFailed : ErrorOf(r, code, status);
     HTTP_Pthread_SetState(&r->core, kHTTPState_Failed);
   }
   return nullptr;
@@ -105,10 +106,40 @@ void Free(OS_HTTPRequest* r) {
 
 }  // namespace
 
-void Port_SetDownloadLimit(int64_t bytes) { gLimit = bytes > 0 ? bytes : kDefaultLimit; }
+void Port_SetDownloadLimit(int64_t bytes) {
+  // The received bytes live in one block of the memory manager, below 2 GiB.
+  gLimit = bytes > 0 ? std::min<int64_t>(bytes, kLargestBody) : kDefaultLimit;
+}
 
-OS_HTTPRequest* OS_HTTP_StartRequest(const char16_t* url, int32_t, int32_t connectTimeout, int32_t* error,
-                                     int32_t) {
+int32_t WinINetErrorToHTTPStatus(int32_t transferError, int32_t osError) {
+  switch (static_cast<CURLcode>(transferError)) {
+    case CURLE_COULDNT_RESOLVE_HOST: return 407;
+    case CURLE_OPERATION_TIMEDOUT: return 409;
+    case CURLE_COULDNT_RESOLVE_PROXY: return 406;
+    case CURLE_COULDNT_CONNECT: return osError == ENETUNREACH || osError == ENETDOWN ? 406 : kFailed;
+    case CURLE_OUT_OF_MEMORY: return kNoMemory;
+    default: return kFailed;
+  }
+}
+
+char16_t* CreateCanonicalURL(const char16_t* url) {
+  if (!url) return nullptr;
+  // Escapes decoded and encoded again, so that an address typed with spaces or letters
+  // outside ASCII is sent as the server expects it.
+  const QUrl parsed(QString::fromUtf16(url), QUrl::TolerantMode);
+  if (!parsed.isValid()) return nullptr;
+  const std::u16string canonical = QString::fromLatin1(parsed.toEncoded(QUrl::FullyEncoded)).toStdU16String();
+  auto* copy = static_cast<char16_t*>(Porv_malloc((canonical.size() + 1) * sizeof(char16_t), "CreateCanonicalURL"));
+  if (!copy) return nullptr;
+  std::copy(canonical.c_str(), canonical.c_str() + canonical.size() + 1, copy);
+  return copy;
+}
+
+// This system keeps no cache of the web.
+MemRef Win_ReadURLCacheEntry(const char16_t*) { return kNullMemRef; }
+
+OS_HTTPRequest* OS_HTTP_StartRequest(const char16_t* url, int32_t canonicalise, int32_t connectTimeout,
+                                     int32_t* error, int32_t) {
   GlobalInit();
   *error = 0;
   void* memory = Porv_malloc(sizeof(OS_HTTPRequest), "OS_HTTP_StartRequest");
@@ -118,7 +149,9 @@ OS_HTTPRequest* OS_HTTP_StartRequest(const char16_t* url, int32_t, int32_t conne
   }
   auto* r = new (memory) OS_HTTPRequest();
   r->limit = gLimit;
-  std::u16string wide(url);
+  char16_t* canonical = canonicalise ? CreateCanonicalURL(url) : nullptr;
+  std::u16string wide(canonical ? canonical : url);
+  if (canonical) Porv_free(canonical);
   for (const char16_t c : wide) {
     // Addresses are ASCII; anything else is refused rather than guessed at.
     if (c < 0x21 || c > 0x7E) {
