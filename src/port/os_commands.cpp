@@ -49,6 +49,7 @@ constexpr int16_t kEmb_TextMenus = 12;
 constexpr int16_t kEmb_ArcInterior = 13;
 constexpr int16_t kEmb_CustomTransformList = 15;
 
+constexpr uint32_t kID_AppAbout = 57664;
 constexpr uint32_t kID_FileNew = 57600;
 constexpr uint32_t kID_FileOpen = 57601;
 constexpr uint32_t kID_FileSave = 57603;
@@ -369,7 +370,8 @@ void UIC_NewFile_actionProc(int32_t) {
 
 void UIC_SaveAsWebPage_actionProc(int32_t) { UIC_PostMenuCommand(kID_SaveAsWebPage); }
 
-UIC_UNAVAILABLE_ACTION(UIC_About_actionProc)
+// The about window belongs to the application, which shows it for its About command.
+void UIC_About_actionProc(int32_t) { UIC_PostMenuCommand(kID_AppAbout); }
 
 // The printing commands only post work to the frame, whose print command runs the print
 // dialog and the view's print loop.

@@ -92,7 +92,8 @@ bool CFGXApp::HandleQuitRequest() {
 
 bool CFGXApp::OnIdle(int32_t) {
   const bool frameworkMore = false;  // Qt's own idle work needs no step here
-  if (OS_Splash_TakeHotSpotClick()) return false;  // the Learning Center opens with the help links
+  // A click on the start-up splash's hot spot opens the Learning Center.
+  if (OS_Splash_OpenHotSpotLink()) return false;
 
   Sketch* previous = nullptr;
   Sketch_activate(gFrontmostSketch, &previous);

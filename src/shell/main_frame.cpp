@@ -728,6 +728,9 @@ bool CMainFrame::OnCommand(int32_t id) {
     case kID_EditUndo:
       if (!theApp || !theApp->m_appCommands.ExecuteAppCommand(kUndoAppCommand)) OS_Beep();
       return true;
+    case kID_AppAbout:
+      if (theApp) theApp->OnAppAbout();
+      return theApp != nullptr;
     case kID_FileNew:
       if (theApp) theApp->OnFileNew();
       return theApp != nullptr;

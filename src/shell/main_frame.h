@@ -53,6 +53,7 @@ constexpr int32_t kID_ViewBackspace = 33911;
 constexpr int32_t kID_ContextHelp = 57669;
 constexpr int32_t kID_EditClear = 57632;
 constexpr int32_t kID_EditUndo = 57643;
+constexpr int32_t kID_AppAbout = 57664;
 constexpr int32_t kID_FileNew = 57600;
 constexpr int32_t kID_FileOpen = 57601;
 constexpr int32_t kID_FileSave = 57603;

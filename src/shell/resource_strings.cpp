@@ -42,6 +42,11 @@ constexpr ResourceString kResourceStrings[] = {
     {34024, "Create freehand drawings and geometric annotations\nMarker Tool"},
     {kIDS_InvalidNumber, "You must enter a valid number."},
     {kIDS_RunSecondCopy, "Do you really want to run a second copy of Drafton?"},
+    // The splash: text top, left, bottom, right, bottom limit, fade band, and the right edge
+    // of the composition for the about box and at start-up; then the start-up hot spot's
+    // top, left, bottom and right.
+    {kIDS_SplashLayout, "140 30 310 265 130 20 540 580"},
+    {kIDS_SplashHotRect, "316 30 338 208"},
     {kIDS_OpenTitle, "Open"},
     {kIDS_SaveAsTitle, "Save As"},
     {kIDS_Untitled, "Untitled"},

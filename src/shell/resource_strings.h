@@ -30,6 +30,8 @@ constexpr int32_t kIDS_FailedToSave = 61698;
 constexpr int32_t kIDS_SaveChanges = 61699;
 constexpr int32_t kIDS_InvalidNumber = 36888;
 constexpr int32_t kIDS_RunSecondCopy = 36909;
+constexpr int32_t kIDS_SplashLayout = 36910;
+constexpr int32_t kIDS_SplashHotRect = 36911;
 
 // The text of the resource string, or an empty string when there is none.
 QString Win_LoadResourceString(int32_t id);
