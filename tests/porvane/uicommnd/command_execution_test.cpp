@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+
 #include "porvane/memory/gmem.h"
 #include "porvane/modal_states.h"
 #include "porvane/uicommnd/available_commands.h"
+#include "porvane/uicommnd/command_placeholders.h"
 #include "registry_fixture.h"
 #include "sketch/sketch_mouse.h"
 #include "support/sketch_fixture.h"
@@ -52,10 +54,9 @@ TEST_F(CommandExecutionTest, ChoiceIsLoggedAndRunsTheChosenActionWithItsArgument
 }
 
 TEST_F(CommandExecutionTest, UnbuiltCommandReportsThatItIsNotAvailable) {
-  const uint16_t about = Register({34})[0];  // About, whose box the shell shows itself
-  UIC_UpdateStaleCommands();
-  UIC_ExecuteCommand(about);
-  EXPECT_NE(LogText().find("UIC\t UIC_About_actionProc\t not available yet\t"), std::string::npos);
+  // Every command is built now; the placeholder still says so for one that is not.
+  UIC_ReportCommandNotAvailable("UIC_Example_actionProc");
+  EXPECT_NE(LogText().find("UIC\t UIC_Example_actionProc\t not available yet\t"), std::string::npos);
 }
 
 TEST_F(CommandExecutionTest, DisabledSlotIsAContractViolation) {
