@@ -42,6 +42,13 @@ using Win_CalculatorMaker = std::function<std::unique_ptr<QDialog>(int32_t mode,
 Win_CalculatorMaker Win_RegisterCalculatorMaker(Win_CalculatorMaker maker);
 Win_CalculatorMaker Win_FindCalculatorMaker();
 
+// The notation test dialog's maker (the node it opens on, or none, and the message it keeps),
+// which the shell registers in developer builds only.
+using Win_NotationTestMaker =
+    std::function<std::unique_ptr<QDialog>(MemRef node, const char16_t* message, QWidget* parent)>;
+Win_NotationTestMaker Win_RegisterNotationTestMaker(Win_NotationTestMaker maker);
+Win_NotationTestMaker Win_FindNotationTestMaker();
+
 // Cleared by the progress dialog's Cancel; set again by each tracking start.
 extern int32_t gUserDelayKeepGoing;
 

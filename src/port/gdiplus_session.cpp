@@ -210,6 +210,10 @@ void GdiplusSession::FillEllipse(double left, double top, double right, double b
   graphics_->drawEllipse(RectOf(left, top, right, bottom));
 }
 
+void GdiplusSession::FillDiscAtPoint(DPoint point, double radius, const QBrush& brush) {
+  FillEllipse(point.x - radius, point.y - radius, point.x + radius, point.y + radius, brush);
+}
+
 void GdiplusSession::DrawRect(double left, double top, double right, double bottom, const QPen& pen) {
   graphics_->setPen(pen);
   graphics_->setBrush(NoBrush());

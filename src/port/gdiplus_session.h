@@ -62,6 +62,8 @@ class GdiplusSession {
 
   void DrawEllipse(double left, double top, double right, double bottom, const QPen& pen);
   void FillEllipse(double left, double top, double right, double bottom, const QBrush& brush);
+  // The disc of the radius about the point: the ellipse of the square point +- radius.
+  void FillDiscAtPoint(DPoint point, double radius, const QBrush& brush);
   void DrawRect(double left, double top, double right, double bottom, const QPen& pen);
   void FillRect(double left, double top, double right, double bottom, const QBrush& brush);
   // Filled first (when a brush is given), then outlined; a corner of 0, or one whose double

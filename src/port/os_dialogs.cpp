@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/dialog_debug_log.h"
 #include "mfs/mfs_stream.h"
+#include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 #include "porvane/text/utf16char.h"
@@ -305,19 +307,47 @@ void OS_ShowOutOfMemoryDialog() {
   dialog.exec();
 }
 
-// Until the notation test window exists, the expression is shown as its markup under the
-// message, in a message box with OK.
-void OS_EditMFSInDialog(void*, MemRef expression, const char16_t* message) {
+namespace {
+Win_NotationTestMaker& NotationTestMaker() {
+  static Win_NotationTestMaker maker;
+  return maker;
+}
+
+// The message with the expression's markup, for the log.
+std::u16string NotationReport(MemRef expression, const char16_t* message) {
   std::u16string text = message ? message : u"";
   if (expression) {
     MFS_StreamOutOptions options = {nullptr, nullptr, kMFS_QuoteTextWhenPossible, kTextEncoding_UTF16};
     const int32_t count = MFS_StreamOut(expression, nullptr, &options);
-    std::u16string markup(static_cast<size_t>(count), u'\0');
-    MFS_StreamOut(expression, markup.data(), &options);
-    text += u"\n\n";
-    text += markup;
+    if (count > 0) {
+      std::u16string markup(static_cast<size_t>(count), u'\0');
+      MFS_StreamOut(expression, markup.data(), &options);
+      text += u" ";
+      text += markup.c_str();
+    }
   }
-  OS_MessageBox(u"Notation", text.c_str(), 1, 0, 0);
+  return text;
+}
+}  // namespace
+
+Win_NotationTestMaker Win_RegisterNotationTestMaker(Win_NotationTestMaker maker) {
+  return std::exchange(NotationTestMaker(), std::move(maker));
+}
+Win_NotationTestMaker Win_FindNotationTestMaker() { return NotationTestMaker(); }
+
+// Developer builds inspect the expression in the notation test dialog; elsewhere, and
+// whenever no dialog can be shown, it goes to the log with the message.
+void OS_EditMFSInDialog(void*, MemRef expression, const char16_t* message) {
+  const Win_NotationTestMaker& maker = NotationTestMaker();
+  QWidget* main = Win_GetMainWindow();
+  if (DRAFTON_DEVELOPER_TOOLS && maker && OnUserInterfaceThread() && main && main->isVisible()) {
+    if (std::unique_ptr<QDialog> dialog = maker(expression, message, main)) {
+      dialog->exec();
+      return;
+    }
+  }
+  const std::u16string text = NotationReport(expression, message);
+  Log_AppendEntryUTF16("MFS", "Log", text.c_str(), static_cast<int32_t>(text.size()));
 }
 
 // The main window's chooser.

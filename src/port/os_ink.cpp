@@ -36,10 +36,6 @@ Win_InkView* CurrentInkView() {
 
 QPainter* PainterOf(OS_DrawingWindow* window) { return window && window->binding ? window->binding->graphics : nullptr; }
 
-void FillDisc(QPainter* painter, double x, double y, double radius) {
-  painter->drawEllipse(QPointF(x, y), radius, radius);
-}
-
 // The overlay's pixels inside the drawing's bounds become a drawing picture object placed
 // where they were drawn; the overlay is cleared.
 void MakeDrawing(Win_InkView* view) {
@@ -74,15 +70,25 @@ void Ink_AddPoint(const InkSample& sample) {
   ++gInkPointsAdded;
 }
 
-void Ink_DrawStrokeSegment(QPainter* painter, uint32_t argb, const InkSample& a, const InkSample& b, float width) {
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(QColor::fromRgba(argb));
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const int32_t steps = static_cast<int32_t>(std::floor(std::hypot(dx, dy))) + 1;
-  for (int32_t i = 0; i < steps; ++i) {
-    const double t = static_cast<double>(i) / steps;
-    const double pressure = a.pressure + t * (b.pressure - a.pressure);
-    FillDisc(painter, a.x + t * dx, a.y + t * dy, width * pressure / 2);
+int32_t Ink_StrokeSegmentDiscCount(const InkSample& a, const InkSample& b) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+  if (!std::isfinite(length)) return 1;
+  return static_cast<int32_t>(std::floor(std::min(length, double{kInkMaxSegmentDiscs - 1}))) + 1;
+}
+
+InkDisc Ink_StrokeSegmentDisc(const InkSample& a, const InkSample& b, float width, int32_t i, int32_t n) {
+  const float t = static_cast<float>(i) * (1.0f / static_cast<float>(n));
+  const float pressure = a.pressure + t * (b.pressure - a.pressure);
+  return InkDisc{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), width * pressure / 2};
+}
+
+void Ink_DrawStrokeSegment(GdiplusSession& drawer, const QBrush& brush, const InkSample& a, const InkSample& b,
+                           float width) {
+  const int32_t n = Ink_StrokeSegmentDiscCount(a, b);
+  for (int32_t i = 0; i < n; ++i) {
+    const InkDisc disc = Ink_StrokeSegmentDisc(a, b, width, i, n);
+    drawer.FillDiscAtPoint(DPoint{disc.x, disc.y}, disc.radius, brush);
   }
 }
 
@@ -99,12 +105,11 @@ void Ink_RenderSamples(OS_DrawingWindow* window, const InkStrokeBuffer& samples,
   const uint32_t argb = MakeARGBFromCOLORREF(colour, opacity);
   if (samples.count == 1) {
     const InkSample& s = samples.At(0);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor::fromRgba(argb));
-    FillDisc(painter, s.x, s.y, kDotShare * s.pressure * width / 2);
+    session.FillDiscAtPoint(DPoint{s.x, s.y}, kDotShare * s.pressure * width / 2, QBrush(QColor::fromRgba(argb)));
   } else if (gInkMode != kInkMode_Smooth) {
+    const QBrush brush{QColor::fromRgba(argb)};
     for (int32_t i = 0; i + 1 < samples.count; ++i)
-      Ink_DrawStrokeSegment(painter, argb, samples.At(i), samples.At(i + 1), width);
+      Ink_DrawStrokeSegment(session, brush, samples.At(i), samples.At(i + 1), width);
   } else {
     InkSegmentIterator it{};
     Ink_BeginSegmentIteration(&samples, &it);

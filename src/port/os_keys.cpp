@@ -61,3 +61,24 @@ bool OS_IsShiftKeyDown() {
 }
 
 void Win_SetShiftKeyDownOverride(int32_t down) { gShiftKeyDownOverride = down; }
+
+int32_t Win_VirtualKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Backspace: return kVK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return kVK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kVK_RETURN;
+    case Qt::Key_Escape: return kVK_ESCAPE;
+    case Qt::Key_PageUp: return kVK_PRIOR;
+    case Qt::Key_PageDown: return kVK_NEXT;
+    case Qt::Key_End: return kVK_END;
+    case Qt::Key_Home: return kVK_HOME;
+    case Qt::Key_Left: return kVK_LEFT;
+    case Qt::Key_Up: return kVK_UP;
+    case Qt::Key_Right: return kVK_RIGHT;
+    case Qt::Key_Down: return kVK_DOWN;
+    case Qt::Key_Delete: return kVK_DELETE;
+    default: return 0;
+  }
+}

@@ -19,6 +19,9 @@ constexpr int32_t kVK_RIGHT = 39;
 constexpr int32_t kVK_DOWN = 40;
 constexpr int32_t kVK_DELETE = 46;
 
+// The virtual key of a Qt key (Backspace, Tab, Return, Escape, the page keys, Home, End, the
+// arrows and Delete), or 0.
+int32_t Win_VirtualKeyOf(int qtKey);
 // The core's special-key code of the key under the modifiers held (Ctrl and Alt), or 0 when
 // the key has none or is ignored under them.
 int32_t Win_NavigationKeyCode(int32_t virtualKey, bool ctrl, bool alt);

@@ -10,6 +10,8 @@
 #include "ui/ink.h"
 
 struct OS_DrawingWindow;
+class GdiplusSession;
+class QBrush;
 class QPainter;
 
 // What a view does for ink (the shell's view implements it; its document hands out the
@@ -40,9 +42,23 @@ void Ink_AddPoint(const InkSample& sample);
 // width.
 void Ink_RenderSamples(OS_DrawingWindow* window, const InkStrokeBuffer& samples, float width, OS_Color colour,
                        float opacity);
-// Discs along the segment a-b: floor(length) + 1 of them, from a (included) toward b, of
-// radius width x (interpolated pressure) / 2.
-void Ink_DrawStrokeSegment(QPainter* painter, uint32_t argb, const InkSample& a, const InkSample& b, float width);
+// One disc of a stroke segment, in device pixels.
+struct InkDisc {
+  float x;
+  float y;
+  float radius;
+};
+// How many discs the segment a-b lays down: floor(length) + 1, about one a pixel and at least
+// one. A length that is not finite gives 1; lengths are cut at kInkMaxSegmentDiscs - 1, so a
+// wild sample cannot stall the frame.
+constexpr int32_t kInkMaxSegmentDiscs = 65536;
+int32_t Ink_StrokeSegmentDiscCount(const InkSample& a, const InkSample& b);
+// Disc i of the n: at t = i / n from a toward b (b itself is the next segment's first disc),
+// of radius width x (interpolated pressure) / 2, all in single precision.
+InkDisc Ink_StrokeSegmentDisc(const InkSample& a, const InkSample& b, float width, int32_t i, int32_t n);
+// Fills the segment's discs with the brush through the drawer; allocates nothing.
+void Ink_DrawStrokeSegment(GdiplusSession& drawer, const QBrush& brush, const InkSample& a, const InkSample& b,
+                           float width);
 // The procedure of the ink drawing effect: the pending stroke into the overlay, the
 // drawing's bounds shaded while erasing, the overlay composited, a smooth stroke live.
 void Ink_DrawEffectProc(DrawingEffect* effect, const INT_Rect* rect, OS_DrawingWindow* window);

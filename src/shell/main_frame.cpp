@@ -55,6 +55,7 @@
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
+#include "shell/mfs_wnd.h"
 #include "shell/doc_template.h"
 #include "shell/fgx_toolbar.h"
 #include "shell/frame_bars.h"
@@ -750,6 +751,7 @@ bool CMainFrame::OnCommand(int32_t id) {
     case kID_SymbolPalette: OnSymbolPalette(); return true;
     case kID_Preferences: OnPreferences(); return true;
     case kID_ToggleNotationPalette: OnToggleNotationPalette(); return true;
+    case kID_NotationTestWindow: OnNotationTestWindow(); return true;
     case kID_EditRedo: OnEditRedo(); return true;
     case kID_Help:
     case kID_HelpIndex:
@@ -831,6 +833,20 @@ void CMainFrame::OnMFSInsertButton(int32_t id) {
   }
   ActiveSketch active(gFrontmostSketch);
   MFS_Edit_HandleSpecialKey(session, kInsertCodes[id - kID_FirstMFSInsert], ShiftDown() ? 1 : 0);
+}
+
+CMfsWnd* CMainFrame::NotationTestWindow() const { return static_cast<CMfsWnd*>(m_pMfsWnd.data()); }
+
+void CMainFrame::OnNotationTestWindow() {
+  if (!m_pMfsWnd) {
+    CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+    CFGXView* view = document ? document->GetCurrentView() : nullptr;
+    if (!view) return;
+    auto window = std::make_unique<CMfsWnd>();
+    if (!window->Create(view->viewport(), QRect(10, 10, 200, 100))) return;
+    m_pMfsWnd = window.release();  // the view owns it from here on
+  }
+  m_pMfsWnd->show();
 }
 
 void CMainFrame::OnSymbolPalette() {

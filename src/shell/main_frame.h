@@ -21,6 +21,7 @@
 class CFGXDialog;
 class CFormatBar;
 class CMfsEditBar;
+class CMfsWnd;
 class CMotionBar;
 class CScriptView;
 class QMdiArea;
@@ -150,6 +151,9 @@ class CMainFrame : public QMainWindow {
   void OnSymbolPalette();
   // Shows the notation palette when hidden and hides it when shown.
   void OnToggleNotationPalette();
+  // Creates the notation edit window once, in the active document's current view, and shows it.
+  void OnNotationTestWindow();
+  CMfsWnd* NotationTestWindow() const;
   bool NotationPaletteWanted() const { return m_bNotationPaletteWanted; }
 
   // The clipboard changed: the paste commands learn what it holds.
@@ -198,6 +202,7 @@ class CMainFrame : public QMainWindow {
   CMotionBar* m_wndMotionBar = nullptr;
   CFormatBar* m_wndFormatBar = nullptr;
   CMfsEditBar* m_wndMfsEditBar = nullptr;
+  QPointer<QWidget> m_pMfsWnd;  // the CMfsWnd, a child of the view it was made in, which owns it
   CScriptView* m_wndScriptView = nullptr;
   QWidget* m_pToolBar = nullptr;  // comes with the tool bar's own window
   MemRef m_defaultToolbox = kNullMemRef;

@@ -64,28 +64,6 @@ const std::vector<Win_Accelerator>& FrameAccelerators() {
   return table;
 }
 
-// The navigation key of a Qt key, or 0.
-int32_t VirtualKeyOf(int key) {
-  switch (key) {
-    case Qt::Key_Backspace: return kVK_BACK;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return kVK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kVK_RETURN;
-    case Qt::Key_Escape: return kVK_ESCAPE;
-    case Qt::Key_PageUp: return kVK_PRIOR;
-    case Qt::Key_PageDown: return kVK_NEXT;
-    case Qt::Key_End: return kVK_END;
-    case Qt::Key_Home: return kVK_HOME;
-    case Qt::Key_Left: return kVK_LEFT;
-    case Qt::Key_Up: return kVK_UP;
-    case Qt::Key_Right: return kVK_RIGHT;
-    case Qt::Key_Down: return kVK_DOWN;
-    case Qt::Key_Delete: return kVK_DELETE;
-    default: return 0;
-  }
-}
-
 bool IsTextField(const QWidget* widget) {
   if (!widget) return false;
   if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
@@ -184,7 +162,7 @@ bool CMainFrame::RouteKey(const QKeyEvent* key, const QWidget* target) {
     SendCommand(id);
     return true;
   }
-  const int32_t virtualKey = VirtualKeyOf(k);
+  const int32_t virtualKey = Win_VirtualKeyOf(k);
   if (alt && !ctrl) {
     // 7 before 6: the key goes down before its character arrives.
     if (virtualKey && OS_HandleNavigationKey(virtualKey)) return true;
