@@ -13,6 +13,7 @@
 #include "mfs/mfs_text_node.h"
 #include "mfs_fixture.h"
 #include "porvane/memory/gmem.h"
+#include "support/core_fixture.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -262,12 +263,15 @@ TEST_F(MFSStreamTest, ParametersGoToTheInternalizer) {
   EXPECT_EQ(Write(tree), "<H<T'P'><T'P'><T'P'><T'P'><T'P'>>");
 
   // A refusal stops the reading; only a template, read through its internalizer, is
-  // shown for inspection.
+  // handed over for inspection, which without a window to show it in is a log line.
+  const std::string log = std::string(Test_PrivateFolder()) + "/Documents/FGX_LOG.TXT";
+  const size_t before = Test_ReadFile(log).size();
   gParameterAnswer = 3;
   MemRef refused = kNullMemRef;
   EXPECT_EQ(MFS_StreamIn(&refused, "<H<%9>>", &options), 3);
   EXPECT_EQ(refused, kNullMemRef);
-  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  EXPECT_NE(Test_ReadFile(log).substr(before).find("Suspect corrupt templates."), std::string::npos);
   gParameterAnswer = 0;
 
   // Without an internalizer a parameter becomes a null node with a warning, and no
