@@ -312,6 +312,7 @@ QMenuBar* CFGXAppDoc::GetDefaultMenu() {
   // Not embedded: the framework has no menu of its own, so the bar comes from the resource.
   gMenuBar = LoadDefaultMenuBar();
   MainFrm_AddHelpMenuItems(gMenuBar);
+  MainFrm_AddTestMenu(gMenuBar);
   // Without a bar to keep (the first document, or its window went), the built-in set goes
   // into the new bar even when it was installed before.
   const int32_t installed = m_book ? Book_InstallMenuSet(m_book, remembered ? 0 : 1) : 1;

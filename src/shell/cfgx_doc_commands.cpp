@@ -274,6 +274,10 @@ bool CFGXAppDoc::OnCmdMsg(uint32_t id) {
     case kID_StopMotions: OnStopAllMotions(); return true;
     case kID_MakeCustomTool: OnMakeCustomTool(); return true;
     case kID_LoadToolObsolete: OnLoadToolObsolete(); return true;
+#if DRAFTON_DEVELOPER_TOOLS
+    case kID_EditNotationInDialog: OnEditNotationInDialog(); return true;
+    case kID_TestDialog: OnTestDialog(); return true;
+#endif
     default: return false;
   }
 }

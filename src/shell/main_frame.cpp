@@ -56,6 +56,9 @@
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
 #include "shell/mfs_wnd.h"
+#if DRAFTON_DEVELOPER_TOOLS
+#include "shell/mfs_test_dlg.h"
+#endif
 #include "shell/doc_template.h"
 #include "shell/fgx_toolbar.h"
 #include "shell/frame_bars.h"
@@ -159,6 +162,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_pMdiArea(new QM
 }
 
 CMainFrame::~CMainFrame() {
+#if DRAFTON_DEVELOPER_TOOLS
+  if (m_bRegisteredNotationTest) MfsTest_RegisterMaker(false);
+#endif
   OnDestroy();
   // The installed menu set's bar goes with the frame.
   if (gMenuBar && gMenuBar == menuWidget()) gMenuBar = nullptr;
@@ -287,7 +293,15 @@ int CMainFrame::OnCreate() {
   // 18.
   m_bCreated = true;
   m_pMenuBar = qobject_cast<QMenuBar*>(menuWidget());
-  if (m_pMenuBar) MainFrm_AddHelpMenuItems(m_pMenuBar);
+  if (m_pMenuBar) {
+    MainFrm_AddHelpMenuItems(m_pMenuBar);
+    MainFrm_AddTestMenu(m_pMenuBar);
+  }
+#if DRAFTON_DEVELOPER_TOOLS
+  // Notation templates that fail to read are shown for inspection.
+  MfsTest_RegisterMaker(true);
+  m_bRegisteredNotationTest = true;
+#endif
   return 0;
 }
 
@@ -345,6 +359,38 @@ void MainFrm_AddHelpMenuItems(QWidget* menuBar) {
     }
     help->insertAction(before, item);
   }
+}
+
+void MainFrm_AddTestMenu(QWidget* menuBar) {
+#if DRAFTON_DEVELOPER_TOOLS
+  auto* bar = qobject_cast<QMenuBar*>(menuBar);
+  if (!bar) return;
+  const QString title = QStringLiteral("&Test");
+  QAction* helpMenu = nullptr;
+  const QString helpTitle = StringEntry(kHelpTitleTable, 0, kHelpLabelUnits);
+  for (QAction* action : bar->actions()) {
+    if (action->menu() && action->text() == title) return;
+    if (action->menu() && (action->text() == helpTitle || action->text() == QLatin1String("&Help"))) helpMenu = action;
+  }
+  auto* menu = new QMenu(title, bar);
+  const struct {
+    int32_t id;
+    const char* text;
+  } items[] = {{kID_NotationTestWindow, "Edit MFS in a &Window"},
+               {kID_EditNotationInDialog, "Edit MFS in a Dia&log"},
+               {kID_TestDialog, "&Dialog Test"}};
+  for (const auto& item : items) {
+    QAction* action = menu->addAction(QString::fromUtf8(item.text));
+    action->setData(item.id);
+    const int32_t id = item.id;
+    QObject::connect(action, &QAction::triggered, action, [id] {
+      if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->OnCommand(id);
+    });
+  }
+  bar->insertMenu(helpMenu, menu);
+#else
+  (void)menuBar;
+#endif
 }
 
 void MainFrm_OnHelpItem(int32_t item) {

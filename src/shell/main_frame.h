@@ -41,6 +41,8 @@ constexpr int32_t kID_SymbolPalette = 32819;
 constexpr int32_t kID_Preferences = 32858;
 constexpr int32_t kID_FirstSwatch = 32859;  // to 32874
 constexpr int32_t kID_NotationTestWindow = 33904;
+constexpr int32_t kID_EditNotationInDialog = 33907;
+constexpr int32_t kID_TestDialog = 32784;
 constexpr int32_t kID_EditNotationInSketch = 33908;
 constexpr int32_t kID_ToggleNotationPalette = 33910;
 constexpr int32_t kID_FirstHelpItem = 45056;
@@ -202,6 +204,7 @@ class CMainFrame : public QMainWindow {
   CMotionBar* m_wndMotionBar = nullptr;
   CFormatBar* m_wndFormatBar = nullptr;
   CMfsEditBar* m_wndMfsEditBar = nullptr;
+  bool m_bRegisteredNotationTest = false;
   QPointer<QWidget> m_pMfsWnd;  // the CMfsWnd, a child of the view it was made in, which owns it
   CScriptView* m_wndScriptView = nullptr;
   QWidget* m_pToolBar = nullptr;  // comes with the tool bar's own window
@@ -231,6 +234,9 @@ class CMainFrame : public QMainWindow {
 
 // Inserts the help items before the help menu's own items.
 void MainFrm_AddHelpMenuItems(QWidget* menuBar);
+// Developer builds: the Test menu (the notation edit window, the notation test dialog and
+// the self-test dialog) before the Help menu, once; nothing otherwise.
+void MainFrm_AddTestMenu(QWidget* menuBar);
 // Opens the link of help item n.
 void MainFrm_OnHelpItem(int32_t item);
 

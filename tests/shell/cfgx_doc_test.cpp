@@ -412,8 +412,10 @@ TEST_F(AppDocTest, FileNewMakesAChildFrameWhoseViewShowsItsPage) {
   ASSERT_NE(app.MainFrame()->menuBar(), nullptr);
   QStringList titles;
   for (const QAction* top : app.MainFrame()->menuBar()->actions()) titles << top->text();
+  // Developer builds add their Test menu before Help.
+  const QString test = DRAFTON_DEVELOPER_TOOLS ? QStringLiteral("&Test,") : QString();
   EXPECT_EQ(titles.join(u','), QStringLiteral("&File,&Edit,&Display,&Construct,&Transform,&Measure,&Number,&Graph,"
-                                             "&Window,&Help"))
+                                             "&Window,") + test + QStringLiteral("&Help"))
       << titles.join(u',').toStdString();
   EXPECT_EQ(app.MainFrame()->menuBar(), startBar) << "the built-in set was still in place: the bar stays";
   QCoreApplication::processEvents();
