@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dialogs/dialog_debug_log.h"
+#include "developer_tools.h"
 #include "mfs/mfs_stream.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"

@@ -65,13 +65,11 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   // Test command: a notation session on the one selected caption of the current view's
   // sketch, drawn on that view; nothing without a current view.
   void OnEditNotationInSketch();
-#if DRAFTON_DEVELOPER_TOOLS
-  // Test commands of developer builds: the notation test dialog on the front page's running
-  // session, else on the one selected text or measurement, else on a sample; the self-test
-  // dialog.
+  // Test commands, built in developer builds only: the notation test dialog on the front
+  // page's running session, else on the one selected text or measurement, else on a sample;
+  // the self-test dialog.
   void OnEditNotationInDialog();
   void OnTestDialog();
-#endif
   // The menu bar of the document's frames: the main window's, holding the installed menu
   // set; the program ends when there is none.
   QMenuBar* GetDefaultMenu();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "developer_tools.h"
 #include "labels/label.h"
 #include "mfs/mfs_style.h"
 #include "porvane/modal_states.h"

@@ -55,6 +55,7 @@
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
+#include "developer_tools.h"
 #include "shell/mfs_wnd.h"
 #if DRAFTON_DEVELOPER_TOOLS
 #include "shell/mfs_test_dlg.h"

@@ -3,6 +3,7 @@
 // the loaded format, frame titles, page tabs, the book's window size, typed characters and
 // the close box. Windows run under the offscreen platform.
 #include <gtest/gtest.h>
+#include "developer_tools.h"
 #include <sys/stat.h>
 #include <unistd.h>
 

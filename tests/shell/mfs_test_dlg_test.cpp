@@ -3,6 +3,7 @@
 // ends its session when it closes; the self-test dialog runs its tests and keeps the slider
 // only on OK. Developer builds only.
 #include <gtest/gtest.h>
+#include "developer_tools.h"
 
 #if DRAFTON_DEVELOPER_TOOLS
 
