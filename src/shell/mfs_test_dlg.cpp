@@ -357,6 +357,9 @@ bool CMfsTest::eventFilter(QObject* watched, QEvent* event) {
         QPainter painter(Area());
         const QRect rect = static_cast<QPaintEvent*>(event)->rect();
         painter.drawImage(rect, m_drawWnd.offWorld, rect);
+        // The area is a framed static of the dialog.
+        painter.setPen(Area()->palette().color(QPalette::Mid));
+        painter.drawRect(Area()->rect().adjusted(0, 0, -1, -1));
         return true;
       }
       case QEvent::ShortcutOverride:
