@@ -468,13 +468,29 @@ bool Win_IsEnhMetafile(MemRef metafile) {
          headerSize <= GMem_GetHandleSize(metafile);
 }
 
+// The record check of the converter's record library: whether the counts and offsets a
+// record states lie inside the size it states.
+extern "C" int U_emf_record_safe(const char* record);
+
 namespace {
 
 constexpr int32_t kEMR_EOF = 14;
 
+// Whether count items of itemBytes at offset lie inside a record of recordBytes.
+bool InsideRecord(uint32_t offset, uint64_t count, uint32_t itemBytes, uint32_t recordBytes) {
+  return count == 0 || (offset <= recordBytes && count * itemBytes <= recordBytes - offset);
+}
+
 // Every record of the metafile lies inside it: sizes of at least 8 bytes in whole words,
-// the last record the end-of-file record. The converter trusts the sizes it reads.
+// the last record the end-of-file record; the header's description and pixel format lie
+// inside the header. The converter trusts the sizes and offsets it reads.
 bool EMFRecordsFit(const uint8_t* bytes, uint32_t size) {
+  const auto headerBytes = static_cast<uint32_t>(Get32(bytes + 4));
+  if (!InsideRecord(static_cast<uint32_t>(Get32(bytes + 64)), static_cast<uint32_t>(Get32(bytes + 60)), 2, headerBytes))
+    return false;
+  if (headerBytes >= kEMFHeaderBytes + 8 &&
+      !InsideRecord(static_cast<uint32_t>(Get32(bytes + 92)), static_cast<uint32_t>(Get32(bytes + 88)), 1, headerBytes))
+    return false;
   uint32_t at = 0;
   int32_t type = 0;
   while (at < size) {
@@ -482,6 +498,8 @@ bool EMFRecordsFit(const uint8_t* bytes, uint32_t size) {
     type = Get32(bytes + at);
     const auto length = static_cast<uint32_t>(Get32(bytes + at + 4));
     if (length < 8 || length % 4 != 0 || length > size - at) return false;
+    // The record lies in the block, so its own counts can be checked against its size.
+    if (!U_emf_record_safe(reinterpret_cast<const char*>(bytes + at))) return false;
     at += length;
   }
   return type == kEMR_EOF;
@@ -527,6 +545,9 @@ QImage Win_RenderEMFToBitmap(MemRef metafile, int32_t width, int32_t height) {
   if (!EMFRecordsFit(reinterpret_cast<const uint8_t*>(bytes), size)) return {};
   // The converter wants a writable buffer; it gets a copy so the handle stays untouched.
   std::vector<char> contents(bytes, bytes + size);
+  // The converter reads the header's description up to a terminator it looks for itself;
+  // the description draws nothing, so the copy has none.
+  std::memset(contents.data() + 60, 0, 8);
   char svgNamespace[] = "svg";
   generatorOptions options{};
   options.nameSpace = svgNamespace;
