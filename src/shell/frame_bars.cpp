@@ -42,14 +42,6 @@ CMotionBar::CMotionBar(QWidget* parent) : QToolBar(QStringLiteral("Motion Contro
   SetBarId(this, "MotionBar", kID_MotionBar);
 }
 
-CMfsEditBar::CMfsEditBar(QWidget* parent)
-    : QToolBar(QStringLiteral("Notation Palette"), parent), m_pSymbolButton(new QToolButton(this)) {
-  SetBarId(this, "NotationPalette", kID_NotationPalette);
-  m_pSymbolButton->setObjectName(QStringLiteral("SymbolButton"));
-  m_pSymbolButton->setText(QString(QChar(0x221E)));
-  addWidget(m_pSymbolButton);
-}
-
 CScriptView::CScriptView(QWidget* parent) : QDockWidget(QStringLiteral("Script View"), parent) {
   setObjectName(QStringLiteral("ScriptView"));
 }

@@ -43,19 +43,6 @@ class CMotionBar : public QToolBar {
   explicit CMotionBar(QWidget* parent = nullptr);
 };
 
-// The notation palette; it keeps its own visibility flag beside the widget's.
-class CMfsEditBar : public QToolBar {
-  Q_OBJECT
-
- public:
-  explicit CMfsEditBar(QWidget* parent = nullptr);
-  QToolButton* SymbolButton() const { return m_pSymbolButton; }
-  bool m_bVisible = false;
-
- private:
-  QToolButton* m_pSymbolButton;
-};
-
 // The script view: a floating dock, created hidden.
 class CScriptView : public QDockWidget {
   Q_OBJECT

@@ -53,6 +53,25 @@ constexpr ResourceString kResourceStrings[] = {
     {kIDS_SaveCopyAsTitle, "Save Copy As"},
     {kIDS_FailedToSave, "Failed to save document."},
     {kIDS_SaveChanges, "Save changes to %1?"},
+    // The notation edit bar.
+    {1205, "Symbolic Notation"},
+    {32800, "Add a segment overbar\nSegment"},
+    {32801, "Add a ray overbar\nRay"},
+    {32802, "Add a line overbar\nLine"},
+    {32803, "Add an arc overbar\nArc"},
+    {32804, "Insert a fraction into the expression\nFraction"},
+    {32805, "Insert a square root symbol into the expression\nSquare Root"},
+    {32806, "Insert an exponent into the expression\nExponent"},
+    {32807, "Insert a subscript into the expression\nSubscript"},
+    {32808, "Insert parentheses into the expression\nParentheses"},
+    {32809, "Insert square brackets into the expression\nBrackets"},
+    {32810, "Insert curly braces into the expression\nBraces"},
+    {32811, "Insert an absolute value into the expression\nAbsolute Value"},
+    {32812, "Insert an angle symbol into the expression\nAngle"},
+    {32813, "Insert pi into the expression\nPi"},
+    {32814, "Insert congruent sign into the expression\nCongruent"},
+    {32815, "Insert degree sign into the expression\nDegrees"},
+    {32819, "Insert another symbol into the expression\nSymbol"},
 };
 }  // namespace
 
