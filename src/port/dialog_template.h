@@ -15,11 +15,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <span>
+#include <vector>
+
+class QLineEdit;
 
 enum class Win_ControlKind : uint8_t {
   PushButton,
@@ -110,39 +114,74 @@ class Win_CheckBox : public QCheckBox {
 QWidget* Win_ControlById(const QWidget* window, int32_t id);
 // The id of a control built from a template, or -1.
 int32_t Win_ControlId(const QWidget* control);
+// Gives a control that a window builds itself its id.
+void Win_SetControlId(QWidget* control, int32_t id);
 // A control of the program's own class takes the place of a template control: the
 // replacement gets the control's parent, geometry, id (in the template window's registry
 // too), font, enabled and shown state, tool tip, label buddy and place in the tab order, and
-// reports to the window's OnCommand as the control did (a button's clicks, focus changes).
-// The control stays, hidden and without its id, so that pointers to it stay valid. False
-// when either is none or the control has no parent.
+// reports to the window's OnCommand as the control did (a button's clicks, an edit's changes,
+// focus changes). The control stays, hidden and without its id, so that pointers to it stay
+// valid. False when either is none or the control has no parent.
 bool Win_ReplaceControl(QWidget* control, QWidget* replacement);
 // Tells the OnCommand of the template window that holds the control; false when none does.
 bool Win_SendCommand(const QWidget* control, int32_t id, int32_t code);
+// Dialog units to pixels with the window's font.
+QRect Win_MapDialogRect(const QWidget* window, int16_t x, int16_t y, int16_t w, int16_t h);
 
-class Win_TemplateDialog : public QDialog {
+// What builds a template's controls into a window and keeps them by id: the dialogs built
+// from templates and the pages of property sheets. The window passes its focus events to
+// NotifyFocus from its event filter.
+class Win_ControlHost {
+ public:
+  Win_ControlHost() = default;
+  Win_ControlHost(const Win_ControlHost&) = delete;
+  Win_ControlHost& operator=(const Win_ControlHost&) = delete;
+  virtual ~Win_ControlHost();
+
+  // The control of that id, or none.
+  QWidget* controlById(int32_t id) const;
+  // The controls in template order (the tab order), those that are gone left out.
+  std::vector<QWidget*> Controls() const;
+  // A control notified: a click, a change, a focus change. Whether it was handled.
+  virtual bool OnCommand(int32_t id, int32_t code);
+  // Win_ReplaceControl for a control of this window.
+  bool ReplaceControl(QWidget* control, QWidget* replacement);
+
+ protected:
+  // Builds the controls into the window, in template order.
+  void BuildControls(QWidget* window, std::span<const Win_TemplateControl> controls);
+  void Notify(QWidget* control, int32_t code);
+  void NotifyFocus(QObject* watched, QEvent* event);
+
+ private:
+  // The notifications of an edit built from a template or put in the place of one.
+  void WireEdit(QWidget* window, QLineEdit* edit);
+
+  QPointer<QWidget> m_window;
+  std::map<int32_t, QPointer<QWidget>> m_controls;
+  std::vector<QPointer<QWidget>> m_order;
+};
+
+class Win_TemplateDialog : public QDialog, public Win_ControlHost {
  public:
   Win_TemplateDialog(const Win_DialogTemplate& dialogTemplate, QWidget* parent);
   ~Win_TemplateDialog() override;
 
-  // The control of that id, or none.
-  QWidget* controlById(int32_t id) const;
   int32_t templateId() const { return m_templateId; }
   // Dialog units to pixels with this dialog's font.
-  QRect MapDialogRect(int16_t x, int16_t y, int16_t w, int16_t h) const;
+  QRect MapDialogRect(int16_t x, int16_t y, int16_t w, int16_t h) const {
+    return Win_MapDialogRect(this, x, y, w, h);
+  }
   // The size the template gives the dialog, in pixels.
   QSize TemplateSize() const { return m_templateSize; }
-  // Win_ReplaceControl for a control of this dialog.
-  bool ReplaceControl(QWidget* control, QWidget* replacement);
 
   // The window's close box and Escape come here as Cancel, Return on the default button
   // as its click.
   void reject() override;
   void accept() override;
 
-  // A control notified: a click, a change, a focus change. Whether it was handled. By
-  // default a click on OK runs OnOK and one on Cancel OnCancel.
-  virtual bool OnCommand(int32_t id, int32_t code);
+  // By default a click on OK runs OnOK and one on Cancel OnCancel.
+  bool OnCommand(int32_t id, int32_t code) override;
 
  protected:
   // What OK does; by default it ends the dialog as accepted.
@@ -153,9 +192,6 @@ class Win_TemplateDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Notify(QWidget* control, int32_t code);
-
   int32_t m_templateId;
   QSize m_templateSize;
-  std::map<int32_t, QWidget*> m_controls;
 };
