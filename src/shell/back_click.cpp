@@ -17,13 +17,15 @@
 #include "port/os_cursors.h"
 #include "shell/cfgx_view.h"
 #include "shell/fgx_dialog.h"
+#include "shell/fgx_prop_page.h"
+#include "shell/fgx_prop_sheet.h"
 #include "shell/main_frame.h"
 #include "sketch/sketch.h"
 #include "ui/back_track.h"
 
 bool gComboListOpen = false;
 CFGXBackClickFilter* gMouseHook = nullptr;
-QPointer<CFGXDialog> hookDialog;
+QPointer<QDialog> hookDialog;
 
 namespace {
 
@@ -86,6 +88,12 @@ QPoint GlobalPosition(const QEvent* event) {
 
 }  // namespace
 
+bool BackClick_InOwnLoop(const QDialog* dialog) {
+  if (const auto* fgxDialog = dynamic_cast<const CFGXDialog*>(dialog)) return fgxDialog->InOwnLoop();
+  if (const auto* sheet = dynamic_cast<const CFGXPropSheet*>(dialog)) return sheet->InOwnLoop();
+  return false;
+}
+
 CMainFrame* MainFrm_BackClickFrame() { return qobject_cast<CMainFrame*>(Win_GetMainWindow()); }
 
 void Dialog_BeepOnButtonDown(QEvent::Type type) {
@@ -98,7 +106,7 @@ bool CFGXBackClickFilter::eventFilter(QObject* watched, QEvent* event) {
   if ((!mouse && !IsKey(type)) || !watched->isWidgetType()) return false;
   if (QGuiApplication::applicationState() != Qt::ApplicationActive) return false;
   auto* widget = static_cast<QWidget*>(watched);
-  CFGXDialog* dialog = m_dialog;
+  QDialog* dialog = m_dialog;
   Porvane_Assert(dialog != nullptr, 2, "CFGXDialog:MouseHook found null hookDialog.");
   if (!dialog) return false;
   if (BelongsTo(widget, dialog) || QApplication::activePopupWidget() || gComboListOpen) return false;
@@ -112,7 +120,11 @@ bool CFGXBackClickFilter::eventFilter(QObject* watched, QEvent* event) {
   if (client) {
     if (OverMdiClient(widget)) {
       widget->setCursor(Qt::ArrowCursor);
-    } else if (dialog->OnMouseHook(type, widget, GlobalPosition(event))) {
+    } else if (auto* fgxDialog = dynamic_cast<CFGXDialog*>(dialog);
+               fgxDialog && fgxDialog->OnMouseHook(type, widget, GlobalPosition(event))) {
+      return true;
+    } else if (auto* sheet = dynamic_cast<CFGXPropSheet*>(dialog);
+               sheet && sheet->OnMouseHook(type, widget, GlobalPosition(event))) {
       return true;
     }
   }
@@ -242,4 +254,120 @@ void informMainFrameOfBackclickDialogDisappearance(CFGXDialog* dialog) {
     if (frame) frame->m_mostRecentBackClickDlg = dialog->m_prevBackClickDlg;
   }
   if (frame) frame->m_backClickDlgActive = 0;
+}
+
+// --- CFGXPropSheet's part ----------------------------------------------------------------
+
+namespace {
+
+// Any view of a sketch counts while a sketch is current.
+CFGXView* AnySketchView(QWidget* widget) {
+  if (!gSketch) return nullptr;
+  for (QWidget *w = widget, *below = nullptr; w; below = w, w = w->parentWidget())
+    if (auto* view = qobject_cast<CFGXView*>(w)) return below == view->viewport() ? view : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+void CFGXPropSheet::HookMouse(bool install) {
+  if (!m_fieldsBackClicks) {
+    Porvane_Assert(false, 1, "CFGXPropSheet::HookMouse called for a dialog which isn't supposed to field backclicks.");
+    return;
+  }
+  if (install && !m_mouseHook) {
+    Porvane_Assert(gMouseHook == nullptr, 2, "CFGXPropSheet::HookMouse found hook already present.");
+    gMouseHook = new CFGXBackClickFilter(this);
+    qApp->installEventFilter(gMouseHook);
+    hookDialog = this;
+    m_mouseHook = true;
+    return;
+  }
+  if (!m_mouseHook) return;
+  Porvane_Assert(hookDialog == this, 2, "CFGXPropSheet::HookMouse found wrong hook installed.");
+  if (gMouseHook) {
+    qApp->removeEventFilter(gMouseHook);
+    delete gMouseHook;
+  }
+  gMouseHook = nullptr;
+  hookDialog = nullptr;
+  m_mouseHook = false;
+}
+
+void CFGXPropSheet::OnActivate(bool active, QWidget* other) {
+  CMainFrame* frame = MainFrm_BackClickFrame();
+  if (!active) {
+    if (!m_mouseHook) return;
+    if (!other) {
+      QTimer::singleShot(0, this, [this] {
+        if (QWidget* now = QApplication::activeWindow(); now && now != this) OnActivate(false, now);
+      });
+      return;
+    }
+    HookMouse(false);
+    if (other != this && BelongsTo(other, this) && frame && frame->m_mostRecentBackClickDlg == this)
+      frame->m_backClickDlgActive = 0;
+    return;
+  }
+  if (FGXPropPage* page = GetActivePage()) page->SetDismissing(false);
+  if (!m_fieldsBackClicks || !m_inOwnLoop) return;
+  Porvane_Assert(frame && frame->m_mostRecentBackClickDlg == this, 1,
+                 "This dialog should be m_mostRecentBackClickDlg if it's got the mouse hooked.");
+  if (frame && !frame->isEnabled()) frame->setEnabled(true);
+  if (m_mouseHook) {
+    Porvane_Assert(frame && frame->m_backClickDlgActive, 1,
+                   "This dialog has hooked the mouse without being the main window knowing it's active.");
+    return;
+  }
+  HookMouse(true);
+  if (frame) frame->m_backClickDlgActive = 1;
+}
+
+bool CFGXPropSheet::OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) {
+  CFGXView* view = AnySketchView(under);
+  if (!view || !BackTrack_IsActive()) {
+    if (BackTrack_IsActive()) BackTrack_SuspendCurrentTracking();
+    OS_Draw_UpdateDirtyRect(1);
+    Dialog_BeepOnButtonDown(type);
+    return true;
+  }
+  const QPoint local = view->viewport()->mapFromGlobal(global);
+  const uint32_t point = view->DeviceToSketchPoint(local.x(), local.y());
+  if (type == QEvent::MouseMove) {
+    const bool eligible = BackTrack_MouseAt(point) != 0;
+    OS_Draw_UpdateDirtyRect(1);
+    QCursor cursor;
+    if (Win_CursorForResource(eligible ? kCursor_Eligible : kCursor_NotEligible, &cursor))
+      view->viewport()->setCursor(cursor);
+  } else if (type == QEvent::MouseButtonPress) {
+    if (!BackTrack_MouseAt(point)) {
+      Dialog_BeepOnButtonDown(type);
+      return true;
+    }
+    // What the user typed reaches the record, then the pages come down: the click's
+    // procedure may replace the arrays they show.
+    if (FGXPropPage* page = GetActivePage()) page->UpdateData(true);
+    UpdatePages(true);
+    int32_t value = 0;
+    const bool handled = BackTrack_MouseClick(point, &value) != 0;
+    // The pages come back for the record as the click left it, changed or not: a sheet
+    // without pages could not go on.
+    UpdatePages(false);
+    if (!handled) Dialog_BeepOnButtonDown(type);
+    OS_Draw_UpdateDirtyRect(1);
+  }
+  return true;
+}
+
+void CFGXPropSheet::ReleaseBackClicks() {
+  if (m_mouseHook) HookMouse(false);
+  if (!m_registered) return;
+  CMainFrame* frame = MainFrm_BackClickFrame();
+  Porvane_Assert(frame && frame->m_mostRecentBackClickDlg == this, 1,
+                 "informMainFrameOfBackclickDialogDisappearance finds unexpected window in m_mostRecentBackClickDlg");
+  m_registered = false;
+  if (frame) {
+    frame->m_mostRecentBackClickDlg = m_prevBackClickDlg;
+    frame->m_backClickDlgActive = 0;
+  }
 }

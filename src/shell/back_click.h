@@ -16,6 +16,7 @@
 
 class CFGXDialog;
 class CMainFrame;
+class QDialog;
 class QWidget;
 
 // A combo box's list (or a menu button's menu) is open in a dialog: nothing is eaten.
@@ -28,18 +29,21 @@ CMainFrame* MainFrm_BackClickFrame();
 // Beeps for a button press, in the client area or not.
 void Dialog_BeepOnButtonDown(QEvent::Type type);
 
-// The application filter of the dialog that holds the mouse hook.
+// Whether the back-click dialog or sheet is running its own loop.
+bool BackClick_InOwnLoop(const QDialog* dialog);
+
+// The application filter of the dialog or property sheet that holds the mouse hook.
 class CFGXBackClickFilter : public QObject {
  public:
-  explicit CFGXBackClickFilter(CFGXDialog* dialog) : m_dialog(dialog) {}
+  explicit CFGXBackClickFilter(QDialog* dialog) : m_dialog(dialog) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  CFGXDialog* m_dialog;
+  QDialog* m_dialog;
 };
 
-// The one hook of the program and the dialog that installed it.
+// The one hook of the program and the dialog or sheet that installed it.
 extern CFGXBackClickFilter* gMouseHook;
-extern QPointer<CFGXDialog> hookDialog;
+extern QPointer<QDialog> hookDialog;

@@ -25,6 +25,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/main_frame.h"
 #include "shell/resource_strings.h"
+#include "shell/smart_edit.h"
 
 namespace {
 
@@ -218,6 +219,17 @@ bool CFGXDialog::OnCommand(int32_t id, int32_t code) {
 
 void CFGXDialog::ContentsChanged() {
   if (m_hasChangeProc) UpdateData(true);
+}
+
+SmartEdit* CFGXDialog::AttachSmartEdit(int32_t id, const char16_t* allowedChars, bool escapeLeaves) {
+  QWidget* control = controlById(id);
+  if (!control) return nullptr;
+  auto* edit = new SmartEdit(nullptr, allowedChars, escapeLeaves);
+  if (!edit->AttachControl(control)) {
+    delete edit;
+    return nullptr;
+  }
+  return edit;
 }
 
 void CFGXDialog::OffsetControl(int32_t id, QPoint offset) {

@@ -28,6 +28,7 @@
 
 class QKeyEvent;
 class CFGXDialog;
+class SmartEdit;
 
 // The main frame's registered back-click dialog is going: asserts it is the one, then the
 // frame forgets it (an outer back-click dialog it opened from becomes the registered one).
@@ -129,7 +130,11 @@ class CFGXDialog : public CAnimationFriendlyDialog {
   bool OnCommand(int32_t id, int32_t code) override;
 
   // The record changed in a control (a numeric edit's every change): saved and told at once.
-  void ContentsChanged();
+  // Dialogs that take a numeric edit's changes themselves override it.
+  virtual void ContentsChanged();
+  // A numeric edit in the place of the dialog's edit control (a child of the dialog, which
+  // goes with it unless deleted earlier); none when there is no edit of that id.
+  SmartEdit* AttachSmartEdit(int32_t id, const char16_t* allowedChars, bool escapeLeaves);
 
   // Helpers for the dialogs.
   void OffsetControl(int32_t id, QPoint offset);
@@ -184,7 +189,7 @@ class CFGXDialog : public CAnimationFriendlyDialog {
   bool m_hasChangeProc = false;
   CFGXChangeProc m_changeProc;
   bool m_inUpdateData = false;
-  QPointer<CFGXDialog> m_prevBackClickDlg;
+  QPointer<QDialog> m_prevBackClickDlg;
   bool m_dismissing = false;
   std::vector<int32_t> m_dismissIds;
   bool m_mouseHook = false;

@@ -51,6 +51,7 @@
 #include "port/color_chooser.h"
 #include "porvane/tools/tool_folder.h"
 #include "scripts/toolbox.h"
+#include "shell/back_click.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
@@ -611,8 +612,8 @@ void CMainFrame::OnActivateApp(bool activating) {
   // A back-click dialog keeps its modal state across program switches: coming back, it is
   // the active window again (its hook stays installed meanwhile and lets nothing through
   // while another program is active).
-  if (CFGXDialog* dialog = m_mostRecentBackClickDlg.data(); dialog && m_backClickDlgActive && activating &&
-                                                            dialog->InOwnLoop())
+  if (QDialog* dialog = m_mostRecentBackClickDlg.data(); dialog && m_backClickDlgActive && activating &&
+                                                         BackClick_InOwnLoop(dialog))
     dialog->activateWindow();
   if (activating) {
     if (gFrontmostSketch) {

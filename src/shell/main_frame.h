@@ -172,7 +172,7 @@ class CMainFrame : public QMainWindow {
 
   // The back-click dialog that registered with the frame, and whether it holds the mouse
   // hook as the active window.
-  QPointer<CFGXDialog> m_mostRecentBackClickDlg;
+  QPointer<QDialog> m_mostRecentBackClickDlg;  // a CFGXDialog or a CFGXPropSheet
   int32_t m_backClickDlgActive = 0;
 
   // Tests: the default toolbox comes from this source (none restores the built-in one).

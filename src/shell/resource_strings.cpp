@@ -12,6 +12,7 @@ constexpr ResourceString kResourceStrings[] = {
     {kIDS_DocumentType, "\nSketch\nSketch\nDrafton Document (*.fgx)\n.fgx\nDrafton.Document\nDrafton Document"},
     {kIDS_UnsupportedSystem,
      "Drafton does not support this version of Windows. It requires Windows XP or later (including Vista)."},
+    {kIDS_TypeValueBetween, "Please type a value between %d and %d."},
     {kIDS_OpenDocumentType, "Drafton Document (*.fgx;*.fg4)"},
     {kIDS_AllFilesType, "All Files (*.*)"},
     {kIDS_PreferencesFileName, "Drafton 5 Preferences.dat"},
@@ -41,6 +42,9 @@ constexpr ResourceString kResourceStrings[] = {
     {34021, "Create and use Custom Tools\nCustom Tool"},
     {34024, "Create freehand drawings and geometric annotations\nMarker Tool"},
     {kIDS_InvalidNumber, "You must enter a valid number."},
+    {kIDS_ValueNeeded, "Value Needed"},
+    {kIDS_EnterValidExpression, "Please enter a valid expression."},
+    {kIDS_TypeValidNumber, "Please type a valid number."},
     {kIDS_RunSecondCopy, "Do you really want to run a second copy of Drafton?"},
     // The splash: text top, left, bottom, right, bottom limit, fade band, and the right edge
     // of the composition for the about box and at start-up; then the start-up hot spot's

@@ -29,6 +29,12 @@ constexpr int32_t kIDS_SaveCopyAsTitle = 61444;
 constexpr int32_t kIDS_FailedToSave = 61698;
 constexpr int32_t kIDS_SaveChanges = 61699;
 constexpr int32_t kIDS_InvalidNumber = 36888;
+// The messages of typed values: the caption, the range of an integer field (two %d), a bad
+// expression, a bad number.
+constexpr int32_t kIDS_ValueNeeded = 36906;
+constexpr int32_t kIDS_TypeValueBetween = 1360;
+constexpr int32_t kIDS_EnterValidExpression = 36907;
+constexpr int32_t kIDS_TypeValidNumber = 36908;
 constexpr int32_t kIDS_RunSecondCopy = 36909;
 constexpr int32_t kIDS_SplashLayout = 36910;
 constexpr int32_t kIDS_SplashHotRect = 36911;
