@@ -18,12 +18,14 @@
 #include <cstring>
 #include <vector>
 
+#include "mfs/mfs_duplicate.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_dialogs.h"
 #include "porvane/text/number_text.h"
 #include "port/dialog_template.h"
 #include "shell/fgx_dialog.h"
+#include "shell/mfs_button.h"
 #include "shell/resource_strings.h"
 #include "shell/smart_edit.h"
 
@@ -296,6 +298,9 @@ bool Dialog_ExchangeControl(QWidget* window, int32_t id, DlgControl* entry, bool
       break;
     }
     case kDlgControl_Notation:
+      // The button shows a copy: the tree stays the record's.
+      if (auto* button = dynamic_cast<CMfsButton*>(control); button && toControl)
+        button->SetMFS(entry->value.handle ? MFS_DuplicateFullSubexpression(entry->value.handle) : kNullMemRef);
       break;
     case kDlgControl_TextBuffer:
       if (toControl) {

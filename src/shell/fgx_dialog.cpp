@@ -224,12 +224,9 @@ void CFGXDialog::ContentsChanged() {
 SmartEdit* CFGXDialog::AttachSmartEdit(int32_t id, const char16_t* allowedChars, bool escapeLeaves) {
   QWidget* control = controlById(id);
   if (!control) return nullptr;
-  auto* edit = new SmartEdit(nullptr, allowedChars, escapeLeaves);
-  if (!edit->AttachControl(control)) {
-    delete edit;
-    return nullptr;
-  }
-  return edit;
+  auto edit = std::make_unique<SmartEdit>(nullptr, allowedChars, escapeLeaves);
+  // Once in its place the edit is a child of the window, which owns it.
+  return edit->AttachControl(control) ? edit.release() : nullptr;
 }
 
 void CFGXDialog::OffsetControl(int32_t id, QPoint offset) {

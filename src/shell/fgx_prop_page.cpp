@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <memory>
+
 #include "dialogs/dialog_debug_log.h"
 #include "porvane/url_params.h"
 #include "shell/back_click.h"
@@ -61,12 +63,9 @@ void FGXPropPage::ShowHelp() {
 SmartEdit* FGXPropPage::AttachSmartEdit(int32_t id, const char16_t* allowedChars, bool escapeLeaves) {
   QWidget* control = controlById(id);
   if (!control) return nullptr;
-  auto* edit = new SmartEdit(nullptr, allowedChars, escapeLeaves);
-  if (!edit->AttachControl(control)) {
-    delete edit;
-    return nullptr;
-  }
-  return edit;
+  auto edit = std::make_unique<SmartEdit>(nullptr, allowedChars, escapeLeaves);
+  // Once in its place the edit is a child of the window, which owns it.
+  return edit->AttachControl(control) ? edit.release() : nullptr;
 }
 
 bool FGXPropPage::ExchangeControls(DataExchange& dx) {

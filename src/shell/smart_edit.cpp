@@ -82,16 +82,11 @@ SmartEdit::~SmartEdit() {
 
 bool SmartEdit::AttachControl(QWidget* editControl) {
   if (!editControl || editControl == this || !qobject_cast<QLineEdit*>(editControl)) return false;
-  const int32_t id = Win_ControlId(editControl);
-  for (QWidget* w = editControl->parentWidget(); w; w = w->parentWidget())
-    if (auto* host = dynamic_cast<Win_ControlHost*>(w)) {
-      // The text the template gave is the field's own, not a change the user made.
-      const bool wasBlocked = blockSignals(true);
-      const bool replaced = host->ReplaceControl(id, this);
-      blockSignals(wasBlocked);
-      return replaced;
-    }
-  return false;
+  // The text the template gave is the field's own, not a change the user made.
+  const bool wasBlocked = blockSignals(true);
+  const bool replaced = Win_ReplaceControl(editControl, this);
+  blockSignals(wasBlocked);
+  return replaced;
 }
 
 void SmartEdit::AppendAllowedChars(const char16_t* text) {

@@ -28,7 +28,7 @@ class SmartEdit : public QLineEdit {
   ~SmartEdit() override;
 
   // Takes the place of the edit control in its window (id, geometry, text, font, state and
-  // tab position); false when there is no such control to take.
+  // tab position; the control stays, hidden); false when there is no such control to take.
   bool AttachControl(QWidget* editControl);
   // Appends the characters (after symbol substitution) to the accepted ones.
   void AppendAllowedChars(const char16_t* text);

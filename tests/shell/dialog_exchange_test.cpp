@@ -20,7 +20,10 @@
 
 #include "porvane/memory/gmem.h"
 #include "shell/dialog_exchange.h"
+#include "mfs/mfs_node.h"
+#include "mfs/mfs_text_node.h"
 #include "shell/fgx_dialog.h"
+#include "shell/mfs_button.h"
 #include "shell/smart_edit.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"
@@ -38,6 +41,7 @@ constexpr int32_t kInteger = 1316;
 constexpr int32_t kNumber = 1317;
 constexpr int32_t kSmart = 1318;
 constexpr int32_t kText = 1319;
+constexpr int32_t kNotation = 1320;
 constexpr std::array kControls = {
     Win_TemplateControl{kRadio, Win_ControlKind::RadioButton, u"A", 7, 7, 30, 10, kWinStyle_Group},
     Win_TemplateControl{kRadio + 1, Win_ControlKind::RadioButton, u"B", 40, 7, 30, 10},
@@ -52,6 +56,7 @@ constexpr std::array kControls = {
     Win_TemplateControl{kNumber, Win_ControlKind::Edit, u"", 50, 96, 40, 12},
     Win_TemplateControl{kSmart, Win_ControlKind::Edit, u"", 93, 96, 40, 12},
     Win_TemplateControl{kText, Win_ControlKind::Edit, u"", 7, 112, 100, 12},
+    Win_TemplateControl{kNotation, Win_ControlKind::Custom, u"", 110, 112, 25, 12},
 };
 constexpr Win_DialogTemplate kTemplate{961, u"Exchange", 140, 130, kControls};
 
@@ -74,6 +79,7 @@ class ExchangeDialog : public CFGXDialog {
     auto* combo = qobject_cast<QComboBox*>(controlById(kCombo));
     combo->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     smart = AttachSmartEdit(kSmart, nullptr, false);
+    notation = CMfsButton::FromDlgItem(controlById(kNotation));
   }
   bool OnCommand(int32_t id, int32_t code) override {
     // Changes only: disabling the control with the focus moves the focus, which is told.
@@ -85,6 +91,7 @@ class ExchangeDialog : public CFGXDialog {
     return qobject_cast<T*>(controlById(id));
   }
   SmartEdit* smart = nullptr;
+  CMfsButton* notation = nullptr;
   int commands = 0;
 };
 
@@ -361,6 +368,21 @@ TEST_F(DialogExchangeTest, AnEmptiedNumberFieldIsRefusedWhenAValueIsRequired) {
   const auto boxes = TestReports_TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].message, u"Please enter a valid expression.");
+}
+
+TEST_F(DialogExchangeTest, ANotationButtonShowsACopyOfTheTree) {
+  const MemRef tree = MFS_NewTextNodeA("x+1", 3, kNullMemRef);
+  DlgControl notation = Entry(kDlgControl_Notation);
+  notation.value.handle = tree;
+  Load(kNotation, notation);
+  ASSERT_NE(dialog.notation->Tree(), kNullMemRef);
+  EXPECT_NE(dialog.notation->Tree(), tree) << "the record keeps its own tree";
+  Save(kNotation, notation);
+  EXPECT_EQ(notation.value.handle, tree);
+  notation.value.handle = kNullMemRef;
+  Load(kNotation, notation);
+  EXPECT_EQ(dialog.notation->Tree(), kNullMemRef);
+  MFS_DisposeSubexpression(tree);
 }
 
 TEST_F(DialogExchangeTest, ObjectTextWarnsAndOtherKindsAndMissingControlsDoNothing) {
