@@ -28,54 +28,60 @@ CMfsValueField::CMfsValueField(QWidget* editControl, QWidget* notationControl, D
   if (editControl) m_homeRect = editControl->parentWidget() ? editControl->geometry() : editControl->rect();
   auto edit = std::make_unique<SmartEdit>(nullptr, nullptr, false);
   if (edit->AttachControl(editControl)) {
+    edit->SetFrameWhenFocused(true);
+    edit->SetNoErrorDialog(true);
     // In the control's place the edit is a child of the dialog.
     m_edit = edit.release();
-    m_edit->SetFrameWhenFocused(true);
-    m_edit->SetNoErrorDialog(true);
-    QObject::connect(qApp, &QApplication::focusChanged, m_edit.data(), [this] { Tint(); });
+    m_tintOnFocus = QObject::connect(qApp, &QApplication::focusChanged, m_edit.data(), [this] { Tint(); });
   }
-  if (notationControl) m_notation = new CMFSGObjWnd(notationControl, numberEntry ? numberEntry + 1 : nullptr,
-                                                    kGObjWnd_Name, 1);
+  if (notationControl)
+    m_notation = new CMFSGObjWnd(notationControl, numberEntry ? numberEntry + 1 : nullptr, kGObjWnd_Name, 1);
   Tint();
 }
 
 CMfsValueField::~CMfsValueField() {
+  QObject::disconnect(m_tintOnFocus);
   // The parts go with the field unless their dialog took them first.
   delete m_edit.data();
   delete m_notation.data();
 }
 
-bool CMfsValueField::ShowsObject() const { return m_notation && m_notation->HasObject(); }
+SmartEdit* CMfsValueField::Edit() const { return m_edit ? static_cast<SmartEdit*>(m_edit.data()) : nullptr; }
 
-bool CMfsValueField::HasValue() const { return ShowsObject() || (m_edit && m_edit->HasValidNumber()); }
-
-bool CMfsValueField::HasFocus() const { return Wnd_HasFocus(m_edit) || Wnd_HasFocus(m_notation); }
-
-QWidget* CMfsValueField::GetActiveControl() const {
-  if (ShowsObject()) return m_notation;
-  return m_edit;
+CMFSGObjWnd* CMfsValueField::Notation() const {
+  return m_notation ? static_cast<CMFSGObjWnd*>(m_notation.data()) : nullptr;
 }
+
+bool CMfsValueField::ShowsObject() const { return Notation() && Notation()->HasObject(); }
+
+bool CMfsValueField::HasValue() const { return ShowsObject() || (Edit() && Edit()->HasValidNumber()); }
+
+bool CMfsValueField::HasFocus() const { return Wnd_HasFocus(m_edit.data()) || Wnd_HasFocus(m_notation.data()); }
+
+QWidget* CMfsValueField::GetActiveControl() const { return ShowsObject() ? m_notation.data() : m_edit.data(); }
 
 void CMfsValueField::SyncDisplay() {
   const bool focused = HasFocus();
+  SmartEdit* edit = Edit();
+  CMFSGObjWnd* notation = Notation();
   QWidget* show = nullptr;
   QWidget* hide = nullptr;
   if (ShowsObject()) {
-    m_notation->UpdateFromObject();
-    if (m_edit) {
-      const QSignalBlocker blocker(m_edit.data());
-      m_edit->clear();
+    notation->UpdateFromObject();
+    if (edit) {
+      const QSignalBlocker blocker(edit);
+      edit->clear();
     }
-    show = m_notation;
-    hide = m_edit;
+    show = notation;
+    hide = edit;
   } else {
-    if (m_edit && m_numberEntry) {
-      const QSignalBlocker blocker(m_edit.data());
-      m_edit->SetVal(m_numberEntry->value.number);
+    if (edit && m_numberEntry) {
+      const QSignalBlocker blocker(edit);
+      edit->SetVal(m_numberEntry->value.number);
     }
-    if (m_notation) m_notation->SetMFS(kNullMemRef);
-    show = m_edit;
-    hide = m_notation;
+    if (notation) notation->SetMFS(kNullMemRef);
+    show = edit;
+    hide = notation;
   }
   if (hide) {
     hide->setEnabled(false);
@@ -90,26 +96,28 @@ void CMfsValueField::SyncDisplay() {
 }
 
 void CMfsValueField::Clear() {
-  if (m_notation) m_notation->ClearMFS();
-  if (m_edit) {
-    const QSignalBlocker blocker(m_edit.data());
-    m_edit->clear();
+  if (CMFSGObjWnd* notation = Notation()) notation->ClearMFS();
+  if (SmartEdit* edit = Edit()) {
+    const QSignalBlocker blocker(edit);
+    edit->clear();
   }
 }
 
 void CMfsValueField::GetValue(DataExchange& dx) {
-  if (ShowsObject() || !m_edit || !m_numberEntry) return;
+  SmartEdit* edit = Edit();
+  if (ShowsObject() || !edit || !m_numberEntry) return;
   double value = m_numberEntry->value.number;
-  if (m_edit->ExchangeValue(&value, &dx)) m_numberEntry->value.number = value;
+  if (edit->ExchangeValue(&value, &dx)) m_numberEntry->value.number = value;
 }
 
 void CMfsValueField::BeginTyping(char16_t character) {
-  if (m_notation) m_notation->ClearMFS();
+  if (CMFSGObjWnd* notation = Notation()) notation->ClearMFS();
   SyncDisplay();
-  if (!m_edit) return;
-  const bool accepted = m_edit->IsAllowedChar(character);
-  m_edit->setText(accepted ? QString(QChar(character)) : QString());
-  m_edit->setCursorPosition(accepted ? 1 : 0);
+  SmartEdit* edit = Edit();
+  if (!edit) return;
+  const bool accepted = edit->IsAllowedChar(character);
+  edit->setText(accepted ? QString(QChar(character)) : QString());
+  edit->setCursorPosition(accepted ? 1 : 0);
 }
 
 void CMfsValueField::GetRectInParent(QRect* rect) const {
@@ -117,7 +125,7 @@ void CMfsValueField::GetRectInParent(QRect* rect) const {
 }
 
 void CMfsValueField::MoveTo(const QRect& rect) {
-  for (QWidget* part : {static_cast<QWidget*>(m_edit.data()), static_cast<QWidget*>(m_notation.data())})
+  for (QWidget* part : {m_edit.data(), m_notation.data()})
     if (part) {
       part->setGeometry(rect);
       part->update();
@@ -128,27 +136,27 @@ void CMfsValueField::SetFocus() {
   QWidget* active = GetActiveControl();
   if (!active) return;
   active->setFocus();
-  if (active == m_edit) m_edit->selectAll();
+  if (active == m_edit) Edit()->selectAll();
 }
 
 QSize CMfsValueField::GetNeededSize() const {
-  const QSize notation = m_notation ? m_notation->GetNeededSize() : QSize();
+  const QSize notation = Notation() ? Notation()->GetNeededSize() : QSize();
   return m_homeRect.size().expandedTo(notation);
 }
 
 bool CMfsValueField::OnCtlColor(const QWidget* control, int32_t colorKind, QColor* background) const {
-  if (!m_edit || !m_notation || control != m_edit) return false;
+  if (!m_edit || !m_notation || control != m_edit.data()) return false;
   if (colorKind != kWinCtlColor_Edit && colorKind != kWinCtlColor_MsgBox) return false;
-  *background = Wnd_HasFocus(m_edit) ? FromColorRef(MFS_FocusTintColor) : QColor(Qt::white);
+  *background = Wnd_HasFocus(m_edit.data()) ? FromColorRef(MFS_FocusTintColor) : QColor(Qt::white);
   return true;
 }
 
 void CMfsValueField::Tint() {
-  if (!m_edit) return;
+  QWidget* edit = m_edit.data();
   QColor background;
-  if (!OnCtlColor(m_edit, kWinCtlColor_Edit, &background)) return;
-  QPalette palette = m_edit->palette();
+  if (!edit || !OnCtlColor(edit, kWinCtlColor_Edit, &background)) return;
+  QPalette palette = edit->palette();
   if (palette.color(QPalette::Base) == background) return;
   palette.setColor(QPalette::Base, background);
-  m_edit->setPalette(palette);
+  edit->setPalette(palette);
 }

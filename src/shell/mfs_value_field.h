@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaObject>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -61,8 +62,8 @@ class CMfsValueField {
   // edit has the focus, else white.
   bool OnCtlColor(const QWidget* control, int32_t colorKind, QColor* background) const;
 
-  SmartEdit* Edit() const { return m_edit.data(); }
-  CMFSGObjWnd* Notation() const { return m_notation.data(); }
+  SmartEdit* Edit() const;
+  CMFSGObjWnd* Notation() const;
   QRect HomeRect() const { return m_homeRect; }
 
  private:
@@ -70,8 +71,10 @@ class CMfsValueField {
   void Tint();
 
   DlgControl* m_numberEntry;
-  QPointer<SmartEdit> m_edit;
-  QPointer<CMFSGObjWnd> m_notation;
+  // As windows: a part being destroyed is still asked about its focus while it goes.
+  QPointer<QWidget> m_edit;
+  QPointer<QWidget> m_notation;
+  QMetaObject::Connection m_tintOnFocus;
   QRect m_homeRect;
 };
 
