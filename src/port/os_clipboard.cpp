@@ -568,6 +568,13 @@ QByteArray OS_MakeClipboardEMF(const INT_Rect* rect, const QString& fileName) {
   if (!Win_Metafile_BeginRecording(&window, std::max(w, 1), std::max(h, 1), std::max(frameWidth, 1),
                                    std::max(frameHeight, 1)))
     return {};
+  // The recording ends however the drawing ends, so that the next picture can be made.
+  struct EndRecording {
+    OS_DrawingWindow* window;
+    ~EndRecording() {
+      if (Win_Metafile_IsRecording(window)) Win_Metafile_EndRecording(window);
+    }
+  } guard{&window};
   OS_RenderClipboardPicture(&window, offset, &setup);
   const QByteArray svg = Win_Metafile_EndRecording(&window);
   if (!svg.isEmpty() && !fileName.isEmpty() && !WriteWholeFile(fileName, svg)) return {};
