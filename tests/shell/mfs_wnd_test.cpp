@@ -3,9 +3,19 @@
 // under its frame and handle.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWidget>
 #include <string>
+
+#include "developer_tools.h"
+#include "port/core_dialogs.h"
+#include "shell/cfgx_app.h"
+#include "shell/cfgx_doc.h"
+#include "shell/cfgx_view.h"
+#include "shell/main_frame.h"
+#include "support/core_fixture.h"
 
 #include "mfs/mfs_edit.h"
 #include "port/os_keys.h"
@@ -107,6 +117,45 @@ TEST_F(MfsWndTest, ItShowsTheExpressionUnderItsFrameAndHandle) {
   for (int y = 5; y < 40; ++y)
     for (int x = 5; x < 150; ++x) inked += qGray(shown.pixel(x, y)) < 128;
   EXPECT_GT(inked, 20) << "the sample expression is drawn";
+}
+
+// In the program: the frame's command makes the window once in the current view.
+class MfsWndAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-mfswnd"); }
+  void TearDown() override { CFGXApp::SetInstanceName({}); }
+};
+
+TEST_F(MfsWndAppTest, TheCommandMakesTheWindowOnceInTheCurrentView) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(QStringList{QStringLiteral("drafton")}));
+  CMainFrame* frame = app.MainFrame();
+  CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+  ASSERT_NE(document, nullptr);
+  CFGXView* view = document->GetCurrentView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(frame->OnCommand(kID_NotationTestWindow));
+  CMfsWnd* window = frame->NotationTestWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->parentWidget(), view->viewport());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->pos(), QPoint(0, 0)) << "it covers the view, not the rectangle it was made at";
+  EXPECT_GT(window->width(), 200);
+  MFS_EditContext* session = window->Session();
+  ASSERT_NE(session, nullptr);
+  EXPECT_TRUE(frame->OnCommand(kID_NotationTestWindow));
+  EXPECT_EQ(frame->NotationTestWindow(), window);
+  EXPECT_EQ(window->Session(), session);
+
+  // Developer builds reach it from their Test menu, and inspect failing templates.
+  QStringList items;
+  for (const QAction* top : frame->menuBar()->actions())
+    if (top->text() == QStringLiteral("&Test"))
+      for (const QAction* item : top->menu()->actions()) items << QString::number(item->data().toInt());
+  EXPECT_EQ(items.join(u','), DRAFTON_DEVELOPER_TOOLS ? QStringLiteral("33904,33907,32784") : QString());
+  EXPECT_EQ(static_cast<bool>(Win_FindNotationTestMaker()), DRAFTON_DEVELOPER_TOOLS != 0);
+  window->hide();
+  EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 }  // namespace
