@@ -1,4 +1,5 @@
-// The folder chooser's seam: tests answer it instead of the dialog.
+// The folder chooser's seams: tests answer FolderPicker_Run instead of the dialog, and the
+// shell installs the dialog itself.
 #pragma once
 
 #include <functional>
@@ -9,3 +10,8 @@
 using Port_FolderPickerHandler = std::function<int(FolderPickerRecord* record)>;
 // Installs the handler (none restores the dialog) and returns the previous one.
 Port_FolderPickerHandler Port_SetFolderPickerHandler(Port_FolderPickerHandler handler);
+
+// The program's folder dialog: shows the request and answers as FolderPicker_Run does.
+using Win_FolderDialogRunner = int (*)(FolderPickerRecord* record);
+// Installs the dialog (none: every request is cancelled) and returns the previous one.
+Win_FolderDialogRunner Win_SetFolderDialogRunner(Win_FolderDialogRunner runner);

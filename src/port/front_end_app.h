@@ -58,8 +58,9 @@ constexpr int32_t kAppPathCapacity = 260;  // units, terminator included
 // The full path of the preferences file; empty until start-up sets it (the default path is
 // then used).
 extern char16_t gPreferencesFilePath[kAppPathCapacity];
-// The starting folder of the open and save dialogs, ending in "/"; empty by default.
-extern char16_t gFileDialogFolder[kAppPathCapacity];
+// Where the user last opened or saved a document (web exports aside): the starting folder of
+// the file prompts, ending in "/"; empty by default.
+extern char16_t gLastDocumentFolder[kAppPathCapacity];
 // Set while OS_RunIdle runs: a nested call answers at once.
 extern int32_t gInIdlePump;
 // The window whose menu bar holds the installed menu set, or none before it is built.

@@ -33,7 +33,7 @@
 
 char gDecimalSeparator = '.';
 char16_t gPreferencesFilePath[kAppPathCapacity] = {};
-char16_t gFileDialogFolder[kAppPathCapacity] = {};
+char16_t gLastDocumentFolder[kAppPathCapacity] = {};
 int32_t gInIdlePump = 0;
 QWidget* gMenuWnd = nullptr;
 int32_t gRendererChoice = 0;

@@ -105,6 +105,7 @@ using Port_CalculatorHandler = std::function<int(int32_t title, int32_t helpCont
 struct Port_FileChooserRequest {
   std::u16string title;
   bool open = false;  // an Open prompt, where several existing files may be chosen
+  bool mustExist = false;  // an Open prompt takes only files that exist
   // The file types in the order shown: the description and its ";"-separated patterns.
   std::vector<std::pair<std::u16string, std::u16string>> types;
   int32_t selectedType = 0;  // 0-based; in: the type preselected, out: the type chosen

@@ -39,6 +39,7 @@
 #include "porvane/os/os_thread_shim.h"
 #include "porvane/os_services.h"
 #include "porvane/porv_init.h"
+#include "port/folder_picker.h"
 #include "port/font_table.h"
 #include "port/front_end_app.h"
 #include "port/gdiplus_session.h"
@@ -50,6 +51,7 @@
 #include "shell/child_frame.h"
 #include "shell/command_line.h"
 #include "shell/doc_template.h"
+#include "shell/fgx_folder_dialog.h"
 #include "shell/fpu_guard.h"
 #include "shell/main_frame.h"
 #include "shell/resource_strings.h"
@@ -175,7 +177,7 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
   if (info.GetSwitchValue(QStringLiteral("f"), &value) && value != QLatin1String("TRUE")) {
     if (!value.endsWith(QLatin1Char('/'))) value += QLatin1Char('/');
     if (!SwitchValueFits(QStringLiteral("f"), value.size(), kAppPathCapacity - 1)) return false;
-    CopyPath(gFileDialogFolder, value);
+    CopyPath(gLastDocumentFolder, value);
   }
 
   // 9-10.
@@ -197,6 +199,7 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
   m_pDocManager = std::make_unique<CFgxDocManager>();
   m_pDocManager->AddDocTemplate(std::make_unique<CFGXDocTemplate>());
   Shell_RegisterDialogs();
+  Win_SetFolderDialogRunner(&CFgxFolderDialog::Run);
 
   // 15.
   if (!InitSubsystems()) return false;
@@ -436,10 +439,8 @@ CFGXAppDoc* CFGXApp::OpenDocumentFileFromLink(StreamID stream, const QString& na
     StreamDispose(stream);
     return nullptr;
   }
-  CFGXAppDoc* document = docTemplate->OpenDocumentStream(name, stream, true);
   // A downloaded document has a name but no file: saving it asks where it goes.
-  if (document) document->SetPathName(QString());
-  return document;
+  return docTemplate->OpenDocumentFile(stream, name, true);
 }
 
 int CFGXApp::DoMessageBox(const QString& text, int32_t type, int32_t) { return Win_MessageBox(text, type, m_pMainFrame.get()); }

@@ -19,18 +19,16 @@
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
+#include "shell/fgx_file_dialog.h"
 
 namespace {
 
-constexpr int32_t kUntitledCapacity = 64;
-
-QString UntitledName() {
-  char16_t name[kUntitledCapacity] = {};
-  File_GenerateUniqueUntitledName(name, kUntitledCapacity);
-  return QString::fromUtf16(name);
-}
+// 127 characters and the terminator.
+constexpr int32_t kUntitledCapacity = 128;
 
 }  // namespace
+
+char16_t gLastWebExportFolder[kAppPathCapacity] = {};
 
 CFGXDocTemplate::CFGXDocTemplate() = default;
 
@@ -43,7 +41,7 @@ CChildFrame* CFGXDocTemplate::CreateNewFrame(CFGXAppDoc* document) {
   return frame;
 }
 
-CFGXAppDoc* CFGXDocTemplate::Open(const QString& path, StreamID stream, bool makeVisible) {
+CFGXAppDoc* CFGXDocTemplate::Open(const QString& path, StreamID stream, const QString& name, bool makeVisible) {
   m_documents.push_back(std::make_unique<CFGXAppDoc>(this));
   CFGXAppDoc* document = m_documents.back().get();
   CChildFrame* frame = CreateNewFrame(document);
@@ -54,8 +52,10 @@ CFGXAppDoc* CFGXDocTemplate::Open(const QString& path, StreamID stream, bool mak
     RemoveDocument(document);
     return nullptr;
   }
-  if (path.isEmpty()) {
-    document->SetTitle(UntitledName());
+  if (stream != 0) {
+    document->SetTitle(name);
+  } else if (path.isEmpty()) {
+    SetDefaultTitle(document);
   } else {
     document->SetPathName(path);
     document->SetTitle(QFileInfo(path).fileName());
@@ -70,11 +70,37 @@ CFGXAppDoc* CFGXDocTemplate::Open(const QString& path, StreamID stream, bool mak
 }
 
 CFGXAppDoc* CFGXDocTemplate::OpenDocumentFile(const QString& path, bool makeVisible) {
-  return Open(path, 0, makeVisible);
+  return Open(path, 0, QString(), makeVisible);
 }
 
-CFGXAppDoc* CFGXDocTemplate::OpenDocumentStream(const QString& path, StreamID stream, bool makeVisible) {
-  return Open(path, stream, makeVisible);
+CFGXAppDoc* CFGXDocTemplate::OpenDocumentFile(StreamID stream, const QString& name, bool makeVisible) {
+  if (stream == 0) return nullptr;
+  return Open(QString(), stream, name, makeVisible);
+}
+
+CFGXDocTemplate::Confidence CFGXDocTemplate::MatchDocType(const QString& path, CFGXAppDoc** matching) const {
+  if (matching) *matching = nullptr;
+  // A document that is open already is opened again as another document, not brought
+  // forward: the second one comes up read-only under a copy's name.
+  const QString extension = FilterExtension();
+  if (!extension.isEmpty() && QFileInfo(path).fileName().endsWith(extension, Qt::CaseInsensitive))
+    return yesAttemptNative;
+  return yesAttemptForeign;
+}
+
+void CFGXDocTemplate::SetDefaultTitle(CFGXAppDoc* document) {
+  if (!document) return;
+  char16_t name[kUntitledCapacity] = {};
+  File_GenerateUniqueUntitledName(name, kUntitledCapacity - 1);
+  document->SetTitle(QString::fromUtf16(name));
+}
+
+QString CFGXDocTemplate::FilterName() {
+  return Win_LoadResourceString(kIDS_DocumentType).split(QLatin1Char('\n')).value(3);
+}
+
+QString CFGXDocTemplate::FilterExtension() {
+  return Win_LoadResourceString(kIDS_DocumentType).split(QLatin1Char('\n')).value(4);
 }
 
 void CFGXDocTemplate::RemoveDocument(CFGXAppDoc* document) {
@@ -96,30 +122,19 @@ void CFgxDocManager::AddDocTemplate(std::unique_ptr<CFGXDocTemplate> docTemplate
 CFGXAppDoc* CFgxDocManager::OnFileNew() { return m_template ? m_template->OpenDocumentFile(QString(), true) : nullptr; }
 
 CFGXAppDoc* CFgxDocManager::OpenDocumentFile(const QString& path, bool makeVisible) {
-  return m_template ? m_template->OpenDocumentFile(path, makeVisible) : nullptr;
+  if (!m_template) return nullptr;
+  CFGXAppDoc* matching = nullptr;
+  if (m_template->MatchDocType(path, &matching) == CFGXDocTemplate::noAttempt) return nullptr;
+  return m_template->OpenDocumentFile(path, makeVisible);
 }
 
 // ---- the file prompts
 
-namespace {
-
-// Where the web exports went last; the documents folder until the first one.
-QString& LastWebExportFolder() {
-  static QString folder;
-  if (folder.isEmpty()) {
-    const std::string documents = Port_GetDocumentsFolder();
-    folder = QString::fromStdString(documents);
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  }
-  return folder;
-}
-
 QString StripToFolder(const QString& path) {
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-  return slash < 0 ? path : path.left(slash + 1);
+  return slash < 0 ? QString() : path.left(slash + 1);
 }
 
-// The name with the text after its last "." (not its first character) replaced.
 QString ReplaceFileExtension(const QString& name, const QString& extension) {
   const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -127,24 +142,59 @@ QString ReplaceFileExtension(const QString& name, const QString& extension) {
   return name.left(dot + 1) + extension;
 }
 
-std::pair<std::u16string, std::u16string> Type(int32_t descriptionId, const char* patterns) {
+namespace {
+
+QString FolderText(const char16_t* folder) { return QString::fromUtf16(folder); }
+
+// Remembers the folder of a chosen path. A folder that does not fit is not cut, for a cut
+// path names another place: the folder remembered before stays.
+void RememberFolder(char16_t (&buffer)[kAppPathCapacity], const QString& path) {
+  const QString folder = StripToFolder(path);
+  if (folder.isEmpty() || folder.size() >= kAppPathCapacity) return;
+  std::copy_n(folder.utf16(), folder.size(), buffer);
+  buffer[folder.size()] = 0;
+}
+
+using FileType = std::pair<std::u16string, std::u16string>;
+
+FileType Type(int32_t descriptionId, const char* patterns) {
   return {Win_LoadResourceString(descriptionId).toStdU16String(), QString::fromLatin1(patterns).toStdU16String()};
 }
 
-void SetDialogFolder(const QString& folder) {
-  const std::u16string units = folder.left(kAppPathCapacity - 1).toStdU16String();
-  std::copy(units.begin(), units.end(), gFileDialogFolder);
-  gFileDialogFolder[units.size()] = 0;
+// Adds the template's file type (its filter name and "*" + its extension); the default
+// extension is the template's extension without its dot.
+void AppendTemplateFilter(std::vector<FileType>& types, std::u16string* defaultExtension) {
+  const QString extension = CFGXDocTemplate::FilterExtension();
+  types.emplace_back(CFGXDocTemplate::FilterName().toStdU16String(), (QStringLiteral("*") + extension).toStdU16String());
+  if (defaultExtension && extension.startsWith(QLatin1Char('.'))) *defaultExtension = extension.mid(1).toStdU16String();
 }
 
-// The template's filter name and extension, from its document string.
-void TemplateFilter(QString* name, QString* extension) {
-  const QStringList parts = Win_LoadResourceString(kIDS_DocumentType).split(QLatin1Char('\n'));
-  *name = parts.value(3);
-  *extension = parts.value(4);
+// The 0-based type that the chosen path means. Only the file name counts: a folder named
+// "x.svg" says nothing of the file saved in it.
+int32_t TypeMeant(const QString& path, const std::vector<FileType>& types, int32_t selected) {
+  const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLower();
+  const auto matches = [&](size_t type) {
+    const QString pattern = QString::fromStdU16String(types[type].second);
+    const QString extension = pattern.startsWith(QLatin1Char('*')) ? pattern.mid(1) : pattern;
+    return !extension.isEmpty() && name.contains(extension.toLower());
+  };
+  if (selected >= 0 && static_cast<size_t>(selected) < types.size() && matches(static_cast<size_t>(selected)))
+    return selected;
+  for (size_t type = 0; type < types.size(); ++type)
+    if (matches(type)) return static_cast<int32_t>(type);
+  return selected;
 }
 
 }  // namespace
+
+QString GetLastWebExportFolder() {
+  if (!gLastWebExportFolder[0]) {
+    QString documents = QString::fromStdString(Port_GetDocumentsFolder());
+    if (!documents.isEmpty() && !documents.endsWith(QLatin1Char('/'))) documents += QLatin1Char('/');
+    RememberFolder(gLastWebExportFolder, documents);
+  }
+  return FolderText(gLastWebExportFolder);
+}
 
 bool CFgxDocManager::DoPromptFileName(QString& fileName, int32_t titleId, bool open, CFGXDocTemplate*,
                                       CFGXAppDoc* document, QStringList* chosen) {
@@ -160,24 +210,28 @@ bool CFgxDocManager::DoPromptFileName(QString& fileName, int32_t titleId, bool o
   QString name = fileName;
   if (open) {
     request.types = {Type(kIDS_OpenDocumentType, "*.fgz;*.fgx;*.fg4"), Type(kIDS_AllFilesType, "*")};
+    request.mustExist = true;
   } else if (web) {
     request.types = {Type(kIDS_WebPageType, "*.html"), Type(kIDS_ConstructionSpecType, "*.json")};
-    request.folder = LastWebExportFolder().toStdU16String();
     request.defaultSuffix = u"html";
-    name = ReplaceFileExtension(name, QStringLiteral("html"));
+    // Web pages go where the last one went, whatever folder the document came from.
+    name = ReplaceFileExtension(name.mid(name.lastIndexOf(QLatin1Char('/')) + 1), QStringLiteral("html"));
+    request.folder = GetLastWebExportFolder().toStdU16String();
   } else {
-    QString filterName, extension;
-    TemplateFilter(&filterName, &extension);
-    request.types = {{filterName.toStdU16String(), (QStringLiteral("*") + extension).toStdU16String()},
-                     Type(kIDS_CompatibilityType, "*.fgx")};
-    // Pictures are offered once the program can write one of the selection.
-    request.defaultSuffix = extension.mid(1).toStdU16String();
-    if (document && document->m_loadedFormat == kDocFormat_Previous) request.selectedType = 1;
+    AppendTemplateFilter(request.types, &request.defaultSuffix);
+    request.types.push_back(Type(kIDS_CompatibilityType, "*.fgx"));
+    // The picture of the page is written as SVG here, under its own type.
+    request.types.push_back(Type(kIDS_PictureType, "*.svg"));
+    if (document && document->m_loadedFormat == kDocFormat_Previous) {
+      // A document read from the previous major format is offered that format again.
+      request.selectedType = 1;
+      name = ReplaceFileExtension(name, QStringLiteral("fgx"));
+    }
   }
-  if (request.folder.empty() && gFileDialogFolder[0]) request.folder = gFileDialogFolder;
+  if (request.folder.empty() && gLastDocumentFolder[0]) request.folder = gLastDocumentFolder;
   // A proposed name with a folder starts there.
-  const QFileInfo proposed(name);
-  if (!name.isEmpty() && name.contains(QLatin1Char('/'))) {
+  if (!web && name.contains(QLatin1Char('/'))) {
+    const QFileInfo proposed(name);
     request.folder = proposed.absolutePath().toStdU16String();
     request.name = proposed.fileName().toStdU16String();
   } else {
@@ -185,27 +239,36 @@ bool CFgxDocManager::DoPromptFileName(QString& fileName, int32_t titleId, bool o
   }
 
   QWidget* owner = theApp ? theApp->MainFrame() : nullptr;
-  if (!Win_RunFileChooser(owner, request)) return false;
+  if (!Win_RunFileChooser(owner, request, &CFgxFileDialog::RunRequest)) return false;
+  for (const std::u16string& path : request.chosen) {
+    // The file dialog refuses such paths; an answer from elsewhere is refused here.
+    if (path.size() >= static_cast<size_t>(kFilePromptPathCapacity)) {
+      Win_MessageBox(QStringLiteral("The path is too long.\nChoose a shorter name or another folder."),
+                     kMB_OK | kMB_ICONEXCLAMATION, owner);
+      return false;
+    }
+  }
 
   const QString first = QString::fromStdU16String(request.chosen.front());
-  if (web)
-    LastWebExportFolder() = StripToFolder(first);
-  else
-    SetDialogFolder(StripToFolder(first));
+  RememberFolder(web ? gLastWebExportFolder : gLastDocumentFolder, first);
   fileName = first;
   if (chosen) {
     chosen->clear();
     for (const std::u16string& path : request.chosen) chosen->append(QString::fromStdU16String(path));
   }
   if (!open && document) {
+    const int32_t type = TypeMeant(first, request.types, request.selectedType);
     if (web) {
-      document->m_saveKind = request.selectedType == 0 ? kSaveKind_WebPage : kSaveKind_ConstructionSpec;
-    } else if (request.selectedType == 1) {
-      document->m_saveKind = kSaveKind_Compatibility;
-    } else {
-      Porvane_Assert(request.selectedType == 0, 1, "CFgxDocManager::DoPromptFileName found an unknown file type.");
+      document->m_saveKind = type == 0 ? kSaveKind_WebPage : kSaveKind_ConstructionSpec;
+    } else if (type == 0) {
       document->m_saveKind = kSaveKind_Book;
       document->m_loadedFormat = kDocFormat_Current;
+    } else if (type == 1) {
+      document->m_saveKind = kSaveKind_Compatibility;
+    } else if (type == 2) {
+      document->m_saveKind = kSaveKind_Picture;
+    } else {
+      Porvane_Assert(false, 1, "CFgxDocManager::DoPromptFileName found an unknown file type.");
     }
   }
   return true;

@@ -47,7 +47,7 @@ class AppTest : public ::testing::Test {
     CFGXApp::Debug_FailStage(0);
     CFGXApp::Debug_SetStageObserver(nullptr);
     gPreferencesFilePath[0] = 0;
-    gFileDialogFolder[0] = 0;
+    gLastDocumentFolder[0] = 0;
   }
 };
 
@@ -99,7 +99,7 @@ TEST_F(AppTest, PathSwitchesReachThePreferencesTheFileDialogsAndTheToolFolder) {
   CFGXApp app;
   ASSERT_TRUE(app.InitInstance(Args({"-pref", prefs.c_str(), "-f", folder.c_str(), "-t", tools.c_str()})));
   EXPECT_EQ(FromU16(gPreferencesFilePath).toStdString(), prefs);
-  EXPECT_EQ(FromU16(gFileDialogFolder).toStdString(), folder + "/");
+  EXPECT_EQ(FromU16(gLastDocumentFolder).toStdString(), folder + "/");
   EXPECT_EQ(std::string(gPrefs.toolFolder), tools) << "the tool folder is set after the preferences are read";
   app.ExitInstance();
 }
@@ -116,7 +116,7 @@ TEST_F(AppTest, ASwitchValueTooLongForItsBufferIsRefusedNotCut) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(FromU16(boxes[0].message.c_str()).indexOf(QString::fromUtf8(flag + 1)), -1);
     EXPECT_TRUE(FromU16(gPreferencesFilePath).endsWith(QStringLiteral("/Drafton 5 Preferences.dat")));
-    EXPECT_EQ(gFileDialogFolder[0], 0);
+    EXPECT_EQ(gLastDocumentFolder[0], 0);
     EXPECT_EQ(gPrefs.toolFolder[0], 0);
     EXPECT_EQ(app.ExitInstance(), 1);
   }

@@ -213,9 +213,10 @@ TEST_F(DocSaveTest, SaveAsWritesTheBookThroughATemporaryFileAndTheFileBecomesThe
   const Port_FileChooserRequest& prompt = chooser.seen.front();
   EXPECT_EQ(prompt.title, u"Save As");
   EXPECT_FALSE(prompt.open);
-  ASSERT_EQ(prompt.types.size(), 2u) << "no picture type until pictures of the selection can be made";
+  ASSERT_EQ(prompt.types.size(), 3u);
   EXPECT_EQ(prompt.types[0].first, u"Drafton Document (*.fgx)");
   EXPECT_EQ(prompt.types[1].first, u"FGX4 Document (compatibility version) (*.fgx)");
+  EXPECT_EQ(prompt.types[2].first, u"Scalable Vector Graphics (*.svg)");
   EXPECT_EQ(prompt.defaultSuffix, u"fgx");
   EXPECT_TRUE(QString::fromStdU16String(prompt.name).endsWith(".fgx")) << "the title with the extension";
 
@@ -327,8 +328,7 @@ TEST_F(DocSaveTest, TheChosenTypeDecidesTheKindAndOnlyTheCurrentFormatTakesThePa
   EXPECT_EQ(Bytes(old).left(4), Bytes(mine).left(4));
   EXPECT_NE(Bytes(old), Bytes(mine)) << "the previous format";
 
-  // The typed name never decides: ".fgx" with the compatibility type chosen, and a name
-  // ending in ".json" with the document type, are both what the type says.
+  // A name that holds no type's extension is what the chosen type says.
   const QString named = Folder() + "/named.json";
   ASSERT_TRUE(SaveAs(named, 0));
   EXPECT_EQ(doc->GetPathName(), named);
