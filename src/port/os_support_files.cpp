@@ -82,3 +82,24 @@ int32_t OS_CopySupportFile(const char16_t* name, const char16_t* folder, const c
   if (out.write(bytes) != bytes.size() || !out.commit()) return kSupportErr_Failed;
   return 0;
 }
+
+bool OS_GetSupportFilePath(char16_t* path, const char16_t* name, int32_t capacity) {
+  if (!path || !name || capacity <= 0) return false;
+  path[0] = 0;
+  const QString file = QString::fromUtf16(name);
+  if (!IsPlainName(file)) return false;
+  QString found = FindSupportFile(file);
+  if (found.isEmpty()) {
+    const QStringList folders = SupportFolders();
+    if (folders.isEmpty()) return false;
+    found = QDir(folders.first()).absoluteFilePath(file);
+  }
+  const std::u16string units = found.toStdU16String();
+  if (units.size() + 1 > static_cast<size_t>(capacity)) return false;
+  std::copy(units.c_str(), units.c_str() + units.size() + 1, path);
+  return true;
+}
+
+bool OS_GetSecondSplashPath(char16_t* path, int32_t capacity) {
+  return OS_GetSupportFilePath(path, u"SecondSplash.png", capacity);
+}

@@ -276,6 +276,17 @@ TEST_F(LinkTest, TheProgramsOwnSchemesResolveInsideTheirFolders) {
   Book_Dispose(book);
 }
 
+TEST_F(LinkTest, AnIndexIsReadForTheBrowserAndADamagedOneGivesItsError) {
+  const fs::path index = Write("lessons.rdb", "[CollectionInfo]\nDescription=Lessons\n[Document]\nURL=a.fgx\n");
+  const fs::path junk = Write("junk.rdb", "no index here\n");
+  // The browser is not built yet: it opens nothing (105) once the index has been read.
+  EXPECT_EQ(OS_OpenLink(FileURL(index).c_str(), nullptr, 0), 105);
+  EXPECT_EQ(OS_OpenLink(FileURL(junk).c_str(), nullptr, 0), 413);
+  EXPECT_NE(OS_OpenLink(FileURL(folder_ / "missing.rdb").c_str(), nullptr, 0), 0);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(app.files.empty());
+}
+
 TEST_F(LinkTest, TheFolderChooserGivesAFolderEndingInASlash) {
   std::string asked;
   Port_SetFolderPickerHandler([&](FolderPickerRecord* record) {
