@@ -253,6 +253,7 @@ bool Dialog_ExchangeControl(QWidget* window, int32_t id, DlgControl* entry, bool
     case kDlgControl_Drawn:
     case kDlgControl_ColorButton:
     case kDlgControl_StyleButton:
+    case kDlgControl_PageOwned:
       break;
     case kDlgControl_StaticText:
       if (toControl) SetControlText(control, FromUnits(entry->value.text));

@@ -3,9 +3,11 @@
 #include "shell/custom_transforms_dialog.h"
 #include "shell/missing_givens_dialog.h"
 #include "shell/name_prompts.h"
+#include "shell/prop_dlg.h"
 
 void Shell_RegisterDialogs() {
   NamePrompts_Register();
   CustomTransformsDialog_Register();
   MissingGivensDialog_Register();
+  PropDlg_Register();
 }

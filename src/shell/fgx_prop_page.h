@@ -65,6 +65,8 @@ class FGXPropPage : public QWidget, public Win_ControlHost {
   int32_t PageKind() const { return m_pageKind; }
   int32_t ControlCount() const { return m_controlCount; }
   DlgControl* Entries() const { return m_entries; }
+  // The record's arrays can move (a sheet switched to another object): the page's entries follow.
+  void SetEntries(DlgControl* entries) { m_entries = entries; }
   void* Target() const { return m_target; }
   bool IsDismissing() const { return m_dismissing; }
   void SetDismissing(bool dismissing) { m_dismissing = dismissing; }

@@ -176,6 +176,8 @@ class CMFSGObjWnd : public CMfsButton {
   QSize GetNeededSize() override;
 
   DialogControl* ObjectControl() const { return m_objectControl; }
+  // The record that names the object moved (a sheet switched to another object).
+  void SetObjectControl(DialogControl* objectControl) { m_objectControl = objectControl; }
 
  private:
   QRect m_homeRect;
