@@ -48,17 +48,17 @@ constexpr Win_DialogTemplate kLabelTemplate{169, u"Label", 230, 140, kLabelContr
 
 constexpr std::array kValueControls = {
     Win_TemplateControl{-1, Win_ControlKind::Static, u"P&recision:", 7, 9, 40, 8},
-    Win_TemplateControl{kPropID_Precision, Win_ControlKind::DropList, u"", 50, 7, 100, 80},
-    Win_TemplateControl{-1, Win_ControlKind::GroupBox, u"Display With", 7, 26, 216, 48},
-    Win_TemplateControl{kPropID_DisplayOriginal, Win_ControlKind::RadioButton, u"&Original Name", 14, 38, 200, 10,
+    Win_TemplateControl{kPropID_Precision, Win_ControlKind::DropList, u"", 50, 7, 100, 12},
+    Win_TemplateControl{-1, Win_ControlKind::GroupBox, u"Display With", 7, 26, 216, 52},
+    Win_TemplateControl{kPropID_DisplayOriginal, Win_ControlKind::RadioButton, u"&Original Name", 14, 40, 200, 10,
                         kWinStyle_Group},
-    Win_TemplateControl{kPropID_DisplayNoName, Win_ControlKind::RadioButton, u"&No Name", 14, 50, 200, 10},
-    Win_TemplateControl{kPropID_DisplayLabel, Win_ControlKind::RadioButton, u"&Current Label", 14, 62, 200, 10},
-    Win_TemplateControl{kPropID_ParamGroup, Win_ControlKind::GroupBox, u"Parameter", 7, 80, 216, 50},
-    Win_TemplateControl{kPropID_ParamCaption, Win_ControlKind::Static, u"Value:", 14, 94, 30, 8},
-    Win_TemplateControl{kPropID_ParamValue, Win_ControlKind::Edit, u"", 46, 92, 80, 12},
-    Win_TemplateControl{kPropID_ParamUnit, Win_ControlKind::Static, u"radians", 132, 94, 80, 8},
-    Win_TemplateControl{kPropID_ParamEditBox, Win_ControlKind::CheckBox, u"Include Edit Box in Sketch", 14, 112, 180,
+    Win_TemplateControl{kPropID_DisplayNoName, Win_ControlKind::RadioButton, u"&No Name", 14, 52, 200, 10},
+    Win_TemplateControl{kPropID_DisplayLabel, Win_ControlKind::RadioButton, u"&Current Label", 14, 64, 200, 10},
+    Win_TemplateControl{kPropID_ParamGroup, Win_ControlKind::GroupBox, u"Parameter", 7, 84, 216, 48},
+    Win_TemplateControl{kPropID_ParamCaption, Win_ControlKind::Static, u"Value:", 14, 98, 30, 8},
+    Win_TemplateControl{kPropID_ParamValue, Win_ControlKind::Edit, u"", 46, 96, 80, 12},
+    Win_TemplateControl{kPropID_ParamUnit, Win_ControlKind::Static, u"radians", 132, 98, 80, 8},
+    Win_TemplateControl{kPropID_ParamEditBox, Win_ControlKind::CheckBox, u"Include Edit Box in Sketch", 14, 116, 180,
                         10},
 };
 constexpr Win_DialogTemplate kValueTemplate{170, u"Value", 230, 140, kValueControls};

@@ -132,6 +132,16 @@ class PropDlgTest : public ExpressionFixture {
     QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, at);
   }
   static int32_t PrecisionOf(GObj g) { return Value_Data(g)->precision; }
+  // With DRAFTON_SCREENSHOT set, the sheet's picture is saved there (the name's suffix
+  // before its extension) to be looked at.
+  static void Snapshot(CPropDlg& sheet, const QString& suffix) {
+    const char* path = std::getenv("DRAFTON_SCREENSHOT");
+    if (!path) return;
+    QString name = QString::fromLocal8Bit(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    name.insert(dot < 0 ? name.size() : dot, suffix);
+    sheet.grab().save(name);
+  }
 
   std::unique_ptr<CMainFrame> frame;
   QWidget* previousMain = nullptr;
@@ -147,6 +157,10 @@ TEST_F(PropDlgTest, ALengthIsRenamedAndGivenAPrecisionThenTheSegmentIsClickedAnd
   const int32_t confirmed = Open(length, kPropertySheet_Object, [&](CPropDlg& sheet) {
     EXPECT_EQ(Titles(sheet), (std::vector<QString>{QStringLiteral("Object"), QStringLiteral("Label"), QStringLiteral("Value")}));
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Properties of ") + NameOf(length));
+    auto* object = dynamic_cast<PropObjectPage*>(sheet.GetPage(0));
+    ASSERT_NE(object, nullptr);
+    EXPECT_NE(object->Description()->Tree(), kNullMemRef) << "the description shows the construction";
+    Snapshot(sheet, QStringLiteral("-object"));
     ClickTab(sheet, 1);
     auto* edit = Control<QLineEdit>(sheet, kPropID_LabelText);
     ASSERT_NE(edit, nullptr);
@@ -162,6 +176,7 @@ TEST_F(PropDlgTest, ALengthIsRenamedAndGivenAPrecisionThenTheSegmentIsClickedAnd
     QTest::keyClick(precision, Qt::Key_Down);
     QTest::keyClick(precision, Qt::Key_Down);
     EXPECT_EQ(precision->currentText(), QStringLiteral("thousandths"));
+    Snapshot(sheet, QStringLiteral("-value"));
     ClickSketch(100, 60);
     EXPECT_EQ(sheet.Target(), ab) << "the sheet follows the click";
     segmentTitle = sheet.windowTitle();
