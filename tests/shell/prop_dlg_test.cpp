@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "calc/expression_fixture.h"
+#include "calc/parameter.h"
 #include "dialogs/properties_dialog.h"
 #include "gobjdefs/measure_appearance.h"
 #include "mfs/mfs_text_node.h"
@@ -37,6 +39,7 @@
 #include "shell/menu_button.h"
 #include "shell/prop_dlg.h"
 #include "shell/prop_pages.h"
+#include "shell/smart_edit.h"
 #include "sketch/sketch_mouse.h"
 #include "support/test_reports.h"
 #include "support/view_document.h"
@@ -370,6 +373,36 @@ TEST_F(PropDlgTest, TheTitleGivesWayToTheLabelAndThenToTheLabelAlonePast45Charac
                                            : QString::fromStdU16String(label);
     EXPECT_EQ(PropDlg_MakeTitle(a), expected) << "label of " << c.labelLength;
     if (c.form == 0) EXPECT_EQ(expected.size(), 45);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropDlgTest, AParametersValuePageShowsItsValueWithItsUnitAndTakesATypedOne) {
+  struct Case {
+    int32_t genus;
+    QString unit;
+  };
+  for (const Case& c : {Case{ScalarParameter_Genus, QString()}, Case{AngleParameter_Genus, QStringLiteral("degrees")},
+                        Case{DistanceParameter_Genus, QStringLiteral("cm")}}) {
+    const GObj parameter = TestParameter(c.genus, 2.0);
+    ASSERT_NE(parameter, kNullMemRef);
+    Open(parameter, kPropertySheet_Value, [&](CPropDlg& sheet) {
+      auto* page = dynamic_cast<PropMeasurePage*>(sheet.GetActivePage());
+      ASSERT_NE(page, nullptr);
+      for (const int32_t id : {kPropID_ParamGroup, kPropID_ParamCaption, kPropID_ParamValue, kPropID_ParamUnit,
+                               kPropID_ParamEditBox})
+        EXPECT_FALSE(page->controlById(id)->isHidden()) << id;
+      EXPECT_EQ(Control<QLabel>(sheet, kPropID_ParamUnit)->text(), c.unit);
+      SmartEdit* edit = page->ValueEdit();
+      ASSERT_NE(edit, nullptr);
+      edit->selectAll();
+      QTest::keyClicks(edit, QStringLiteral("4.5"));
+      PressOK(sheet);
+    });
+    EXPECT_NEAR(Param_GetValue(parameter), 4.5, 1e-9) << "genus " << c.genus;
   }
 }
 
