@@ -227,12 +227,19 @@ TEST_F(PropDlgTest, TheNextSheetOpensAtTheLastExchangedPageWhenTheObjectHasIt) {
 
 TEST_F(PropDlgTest, AParentChosenFromTheMenuRebuildsTheSheetForIt) {
   std::vector<QString> items;
+  std::vector<bool> flashed;
+  const auto Targeted = [](GObj g) { return (GObj_Deref(g)->appearance & kGObjAppearance_Targeted) != 0; };
   Port_SetMenuExecHandler([&](QMenu* menu, const QPoint&) -> QAction* {
     items.clear();
     for (QAction* action : menu->actions())
       if (!action->isSeparator()) items.push_back(action->text());
     QAction* first = menu->actions().value(2);
-    if (first) first->hover();
+    if (!first) return nullptr;
+    first->hover();
+    flashed.push_back(Targeted(a));
+    menu->actions().value(0)->hover();
+    flashed.push_back(Targeted(a));
+    first->hover();
     return first;
   });
   Open(ab, kPropertySheet_Label, [&](CPropDlg& sheet) {
@@ -243,6 +250,8 @@ TEST_F(PropDlgTest, AParentChosenFromTheMenuRebuildsTheSheetForIt) {
     EXPECT_TRUE(page->ParentsButton()->isEnabled());
     QTest::mouseClick(page->ParentsButton(), Qt::LeftButton);
     EXPECT_EQ(items, (std::vector<QString>{QStringLiteral("Parents"), NameOf(a), NameOf(b)}));
+    EXPECT_EQ(flashed, (std::vector<bool>{true, false})) << "the highlighted parent flashes, the title ends it";
+    EXPECT_FALSE(Targeted(a)) << "the flash ends with the menu";
     EXPECT_EQ(sheet.Target(), a);
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Properties of ") + NameOf(a));
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
