@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "porvane/stream.h"
 
@@ -12,6 +13,11 @@ class Win_FrontEndDocument;
 
 // The bars of the main frame that the core shows and hides.
 enum class Win_Bar { MotionController, Toolbox, NotationPalette, TextPalette };
+
+// The motion controller's window brings one pane's control in line with the core's state;
+// OS_MotionBar_ShowPane calls it. Returns the one it replaces.
+using Win_MotionBarRefresher = std::function<void(int32_t pane)>;
+Win_MotionBarRefresher Win_SetMotionBarRefresher(Win_MotionBarRefresher refresher);
 
 class Win_FrontEndApp {
  public:

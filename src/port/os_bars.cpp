@@ -9,6 +9,8 @@
 #include "app/status.h"
 #include "porvane/jobs.h"
 #include "porvane/os/os_bars.h"
+#include "porvane/os/os_front_end.h"
+#include "porvane/os/os_strings.h"
 #include "port/menu_set.h"
 #include "port/port_state.h"
 
@@ -33,6 +35,8 @@ BarState& State() {
 }
 
 Job gStatusJob{};
+constexpr int32_t kInterfaceTextTable = 3;
+constexpr uint16_t kRangeSeparatorEntry = 30;  // the range separator of speeds
 constexpr int32_t kStatusJobPriority = 5;
 
 void ShowStatusText(MemRef text) {
@@ -99,15 +103,42 @@ void OS_UpdateColorMenu(int32_t anyColorable, const OS_Color* commonColor) {
   MenuSet_ShowColorMenuState(anyColorable, commonColor);
 }
 
-void MotionBar_ShowPane(int32_t pane) { State().paneRequests.push_back(pane); }
+void MotionBar_ShowPane(int32_t pane) {
+  State().paneRequests.push_back(pane);
+  OS_MotionBar_ShowPane(pane);
+}
+
+namespace {
+
+// One decimal from 1 up, one more for each power of ten below, four at most.
+int Decimals(double v) {
+  int decimals = 1;
+  while (v != 0 && v < 1 && decimals < 4) {
+    v *= 10;
+    ++decimals;
+  }
+  return decimals;
+}
+
+}  // namespace
 
 void MotionBar_FormatSpeedRange(const double range[2]) {
-  char text[64];
-  if (range[0] == range[1])
-    std::snprintf(text, sizeof text, "%g", range[0]);
-  else
-    std::snprintf(text, sizeof text, "%g - %g", range[0], range[1]);
-  State().speedText.assign(text, text + std::char_traits<char>::length(text));
+  const double lowest = range[0], highest = range[1];
+  char text[128] = {};
+  if (highest - lowest < 0.0001) {
+    if (lowest != 0) std::snprintf(text, sizeof text, "%.*f", Decimals(lowest), lowest);
+    State().speedText.assign(text, text + std::char_traits<char>::length(text));
+    return;
+  }
+  char16_t separator[8] = {};
+  OS_GetStringAsUTF16(kInterfaceTextTable, kRangeSeparatorEntry, separator, 8);
+  char first[64], second[64];
+  std::snprintf(first, sizeof first, "%.*f", Decimals(lowest), lowest);
+  std::snprintf(second, sizeof second, "%.*f", Decimals(highest), highest);
+  std::u16string out(first, first + std::char_traits<char>::length(first));
+  out += separator[0] ? std::u16string(separator) : std::u16string(u"\u2026");
+  out.append(second, second + std::char_traits<char>::length(second));
+  State().speedText = out;
 }
 
 void OS_CancelStatusMessageNotice() {

@@ -42,6 +42,7 @@ int32_t gFormatBarHiding = 0;
 int32_t gArcInteriorIsSector = 1;
 
 namespace {
+Win_MotionBarRefresher gMotionBarRefresher;
 
 constexpr int32_t kScrollJobPriority = 5;
 constexpr int32_t kScrollJobDelay = 500;  // ms after the first change of a burst
@@ -322,8 +323,16 @@ bool OS_IsToolboxVisible() {
 
 // The motion controller's controls come with the bar; until then there is nothing to follow.
 void OS_MotionBar_ShowPane(int32_t pane) {
-  Porvane_Assert(pane >= 0 && pane <= 7, 1, "OS_MotionBar_ShowPane called with a pane out of range.");
+  if (pane < 0 || pane > 7) {
+    Porvane_Assert(false, 1, "OS_MotionBar_ShowPane called with a pane out of range.");
+    return;
+  }
+  if (gMotionBarRefresher) gMotionBarRefresher(pane);
   if (QWidget* bar = BarWidget(Win_Bar::MotionController)) bar->update();
+}
+
+Win_MotionBarRefresher Win_SetMotionBarRefresher(Win_MotionBarRefresher refresher) {
+  return std::exchange(gMotionBarRefresher, std::move(refresher));
 }
 
 void OS_UpdateTextPaletteAffordance(int32_t, int32_t, int32_t, int32_t, int32_t enabled) {

@@ -38,10 +38,6 @@ void CFormatBar::FillFontList() {
   if (index >= 0) m_pFontBox->setCurrentIndex(index);
 }
 
-CMotionBar::CMotionBar(QWidget* parent) : QToolBar(QStringLiteral("Motion Controller"), parent) {
-  SetBarId(this, "MotionBar", kID_MotionBar);
-}
-
 CScriptView::CScriptView(QWidget* parent) : QDockWidget(QStringLiteral("Script View"), parent) {
   setObjectName(QStringLiteral("ScriptView"));
 }

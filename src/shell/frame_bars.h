@@ -35,14 +35,6 @@ class CFormatBar : public QToolBar {
   QToolButton* m_pColorButton;
 };
 
-// The motion controller.
-class CMotionBar : public QToolBar {
-  Q_OBJECT
-
- public:
-  explicit CMotionBar(QWidget* parent = nullptr);
-};
-
 // The script view: a floating dock, created hidden.
 class CScriptView : public QDockWidget {
   Q_OBJECT

@@ -65,6 +65,7 @@
 #include "shell/fgx_toolbar.h"
 #include "shell/frame_bars.h"
 #include "shell/mfs_edit_bar.h"
+#include "shell/motion_bar.h"
 #include "shell/resource_strings.h"
 #include "shell/splash_window.h"
 #include "shell/symbol_palette.h"

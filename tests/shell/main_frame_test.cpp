@@ -40,6 +40,7 @@
 #include "shell/child_frame.h"
 #include "shell/frame_bars.h"
 #include "shell/mfs_edit_bar.h"
+#include "shell/motion_bar.h"
 #include "shell/symbol_palette.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "sketch/sketch.h"
