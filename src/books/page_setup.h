@@ -16,6 +16,7 @@ struct PageSetup {
   int16_t sketchMargin;
   int32_t noMargin;
   int32_t furtherOption;
+  int32_t largePlots;  // the content-bounds flag printing computes the bounds with
   int16_t centringOffset[2];
 };
 

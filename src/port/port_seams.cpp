@@ -86,6 +86,10 @@ Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler) {
   return std::exchange(Port_State().pageSetup, std::move(handler));
 }
 
+Port_PrintDialogHandler Port_SetPrintDialogHandler(Port_PrintDialogHandler handler) {
+  return std::exchange(Port_State().printDialog, std::move(handler));
+}
+
 Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink) {
   return std::exchange(Port_State().toolboxRefresh, std::move(sink));
 }

@@ -64,6 +64,9 @@ using Port_MenuExecHandler = std::function<QAction*(QMenu* menu, const QPoint& a
 
 // Answers the print set-up chooser over the application's printer.
 using Port_PageSetupHandler = std::function<void(QPrinter* printer)>;
+// Answers the print dialog over the printer (which it may set up as the user would, or point
+// at a file); 1 to print, 0 for Cancel.
+using Port_PrintDialogHandler = std::function<int(QPrinter* printer)>;
 // Told each time the platform is asked to draw an owner's point, straight or polygon
 // samples (the renderer's name, the window, the owner): the samples are as drawn then.
 struct OS_DrawingWindow;
@@ -128,6 +131,7 @@ Port_AffordanceSink Port_SetAffordanceSink(Port_AffordanceSink sink);
 Port_UserAbortHandler Port_SetUserAbortHandler(Port_UserAbortHandler handler);
 Port_ContextMenuHandler Port_SetContextMenuHandler(Port_ContextMenuHandler handler);
 Port_PageSetupHandler Port_SetPageSetupHandler(Port_PageSetupHandler handler);
+Port_PrintDialogHandler Port_SetPrintDialogHandler(Port_PrintDialogHandler handler);
 Port_ToolboxRefreshSink Port_SetToolboxRefreshSink(Port_ToolboxRefreshSink sink);
 Port_ToolNameHandler Port_SetToolNameHandler(Port_ToolNameHandler handler);
 Port_LinkHandler Port_SetLinkHandler(Port_LinkHandler handler);

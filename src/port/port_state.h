@@ -13,6 +13,7 @@ struct PortState {
   Port_UserAbortHandler userAbort;
   Port_ContextMenuHandler contextMenu;
   Port_PageSetupHandler pageSetup;
+  Port_PrintDialogHandler printDialog;
   Port_ToolboxRefreshSink toolboxRefresh;
   Port_ToolNameHandler toolName;
   Port_LinkHandler link;

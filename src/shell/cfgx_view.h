@@ -25,8 +25,10 @@
 #include "port/port_ink.h"
 #include "shell/view_ink_collector.h"
 
+class CFgxPreview;
 class QInputMethodEvent;
 class QMimeData;
+class QPrinter;
 class QTabletEvent;
 class QPainter;
 class QScrollBar;
@@ -80,6 +82,22 @@ struct Win_SketchMouseEntries {
 };
 // Installs the entries (none: the core's own); returns the ones they replace.
 Win_SketchMouseEntries Win_SetSketchMouseEntries(const Win_SketchMouseEntries* entries);
+
+// One print job or preview as the view's printing steps see it: the printer, the pages, the
+// page being printed and its drawing rectangle (device pixels of the printable area).
+struct CPrintInfo {
+  QPrinter* m_pPrinter = nullptr;
+  bool m_bPreview = false;
+  bool m_bContinuePrinting = true;
+  int32_t m_nMinPage = 1;
+  int32_t m_nMaxPage = 0xFFFF;
+  int32_t m_nCurPage = 1;
+  int32_t m_nNumPreviewPages = 1;
+  QRect m_rectDraw;
+};
+
+// The user error of a print or preview with nothing to print.
+constexpr int32_t kNothingToPrintError = 439;
 
 class CFGXView : public QAbstractScrollArea, public Win_InkView {
   Q_OBJECT
@@ -194,6 +212,31 @@ class CFGXView : public QAbstractScrollArea, public Win_InkView {
   // enabled collector, and then no mouse event is made of it).
   bool OnTabletEvent(QTabletEvent* event);
 
+  // Printing. The commands report 439 when nothing would print; the print command runs the
+  // print dialog, then the page loop. The steps of a job, in order: OnPreparePrinting,
+  // OnBeginPrinting, OnPrepareDC and OnPrint for each page, OnEndPrinting; each runs with
+  // the floating-point state guarded, as printer drivers may change it.
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  bool HasPrintableContent();
+  bool OnPreparePrinting(CPrintInfo* info);
+  void OnBeginPrinting(QPainter* painter, CPrintInfo* info);
+  void OnPrepareDC(QPainter* painter, CPrintInfo* info);
+  void OnPrint(QPainter* painter, CPrintInfo* info);
+  void OnEndPrinting(QPainter* painter, CPrintInfo* info);
+  // Renders the page setup's current page into the painter through a copy of the drawing
+  // window; nothing for a page beyond the count.
+  void PrintOrPreview(QPainter* painter, bool preview);
+  // The pages of the job, from OnBeginPrinting to OnEndPrinting, onto the printer; whether
+  // the printer could be painted on.
+  bool RunPrintLoop(QPrinter* printer, CPrintInfo* info);
+  // Shows the print preview of the view in place of printing; false when it cannot start.
+  bool DoPrintPreview(int32_t barTemplate, CPrintInfo* info);
+  // The preview closed: the job ends and the view is redrawn.
+  void OnEndPrintPreview(CPrintInfo* info);
+  // The preview while one is open.
+  CFgxPreview* Preview() const { return m_pPreview; }
+
   // Drag and drop of pictures: the data, the keys held (Shift keeps the picture colour opaque,
   // Alt keeps the pixel size) and the client point. The enter opens the core's session; the
   // effect is a copy only over the page with something to import.
@@ -219,6 +262,7 @@ class CFGXView : public QAbstractScrollArea, public Win_InkView {
   PageSetup m_pageSetup{};  // scalePercent 0: not yet filled from the printer
   int32_t m_dropCount = 0;  // importable pictures of the current drag
   uint8_t m_bDropTracking = 0;
+  CFgxPreview* m_pPreview = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -798,6 +798,15 @@ bool CMainFrame::OnCommand(int32_t id) {
     case kID_SaveAsWebPage:
       if (document) document->OnSaveAsWebPage();
       return document != nullptr;
+    case kID_FilePrint:
+      if (view) view->OnFilePrint();
+      return view != nullptr;
+    case kID_FilePrintPreview:
+      if (view) view->OnFilePrintPreview();
+      return view != nullptr;
+    case kID_FilePrintSetup:
+      if (theApp) theApp->OnFilePrintSetup();
+      return theApp != nullptr;
     case kID_SymbolPalette: OnSymbolPalette(); return true;
     case kID_Preferences: OnPreferences(); return true;
     case kID_ToggleNotationPalette: OnToggleNotationPalette(); return true;

@@ -1,0 +1,311 @@
+// Printing and previewing a sketch page: nothing to print is error 439 and opens nothing,
+// the layout's pages reach the printer (a PDF here), a page beyond the count draws nothing,
+// and the preview's scale field, Print Large Plots and pages shown per zoom state.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "books/print_scale.h"
+#include "porvane/kind_renderers.h"
+#include "porvane/user_errors.h"
+#include "port/dialog_template.h"
+#include "port/geometry_renderers.h"
+#include "port/port_seams.h"
+#include "shell/cfgx_app.h"
+#include "shell/cfgx_app_item.h"
+#include "shell/cfgx_view.h"
+#include "shell/fgx_preview.h"
+#include "sketch/sketch.h"
+#include "support/kinds_fixture.h"
+#include "support/test_reports.h"
+#include "support/view_document.h"
+
+namespace {
+
+class ViewPrintTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    Sketch_RegisterFrontmost();
+    previousRenderers = OS_GetKindRenderers();
+    OS_InstallGeometryRenderers();
+    sketch->header.prefs.colors[kSketchColorSlot_Background] = 0xFFFFFF;
+    document = std::make_unique<ViewDocument>(sketch);
+    view = std::make_unique<CFGXView>(document.get());
+    const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view.get());
+    view->resize(300 + bar, 200 + bar);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->OnInitialUpdate();
+    previousDialog = Port_SetPrintDialogHandler([this](QPrinter* printer) {
+      ++dialogs;
+      ToPDF(printer);
+      return answer;
+    });
+    previousBeep = Port_SetBeepHandler([this] { ++beeps; });
+    ToPDF(app.GetPrinter());
+    TestReports_TakeMessageBoxes();
+  }
+  void TearDown() override {
+    Port_SetPrintDialogHandler(previousDialog);
+    Port_SetBeepHandler(previousBeep);
+    if (view->Preview()) view->Preview()->close();
+    view.reset();
+    document.reset();
+    OS_InstallKindRenderers(&previousRenderers);
+    KindsTest::TearDown();
+  }
+  // A PDF of pages 400 x 300 device pixels at 96 dots per inch, without printer margins.
+  void ToPDF(QPrinter* printer) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(dir.filePath("out.pdf"));
+    printer->setResolution(96);
+    printer->setPageSize(QPageSize(QSizeF(300, 225), QPageSize::Point));
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    printer->setFromTo(0, 0);
+  }
+  QSize PagePixels() { return app.GetPrinter()->pageRect(QPrinter::DevicePixel).size().toSize(); }
+  // Points whose content spans the fractions of a page across and down.
+  void SpanPages(double across, double down) {
+    const QSize page = PagePixels();
+    PointAt(100, 100);
+    PointAt(100 + across * page.width() - 60, 100 + down * page.height() - 60);
+  }
+  int PDFPages() {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {dir.filePath("out.pdf")});
+    if (!pdfinfo.waitForFinished(30000)) return -1;
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+  }
+  static bool AllWhite(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
+    return true;
+  }
+
+  CFGXApp app;
+  QTemporaryDir dir{QDir::tempPath() + "/drafton-test-print-XXXXXX"};
+  std::unique_ptr<ViewDocument> document;
+  std::unique_ptr<CFGXView> view;
+  OS_KindRenderers previousRenderers{};
+  Port_PrintDialogHandler previousDialog;
+  Port_BeepHandler previousBeep;
+  int dialogs = 0;
+  int answer = 1;
+  int beeps = 0;
+};
+
+TEST_F(ViewPrintTest, AnEmptyPageReportsNothingToPrintAndOpensNothing) {
+  SoftError_ReportUserError(kNothingToPrintError, 0);
+  const std::vector<Port_MessageBoxRequest> expected = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(expected.size(), 1u);
+
+  view->OnFilePrint();
+  std::vector<Port_MessageBoxRequest> boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, expected[0].message);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+
+  view->OnFilePrintPreview();
+  boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, expected[0].message);
+  EXPECT_EQ(view->Preview(), nullptr);
+  EXPECT_EQ(app.m_bInPrintPreview, 0);
+}
+
+TEST_F(ViewPrintTest, ATwoByTwoLayoutPrintsFourPagesAndCancelPrintsNone) {
+  SpanPages(1.5, 1.5);
+  answer = 0;
+  view->OnFilePrint();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+
+  answer = 1;
+  view->OnFilePrint();
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(PDFPages(), 4);
+  EXPECT_FALSE(Print_IsPrinting());
+  EXPECT_EQ(Print_GetScale(), 1.0);
+}
+
+TEST_F(ViewPrintTest, APageBeyondTheCountStopsTheJobAndDrawsNothing) {
+  SpanPages(1.5, 1.5);
+  CPrintInfo info;
+  info.m_pPrinter = app.GetPrinter();
+  view->OnBeginPrinting(nullptr, &info);
+  ASSERT_EQ(info.m_nMaxPage, 4);
+  const QSize page = PagePixels();
+  const struct {
+    int32_t page;
+    bool continues;
+    bool drawn;
+  } cases[] = {{1, true, true}, {4, true, false}, {5, false, false}};
+  for (const auto& c : cases) {
+    info.m_nCurPage = c.page;
+    info.m_bContinuePrinting = true;
+    QImage image(page, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      view->OnPrepareDC(&painter, &info);
+      info.m_rectDraw = QRect(QPoint(0, 0), page);
+      view->OnPrint(&painter, &info);
+    }
+    EXPECT_EQ(info.m_bContinuePrinting, c.continues) << c.page;
+    // The first point sits on page 1; page 4 holds only the second point's corner.
+    if (c.page != 4) {
+      EXPECT_EQ(!AllWhite(image), c.drawn) << c.page;
+    }
+  }
+  view->OnEndPrinting(nullptr, &info);
+  EXPECT_FALSE(Print_IsPrinting());
+  EXPECT_TRUE(TestReports_TakeAssertions().empty());
+}
+
+class ViewPreviewTest : public ViewPrintTest {
+ protected:
+  CFgxPreview* Open() {
+    view->OnFilePrintPreview();
+    return view->Preview();
+  }
+};
+
+TEST_F(ViewPreviewTest, TheScaleFieldKeepsWithinOneTo5000AndBeeps) {
+  SpanPages(0.5, 0.5);
+  CFgxPreview* preview = Open();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(app.m_bInPrintPreview, 1);
+  EXPECT_EQ(preview->ScaleField()->text(), QStringLiteral("100"));
+  const struct {
+    const char* typed;
+    const char* shown;
+    int beeps;
+    double scale;
+  } cases[] = {{"0", "100", 1, 100}, {"9000", "5000", 1, 5000}, {"250", "250", 0, 250},
+               {"-3", "100", 1, 100}, {"abc", "100", 1, 100}, {"1", "1", 0, 1}};
+  for (const auto& c : cases) {
+    beeps = 0;
+    preview->ScaleField()->setText(QString::fromLatin1(c.typed));
+    EXPECT_EQ(preview->ScaleField()->text(), QString::fromLatin1(c.shown)) << c.typed;
+    EXPECT_EQ(beeps, c.beeps) << c.typed;
+    EXPECT_EQ(view->m_pageSetup.scalePercent, c.scale) << c.typed;
+    EXPECT_EQ(sketch->printSetup.scalePercent, c.scale) << c.typed;
+    EXPECT_EQ(view->m_pageSetup.fitToPage, 0);
+  }
+  // At 400 percent the half-page content needs more pages than at 100.
+  preview->ScaleField()->setText(QStringLiteral("400"));
+  EXPECT_GT(preview->PageCount(), 1);
+  preview->ScaleField()->setText(QStringLiteral("100"));
+  EXPECT_EQ(preview->PageCount(), 1);
+
+  QTest::mouseClick(preview->Bar()->controlById(kID_PreviewClose), Qt::LeftButton);
+  EXPECT_EQ(view->Preview(), nullptr);
+  EXPECT_EQ(app.m_bInPrintPreview, 0);
+  EXPECT_FALSE(Print_IsPrinting());
+}
+
+TEST_F(ViewPreviewTest, EqualExtentsDisablePrintLargePlots) {
+  SpanPages(0.5, 0.5);
+  CFgxPreview* preview = Open();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(preview->ExtentsDiffer());
+  EXPECT_FALSE(preview->LargePlotsBox()->isEnabled());
+  EXPECT_TRUE(preview->LargePlotsBox()->isChecked());  // large plots are printed by default
+}
+
+struct ZoomCase {
+  double across, down;
+  int pages;
+  int shown[3];  // out, middle, in
+  bool scrollBar;
+};
+class ViewPreviewZoomTest : public ViewPreviewTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ViewPreviewZoomTest, PagesShownFollowTheZoomStateAndThePageCount) {
+  const ZoomCase& c = GetParam();
+  SpanPages(c.across, c.down);
+  CFgxPreview* preview = Open();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->PageCount(), c.pages);
+  EXPECT_EQ(preview->ZoomState(), 0);
+  EXPECT_EQ(preview->PagesShown(), c.shown[0]);
+  EXPECT_EQ(!preview->PageScrollBar()->isHidden(), c.scrollBar);
+  if (c.scrollBar) {
+    EXPECT_EQ(preview->PageScrollBar()->maximum(), c.pages - 1);
+  }
+  preview->OnZoomIn();
+  EXPECT_EQ(preview->PagesShown(), c.shown[1]);
+  EXPECT_TRUE(preview->PageScrollBar()->isHidden());
+  preview->OnZoomIn();
+  preview->OnZoomIn();  // no state beyond the largest
+  EXPECT_EQ(preview->ZoomState(), 2);
+  EXPECT_EQ(preview->PagesShown(), c.shown[2]);
+  preview->OnPageClick();  // from in back to out
+  EXPECT_EQ(preview->ZoomState(), 0);
+  // Zoomed out the last start page keeps the two pages shown filled.
+  for (int i = 0; i < 10; ++i) preview->OnNextPage();
+  EXPECT_EQ(preview->CurrentPage(), c.pages - c.shown[0] + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndSixPages, ViewPreviewZoomTest,
+                         ::testing::Values(ZoomCase{0.5, 0.5, 1, {1, 1, 1}, false},
+                                           ZoomCase{2.5, 1.5, 6, {2, 1, 1}, true}));
+
+TEST_F(ViewPrintTest, TheItemsExtentIsFixedAtTheFirstRequestAndChangesOnlyWithTheSize) {
+  CFGXAppItem item(document.get());
+  QSize extent;
+  EXPECT_FALSE(item.OnGetExtent(4, &extent));  // only the content aspect
+  ASSERT_TRUE(item.OnGetExtent(kDVASPECT_CONTENT, &extent));
+  EXPECT_EQ(extent, QSize(2646, 2646));  // the default 100 x 100 pixels
+  document->docRect[2] = 400;
+  ASSERT_TRUE(item.OnGetExtent(kDVASPECT_CONTENT, &extent));
+  EXPECT_EQ(extent, QSize(2646, 2646));
+  EXPECT_FALSE(item.SetExtentFromRect(QRect(10, 10, 100, 100)));
+  EXPECT_TRUE(item.SetExtentFromRect(QRect(0, 0, 192, 96)));
+  EXPECT_EQ(item.Extent(), QSize(5080, 2540));
+}
+
+TEST_F(ViewPrintTest, TheItemPaintsANonWhiteBackgroundAndLeavesAWhiteOneAlone) {
+  sketch->header.windowFrame = INT_Rect{0, 0, 96, 96};
+  PointAt(48, 48);
+  CFGXAppItem item(document.get());
+  ASSERT_TRUE(item.SetExtentFromRect(QRect(0, 0, 96, 96)));
+  const struct {
+    OS_Color background;
+    QRgb corner;
+  } cases[] = {{0xFFFFFF, 0xFF808080}, {0x00FF00, 0xFF00FF00}};
+  for (const auto& c : cases) {
+    sketch->header.prefs.colors[kSketchColorSlot_Background] = c.background;
+    QImage image(192, 192, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(7559);  // 192 per inch: the item covers the whole image
+    image.setDotsPerMeterY(7559);
+    image.fill(0xFF808080);
+    QSize size;
+    {
+      QPainter painter(&image);
+      ASSERT_TRUE(item.OnDraw(&painter, &size));
+    }
+    EXPECT_EQ(size, QSize(2540, 2540));
+    EXPECT_EQ(image.pixel(4, 4), c.corner) << std::hex << c.background;
+    EXPECT_EQ(image.pixel(188, 188), c.corner) << "the page is scaled onto the item";
+    EXPECT_NE(image.pixel(96, 96), c.corner) << "the point is drawn at the centre";
+  }
+  EXPECT_FALSE(Print_IsPrinting());
+}
+
+}  // namespace
