@@ -219,7 +219,12 @@ PropLabelPage::PropLabelPage(DlgControl* controls, GObj target, FGXPropPageIdMap
 
 void PropLabelPage::DoDataExchange(DataExchange& dx) {
   m_loading = !dx.save;
+  // A reload while the user types (the core renamed the value) keeps the caret in place.
+  auto* labelEdit = qobject_cast<QLineEdit*>(controlById(kPropID_LabelText));
+  const QString typed = labelEdit ? labelEdit->text() : QString();
+  const int caret = labelEdit ? labelEdit->cursorPosition() : 0;
   FGXPropPage::DoDataExchange(dx);
+  if (labelEdit && labelEdit->text() == typed) labelEdit->setCursorPosition(caret);
   const DlgControl* c = Entries();
   if (!dx.save && c) {
     if (QWidget* context = controlById(kPropID_LabelContext))

@@ -32,6 +32,7 @@
 #include "mfs/mfs_text_node.h"
 #include "port/front_end_app.h"
 #include "port/os_keys.h"
+#include "port/port_mfs_backend.h"
 #include "port/port_seams.h"
 #include "shell/cfgx_view.h"
 #include "shell/fgx_prop_page.h"
@@ -155,6 +156,8 @@ class PropDlgTest : public ExpressionFixture {
 
 TEST_F(PropDlgTest, ALengthIsRenamedAndGivenAPrecisionThenTheSegmentIsClickedAndOK) {
   Value_Data(length)->precision = 1;
+  // A picture to look at shows the notation in the program's own fonts.
+  Port_MFSBackend* measuring = std::getenv("DRAFTON_SCREENSHOT") ? Port_SetMFSBackend(nullptr) : nullptr;
   QString segmentTitle;
   std::vector<QString> segmentPages;
   const int32_t confirmed = Open(length, kPropertySheet_Object, [&](CPropDlg& sheet) {
@@ -169,6 +172,7 @@ TEST_F(PropDlgTest, ALengthIsRenamedAndGivenAPrecisionThenTheSegmentIsClickedAnd
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("side"));
+    Snapshot(sheet, QStringLiteral("-label"));
     ClickTab(sheet, 2);
     EXPECT_TRUE(Control<QWidget>(sheet, kPropID_ParamGroup)->isHidden()) << "a length is no parameter";
     EXPECT_TRUE(Control<QRadioButton>(sheet, kPropID_DisplayLabel)->isChecked()) << "the label names it now";
@@ -187,6 +191,7 @@ TEST_F(PropDlgTest, ALengthIsRenamedAndGivenAPrecisionThenTheSegmentIsClickedAnd
     EXPECT_EQ(sheet.GetActiveIndex(), 0) << "without Shift the Object page shows";
     PressOK(sheet);
   });
+  if (measuring) Port_SetMFSBackend(measuring);
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(segmentTitle, QStringLiteral("Properties of ") + NameOf(ab));
   EXPECT_EQ(segmentPages, (std::vector<QString>{QStringLiteral("Object"), QStringLiteral("Label")}));
