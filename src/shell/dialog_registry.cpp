@@ -3,11 +3,15 @@
 #include "shell/custom_transforms_dialog.h"
 #include "shell/missing_givens_dialog.h"
 #include "shell/name_prompts.h"
+#include "shell/parameter_dlg.h"
 #include "shell/prop_dlg.h"
+#include "shell/table_data_dialogs.h"
 
 void Shell_RegisterDialogs() {
   NamePrompts_Register();
   CustomTransformsDialog_Register();
   MissingGivensDialog_Register();
   PropDlg_Register();
+  ParameterDlg_Register();
+  TableDataDialogs_Register();
 }
