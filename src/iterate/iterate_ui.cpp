@@ -655,7 +655,7 @@ void UIC_Iterate_actionProc(int32_t argument) {
   if (!missingPoints && !missingValues) {
     BackTrack_Commence(BackTrackEligible, BackTrackIneligible, BackTrackChanged, BackTrackChosen, nullptr, 0, &sheet);
     BackTrack_SetGlimTextComponentEnabling(0);
-    confirmed = OS_InvokeDialog(kIterateDialogType, &sheet, UpdateThunk, 0, 0);
+    confirmed = OS_InvokeDialog(kIterateDialogType, &sheet, UpdateThunk, kIterateHelpTopic, 0);
     BackTrack_Terminate();
   } else {
     SoftError_ReportUserError(missingPoints && missingValues ? kUserError_MissingImages

@@ -16,6 +16,7 @@
 
 // The dialog type of the Iterate dialog for OS_InvokeDialog.
 constexpr int32_t kIterateDialogType = 15;
+constexpr int32_t kIterateHelpTopic = 49;
 // The header item's type of the sheet.
 constexpr uint32_t kIterateSheetKind = 11;
 

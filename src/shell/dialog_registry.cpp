@@ -1,6 +1,7 @@
 #include "shell/dialog_registry.h"
 
 #include "shell/custom_transforms_dialog.h"
+#include "shell/iterate_dlg.h"
 #include "shell/missing_givens_dialog.h"
 #include "shell/name_prompts.h"
 #include "shell/parameter_dlg.h"
@@ -10,6 +11,7 @@
 void Shell_RegisterDialogs() {
   NamePrompts_Register();
   CustomTransformsDialog_Register();
+  IterateDlg_Register();
   MissingGivensDialog_Register();
   PropDlg_Register();
   ParameterDlg_Register();

@@ -35,7 +35,7 @@
 #include "porvane/uicommnd/selection_cache.h"
 #include "port/port_seams.h"
 #include "select/selection.h"
-#include "shell/iterate_dlg.h"
+#include "support/scripted_iterate_dlg.h"
 #include "sketch/roles.h"
 #include "support/picture_double.h"
 #include "support/sketch_fixture.h"
@@ -569,7 +569,7 @@ TEST_F(ConstructCommandsTest, FunctionPlotsAndTheCrossingsOfAPlotWithACircle) {
 // The last point of an iteration: built from the point image the Iterate command left.
 TEST_F(ConstructCommandsTest, TerminalPointsOfAnIteration) {
   const Port_DialogHandler previous = Port_SetDialogHandler([this](int32_t, void* data, int32_t) -> int {
-    CIterateDlg dialog(static_cast<IterateSheet*>(data));
+    ScriptedIterateDlg dialog(static_cast<IterateSheet*>(data));
     return dialog.Run({IterateDlgStep{IterateDlgStep::kPick, 0, midpoint_}, IterateDlgStep{IterateDlgStep::kConfirm, 0, 0}});
   });
   const GObj p = Pt(0, 0);

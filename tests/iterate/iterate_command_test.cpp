@@ -16,7 +16,7 @@
 #include "porvane/text/utf8.h"
 #include "port/port_seams.h"
 #include "select/selection.h"
-#include "shell/iterate_dlg.h"
+#include "support/scripted_iterate_dlg.h"
 #include "labels/label.h"
 #include "support/kinds_fixture.h"
 #include "support/mfs_measuring_double.h"
@@ -41,7 +41,7 @@ class IterateCommandTest : public KindsTest {
       EXPECT_EQ(type, kIterateDialogType);
       auto* sheet = static_cast<IterateSheet*>(data);
       ++opened_;
-      CIterateDlg dialog(sheet);
+      ScriptedIterateDlg dialog(sheet);
       const int confirmed = dialog.Run(script_);
       depth_ = static_cast<int32_t>(sheet->controls[kIterCtl_Depth].Word());
       depthMaximum_ = sheet->controls[kIterCtl_Depth].extra;
@@ -208,7 +208,7 @@ TEST_F(IterateCommandTest, TheTableShowsMapsNewestFirstAndCollapsesTheOldest) {
   script_.push_back(Cancel());
   Port_DialogHandler previous = Port_SetDialogHandler([&](int32_t, void* data, int32_t) -> int {
     auto* sheet = static_cast<IterateSheet*>(data);
-    CIterateDlg(sheet).Run(script_);
+    ScriptedIterateDlg(sheet).Run(script_);
     for (int32_t column = 1; column <= 7; ++column) headers.push_back(IterateUI_CellText(sheet, column, 1, nullptr));
     cells.push_back(IterateUI_CellText(sheet, 7, 2, &editable));
     EXPECT_EQ(sheet->UI()->visibleColumns, 7);
@@ -264,7 +264,7 @@ TEST_F(IterateCommandTest, TheTableMeasuresClipsDrawsAndMovesTheFocusWithTheMous
   std::vector<PaintedField> painted;
   Port_DialogHandler previous = Port_SetDialogHandler([&](int32_t, void* data, int32_t) -> int {
     auto* sheet = static_cast<IterateSheet*>(data);
-    CIterateDlg(sheet).Run({Pick(mid)});
+    ScriptedIterateDlg(sheet).Run({Pick(mid)});
     // Before any measuring the mouse is refused.
     EXPECT_EQ(IterateUI_MouseHandler(sheet, INT_Point{1, 1}, 1, 0, 0), 0);
     TestReports_TakeAssertions();
