@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -23,10 +24,14 @@
 #include "port/os_cursors.h"
 #include "port/port_seams.h"
 #include "select/selection.h"
+#include "shell/cfgx_view.h"
 #include "shell/iterate_dlg.h"
+#include "shell/main_frame.h"
 #include "shell/menu_button.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mouse.h"
 #include "support/kinds_fixture.h"
+#include "support/view_document.h"
 #include "ui/back_track.h"
 
 namespace {
@@ -54,16 +59,28 @@ class IterateDlgTest : public KindsTest {
       dialog->SetHelpTopic(request.helpTopic);
       return std::unique_ptr<QDialog>(std::move(dialog));
     });
-    main.setGeometry(100, 100, 800, 600);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // The frame takes the dialog's back-clicks from the sketch's view.
+    frame = std::make_unique<CMainFrame>();
+    frame->setGeometry(50, 50, 700, 500);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     previousMain = Win_GetMainWindow();
-    Win_SetMainWindow(&main);
+    Win_SetMainWindow(frame.get());
+    document = std::make_unique<ViewDocument>(sketch);
+    view = std::make_unique<CFGXView>(document.get());
+    const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view.get());
+    view->setGeometry(100, 150, 200 + bar, 150 + bar);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->OnInitialUpdate();
   }
   void TearDown() override {
     Port_SetMenuExecHandler(previousMenu);
     Win_RegisterDialogMaker(kIterateDialogType, previousMaker);
+    view.reset();
+    document.reset();
     Win_SetMainWindow(previousMain);
+    frame.reset();
     gPrefs.iterationSamples = savedSamples;
     gFrontmostSketch = nullptr;
     gFrontmostBook = nullptr;
@@ -83,6 +100,7 @@ class IterateDlgTest : public KindsTest {
         return;
       }
       ran = true;
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
       check(dialog);
       if (dialog->isVisible()) dialog->reject();
     };
@@ -128,16 +146,24 @@ class IterateDlgTest : public KindsTest {
     });
   }
 
+  // Where the sketch point shows in the view's window.
+  QPoint InViewWindow(int x, int y) {
+    const Win_Point p = view->SketchToDevicePoint(MousePoint_Make(static_cast<INT_Coord>(x), static_cast<INT_Coord>(y)));
+    return view->viewport()->mapTo(view.get(), QPoint(p.x, p.y));
+  }
+
   Win_DialogMaker previousMaker;
   Port_MenuExecHandler previousMenu;
-  QWidget main;
+  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<ViewDocument> document;
+  std::unique_ptr<CFGXView> view;
   QWidget* previousMain = nullptr;
   int32_t savedSamples = 0;
 };
 
 TEST_F(IterateDlgTest, ABackClickedImageAndThePressOfIterateBuildTheIteration) {
-  const GObj p = PointAt(0, 0);
-  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {p, PointAt(8, 0)})});
+  const GObj p = PointAt(20, 40);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {p, PointAt(60, 40)})});
   SelectOnly({p});
   Iterate([&](RecordingIterateDlg* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Iterate"));
@@ -163,10 +189,10 @@ TEST_F(IterateDlgTest, ABackClickedImageAndThePressOfIterateBuildTheIteration) {
     MoveMouse(dialog->Table(), QPoint(1, 1));
     EXPECT_FALSE(dialog->Table()->testAttribute(Qt::WA_SetCursor)) << "the header keeps the normal cursor";
 
-    // The back-click of the sketch: the pick service's choice, then the dialog's reload.
-    int32_t value = 0;
-    ASSERT_TRUE(BackTrack_ClickObject(mid, &value));
-    dialog->ApplyWith(value);
+    // The back-click: a click on the midpoint in the sketch's view.
+    EXPECT_TRUE(dialog->HoldsMouseHook());
+    QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, InViewWindow(40, 40));
+    EXPECT_EQ(dialog->Record()->UI()->mappings.at(0).at(0), mid);
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_TRUE(ok->isDefault()) << "Iterate becomes the default button";
     EXPECT_FALSE(cancel->isDefault());
