@@ -325,6 +325,7 @@ void CFGXPropSheet::OnActivate(bool active, QWidget* other) {
 
 bool CFGXPropSheet::OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) {
   CFGXView* view = AnySketchView(under);
+
   if (!view || !BackTrack_IsActive()) {
     if (BackTrack_IsActive()) BackTrack_SuspendCurrentTracking();
     OS_Draw_UpdateDirtyRect(1);

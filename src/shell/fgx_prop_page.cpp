@@ -117,6 +117,10 @@ bool FGXPropPage::OnKillActive() {
   return true;
 }
 
+void FGXPropPage::UndoGrowth() {
+  if (m_grown) GrowSheet(-1);
+}
+
 void FGXPropPage::GrowSheet(int sign) {
   CFGXPropSheet* sheet = Sheet();
   QTabWidget* tabs = sheet ? sheet->TabControl() : nullptr;

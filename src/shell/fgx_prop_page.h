@@ -57,6 +57,8 @@ class FGXPropPage : public QWidget, public Win_ControlHost {
   virtual void OnOK();
   virtual void OnCancel();
   bool OnCommand(int32_t id, int32_t code) override;
+  // The sheet takes the page off while it shows: the sheet gets its size back, nothing is saved.
+  void UndoGrowth();
 
   // The tab's text: the template's caption.
   QString Title() const { return m_title; }

@@ -66,7 +66,15 @@ void CFGXPropSheet::Init(const QString& caption, bool backClicks, void* sheet, b
   m_tabs->setFocusPolicy(Qt::NoFocus);
   m_tabs->tabBar()->installEventFilter(this);
   connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-    if (m_switching || index == m_currentIndex || m_currentIndex < 0) return;
+    if (m_switching || index == m_currentIndex || !m_initialized) return;
+    if (m_currentIndex < 0) {
+      // The first page of a sheet whose pages were built again.
+      if (FGXPropPage* page = GetPage(index)) {
+        m_currentIndex = index;
+        page->OnSetActive();
+      }
+      return;
+    }
     {
       const QSignalBlocker blocker(m_tabs);
       m_tabs->setCurrentIndex(m_currentIndex);
@@ -113,22 +121,41 @@ CFGXPropSheet::~CFGXPropSheet() {
 
 void CFGXPropSheet::AddSectionPage(FGXPropPage* page, int32_t helpTopic) {
   if (!page) return;
-  m_tabs->addTab(page, page->Title());
+  m_switching = true;
+  const int index = m_tabs->addTab(page, page->Title());
+  m_switching = false;
   page->SetHelpTopic(helpTopic);
-  if (m_initialized) {
-    LayOut();
-    ChainTabOrder();
+  if (!m_initialized) return;
+  LayOut();
+  ChainTabOrder();
+  // Pages built again after a back-click: the first one comes up.
+  if (m_currentIndex < 0) {
+    m_switching = true;
+    m_tabs->setCurrentIndex(index);
+    m_switching = false;
+    m_currentIndex = index;
+    page->OnSetActive();
   }
 }
 
 void CFGXPropSheet::RemovePage(int index) {
   FGXPropPage* page = GetPage(index);
   if (!page) return;
+  const bool active = index == m_currentIndex;
+  if (active) page->UndoGrowth();
   m_switching = true;
   m_tabs->removeTab(index);
   m_switching = false;
-  if (index == m_currentIndex) m_currentIndex = -1;
-  else if (index < m_currentIndex) --m_currentIndex;
+  if (active) {
+    // The tab now on view is the active page.
+    m_currentIndex = -1;
+    if (FGXPropPage* next = GetPage(m_tabs->currentIndex()); next && m_initialized) {
+      m_currentIndex = m_tabs->currentIndex();
+      next->OnSetActive();
+    }
+  } else if (index < m_currentIndex) {
+    --m_currentIndex;
+  }
   delete page;
 }
 
@@ -269,10 +296,6 @@ bool CFGXPropSheet::OnInitDialog() {
   winId();
   if (QWindow* window = windowHandle()) window->installEventFilter(this);
   LayOut();
-  // OK and Help trade places: with no Apply button the row reads Help, Cancel, OK.
-  const QPoint okAt = m_ok->pos();
-  m_ok->move(m_help->pos());
-  m_help->move(okAt);
   ChainTabOrder();
   QPoint at;
   if (!SavedPosition(false, &at)) {
@@ -301,9 +324,10 @@ void CFGXPropSheet::LayOut() {
   m_tabs->setGeometry(QRect(margin.topLeft(), tabs));
   const int buttonsTop = m_tabs->geometry().bottom() + 1 + margin.y();
   const int width = margin.x() + tabs.width() + margin.x();
-  // OK, Cancel and Help from the left of the right margin.
+  // With no Apply button, OK takes Help's place at the right and Help goes to the left:
+  // the row reads Help, Cancel, OK.
   int x = width - margin.x();
-  for (QPushButton* button : {m_help, m_cancel, m_ok}) {
+  for (QPushButton* button : {m_ok, m_cancel, m_help}) {
     x -= margin.width();
     button->setGeometry(x, buttonsTop, margin.width(), margin.height());
     x -= gap.x();
@@ -321,10 +345,9 @@ void CFGXPropSheet::ChainTabOrder() {
   };
   for (int i = 0; i < GetPageCount(); ++i)
     for (QWidget* control : GetPage(i)->Controls()) chain(control);
-  const bool swapped = m_help->x() < m_ok->x();
-  chain(swapped ? m_help : m_ok);
+  chain(m_help);
   chain(m_cancel);
-  chain(swapped ? m_ok : m_help);
+  chain(m_ok);
 }
 
 bool CFGXPropSheet::OnCommand(int32_t id, int32_t code) {

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gobjdefs/gobj.h"
 #include "port/front_end_app.h"
@@ -22,6 +24,8 @@
 #include "shell/back_click.h"
 #include "shell/cfgx_view.h"
 #include "shell/fgx_dialog.h"
+#include "shell/fgx_prop_page.h"
+#include "shell/fgx_prop_sheet.h"
 #include "shell/main_frame.h"
 #include "sketch/sketch_mouse.h"
 #include "support/kinds_fixture.h"
@@ -102,8 +106,8 @@ class BackClickTest : public KindsTest {
     return view->viewport()->mapTo(view.get(), QPoint(p.x, p.y));
   }
   // Runs the dialog; the action plays the user's part once the dialog is active.
-  template <class Action>
-  int RunWith(PickDialog& dialog, Action action) {
+  template <class Dialog, class Action>
+  int RunWith(Dialog& dialog, Action action) {
     QTimer::singleShot(0, &dialog, [&dialog, action] {
       EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
       action();
@@ -209,6 +213,90 @@ TEST_F(BackClickTest, DisabledBackClicksDropTheHighlightAndEatTheSketchsInputSil
     EXPECT_EQ(record.chosen, kNullMemRef);
     EXPECT_EQ(beeps, 0);
     dialog.reject();
+  });
+}
+
+// A sheet whose one page shows whether an object was chosen; its pages come down and go
+// up again around a click's procedure.
+constexpr std::array kPickPageControls = {
+    Win_TemplateControl{kObjectField, Win_ControlKind::Edit, u"", 7, 7, 100, 12},
+};
+constexpr Win_DialogTemplate kPickPage{952, u"Object", 120, 30, kPickPageControls};
+
+class PickPage : public FGXPropPage {
+ public:
+  explicit PickPage(PickRecord* record) : FGXPropPage(kPickPage), m_record(record) {}
+  bool ExchangeControls(DataExchange& dx) override {
+    if (!dx.save)
+      qobject_cast<QLineEdit*>(controlById(kObjectField))->setText(m_record->chosen ? QStringLiteral("chosen") : QString());
+    return true;
+  }
+
+ private:
+  PickRecord* m_record;
+};
+
+class PickSheet : public CFGXPropSheet {
+ public:
+  PickSheet(PickRecord* record, bool backClicks)
+      : CFGXPropSheet(QStringLiteral("Properties"), backClicks, record, false, {}, nullptr, 0), m_record(record) {
+    AddSectionPage(new PickPage(record), 0);
+  }
+  void UpdatePages(bool remove) override {
+    events.push_back(remove ? (m_record->chosen ? "down, chosen" : "down") : (m_record->chosen ? "up, chosen" : "up"));
+    if (remove)
+      RemovePage(0);
+    else
+      AddSectionPage(new PickPage(m_record), 0);
+  }
+  std::vector<std::string> events;
+
+ private:
+  PickRecord* m_record;
+};
+
+TEST_F(BackClickTest, ASheetTakesItsPagesDownAroundTheClicksProcedure) {
+  PickSheet sheet(&record, true);
+  const int result = RunWith(sheet, [&] {
+    EXPECT_TRUE(sheet.HoldsMouseHook());
+    EXPECT_EQ(frame->m_mostRecentBackClickDlg, &sheet);
+    QWindow* window = view->windowHandle();
+    QTest::mouseMove(window, InViewWindow(150, 120));  // a move to where the last test left the mouse is none
+    QTest::mouseMove(window, InViewWindow(40, 40));
+    EXPECT_EQ(BackTrack_TrackedObject(), point);
+    QTest::mouseClick(window, Qt::LeftButton, {}, InViewWindow(40, 40));
+    EXPECT_EQ(record.chosen, point);
+    EXPECT_EQ(sheet.events, (std::vector<std::string>{"down", "up, chosen"}));
+    ASSERT_NE(sheet.GetActivePage(), nullptr) << "the rebuilt page is on view";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(sheet.GetActivePage()->controlById(kObjectField))->text(),
+              QStringLiteral("chosen"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, InViewWindow(150, 120));
+    EXPECT_EQ(beeps, 1) << "a click on nothing delivers nothing and leaves the pages";
+    EXPECT_EQ(sheet.events.size(), 2u);
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, toolButton->geometry().center());
+    EXPECT_EQ(beeps, 2) << "the frame's own controls are refused";
+    QTest::mouseClick(sheet.Button(kWinID_OK), Qt::LeftButton);
+  });
+  EXPECT_EQ(result, kIDOK);
+  EXPECT_FALSE(sheet.HoldsMouseHook());
+  EXPECT_EQ(gMouseHook, nullptr);
+  EXPECT_EQ(frame->m_mostRecentBackClickDlg, nullptr);
+  EXPECT_EQ(frame->m_backClickDlgActive, 0);
+}
+
+TEST_F(BackClickTest, ASheetWithoutBackClicksNeverHooksTheMouse) {
+  PickSheet sheet(&record, false);
+  RunWith(sheet, [&] {
+    EXPECT_FALSE(sheet.HoldsMouseHook());
+    EXPECT_EQ(gMouseHook, nullptr);
+    EXPECT_EQ(frame->m_mostRecentBackClickDlg, nullptr);
+    EXPECT_EQ(frame->m_backClickDlgActive, 0);
+    sheet.HookMouse(true);
+    EXPECT_EQ(gMouseHook, nullptr);
+    const auto reports = TestReports_TakeAssertions();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, "CFGXPropSheet::HookMouse called for a dialog which isn't supposed to field backclicks.");
+    sheet.reject();
   });
 }
 
