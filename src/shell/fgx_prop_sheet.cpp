@@ -68,11 +68,7 @@ void CFGXPropSheet::Init(const QString& caption, bool backClicks, void* sheet, b
   connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
     if (m_switching || index == m_currentIndex || !m_initialized) return;
     if (m_currentIndex < 0) {
-      // The first page of a sheet whose pages were built again.
-      if (FGXPropPage* page = GetPage(index)) {
-        m_currentIndex = index;
-        page->OnSetActive();
-      }
+      SetActivePage(index);
       return;
     }
     {
@@ -147,12 +143,9 @@ void CFGXPropSheet::RemovePage(int index) {
   m_tabs->removeTab(index);
   m_switching = false;
   if (active) {
-    // The tab now on view is the active page.
+    // No page is active until one is chosen or added: taking pages off exchanges nothing,
+    // so the page last exchanged stays the one the user left.
     m_currentIndex = -1;
-    if (FGXPropPage* next = GetPage(m_tabs->currentIndex()); next && m_initialized) {
-      m_currentIndex = m_tabs->currentIndex();
-      next->OnSetActive();
-    }
   } else if (index < m_currentIndex) {
     --m_currentIndex;
   }

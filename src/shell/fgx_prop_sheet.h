@@ -40,7 +40,8 @@ class CFGXPropSheet : public QDialog {
 
   // Adds the page (the sheet owns it from here on) with its help topic.
   void AddSectionPage(FGXPropPage* page, int32_t helpTopic);
-  // Takes the page at the index off the sheet and deletes it.
+  // Takes the page at the index off the sheet and deletes it, exchanging nothing; when it was
+  // the active page, none is active until one is chosen or added.
   void RemovePage(int index);
   int GetPageCount() const;
   FGXPropPage* GetPage(int index) const;
