@@ -16,6 +16,9 @@
 #include <QTest>
 
 #include "books/print_scale.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/point_kind.h"
+#include "porvane/os/os_commands.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/user_errors.h"
 #include "port/dialog_template.h"
@@ -24,8 +27,10 @@
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_app_item.h"
 #include "shell/cfgx_view.h"
+#include "shell/cfgx_doc.h"
 #include "shell/fgx_preview.h"
 #include "sketch/sketch.h"
+#include "support/core_fixture.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
 #include "support/view_document.h"
@@ -308,4 +313,44 @@ TEST_F(ViewPrintTest, TheItemPaintsANonWhiteBackgroundAndLeavesAWhiteOneAlone) {
   EXPECT_FALSE(Print_IsPrinting());
 }
 
+// In the program: the core's print commands reach the front view's print steps.
+class PrintCommandAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-print"); }
+  void TearDown() override { CFGXApp::SetInstanceName({}); }
+};
+
+TEST_F(PrintCommandAppTest, ThePostedPrintCommandReachesThePrintDialogOfTheFrontView) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(QStringList{QStringLiteral("drafton")}));
+  CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+  ASSERT_NE(document, nullptr);
+  CFGXView* view = document->GetCurrentView();
+  ASSERT_NE(view, nullptr);
+  {
+    Sketch* previous = nullptr;
+    Sketch_activate(view->GetSketch(), &previous);
+    uint16_t flags = 0;
+    const GObj point = GObj_CreateFromRelation(Free_C, nullptr, kEmptyThread, kEmptyThread, 1, 0, &flags);
+    ASSERT_NE(point, kNullMemRef);
+    Point_DriveGeometryTo(point, 50, 50, 1, nullptr, 0);
+    Sketch_activate(previous, nullptr);
+  }
+  int dialogs = 0;
+  const Port_PrintDialogHandler previous = Port_SetPrintDialogHandler([&dialogs](QPrinter*) {
+    ++dialogs;
+    return 0;  // Cancel
+  });
+  OS_Print(0);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(Print_IsPrinting());
+  OS_PrintPreview(0);
+  ASSERT_NE(view->Preview(), nullptr);
+  EXPECT_EQ(app.m_bInPrintPreview, 1);
+  view->Preview()->close();
+  EXPECT_EQ(app.m_bInPrintPreview, 0);
+  Port_SetPrintDialogHandler(previous);
+}
+
 }  // namespace
+
