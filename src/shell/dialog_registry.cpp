@@ -5,6 +5,7 @@
 #include "shell/missing_givens_dialog.h"
 #include "shell/name_prompts.h"
 #include "shell/parameter_dlg.h"
+#include "shell/pref_dlg.h"
 #include "shell/prop_dlg.h"
 #include "shell/table_data_dialogs.h"
 
@@ -16,4 +17,5 @@ void Shell_RegisterDialogs() {
   PropDlg_Register();
   ParameterDlg_Register();
   TableDataDialogs_Register();
+  PrefDlg_Register();
 }
