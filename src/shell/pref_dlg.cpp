@@ -56,26 +56,26 @@ constexpr int32_t kEntryCounts[kPrefSheetCount] = {5, 13, 8, 7, 3, 4, 8};
 // ---- page templates (dialog units)
 
 constexpr std::array kApplyTo = {
-    C{-1, K::GroupBox, u"Apply To", 7, 150, 218, 26},
-    C{kPrefID_ThisSketch, K::CheckBox, u"This Sketch", 16, 161, 80, 10},
-    C{kPrefID_NewSketches, K::CheckBox, u"New Sketches", 110, 161, 80, 10},
+    C{-1, K::GroupBox, u"Apply To", 7, 144, 236, 32},
+    C{kPrefID_ThisSketch, K::CheckBox, u"This Sketch", 16, 158, 80, 10},
+    C{kPrefID_NewSketches, K::CheckBox, u"New Sketches", 110, 158, 80, 10},
 };
 
 constexpr std::array kUnitControls = {
     C{-1, K::Static, u"Units", 60, 8, 70, 8},
     C{-1, K::Static, u"Precision", 140, 8, 80, 8},
     C{1109, K::Static, u"$Distance$", 7, 24, 50, 8},
-    C{kPrefID_DistanceUnit, K::DropList, u"", 60, 22, 72, 60},
-    C{kPrefID_DistancePrecision, K::DropList, u"", 140, 22, 85, 60},
+    C{kPrefID_DistanceUnit, K::DropList, u"", 60, 22, 72, 13},
+    C{kPrefID_DistancePrecision, K::DropList, u"", 140, 22, 85, 13},
     C{1113, K::Static, u"$Angle$", 7, 44, 50, 8},
-    C{kPrefID_AngleUnit, K::DropList, u"", 60, 42, 72, 60},
-    C{kPrefID_AnglePrecision, K::DropList, u"", 140, 42, 85, 60},
+    C{kPrefID_AngleUnit, K::DropList, u"", 60, 42, 72, 13},
+    C{kPrefID_AnglePrecision, K::DropList, u"", 140, 42, 85, 13},
     C{1116, K::Static, u"$Others$", 7, 64, 50, 8},
     C{1117, K::Static, u"$none$", 62, 64, 70, 8},
-    C{kPrefID_OtherPrecision, K::DropList, u"", 140, 62, 85, 60},
+    C{kPrefID_OtherPrecision, K::DropList, u"", 140, 62, 85, 13},
     kApplyTo[0], kApplyTo[1], kApplyTo[2],
 };
-constexpr Win_DialogTemplate kUnitTemplate{175, u"Units", 232, 182, kUnitControls};
+constexpr Win_DialogTemplate kUnitTemplate{175, u"Units", 250, 182, kUnitControls};
 
 constexpr std::array kColorControls = {
     C{-1, K::Static, u"Points:", 7, 10, 50, 8},
@@ -95,88 +95,88 @@ constexpr std::array kColorControls = {
     C{-1, K::Static, u"Background:", 120, 64, 55, 8},
     C{1015, K::PushButton, u"", 178, 61, 40, 14},
     C{kPrefID_RandomInteriors, K::CheckBox, u"Randomly Color New Interiors", 7, 82, 200, 10},
-    C{1261, K::CheckBox, u"Update Automatically When Applying New Colors", 7, 96, 218, 10},
-    C{1159, K::CheckBox, u"Fade Traces Over Time:", 7, 114, 100, 10},
-    C{-1, K::Static, u"Fast", 110, 114, 20, 8},
-    C{kPrefID_FadeSpeed, K::Slider, u"", 130, 111, 70, 16},
-    C{-1, K::Static, u"Slow", 203, 114, 22, 8},
+    C{1261, K::CheckBox, u"Update Automatically When Applying New Colors", 7, 96, 236, 10},
+    C{1159, K::CheckBox, u"Fade Traces Over Time:", 7, 114, 112, 10},
+    C{-1, K::Static, u"Fast", 121, 114, 18, 8},
+    C{kPrefID_FadeSpeed, K::Slider, u"", 139, 111, 60, 16},
+    C{-1, K::Static, u"Slow", 201, 114, 24, 8},
     kApplyTo[0], kApplyTo[1], kApplyTo[2],
 };
-constexpr Win_DialogTemplate kColorTemplate{191, u"Color", 232, 182, kColorControls};
+constexpr Win_DialogTemplate kColorTemplate{191, u"Color", 250, 182, kColorControls};
 
 constexpr std::array kTextControls = {
-    C{-1, K::GroupBox, u"Show Labels Automatically", 7, 4, 218, 36},
+    C{-1, K::GroupBox, u"Show Labels Automatically", 7, 4, 236, 36},
     C{1106, K::CheckBox, u"For All New Points", 16, 15, 200, 10},
     C{1105, K::CheckBox, u"As Objects Are Measured", 16, 27, 200, 10},
-    C{1713, K::CheckBox, u"Update Automatically when Restyling Existing Objects", 7, 46, 218, 10},
+    C{1713, K::CheckBox, u"Update Automatically when Restyling Existing Objects", 7, 46, 236, 10},
     C{kPrefID_ChangeStyles, K::PushButton, u"Change Individual Styles...", 7, 60, 110, 14},
-    C{1159, K::CheckBox, u"Show Text Palette when Editing Captions", 7, 82, 218, 10},
-    C{1160, K::CheckBox, u"Italicize All Mathematical Labels", 7, 96, 218, 10},
-    C{1262, K::CheckBox, u"New Parameters Include Edit Boxes in Sketch", 7, 110, 218, 10},
-    C{1261, K::CheckBox, u"New Functions Use \"y=\" Notation", 7, 124, 218, 10},
+    C{1159, K::CheckBox, u"Show Text Palette when Editing Captions", 7, 82, 236, 10},
+    C{1160, K::CheckBox, u"Italicize All Mathematical Labels", 7, 96, 236, 10},
+    C{1262, K::CheckBox, u"New Parameters Include Edit Boxes in Sketch", 7, 110, 236, 10},
+    C{1261, K::CheckBox, u"New Functions Use \"y=\" Notation", 7, 124, 236, 10},
     kApplyTo[0], kApplyTo[1], kApplyTo[2],
 };
-constexpr Win_DialogTemplate kTextTemplate{174, u"Text", 232, 182, kTextControls};
+constexpr Win_DialogTemplate kTextTemplate{174, u"Text", 250, 182, kTextControls};
 
 constexpr std::array kStylusControls = {
-    C{-1, K::GroupBox, u"Arrow Tools", 7, 4, 218, 40},
+    C{-1, K::GroupBox, u"Arrow Tools", 7, 4, 236, 40},
     C{1441, K::CheckBox, u"Double-click Deselection", 16, 15, 150, 10},
-    C{-1, K::Static, u"Selection Magnetism:", 16, 29, 80, 8},
-    C{1442, K::DropList, u"", 100, 27, 70, 60},
-    C{-1, K::GroupBox, u"Polygon Tools", 7, 48, 218, 40},
+    C{-1, K::Static, u"Selection Magnetism:", 16, 29, 86, 8, kWinStyle_NoWrap},
+    C{1442, K::DropList, u"", 104, 27, 70, 13},
+    C{-1, K::GroupBox, u"Polygon Tools", 7, 48, 236, 40},
     C{1553, K::CheckBox, u"Frame New Polygon Interiors", 16, 59, 150, 10},
-    C{-1, K::Static, u"New polygon opacity:", 16, 73, 80, 8},
-    C{kPrefID_Opacity, K::Edit, u"", 100, 71, 40, 12},
-    C{-1, K::Static, u"%", 143, 73, 10, 8},
-    C{1555, K::GroupBox, u"Marker Tool", 7, 92, 218, 30},
+    C{-1, K::Static, u"New polygon opacity:", 16, 73, 86, 8, kWinStyle_NoWrap},
+    C{kPrefID_Opacity, K::Edit, u"", 104, 71, 40, 12},
+    C{-1, K::Static, u"%", 147, 73, 10, 8},
+    C{1555, K::GroupBox, u"Marker Tool", 7, 92, 236, 30},
     C{-1, K::Static, u"Ink:", 16, 105, 20, 8},
-    C{1556, K::DropList, u"", 38, 103, 80, 60},
+    C{1556, K::DropList, u"", 38, 103, 80, 13},
     C{1557, K::RadioButton, u"Narrow", 128, 104, 45, 10, kWinStyle_Group},
     C{1558, K::RadioButton, u"Wide", 175, 104, 45, 10},
-    C{1560, K::GroupBox, u"Information Tool", 7, 126, 218, 26},
+    C{1560, K::GroupBox, u"Information Tool", 7, 126, 236, 26},
     C{1266, K::RadioButton, u"Parents", 16, 137, 60, 10, kWinStyle_Group},
     C{1267, K::RadioButton, u"Children", 80, 137, 60, 10},
     C{1268, K::RadioButton, u"Both", 144, 137, 60, 10},
 };
-constexpr Win_DialogTemplate kStylusTemplate{287, u"Tools", 232, 182, kStylusControls};
+constexpr Win_DialogTemplate kStylusTemplate{287, u"Tools", 250, 182, kStylusControls};
 
 constexpr std::array kExportControls = {
-    C{1159, K::CheckBox, u"Export Arrowheads on Lines and Rays", 7, 8, 218, 10},
-    C{1717, K::GroupBox, u"Export Formats for Clipboard Cut/Copy", 7, 24, 218, 40},
+    C{1159, K::CheckBox, u"Export Arrowheads on Lines and Rays", 7, 8, 236, 10},
+    C{1717, K::GroupBox, u"Export Formats for Clipboard Cut/Copy", 7, 24, 236, 40},
     C{1266, K::RadioButton, u"Metafile and Bitmap", 16, 36, 150, 10, kWinStyle_Group},
     C{1267, K::RadioButton, u"Bitmap Only", 16, 49, 150, 10},
-    C{-1, K::Static, u"Scale for Clipboard Bitmap Format:", 7, 74, 130, 8},
-    C{1280, K::DropList, u"", 140, 72, 60, 60},
+    C{-1, K::Static, u"Scale for Clipboard Bitmap Format:", 7, 74, 150, 8, kWinStyle_NoWrap},
+    C{1280, K::DropList, u"", 160, 72, 60, 13},
 };
-constexpr Win_DialogTemplate kExportTemplate{239, u"Export", 232, 182, kExportControls};
+constexpr Win_DialogTemplate kExportTemplate{239, u"Export", 250, 182, kExportControls};
 
 constexpr std::array kSampleControls = {
-    C{-1, K::Static, u"Number of Samples for New Point Loci:", 7, 10, 160, 8},
-    C{1256, K::Edit, u"", 170, 8, 50, 12},
-    C{-1, K::Static, u"Number of Samples for New Function Plots:", 7, 28, 160, 8},
-    C{1257, K::Edit, u"", 170, 26, 50, 12},
-    C{-1, K::Static, u"Maximum Number of Locus/Plot Samples:", 7, 46, 160, 8},
-    C{kPrefID_MaxSamples, K::Edit, u"", 170, 44, 50, 12},
-    C{1730, K::Static, u"Maximum Number of Iteration Samples:", 7, 64, 160, 8},
-    C{1259, K::Edit, u"", 170, 62, 50, 12},
+    C{-1, K::Static, u"Number of Samples for New Point Loci:", 7, 10, 178, 8, kWinStyle_NoWrap},
+    C{1256, K::Edit, u"", 188, 8, 50, 12},
+    C{-1, K::Static, u"Number of Samples for New Function Plots:", 7, 28, 178, 8, kWinStyle_NoWrap},
+    C{1257, K::Edit, u"", 188, 26, 50, 12},
+    C{-1, K::Static, u"Maximum Number of Locus/Plot Samples:", 7, 46, 178, 8, kWinStyle_NoWrap},
+    C{kPrefID_MaxSamples, K::Edit, u"", 188, 44, 50, 12},
+    C{1730, K::Static, u"Maximum Number of Iteration Samples:", 7, 64, 178, 8, kWinStyle_NoWrap},
+    C{1259, K::Edit, u"", 188, 62, 50, 12},
 };
-constexpr Win_DialogTemplate kSampleTemplate{238, u"Sampling", 232, 182, kSampleControls};
+constexpr Win_DialogTemplate kSampleTemplate{238, u"Sampling", 250, 182, kSampleControls};
 
 constexpr std::array kSystemControls = {
-    C{-1, K::Static, u"Ideal Medium (1.0) Speed:", 7, 10, 100, 8},
-    C{1252, K::Edit, u"", 110, 8, 50, 12},
-    C{1254, K::Static, u"cm/sec", 164, 10, 60, 8},
-    C{1378, K::Static, u"Screen Resolution:", 7, 28, 100, 8},
-    C{1253, K::Edit, u"", 110, 26, 50, 12},
-    C{1255, K::Static, u"pix/cm", 164, 28, 60, 8},
-    C{-1, K::Static, u"Accelerated Graphics:", 7, 46, 100, 8},
-    C{kPrefID_Graphics, K::DropList, u"", 110, 44, 80, 60},
-    C{kPrefID_EncodingOverride, K::CheckBox, u"Language Override for FGX3/FGX4 Documents:", 7, 64, 218, 10},
-    C{kPrefID_Encodings, K::DropList, u"", 16, 78, 200, 100},
+    C{-1, K::Static, u"Ideal Medium (1.0) Speed:", 7, 10, 110, 8, kWinStyle_NoWrap},
+    C{1252, K::Edit, u"", 120, 8, 50, 12},
+    C{1254, K::Static, u"cm/sec", 174, 10, 64, 8},
+    C{1378, K::Static, u"Screen Resolution:", 7, 28, 110, 8, kWinStyle_NoWrap},
+    C{1253, K::Edit, u"", 120, 26, 50, 12},
+    C{1255, K::Static, u"pix/cm", 174, 28, 64, 8},
+    C{-1, K::Static, u"Accelerated Graphics:", 7, 46, 110, 8, kWinStyle_NoWrap},
+    C{kPrefID_Graphics, K::DropList, u"", 120, 44, 80, 13},
+    C{kPrefID_EncodingOverride, K::CheckBox, u"Language Override for FGX3/FGX4 Documents:", 7, 64, 236, 10},
+    C{kPrefID_Encodings, K::DropList, u"", 16, 78, 200, 13},
     C{kPrefID_EditColorMenu, K::PushButton, u"Edit Color Menu...", 7, 100, 90, 14},
     C{kPrefID_ResetAll, K::PushButton, u"Reset All Preferences", 7, 120, 90, 14},
 };
-constexpr Win_DialogTemplate kSystemTemplate{225, u"System", 232, 182, kSystemControls};
+constexpr Win_DialogTemplate kSystemTemplate{225, u"System", 250, 182, kSystemControls};
 
 // ---- helpers
 

@@ -181,7 +181,9 @@ TEST_F(PrefDlgTest, TheIdMapWarnsOnlyForPairsNoPageHas) {
     EXPECT_EQ(PrefCtrlID(c.kind, c.index), c.id) << c.kind << ", " << c.index;
     const auto warnings = TestReports_TakeAssertions();
     ASSERT_EQ(warnings.size(), c.warns ? 1u : 0u) << c.kind << ", " << c.index;
-    if (c.warns) EXPECT_EQ(warnings[0].message, "PrefDlg: PrefCtrlID doesn't know what value to return.");
+    if (c.warns) {
+      EXPECT_EQ(warnings[0].message, "PrefDlg: PrefCtrlID doesn't know what value to return.");
+    }
   }
 }
 
