@@ -596,13 +596,16 @@ bool PrefSystemPage::ExchangeControls(DataExchange& dx) {
     if (QWidget* encodings = controlById(kPrefID_Encodings)) encodings->setEnabled(entries[6].value.index == 1);
   const bool result = FGXPropPage::ExchangeControls(dx);
   // Without the Direct3D-style back end the list reads none, OpenGL for the values 0 and 2.
+  // That back end draws with the painter here, as none does: it shows as none and is kept
+  // while none stays chosen, so that confirming the sheet never turns OpenGL on unasked.
   QComboBox* graphics = Combo(this, kPrefID_Graphics);
   if (entries && graphics && !DXBackBuffer_IsAvailable()) {
+    int32_t& value = entries[7].value.index;
     if (dx.save) {
-      entries[7].value.index = graphics->currentIndex() > 0 ? 2 : 0;
+      value = graphics->currentIndex() > 0 ? 2 : value == 2 ? 0 : value;
     } else {
       const QSignalBlocker blocker(graphics);
-      graphics->setCurrentIndex(entries[7].value.index > 0 ? 1 : 0);
+      graphics->setCurrentIndex(value == 2 ? 1 : 0);
     }
   }
   if (!dx.save && entries)

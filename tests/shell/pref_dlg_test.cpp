@@ -26,6 +26,7 @@
 #include "port/drawing_window.h"
 #include "port/front_end_app.h"
 #include "port/pref_code_pages.h"
+#include "porvane/memory/gmem.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_pref_pages.h"
 #include "porvane/porv_init.h"
@@ -283,6 +284,14 @@ TEST_F(PrefDlgTest, TheGraphicsListOffersOpenGLAndFallsBackWhenItCannotStart) {
   });
   EXPECT_EQ(gPrefs.pictureBackEnd, 0);
 
+  // The Direct3D-style choice (drawn with the painter here) shows as none and stays.
+  gPrefs.pictureBackEnd = 1;
+  Run(2, [](CPrefDlg& sheet) {
+    EXPECT_EQ(Combo(sheet.GetActivePage(), kPrefID_Graphics)->currentIndex(), 0);
+    Ok(sheet);
+  });
+  EXPECT_EQ(gPrefs.pictureBackEnd, 1);
+
   Run(2, [](CPrefDlg& sheet) {
     FGXPropPage* system = sheet.GetActivePage();
     QComboBox* graphics = Combo(system, kPrefID_Graphics);
@@ -361,6 +370,61 @@ TEST_F(PrefDlgTest, UnitsAColourAndPrecisionTypedAndClickedReachTheSketch) {
   EXPECT_EQ(sketch->header.prefs.distanceUnit, kDistanceUnit_Inches);
   EXPECT_EQ(sketch->header.prefs.precision[0], 3);
   EXPECT_EQ(sketch->header.prefs.colors[kColorSlot_Straights], 0xFF8000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrefDlgTest, TheColourMenuEditorWritesTheSheetsTableOnlyOnOK) {
+  OS_SetDocumentColorTable(OS_GetDefaultColorTable());
+  const OS_Color first = OS_GetColorMenuColors()[0];
+  Run(2, [first](CPrefDlg& sheet) {
+    FGXPropPage* system = sheet.GetActivePage();
+    const MemRef table = system->Entries()[4].value.handle;
+    ASSERT_NE(table, kNullMemRef);
+    const auto tableColor = [table](int i) {
+      OS_Color c = 0;
+      std::memcpy(&c, GMem_Ptr<unsigned char>(table) + 4 + i * sizeof(OS_Color), sizeof c);
+      return c;
+    };
+    AnswerColorDialog([first](QColorDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Color Menu"));
+      EXPECT_EQ(Win_COLORREFFromQColor(dialog.currentColor()), first) << "starts from the first menu colour";
+      QColorDialog::setCustomColor(2, QColor(9, 8, 7));
+      return false;
+    });
+    Click(system->controlById(kPrefID_EditColorMenu));
+    EXPECT_NE(tableColor(2), 0x070809u);
+    AnswerColorDialog([](QColorDialog&) {
+      QColorDialog::setCustomColor(2, QColor(9, 8, 7));
+      return true;
+    });
+    Click(system->controlById(kPrefID_EditColorMenu));
+    EXPECT_EQ(tableColor(2), 0x070809u);
+    EXPECT_NE(OS_GetColorMenuColors()[2], 0x070809u) << "the menu changes when the sheet is confirmed";
+    Ok(sheet);
+  });
+  EXPECT_EQ(OS_GetColorMenuColors()[2], 0x070809u);
+  OS_SetDocumentColorTable(kNullMemRef);
+}
+
+TEST_F(PrefDlgTest, ResetAllShowsTheFactoryValuesOnTheSystemPageAtOnce) {
+  Prefs factory{};
+  Prefs_SetToFactoryDefaults(&factory, 0);
+  gPrefs.pictureBackEnd = factory.pictureBackEnd == 2 ? 0 : 2;
+  gPrefs.sketch.distanceUnit = kDistanceUnit_Centimeters;
+  Run(2, [&factory](CPrefDlg& sheet) {
+    FGXPropPage* system = sheet.GetActivePage();
+    QComboBox* graphics = Combo(system, kPrefID_Graphics);
+    EXPECT_NE(graphics->currentIndex(), factory.pictureBackEnd == 2 ? 1 : 0);
+    Click(system->controlById(kPrefID_ResetAll));
+    EXPECT_EQ(graphics->currentIndex(), factory.pictureBackEnd == 2 ? 1 : 0);
+    EXPECT_EQ(system->Entries()[7].value.index, factory.pictureBackEnd);
+    EXPECT_EQ(gPrefApplyScope, kPrefApply_Both);
+    Ok(sheet);
+  });
+  EXPECT_EQ(gPrefs.pictureBackEnd, factory.pictureBackEnd);
 }
 
 }  // namespace
