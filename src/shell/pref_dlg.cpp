@@ -594,6 +594,8 @@ bool PrefSystemPage::ExchangeControls(DataExchange& dx) {
   DlgControl* entries = Entries();
   if (dx.save && entries)
     if (QWidget* encodings = controlById(kPrefID_Encodings)) encodings->setEnabled(entries[6].value.index == 1);
+  // The base exchange stores the list position; the value it stands for is worked out here.
+  const int32_t shownValue = entries ? entries[7].value.index : 0;
   const bool result = FGXPropPage::ExchangeControls(dx);
   // Without the Direct3D-style back end the list reads none, OpenGL for the values 0 and 2.
   // That back end draws with the painter here, as none does: it shows as none and is kept
@@ -602,7 +604,7 @@ bool PrefSystemPage::ExchangeControls(DataExchange& dx) {
   if (entries && graphics && !DXBackBuffer_IsAvailable()) {
     int32_t& value = entries[7].value.index;
     if (dx.save) {
-      value = graphics->currentIndex() > 0 ? 2 : value == 2 ? 0 : value;
+      value = graphics->currentIndex() > 0 ? 2 : shownValue == 2 ? 0 : shownValue;
     } else {
       const QSignalBlocker blocker(graphics);
       graphics->setCurrentIndex(value == 2 ? 1 : 0);
