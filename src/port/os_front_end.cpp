@@ -51,18 +51,6 @@ constexpr int32_t kLocalAnimateCommand = 106;
 constexpr int32_t kConstructSector = 130;
 constexpr int32_t kConstructSegment = 133;
 
-// Makes the sketch current for the scope and the previous one current again at its end.
-class ActiveSketch {
- public:
-  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
-  ActiveSketch(const ActiveSketch&) = delete;
-  ActiveSketch& operator=(const ActiveSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 Win_FrontEndDocument* DocumentOf(void* document) { return static_cast<Win_FrontEndDocument*>(document); }
 
 Win_FrontEndDocument* DocumentOfBook(const Book* book) { return book ? DocumentOf(book->document) : nullptr; }

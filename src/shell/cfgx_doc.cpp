@@ -62,18 +62,6 @@ int32_t DefaultBookLoader(StreamID stream, Book** book, int32_t* readOnly, void*
 
 Win_BookLoader gBookLoader = DefaultBookLoader;
 
-// Makes the sketch current for the scope and the previous one current again at its end.
-class ActiveSketch {
- public:
-  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
-  ActiveSketch(const ActiveSketch&) = delete;
-  ActiveSketch& operator=(const ActiveSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
 
 // A plain message box with OK.

@@ -49,17 +49,6 @@ constexpr int32_t kErr_ExportPreview = 16;
 
 Win_BookSaver gBookSaver = Book_Save;
 
-class ActiveSketch {
- public:
-  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
-  ActiveSketch(const ActiveSketch&) = delete;
-  ActiveSketch& operator=(const ActiveSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 // A wait cursor for the scope, when there is a screen to show it on.
 class WaitCursor {
  public:

@@ -33,18 +33,6 @@ namespace {
 constexpr int32_t kPositionLimit = 30000;  // scroll positions keep within the coordinate range
 constexpr int32_t kCodePage1252 = 3;
 
-// Makes the sketch current for the scope and the previous one current again at its end.
-class ActiveSketch {
- public:
-  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
-  ActiveSketch(const ActiveSketch&) = delete;
-  ActiveSketch& operator=(const ActiveSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 // (origin + p) / scale by the coordinate rule. Before the first binding the scale is 0:
 // the quotient is then infinite (clamped) or, for 0, undefined, which gives 0.
 INT_Coord ToSketch(int32_t origin, int32_t p, double scale) {

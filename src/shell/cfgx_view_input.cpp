@@ -39,17 +39,6 @@ constexpr int32_t kCaretLeftKey = 2;
 constexpr int32_t kBackspaceKey = 6;
 constexpr int32_t kDeleteKey = 7;
 
-class ActiveSketch {
- public:
-  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
-  ActiveSketch(const ActiveSketch&) = delete;
-  ActiveSketch& operator=(const ActiveSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 constexpr Win_SketchMouseEntries kCoreEntries{SketchMouseAt, SketchMouseDown, SketchMouseUp, SketchMouseDoubleClick};
 Win_SketchMouseEntries gEntries = kCoreEntries;
 

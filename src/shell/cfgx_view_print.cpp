@@ -27,17 +27,6 @@ namespace {
 constexpr int32_t kPreviewBarTemplate = 237;
 constexpr int32_t kPreviewPagesSideBySide = 2;
 
-class ActiveSketch {
- public:
-  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
-  ActiveSketch(const ActiveSketch&) = delete;
-  ActiveSketch& operator=(const ActiveSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 // The application's printer; a printer of its own when there is no application (tests).
 QPrinter* Printer() {
   if (theApp) return theApp->GetPrinter();

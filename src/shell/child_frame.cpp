@@ -34,17 +34,6 @@ constexpr int32_t kUniversalClose = 89;
 constexpr uint16_t kLocalClose = 102;
 constexpr uint16_t kModalKeptByClose = MotionsRunning_Modality | MotionsPaused_Modality;
 
-class ActiveSketch {
- public:
-  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
-  ActiveSketch(const ActiveSketch&) = delete;
-  ActiveSketch& operator=(const ActiveSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 // The quotient truncated toward zero and held within the 16-bit range.
 int16_t SaturatedSketchUnits(int32_t pixels, double scale) {
   if (!(scale > 0)) return 0;

@@ -94,18 +94,6 @@ MemRef (*gDefaultToolboxSource)() = nullptr;
 QTimer* gAnimationTimer = nullptr;
 bool gAnimationSkip = false;
 
-// Makes the sketch current for the scope and the previous one current again at its end.
-class ActiveSketch {
- public:
-  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
-  ActiveSketch(const ActiveSketch&) = delete;
-  ActiveSketch& operator=(const ActiveSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 void Trace(const char* line) { std::fputs(line, stderr); }
 
 bool ShiftDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }

@@ -55,18 +55,6 @@ constexpr uint16_t kRangeSeparatorEntry = 30;
 constexpr int32_t kTargetNameUnits = 40;
 constexpr int32_t kNameUnits = 256;
 
-// Makes the frontmost sketch current for the scope and the previous one current again.
-class FrontSketch {
- public:
-  FrontSketch() { Sketch_activate(gFrontmostSketch, &previous_); }
-  ~FrontSketch() { Sketch_activate(previous_, nullptr); }
-  FrontSketch(const FrontSketch&) = delete;
-  FrontSketch& operator=(const FrontSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 QString Text(int32_t id) { return Win_LoadResourceString(id); }
 
 std::u16string RangeSeparator() {
@@ -125,7 +113,7 @@ int32_t gPaneFromControl(int32_t controlId) {
 CMotionTargetButton::CMotionTargetButton(QWidget* parent) : CMenuButton(0, parent) {}
 
 QString CMotionTargetButton::ChooseText() const {
-  FrontSketch front;
+  ActiveSketch front(gFrontmostSketch);
   const int32_t state = gMotionControllerPanes[kMotionPane_Target].state;
   if (state == kMotionPane_On) return Text(1201);
   if (state == kMotionPane_Disabled || !gSketch) return Text(1202);
@@ -151,7 +139,7 @@ void CMotionTargetButton::paintEvent(QPaintEvent* event) {
   if (this->text() != text) setText(text);
   bool objects = false;
   if (gMotionControllerPanes[kMotionPane_Target].state != kMotionPane_Disabled) {
-    FrontSketch front;
+    ActiveSketch front(gFrontmostSketch);
     WebThread thread = gSketch ? MotionController_GetMotionObjects() : 0;
     objects = ThreadLength(thread) > 0;
     if (thread) Web_DisposeThread(&thread);
@@ -315,7 +303,7 @@ void CMotionBar::OnSpinnerReleased() {
 
 void CMotionBar::OnSpeedEditChanged() {
   if (m_settingSpeedText) return;
-  FrontSketch front;
+  ActiveSketch front(gFrontmostSketch);
   double value = 0;
   if (m_pSpeedEdit->ExchangeValue(&value, nullptr) && value > 0) {
     m_pSpeedEdit->SetSelectAllOnClick(false);
@@ -335,7 +323,7 @@ void CMotionBar::OnSpeedEditSetFocus() {
 
 void CMotionBar::OnSpeedEditKillFocus() {
   {
-    FrontSketch front;
+    ActiveSketch front(gFrontmostSketch);
     m_speedEdited = false;
     std::fputs("Edit losing focus.\n", stderr);
     if (!m_settingSpeedText) {
@@ -393,7 +381,7 @@ void CMotionBar::UnhighlightTarget() {
 void CMotionBar::OnTargetMenu() {
   UIC_UpdateStaleCommands();
   if (!m_targetButton->isEnabled()) return;
-  FrontSketch front;
+  ActiveSketch front(gFrontmostSketch);
   if (!gSketch) return;
   m_targetObjects = MotionController_GetMotionObjects();
   const int32_t count = ThreadLength(m_targetObjects);

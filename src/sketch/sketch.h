@@ -143,6 +143,17 @@ void Sketch_Dispose(Sketch* sketch);
 // Makes the sketch (or none) current with its web; *previous, when given, receives the
 // sketch that was current.
 void Sketch_activate(Sketch* sketch, Sketch** previous);
+// Makes the sketch current for the scope and the previous one current again at its end.
+class ActiveSketch {
+ public:
+  explicit ActiveSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
+  ~ActiveSketch() { Sketch_activate(previous_, nullptr); }
+  ActiveSketch(const ActiveSketch&) = delete;
+  ActiveSketch& operator=(const ActiveSketch&) = delete;
+
+ private:
+  Sketch* previous_ = nullptr;
+};
 // Makes the current sketch (possibly none) the frontmost sketch.
 void Sketch_RegisterFrontmost();
 // Stops the sketch's sounds, mouse tracking, motions, idle job and balloons (before a page

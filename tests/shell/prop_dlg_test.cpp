@@ -386,7 +386,9 @@ TEST_F(PropDlgTest, TheTitleGivesWayToTheLabelAndThenToTheLabelAlonePast45Charac
                              : c.form == 1 ? prefix + QString::fromStdU16String(label)
                                            : QString::fromStdU16String(label);
     EXPECT_EQ(PropDlg_MakeTitle(a), expected) << "label of " << c.labelLength;
-    if (c.form == 0) EXPECT_EQ(expected.size(), 45);
+    if (c.form == 0) {
+      EXPECT_EQ(expected.size(), 45);
+    }
   }
 }
 
