@@ -8,6 +8,7 @@
 #include "shell/pref_dlg.h"
 #include "shell/prop_dlg.h"
 #include "shell/table_data_dialogs.h"
+#include "shell/transform_dlgs.h"
 
 void Shell_RegisterDialogs() {
   NamePrompts_Register();
@@ -18,4 +19,5 @@ void Shell_RegisterDialogs() {
   ParameterDlg_Register();
   TableDataDialogs_Register();
   PrefDlg_Register();
+  TransformDlgs_Register();
 }

@@ -71,6 +71,7 @@ constexpr ResourceString kResourceStrings[] = {
     {34021, "Create and use Custom Tools\nCustom Tool"},
     {34024, "Create freehand drawings and geometric annotations\nMarker Tool"},
     {kIDS_InvalidNumber, "You must enter a valid number."},
+    {kIDS_MarkCenterFirst, "You must mark a center before clicking OK."},
     {kIDS_ValueNeeded, "Value Needed"},
     {kIDS_EnterValidExpression, "Please enter a valid expression."},
     {kIDS_TypeValidNumber, "Please type a valid number."},

@@ -29,6 +29,7 @@ constexpr int32_t kIDS_SaveCopyAsTitle = 61444;
 constexpr int32_t kIDS_FailedToSave = 61698;
 constexpr int32_t kIDS_SaveChanges = 61699;
 constexpr int32_t kIDS_InvalidNumber = 36888;
+constexpr int32_t kIDS_MarkCenterFirst = 36890;
 // The messages of typed values: the caption, the range of an integer field (two %d), a bad
 // expression, a bad number.
 constexpr int32_t kIDS_ValueNeeded = 36906;
