@@ -3,6 +3,7 @@
 #include "shell/custom_transforms_dialog.h"
 #include "shell/iterate_dlg.h"
 #include "shell/missing_givens_dialog.h"
+#include "shell/multi_label_dlg.h"
 #include "shell/name_prompts.h"
 #include "shell/parameter_dlg.h"
 #include "shell/pref_dlg.h"
@@ -20,4 +21,5 @@ void Shell_RegisterDialogs() {
   TableDataDialogs_Register();
   PrefDlg_Register();
   TransformDlgs_Register();
+  MultiLabelDlg_Register();
 }
