@@ -1,6 +1,7 @@
 #include "shell/dialog_registry.h"
 
 #include "shell/custom_transforms_dialog.h"
+#include "shell/doc_options_dialog.h"
 #include "shell/iterate_dlg.h"
 #include "shell/missing_givens_dialog.h"
 #include "shell/multi_label_dlg.h"
@@ -22,4 +23,5 @@ void Shell_RegisterDialogs() {
   PrefDlg_Register();
   TransformDlgs_Register();
   MultiLabelDlg_Register();
+  DocOptionsDialog_Register();
 }

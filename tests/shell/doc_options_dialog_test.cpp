@@ -1,0 +1,258 @@
+// The document options dialog driven through its real widgets: pages renamed, dragged,
+// removed and copied from another open document, the controls that follow the book, and OK
+// and Cancel through the core's command.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "books/book.h"
+#include "dialogs/dialog_commands.h"
+#include "dialogs/dialog_sheets.h"
+#include "dialogs/document_options.h"
+#include "port/core_dialogs.h"
+#include "port/front_end_app.h"
+#include "port/front_end_document.h"
+#include "port/open_documents.h"
+#include "port/port_seams.h"
+#include "shell/doc_options_dialog.h"
+#include "sketch/sketch.h"
+#include "support/sketch_fixture.h"
+#include "support/test_reports.h"
+
+namespace {
+
+constexpr int32_t kNameEdit = 1154;
+constexpr int32_t kList = 1181;
+constexpr int32_t kAddButton = 1177;
+constexpr int32_t kRemoveButton = 1178;
+constexpr int32_t kShowBox = 1159;
+
+// Plays the user's part on the modal dialog once it is up.
+void WhenUp(std::function<void(QDialog*)> action) {
+  QTimer::singleShot(0, [action] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    action(dialog);
+  });
+}
+
+QListWidget* ListOf(QDialog* dialog) { return qobject_cast<QListWidget*>(Win_ControlById(dialog, kList)); }
+QWidget* Control(QDialog* dialog, int32_t id) { return Win_ControlById(dialog, id); }
+QPoint Center(QListWidget* box, int row) { return box->visualItemRect(box->item(row)).center(); }
+
+void Drag(QListWidget* box, QPoint from, QPoint to) {
+  QWidget* viewport = box->viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  QTest::mouseMove(viewport, (from + to) / 2);
+  QTest::mouseMove(viewport, to);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
+// An open document as the page services see it: a title and the book it shows.
+class TitledDocument : public Win_FrontEndDocument {
+ public:
+  TitledDocument(std::u16string title, Book* book) : title(std::move(title)), book(book) {}
+  void UpdateAllViewsNow(int32_t) override {}
+  void FadeAllOverlays() override {}
+  bool UpdateSketchVisibleRect() override { return false; }
+  void SyncViewDrawContexts() override {}
+  void UpdateViewColors() override {}
+  bool RedrawPending() const override { return false; }
+  int32_t LastDrawnFrame() const override { return 0; }
+  std::u16string GetTitle() const override { return title; }
+  Sketch* GetFrontSketch() const override { return book->activePage ? book->activePage : Book_Sketch(book, 0); }
+  std::u16string title;
+  Book* book;
+};
+
+class OpenDocuments : public Win_FrontEndApp {
+ public:
+  bool DefaultMenuBuilt() const override { return true; }
+  int32_t OpenDocumentCount() const override { return static_cast<int32_t>(documents.size()); }
+  Win_FrontEndDocument* OpenDocumentAt(int32_t i) const override { return documents[static_cast<size_t>(i)]; }
+  std::vector<Win_FrontEndDocument*> documents;
+};
+
+class DocOptionsDialogTest : public SketchTest {
+ protected:
+  void SetUp() override {
+    SketchTest::SetUp();
+    AddPages(book, 3);
+    Book_SwitchToPage(book, 0, 0);
+    Book_MarkModified(book, 0);
+    gFrontmostBook = book;
+    previousMaker = Win_FindDialogMaker(kDialogKind_DocOptions);
+    DocOptionsDialog_Register();
+    main.setGeometry(100, 100, 640, 480);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    previousMain = Win_GetMainWindow();
+    Win_SetMainWindow(&main);
+  }
+  void TearDown() override {
+    Port_SetMenuExecHandler(nullptr);
+    Win_RegisterDialogMaker(kDialogKind_DocOptions, previousMaker);
+    Win_SetMainWindow(previousMain);
+    SketchTest::TearDown();
+  }
+  static void AddPages(Book* target, int32_t count) {
+    while (Book_NumSketches(target) < count) {
+      Sketch* page = nullptr;
+      ASSERT_EQ(Book_NewComponent(target, &page, kBookComponent_Page, nullptr, 0), 0);
+    }
+  }
+  std::vector<Sketch*> Pages() const {
+    std::vector<Sketch*> pages;
+    for (int32_t i = 0; i < Book_NumSketches(book); ++i) pages.push_back(Book_Sketch(book, i));
+    return pages;
+  }
+  std::vector<std::u16string> Names() const {
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < Book_NumSketches(book); ++i) {
+      char16_t name[kDocPageNameUnits] = {};
+      Doc_GetPageName(book, i, name);
+      names.emplace_back(name);
+    }
+    return names;
+  }
+
+  Win_DialogMaker previousMaker;
+  QWidget main;
+  QWidget* previousMain = nullptr;
+};
+
+TEST_F(DocOptionsDialogTest, RenamingAndDraggingAPageThenOKChangeTheBookAndCancelRestoresIt) {
+  const std::vector<Sketch*> before = Pages();
+  for (const bool confirm : {false, true}) {
+    WhenUp([confirm](QDialog* dialog) {
+      QListWidget* box = ListOf(dialog);
+      auto* edit = qobject_cast<QLineEdit*>(Control(dialog, kNameEdit));
+      ASSERT_EQ(box->count(), 3);
+      EXPECT_EQ(box->item(1)->text(), QStringLiteral("2")) << "an unnamed page shows its number";
+      QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, Center(box, 0));
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, QStringLiteral("Intro"));
+      box->setFocus();  // the name is committed as the box loses the focus
+      EXPECT_EQ(box->item(0)->text(), QStringLiteral("Intro"));
+      // Page 1 dropped on page 3 lands after page 2; a drop on itself or just below moves nothing.
+      Drag(box, Center(box, 0), Center(box, 1));
+      EXPECT_EQ(box->item(0)->text(), QStringLiteral("Intro"));
+      Drag(box, Center(box, 0), Center(box, 2));
+      EXPECT_EQ(box->item(1)->text(), QStringLiteral("Intro"));
+      EXPECT_EQ(box->currentRow(), 1);
+      EXPECT_EQ(Book_GetActivePageIndex(gFrontmostBook), 1) << "the window follows the selected page";
+      qobject_cast<QAbstractButton*>(Control(dialog, confirm ? kWinID_OK : kWinID_Cancel))->click();
+    });
+    UIC_DocumentOptions_actionProc(1);
+    if (!confirm) {
+      EXPECT_EQ(Pages(), before);
+      EXPECT_EQ(Names(), (std::vector<std::u16string>{u"1", u"2", u"3"}));
+      EXPECT_FALSE(Book_IsModified(book));
+    }
+  }
+  EXPECT_EQ(Pages(), (std::vector<Sketch*>{before[1], before[0], before[2]}));
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"1", u"Intro", u"3"}));
+  EXPECT_TRUE(Book_IsModified(book));
+}
+
+TEST_F(DocOptionsDialogTest, RemoveAndTabsNeedTwoPagesAndAPlainLetterInTheListPressesNothing) {
+  WhenUp([](QDialog* dialog) {
+    QListWidget* box = ListOf(dialog);
+    EXPECT_TRUE(Control(dialog, kRemoveButton)->isEnabled());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_R);
+    EXPECT_EQ(box->count(), 3) << "r is the list's, not Remove's";
+    auto* remove = qobject_cast<QAbstractButton*>(Control(dialog, kRemoveButton));
+    remove->click();
+    remove->click();
+    EXPECT_EQ(box->count(), 1);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(Control(dialog, kShowBox)->isEnabled());
+    qobject_cast<QAbstractButton*>(Control(dialog, kWinID_OK))->click();
+  });
+  TestReports_SetMessageBoxAnswer(1);
+  UIC_DocumentOptions_actionProc(1);
+  TestReports_TakeMessageBoxes();
+  EXPECT_EQ(Book_NumSketches(book), 1);
+}
+
+// Copies from another open document take its title, with the page number when it has several.
+TEST_F(DocOptionsDialogTest, CopyingAllPagesOfAnotherDocumentNamesThemByItsTitle) {
+  Book* square = nullptr;
+  ASSERT_EQ(Book_New(&square, nullptr), 0);
+  AddPages(square, 3);
+  Book_SwitchToPage(square, 0, 0);
+  TitledDocument front(u"Work.fgx", book), other(u"Square.fgx", square);
+  book->document = &front;
+  square->document = &other;
+  OpenDocuments app;
+  app.documents = {&front, &other};
+  Win_FrontEndApp* previousApp = Win_GetFrontEndApp();
+  Win_SetFrontEndApp(&app);
+  QStringList seen;
+  Port_SetMenuExecHandler([&seen](QMenu* menu, const QPoint&) -> QAction* {
+    for (QAction* item : menu->actions()) {
+      if (!item->menu() || item->text() != QStringLiteral("&Duplicate")) continue;
+      for (QAction* sub : item->menu()->actions()) {
+        seen << sub->text();
+        if (sub->menu())
+          for (QAction* page : sub->menu()->actions())
+            if (page->text() == QStringLiteral("All Pages")) return page;
+      }
+    }
+    return nullptr;
+  });
+  WhenUp([](QDialog* dialog) {
+    QTest::mouseClick(Control(dialog, kAddButton), Qt::LeftButton);
+    QListWidget* box = ListOf(dialog);
+    EXPECT_EQ(box->count(), 6);
+    EXPECT_EQ(box->currentRow(), 5) << "the last copy is selected";
+    qobject_cast<QAbstractButton*>(Control(dialog, kWinID_OK))->click();
+  });
+  UIC_DocumentOptions_actionProc(1);
+  TestReports_TakeAssertions();  // the test pages were never shown in a window
+  EXPECT_TRUE(seen.contains(QStringLiteral("Square.fgx")));
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"1", u"2", u"3", u"Square:1", u"Square:2", u"Square:3"}));
+  Win_SetFrontEndApp(previousApp);
+  book->document = nullptr;
+  Book_Dispose(square);
+}
+
+// The title loses an extension of up to three characters; a one-page source adds no number.
+TEST_F(DocOptionsDialogTest, ACopiedPageIsNamedByTheSourceTitle) {
+  Book* source = nullptr;
+  ASSERT_EQ(Book_New(&source, nullptr), 0);
+  AddPages(source, 1);
+  const struct {
+    const char16_t* title;
+    const char16_t* name;
+  } cases[] = {{u"Square.fgx", u"Square"}, {u"A.fgx", u"A"}, {u"Ab.text", u"Ab.text"}, {u"Plain", u"Plain"}};
+  for (const auto& c : cases) {
+    Port_NoteBookTitle(source, c.title);
+    AddPages(book, Book_NumSketches(book) + 1);
+    CDocOptions::NameCopiedPage(source, Book_Sketch(source, 0), 0);
+    EXPECT_EQ(Names().back(), c.name) << std::u16string(c.title).size();
+  }
+  // A page that kept its name from the source is left alone.
+  AddPages(book, Book_NumSketches(book) + 1);
+  Doc_SetPageName(book, Book_NumSketches(book) - 1, u"Own");
+  CDocOptions::NameCopiedPage(source, Book_Sketch(source, 0), 0);
+  EXPECT_EQ(Names().back(), u"Own");
+  Port_ForgetBookTitle(source);
+  Book_Dispose(source);
+}
+
+}  // namespace
