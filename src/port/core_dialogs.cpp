@@ -1,5 +1,6 @@
 #include "port/core_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -7,7 +8,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <map>
 
 #include "porvane/debug/porv_assert.h"
@@ -57,12 +62,48 @@ constexpr std::array kAssertControls = {
 };
 constexpr Win_DialogTemplate kAssertTemplate{290, u"Beta Test Assertion Error", 270, 140, kAssertControls};
 
+constexpr int32_t kMemFailPercent = 1154;
+constexpr int32_t kMemFailCount = 1155;
+constexpr int32_t kMemFailRandom = 1161;
+constexpr int32_t kMemFailNormal = 1162;
+constexpr int32_t kMemFailCounted = 1163;
+constexpr int32_t kMemFailAskEach = 1164;
+constexpr int32_t kMemFailWord = 1165;
+constexpr std::array kMemFailModes = {kMemFailNormal, kMemFailRandom, kMemFailCounted, kMemFailAskEach};
 constexpr std::array kMemFailControls = {
-    Win_TemplateControl{-1, Win_ControlKind::Static, u"Normal Operation (No Failure)", 7, 7, 186, 10},
-    Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"OK", 85, 24, 50, 14},
-    Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"Cancel", 143, 24, 50, 14},
+    Win_TemplateControl{-1, Win_ControlKind::GroupBox, u"Failure Mode", 7, 7, 226, 98},
+    Win_TemplateControl{kMemFailNormal, Win_ControlKind::RadioButton, u"Normal Operation (No Failure)", 14, 19, 150, 10,
+                        kWinStyle_Group},
+    Win_TemplateControl{kMemFailRandom, Win_ControlKind::RadioButton, u"Random Allocation Failures", 14, 33, 150, 10},
+    Win_TemplateControl{kMemFailCounted, Win_ControlKind::RadioButton, u"Counted Allocation Failure", 14, 61, 150, 10},
+    Win_TemplateControl{kMemFailAskEach, Win_ControlKind::RadioButton, u"Allow Or Deny Each Allocation", 14, 89, 150,
+                        10},
+    Win_TemplateControl{-1, Win_ControlKind::Static, u"Probability of Failure: ", 26, 47, 84, 8},
+    Win_TemplateControl{kMemFailPercent, Win_ControlKind::Edit, u"", 112, 45, 40, 12},
+    Win_TemplateControl{-1, Win_ControlKind::Static, u"Fail Allocation #", 26, 75, 84, 8},
+    Win_TemplateControl{kMemFailCount, Win_ControlKind::Edit, u"", 112, 73, 60, 12},
+    Win_TemplateControl{-1, Win_ControlKind::Static, u"Password:", 7, 114, 40, 8},
+    Win_TemplateControl{kMemFailWord, Win_ControlKind::PasswordEdit, u"", 50, 112, 80, 12},
+    Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"OK", 127, 132, 50, 14},
+    Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"Cancel", 183, 132, 50, 14},
 };
-constexpr Win_DialogTemplate kMemFailTemplate{193, u"Allocation Failure Control", 200, 45, kMemFailControls};
+constexpr Win_DialogTemplate kMemFailTemplate{193, u"Allocation Failure Control", 240, 153, kMemFailControls};
+
+QString& StressTestWord() {
+  static QString word;
+  return word;
+}
+
+// Asking for each allocation waits for a key from the developer at a terminal.
+bool AskEachPossible() { return isatty(STDIN_FILENO) != 0; }
+
+// A field read as an unsigned number; text that is not one reads as 0.
+int32_t UnsignedField(const QWidget* field) {
+  const auto* edit = qobject_cast<const QLineEdit*>(field);
+  bool ok = false;
+  const qulonglong value = edit ? edit->text().trimmed().toULongLong(&ok) : 0;
+  return ok ? static_cast<int32_t>(std::min<qulonglong>(value, INT32_MAX)) : 0;
+}
 
 QString BugReportRequest() {
   const QString address = QStringLiteral(DRAFTON_BUG_REPORT_ADDRESS);
@@ -173,7 +214,48 @@ bool CAssertDlg::OnCommand(int32_t id, int32_t code) {
   return true;
 }
 
-CMemFailDialog::CMemFailDialog(QWidget* parent) : Win_TemplateDialog(kMemFailTemplate, parent) {}
+void Win_SetStressTestWord(const QString& word) { StressTestWord() = word; }
+
+CMemFailDialog::CMemFailDialog(QWidget* parent) : Win_TemplateDialog(kMemFailTemplate, parent) {
+  static_cast<QLineEdit*>(controlById(kMemFailPercent))->setText(QString::number(std::max(gMemStressRandomPercent, 0)));
+  static_cast<QLineEdit*>(controlById(kMemFailCount))->setText(QString::number(std::max(gMemStressCountdown, 0)));
+  if (gMemStressRandomPercent != 0) m_modeId = kMemFailRandom;
+  else if (gMemStressCountdown > 0) m_modeId = kMemFailCounted;
+  else if (gMemStressManual) m_modeId = kMemFailAskEach;
+  CheckAccess();
+}
+
+void CMemFailDialog::CheckAccess() {
+  const QString typed = static_cast<QLineEdit*>(controlById(kMemFailWord))->text();
+  const bool unlocked = !typed.isEmpty() && typed == StressTestWord();
+  for (const int32_t id : {kMemFailRandom, kMemFailCounted}) controlById(id)->setEnabled(unlocked);
+  controlById(kMemFailAskEach)->setEnabled(unlocked && AskEachPossible());
+  int32_t shown = unlocked ? m_modeId : kMemFailNormal;
+  if (!controlById(shown)->isEnabled()) shown = kMemFailNormal;
+  for (const int32_t id : kMemFailModes) static_cast<QAbstractButton*>(controlById(id))->setChecked(id == shown);
+}
+
+bool CMemFailDialog::OnCommand(int32_t id, int32_t code) {
+  if (id == kMemFailWord && code == kWinEN_Change) {
+    CheckAccess();
+    return true;
+  }
+  return Win_TemplateDialog::OnCommand(id, code);
+}
+
+void CMemFailDialog::OnOK() {
+  gMemStressRandomPercent = 0;
+  gMemStressCountdown = 0;
+  gMemStressManual = 0;
+  const auto checked = [this](int32_t id) {
+    const QWidget* button = controlById(id);
+    return button->isEnabled() && static_cast<const QAbstractButton*>(button)->isChecked();
+  };
+  if (checked(kMemFailRandom)) gMemStressRandomPercent = UnsignedField(controlById(kMemFailPercent));
+  else if (checked(kMemFailCounted)) gMemStressCountdown = UnsignedField(controlById(kMemFailCount));
+  else if (checked(kMemFailAskEach)) gMemStressManual = 1;
+  Win_TemplateDialog::OnOK();
+}
 
 QString Win_AssertionBoxText(bool isWarning, const char* message) {
   return QString::fromLatin1(kPorvaneBuildId) +

@@ -116,10 +116,25 @@ const Win_Prompts& Win_GetPrompts();
 
 // The memory manager's failure control (template 193), in its least form: it shows the
 // modes but changes none of them.
+// The memory manager's stress test, in developers' builds: the failure modes (random, a
+// counted allocation, ask for each) open only to the access word of the developers' setting.
+// The dialog opens on Normal Operation whatever mode is in force; OK applies the selected
+// mode and turns the others off, Cancel changes nothing.
 class CMemFailDialog : public Win_TemplateDialog {
  public:
   explicit CMemFailDialog(QWidget* parent);
+  bool OnCommand(int32_t id, int32_t code) override;
+
+ protected:
+  void OnOK() override;
+
+ private:
+  void CheckAccess();
+  int32_t m_modeId = 1162;  // the button of the mode in force when the dialog opened
 };
+// The stress test's access word (the shell reads it from the developers' settings); empty
+// keeps the failure modes locked.
+void Win_SetStressTestWord(const QString& word);
 
 // OS_MessageBox with an explicit owner (none: no owner).
 int OS_MessageBoxForWindow(const char16_t* title, const char16_t* message, int32_t flags, int32_t unused,

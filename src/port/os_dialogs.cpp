@@ -303,9 +303,11 @@ int OS_AskCollectionAccessKey(int32_t collectionKind, char16_t* key, int32_t cap
 }
 
 void OS_ShowOutOfMemoryDialog() {
+#if DRAFTON_DEVELOPER_TOOLS
   if (!OnUserInterfaceThread()) return;
   CMemFailDialog dialog(nullptr);
   dialog.exec();
+#endif
 }
 
 namespace {

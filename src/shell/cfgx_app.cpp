@@ -39,6 +39,8 @@
 #include "porvane/os/os_thread_shim.h"
 #include "porvane/os_services.h"
 #include "porvane/porv_init.h"
+#include "developer_tools.h"
+#include "port/core_dialogs.h"
 #include "port/folder_picker.h"
 #include "port/font_table.h"
 #include "port/front_end_app.h"
@@ -142,6 +144,13 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
     return false;
   }
   m_profileCompany = QStringLiteral("Drafton");
+#if DRAFTON_DEVELOPER_TOOLS
+  {
+    // The memory stress test opens to the word a developer put in the profile.
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, m_profileCompany, QStringLiteral("Drafton"));
+    Win_SetStressTestWord(settings.value(QStringLiteral("Developer/StressTestWord")).toString());
+  }
+#endif
 
   // 4. The command line. Embedding is not available here.
   CCommandLineInfoEx info;
