@@ -1,21 +1,26 @@
-// The calculator pane's drawing of value tokens, in the highlight colours when selected.
+// The calculator pane's drawing of value tokens: a selected one on a light band of the
+// window colour, its text in its own colour.
 #include "porvane/os/os_calc.h"
 
 #include "mfs/mfs_context.h"
 #include "mfs/mfs_layout.h"
+#include "porvane/os/os_colors.h"
 #include "porvane/os/os_mfs.h"
+#include "port/mfs_gdi.h"
 
 void OS_Calc_RenderMFS(MFSDrawContext* context, MemRef tree, const INT_Rect* box, int selected) {
   if (!context || !tree) return;
-  MFSDrawContext c = *context;
   if (selected && box) {
-    MFS_OS_BeginRendering(&c);
-    MFS_OS_FillSelectionRect(&c, box);
-    MFS_OS_EndRendering(&c);
-    // The highlight text colour: white on the selection fill (components stored plus one).
-    c.style.attr[kMFSStyle_Red] = 256;
-    c.style.attr[kMFSStyle_Green] = 256;
-    c.style.attr[kMFSStyle_Blue] = 256;
+    const MFS_Style saved = context->style;
+    OS_Color dimmed = 0;
+    MFS_OS_GetDimmedWindowColor(&dimmed);
+    OS_SetStyleColor(dimmed, &context->style);
+    MFS_OS_BeginRendering(context);
+    MFS_OS_SetColor(context);
+    MFS_OS_FillRectInCurrentColor(context, box);
+    MFS_OS_ClearColor(context);
+    MFS_OS_EndRendering(context);
+    context->style = saved;
   }
-  MFS_Render(tree, &c, nullptr);
+  MFS_Render(tree, context, nullptr);
 }

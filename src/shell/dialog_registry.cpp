@@ -1,5 +1,6 @@
 #include "shell/dialog_registry.h"
 
+#include "shell/calc_dialog.h"
 #include "shell/custom_transforms_dialog.h"
 #include "shell/doc_options_dialog.h"
 #include "shell/iterate_dlg.h"
@@ -24,4 +25,5 @@ void Shell_RegisterDialogs() {
   TransformDlgs_Register();
   MultiLabelDlg_Register();
   DocOptionsDialog_Register();
+  CalcDialog_Register();
 }

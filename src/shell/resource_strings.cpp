@@ -72,6 +72,11 @@ constexpr ResourceString kResourceStrings[] = {
     {34024, "Create freehand drawings and geometric annotations\nMarker Tool"},
     {kIDS_InvalidNumber, "You must enter a valid number."},
     {kIDS_MarkCenterFirst, "You must mark a center before clicking OK."},
+    // The calculator's prompts in place of the preview.
+    {kIDS_CalcPromptNoExpression,
+     "\nCreate an expression using the keypad\nor keyboard and pop-up menus,\nor insert existing values and functions\nby "
+     "clicking them in the sketch."},
+    {kIDS_CalcPromptTooComplex, "\nThat expression is too complex.\nPlease simplify it or break it\ninto multiple expressions."},
     {kIDS_ValueNeeded, "Value Needed"},
     {kIDS_EnterValidExpression, "Please enter a valid expression."},
     {kIDS_TypeValidNumber, "Please type a valid number."},

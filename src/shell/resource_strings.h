@@ -30,6 +30,9 @@ constexpr int32_t kIDS_FailedToSave = 61698;
 constexpr int32_t kIDS_SaveChanges = 61699;
 constexpr int32_t kIDS_InvalidNumber = 36888;
 constexpr int32_t kIDS_MarkCenterFirst = 36890;
+// The calculator's prompts shown in place of its preview.
+constexpr int32_t kIDS_CalcPromptNoExpression = 36904;
+constexpr int32_t kIDS_CalcPromptTooComplex = 36905;
 // The messages of typed values: the caption, the range of an integer field (two %d), a bad
 // expression, a bad number.
 constexpr int32_t kIDS_ValueNeeded = 36906;

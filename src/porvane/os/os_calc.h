@@ -6,6 +6,6 @@
 struct MFSDrawContext;
 struct INT_Rect;
 
-// Draws a value token's notation with its pen at the context's; selected, the box is filled
-// with the highlight colour first and the notation drawn in the highlight text colour.
+// Draws a value token's notation with its pen at the context's, unclipped; selected, the box
+// is first filled with the window colour dimmed a little, and the notation keeps its colour.
 void OS_Calc_RenderMFS(MFSDrawContext* context, MemRef tree, const INT_Rect* box, int selected);
