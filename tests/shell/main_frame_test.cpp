@@ -33,6 +33,7 @@
 #include "porvane/porv_init.h"
 #include "port/front_end_app.h"
 #include "port/os_keys.h"
+#include "port/port_seams.h"
 #include "scripts/toolbox.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
@@ -448,11 +449,14 @@ class KeyRoutingTest : public MainFrameTest {
     Win_SetSpecialKeyHandler(RecordSpecialKey);
     gSpecialKeys.clear();
     gCoreTakesKeys = 0;
+    // Calculate (Alt+=) runs for real: its calculator is cancelled at once.
+    Port_SetCalculatorHandler([](int32_t, int32_t) { return 0; });
   }
   void TearDown() override {
     CMainFrame::Debug_SetCommandObserver(nullptr);
     Win_SetSpecialKeyHandler(nullptr);
     QCoreApplication::processEvents();  // the commands sent run now
+    Port_SetCalculatorHandler(nullptr);
     app.ExitInstance();
     MainFrameTest::TearDown();
   }
