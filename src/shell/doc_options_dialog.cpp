@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <array>
@@ -31,6 +29,7 @@
 #include "porvane/os/os_script_view.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/tools/tool_menu.h"
+#include "shell/drag_list.h"
 #include "shell/menu_button.h"
 #include "sketch/sketch.h"
 
@@ -52,7 +51,6 @@ constexpr int32_t kNoToolsText = 1278;
 constexpr int32_t kAddCommand = kAddButton + kMenuButtonCommandOffset;
 constexpr int32_t kFirstToolMenuId = 3000;
 constexpr int32_t kEntryCursorPicture = 187;
-constexpr int kBandHalf = 2;
 constexpr qsizetype kNameChars = kDocPageNameUnits - 1;
 
 // Interface texts of OS table 3.
@@ -140,22 +138,6 @@ struct PageSource {
   int32_t index;   // -1 for every page
 };
 
-// The halftone band that inverts what lies under it.
-class InsertBandWidget : public QWidget {
- public:
-  explicit InsertBandWidget(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Difference);
-    p.fillRect(rect(), QBrush(Qt::white, Qt::Dense4Pattern));
-  }
-};
-
 }  // namespace
 
 // The list.
@@ -178,29 +160,10 @@ void CDocOptListBox::Attach(QListWidget* box) {
 }
 
 int CDocOptListBox::ItemFromPoint(QPoint global, bool pastEnd, bool scroll) {
-  if (!m_box) return -1;
-  QWidget* viewport = m_box->viewport();
-  const QPoint at = viewport->mapFromGlobal(global);
-  if (scroll) {
-    QScrollBar* bar = m_box->verticalScrollBar();
-    if (at.y() < 0) bar->setValue(bar->value() - 1);
-    else if (at.y() >= viewport->height()) bar->setValue(bar->value() + 1);
-  }
-  if (const QModelIndex index = m_box->indexAt(at); index.isValid()) return index.row();
-  if (pastEnd && m_box->count() > 0) {
-    const QRect last = m_box->visualItemRect(m_box->item(m_box->count() - 1));
-    if (last.translated(0, last.height()).contains(at)) return m_box->count();
-  }
-  return -1;
+  return DragList_ItemFromPoint(m_box, global, pastEnd, scroll);
 }
 
-QRect CDocOptListBox::InsertBand(int index) const {
-  if (!m_box || index < 0 || m_box->count() == 0) return {};
-  const int count = m_box->count();
-  const int edge = index < count ? m_box->visualItemRect(m_box->item(index)).top()
-                                 : m_box->visualItemRect(m_box->item(count - 1)).bottom() + 1;
-  return QRect(0, edge - kBandHalf, m_box->viewport()->width(), 2 * kBandHalf);
-}
+QRect CDocOptListBox::InsertBand(int index) const { return DragList_InsertionBand(m_box, index); }
 
 void CDocOptListBox::DrawInsert(int index) {
   if (index == m_mark) return;
@@ -209,15 +172,7 @@ void CDocOptListBox::DrawInsert(int index) {
     index = m_box->count();
   }
   m_mark = index;
-  if (index < 0 || !m_box) {
-    if (m_band) m_band->hide();
-    return;
-  }
-  if (!m_band) m_band = new InsertBandWidget(m_box->viewport());
-  m_band->setGeometry(InsertBand(index).intersected(m_box->viewport()->rect()));
-  m_band->show();
-  m_band->raise();
-  m_band->update();
+  DragList_ShowInsertionBand(m_box, m_band, index);
 }
 
 void CDocOptListBox::BeginDrag(int source) {

@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -15,28 +13,12 @@
 
 #include "porvane/debug/porv_assert.h"
 #include "port/os_cursors.h"
+#include "shell/drag_list.h"
 
 namespace {
 
-constexpr int kBandHalf = 2;              // the mark reaches 2 pixels each side of the edge
 constexpr int32_t kEntryCursorPicture = 187;
 constexpr qsizetype kNameUnits = kUserStringUnits - 1;
-
-// The insertion band: a halftone pattern that inverts what lies under it.
-class BandWidget : public QWidget {
- public:
-  explicit BandWidget(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Difference);
-    p.fillRect(rect(), QBrush(Qt::white, Qt::Dense4Pattern));
-  }
-};
 
 // The text cut to a name's length, on a whole character.
 QString CutName(const QString& text) {
@@ -189,33 +171,10 @@ void FGXUserStringListBox::MoveEntry(int from, int to) {
 }
 
 int FGXUserStringListBox::ItemFromPoint(QPoint global, bool allowBelowLast, bool autoScroll) {
-  if (!m_box) return -1;
-  QWidget* viewport = m_box->viewport();
-  const QPoint at = viewport->mapFromGlobal(global);
-  if (autoScroll) {
-    QScrollBar* bar = m_box->verticalScrollBar();
-    if (at.y() < 0) bar->setValue(bar->value() - 1);
-    else if (at.y() >= viewport->height()) bar->setValue(bar->value() + 1);
-  }
-  if (const QModelIndex index = m_box->indexAt(at); index.isValid()) return index.row();
-  if (allowBelowLast && m_box->count() > 0) {
-    const QRect last = m_box->visualItemRect(m_box->item(m_box->count() - 1));
-    if (last.translated(0, last.height()).contains(at)) return m_box->count();
-  }
-  return -1;
+  return DragList_ItemFromPoint(m_box, global, allowBelowLast, autoScroll);
 }
 
-QRect FGXUserStringListBox::InsertionBand(int index) const {
-  if (!m_box || index < 0 || m_box->count() == 0) return {};
-  const int width = m_box->viewport()->width();
-  int edge = 0;
-  if (index < m_box->count()) {
-    edge = m_box->visualItemRect(m_box->item(index)).top();
-  } else {
-    edge = m_box->visualItemRect(m_box->item(m_box->count() - 1)).bottom() + 1;
-  }
-  return QRect(0, edge - kBandHalf, width, 2 * kBandHalf);
-}
+QRect FGXUserStringListBox::InsertionBand(int index) const { return DragList_InsertionBand(m_box, index); }
 
 void FGXUserStringListBox::DrawInsertionMark(int index) {
   if (index == m_markIndex) return;
@@ -224,15 +183,7 @@ void FGXUserStringListBox::DrawInsertionMark(int index) {
     index = -1;
   }
   m_markIndex = index;
-  if (index < 0 || !m_box) {
-    if (m_markOverlay) m_markOverlay->hide();
-    return;
-  }
-  if (!m_markOverlay) m_markOverlay = new BandWidget(m_box->viewport());
-  m_markOverlay->setGeometry(InsertionBand(index).intersected(m_box->viewport()->rect()));
-  m_markOverlay->show();
-  m_markOverlay->raise();
-  m_markOverlay->update();
+  DragList_ShowInsertionBand(m_box, m_markOverlay, index);
 }
 
 void FGXUserStringListBox::BeginDrag(int source) {
