@@ -1,6 +1,7 @@
 #include "shell/dialog_registry.h"
 
 #include "shell/calc_dialog.h"
+#include "shell/colorize_dlgs.h"
 #include "shell/custom_transforms_dialog.h"
 #include "shell/doc_options_dialog.h"
 #include "shell/iterate_dlg.h"
@@ -26,4 +27,5 @@ void Shell_RegisterDialogs() {
   MultiLabelDlg_Register();
   DocOptionsDialog_Register();
   CalcDialog_Register();
+  ColorizeDlgs_Register();
 }
