@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/text/number_text.h"
+#include "porvane/url_params.h"
 #include "porvane/user_errors.h"
 #include "shell/dialog_exchange.h"
 #include "shell/fgx_dialog.h"
@@ -47,6 +49,8 @@ constexpr int32_t kValuesTable = 7;
 constexpr int32_t kPanelsTable = 17;
 constexpr int32_t kOpenGLProblem = 435;
 constexpr OS_Color kInteriorsDisabledFrame = 0xC0C0C0;
+constexpr int32_t kColorChooserHelpID = 1038;
+constexpr int32_t kColorMenuHelpTopic = 56;
 
 // Help topics of the pages, by page kind.
 constexpr int32_t kFirstPageTopic = 25;
@@ -303,12 +307,23 @@ void PrefDlg_FillComboFromStrings(QWidget* control, int32_t table, int32_t first
   for (int32_t i = 0; i < count; ++i) combo->addItem(TableString(table, first + i));
 }
 
-int PrefDlg_RunColorChooser(QWidget* owner, OS_Color* color, OS_Color custom[kOSColorTableSize], const QString& title) {
+int PrefDlg_RunColorChooser(QWidget* owner, OS_Color* color, OS_Color custom[kOSColorTableSize], const QString& title,
+                            int32_t helpTopic) {
   // A test's chooser answers for the colour; the custom colours stay as they are.
   if (const Port_ColorChooserHandler& handler = Port_State().colorChooser) return handler(color, nullptr, nullptr) ? 1 : 0;
   QColorDialog dialog(owner);
   dialog.setOption(QColorDialog::DontUseNativeDialog, true);
   dialog.setWindowTitle(title);
+  // The chooser's own button row takes Help; a help button there reports a request and
+  // leaves the chooser open.
+  QDialogButtonBox* buttons = helpTopic > 0 ? dialog.findChild<QDialogButtonBox*>() : nullptr;
+  if (buttons) {
+    QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+    help->setText(QStringLiteral("&Help"));
+    Win_SetControlId(help, kColorChooserHelpID);
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
+                     [helpTopic] { URL_OpenStringTableURL(static_cast<uint16_t>(helpTopic)); });
+  }
   for (int i = 0; i < kOSColorTableSize; ++i) QColorDialog::setCustomColor(i, Win_QColorFromCOLORREF(custom[i]));
   dialog.setCurrentColor(Win_QColorFromCOLORREF(*color));
   if (dialog.exec() != QDialog::Accepted) return 0;
@@ -659,7 +674,7 @@ void PrefSystemPage::EditColorMenu() {
   OS_Color custom[kOSColorTableSize] = {};
   ReadTable(table, custom);
   OS_Color color = custom[0];
-  if (PrefDlg_RunColorChooser(this, &color, custom, QStringLiteral("Edit Color Menu"))) WriteTable(table, custom);
+  if (PrefDlg_RunColorChooser(this, &color, custom, QStringLiteral("Edit Color Menu"), kColorMenuHelpTopic)) WriteTable(table, custom);
 }
 
 void PrefSystemPage::ResetAll() {

@@ -59,8 +59,10 @@ void PrefDlg_FillComboFromStrings(QWidget* combo, int32_t table, int32_t first, 
 // The colour choosers of the pages: a non-native colour dialog over the owner starting
 // from *color whose sixteen custom colours are custom[]. 1 on OK, with the chosen colour
 // in *color and the custom colours as the user left them in custom[]; 0 and both
-// untouched on Cancel.
-int PrefDlg_RunColorChooser(QWidget* owner, OS_Color* color, OS_Color custom[kOSColorTableSize], const QString& title);
+// untouched on Cancel. A help topic above 0 adds the "&Help" button (1038), which opens
+// the topic and leaves the chooser open.
+int PrefDlg_RunColorChooser(QWidget* owner, OS_Color* color, OS_Color custom[kOSColorTableSize], const QString& title,
+                            int32_t helpTopic = 0);
 
 // The change procedure that the sheet tells of every save.
 int DlgPref_DialogContentsHaveChanged(void* dialogData);

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -30,8 +32,11 @@
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_pref_pages.h"
 #include "porvane/porv_init.h"
+#include "port/dialog_template.h"
+#include "port/port_seams.h"
 #include "shell/pref_dlg.h"
 #include "sketch/sketch.h"
+#include "support/core_fixture.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
@@ -407,6 +412,52 @@ TEST_F(PrefDlgTest, TheColourMenuEditorWritesTheSheetsTableOnlyOnOK) {
   });
   EXPECT_EQ(OS_GetColorMenuColors()[2], 0x070809u);
   OS_SetDocumentColorTable(kNullMemRef);
+}
+
+TEST_F(PrefDlgTest, TheColourMenuEditorsHelpOpensItsTopicAndKeepsTheChooserOpen) {
+  const std::string help = std::string(Test_PrivateFolder()) + "/help";
+  QDir().mkpath(QString::fromStdString(help + "/Reference Center"));
+  QFile page(QString::fromStdString(help + "/Reference Center/color_menu.htm"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  Port_SetHelpFolder(help);
+  std::vector<std::u16string> opened;
+  const Port_LinkHandler previous = Port_SetLinkHandler([&opened](const std::u16string& url) {
+    opened.push_back(url);
+    return 0;
+  });
+  const auto helpButton = [](QColorDialog& dialog) -> QPushButton* {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+      if (Win_ControlId(button) == 1038) return button;
+    return nullptr;
+  };
+  Run(2, [&](CPrefDlg& sheet) {
+    FGXPropPage* system = sheet.GetActivePage();
+    AnswerColorDialog([&](QColorDialog& dialog) {
+      QPushButton* help = helpButton(dialog);
+      EXPECT_NE(help, nullptr);
+      if (!help) return false;
+      EXPECT_EQ(help->text(), QStringLiteral("&Help"));
+      QTest::mouseClick(help, Qt::LeftButton);
+      EXPECT_TRUE(dialog.isVisible()) << "help leaves the chooser open";
+      return false;
+    });
+    Click(system->controlById(kPrefID_EditColorMenu));
+    Ok(sheet);
+  });
+  Run(0, [&](CPrefDlg& sheet) {
+    FGXPropPage* color = Show(sheet, kPrefSheet_Color);
+    AnswerColorDialog([&](QColorDialog& dialog) {
+      EXPECT_EQ(helpButton(dialog), nullptr) << "the colour picker has no help of its own";
+      return false;
+    });
+    Click(color->controlById(kPrefID_FirstColorButton));
+    Ok(sheet);
+  });
+  Port_SetLinkHandler(previous);
+  Port_SetHelpFolder({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(QString::fromStdU16String(opened[0]).endsWith(QStringLiteral("color_menu.htm")));
 }
 
 TEST_F(PrefDlgTest, ResetAllShowsTheFactoryValuesOnTheSystemPageAtOnce) {
