@@ -6,6 +6,7 @@
 #include "dialogs/dlg_item.h"
 #include "dialogs/multi_label.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjdefs/measure_appearance.h"
 #include "graphing/graph_ui.h"
 #include "graphing/table_commands.h"
@@ -118,7 +119,8 @@ GObj SheetObject(const DialogSheetTable* table, int32_t sheet, int32_t control) 
 MemRef DomainBetweenEndpoints(const void* dialogData) {
   const auto* table = static_cast<const DialogSheetTable*>(dialogData);
   const GObj plot = SheetObject(table, kObjectSheet, kTargetControl);
-  if (!plot || !Genus_IsA(GObj_Deref(plot)->genus, PointLocus_Genus)) {
+  // Function plots are samplers of their own genus, not point loci: any sampler has a domain.
+  if (!plot || GObj_Deref(plot)->kind != SamplerKind) {
     Porvane_Assert(0, 1,
                    "Dlg_GetMFSQuantity(DomainBetweenEndpoints_DialogMFSQuantity):Called without a function plot or "
                    "pointLocus!!");

@@ -9,6 +9,8 @@
 #include "porvane/os/os_strings.h"
 #include "shell/fgx_prop_page.h"
 #include "shell/prop_pages.h"
+#include "shell/prop_pages_misc.h"
+#include "shell/prop_pages_plot.h"
 
 namespace {
 
@@ -187,5 +189,7 @@ bool CPropDlg::OnInitDialog() {
 
 void PropDlg_Register() {
   PropPages_Register();
+  PropPlotPages_Register();
+  PropMiscPages_Register();
   Dialog_RegisterMaker<CPropDlg>(kDialogKind_Properties);
 }

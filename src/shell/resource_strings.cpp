@@ -50,6 +50,9 @@ constexpr ResourceString kResourceStrings[] = {
     {1401, "thousandths"},
     {1402, "ten thousandths"},
     {1403, "hundred thousandths"},
+    // The Parameter page's rate: continuous or discrete change.
+    {1414, "units per"},
+    {1415, "units each"},
     {kIDS_WebPageType, "Nimbrel Web Page (.html)"},
     {kIDS_ConstructionSpecType, "Nimbrel Construction Spec (.json)"},
     {kIDS_CompatibilityType, "FGX4 Document (compatibility version) (*.fgx)"},
