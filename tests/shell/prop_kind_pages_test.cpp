@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
@@ -399,6 +400,32 @@ TEST_F(PropKindPagesTest, TheIterationChangesWhileItsNumberIsTyped) {
   });
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(Map_Data(map)->depth, 5u);
+}
+
+TEST_F(PropKindPagesTest, RandomizeNowWorksOnlyForRandomLocationsAndLeavesThePageAsItWas) {
+  const GObj pre = PointAt(0, 0), post = Build(OnPath_C, {CircleAt(200, 150, 40)}, {1, 0});
+  MapCreationData init{1, 1, 3, 0, 0, 7};
+  uint16_t flags = 0;
+  const GObj map = GObj_CreateFromRelation(IterateMap_C, &init, TestThread({pre, post}), kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(map, kNullMemRef);
+  const GObj image = SketchTest::Make(IterateImage_C, {PointAt(5, 5), map});
+  ASSERT_NE(image, kNullMemRef);
+  Open(image, kPropertySheet_Iteration, [&](CPropDlg& sheet) {
+    auto* randomize = Control<QPushButton>(sheet, kPropID_RandomizeNow);
+    ASSERT_NE(randomize, nullptr);
+    EXPECT_FALSE(randomize->isHidden()) << "the iterated point lies on a path";
+    EXPECT_FALSE(randomize->isEnabled()) << "same locations: nothing to randomize";
+    Click(sheet, kPropID_RandomLocations);
+    EXPECT_TRUE(randomize->isEnabled());
+    EXPECT_EQ(Map_Data(map)->randomize, 1u);
+    const uint32_t seed = Map_Data(map)->randomSeed;
+    QTest::mouseClick(randomize, Qt::LeftButton);
+    EXPECT_NE(Map_Data(map)->randomSeed, seed) << "a new seed at once";
+    EXPECT_TRUE(randomize->isEnabled());
+    EXPECT_TRUE(Control<QRadioButton>(sheet, kPropID_RandomLocations)->isChecked());
+    Click(sheet, kPropID_SameLocations);
+    EXPECT_FALSE(randomize->isEnabled());
+  });
 }
 
 TEST_F(PropKindPagesTest, ChoosingDiscretelyNamesTheRateUnitsEachAtOnce) {
