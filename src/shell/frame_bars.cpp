@@ -37,7 +37,3 @@ void CFormatBar::FillFontList() {
   const int index = m_pFontBox->findText(chosen);
   if (index >= 0) m_pFontBox->setCurrentIndex(index);
 }
-
-CScriptView::CScriptView(QWidget* parent) : QDockWidget(QStringLiteral("Script View"), parent) {
-  setObjectName(QStringLiteral("ScriptView"));
-}

@@ -4,7 +4,6 @@
 // format bar holds only its font box and the notation palette only its symbol button.
 #pragma once
 
-#include <QDockWidget>
 #include <QToolBar>
 #include <cstdint>
 
@@ -33,12 +32,4 @@ class CFormatBar : public QToolBar {
  private:
   QComboBox* m_pFontBox;
   QToolButton* m_pColorButton;
-};
-
-// The script view: a floating dock, created hidden.
-class CScriptView : public QDockWidget {
-  Q_OBJECT
-
- public:
-  explicit CScriptView(QWidget* parent = nullptr);
 };

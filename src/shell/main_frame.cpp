@@ -64,6 +64,7 @@
 #include "shell/doc_template.h"
 #include "shell/fgx_toolbar.h"
 #include "shell/frame_bars.h"
+#include "shell/script_view_bar.h"
 #include "shell/mfs_edit_bar.h"
 #include "shell/motion_bar.h"
 #include "shell/resource_strings.h"

@@ -3,6 +3,7 @@
 // paste commands following the clipboard, deactivation ending a drag, and the files
 // dropped on the frame.
 #include "shell/main_frame.h"
+#include "shell/script_view_bar.h"
 
 #include <gtest/gtest.h>
 
