@@ -27,6 +27,7 @@
 #include "porvane/os/os_mfs.h"
 #include "scripts/script.h"
 #include "scripts/script_view.h"
+#include "shell/script_print.h"
 #include "shell/script_step_list.h"
 #include "sketch/sketch.h"
 
@@ -40,13 +41,13 @@ constexpr char16_t kHelpText[] =
 constexpr Win_TemplateControl kScriptViewControls[] = {
     {kScriptView_CommentID, Win_ControlKind::Custom, u"", 4, 4, 132, 30},
     {kScriptView_StepListID, Win_ControlKind::Custom, u"", 4, 36, 132, 94},
-    {kScriptView_SmallerID, Win_ControlKind::PushButton, u"-", 4, 134, 14, 12},
-    {kScriptView_LargerID, Win_ControlKind::PushButton, u"+", 20, 134, 14, 12},
-    {kScriptView_ApplyLabelID, Win_ControlKind::Static, u"Apply:", 38, 136, 24, 10,
+    {kScriptView_SmallerID, Win_ControlKind::PushButton, u"-", 4, 134, 12, 12},
+    {kScriptView_LargerID, Win_ControlKind::PushButton, u"+", 17, 134, 12, 12},
+    {kScriptView_ApplyLabelID, Win_ControlKind::Static, u"Apply:", 30, 136, 25, 10,
      kWinStyle_Hidden | kWinStyle_NoWrap},
-    {kScriptView_NextStepID, Win_ControlKind::PushButton, u"Next Step", 62, 134, 38, 12, kWinStyle_Hidden},
-    {kScriptView_AllStepsID, Win_ControlKind::PushButton, u"All Steps", 102, 134, 34, 12, kWinStyle_Hidden},
-    {kScriptView_StatusID, Win_ControlKind::Static, u"", 38, 132, 98, 28},
+    {kScriptView_NextStepID, Win_ControlKind::PushButton, u"Next Step", 56, 134, 41, 12, kWinStyle_Hidden},
+    {kScriptView_AllStepsID, Win_ControlKind::PushButton, u"All Steps", 98, 134, 40, 12, kWinStyle_Hidden},
+    {kScriptView_StatusID, Win_ControlKind::Static, u"", 30, 132, 108, 28},
     {kScriptView_HelpTextID, Win_ControlKind::Static, kHelpText, 4, 4, 132, 156},
 };
 constexpr int16_t kTemplateWidth = 140;
@@ -488,7 +489,15 @@ void CScriptView::StopStepping() {
   ScriptView_StopSteppingIfStepping();
 }
 
-void CScriptView::PrintScript() {}
+void CScriptView::PrintScript() {
+  if (m_statementCount == 0 || !ScriptView_GetShownScript()) return;
+  // The job starts once the menu that asked for it has closed and its row is plain again.
+  const int32_t count = m_statementCount;
+  const QString comment = m_pComment->toPlainText();
+  const QString title = windowTitle();
+  QMetaObject::invokeMethod(
+      this, [this, count, comment, title] { ScriptPrint::Print(this, count, comment, title); }, Qt::QueuedConnection);
+}
 
 // ---- hiding
 

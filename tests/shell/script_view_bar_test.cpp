@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QFile>
+#include <QPrinter>
 #include <QTest>
 
 #include <vector>
@@ -23,6 +26,9 @@
 #include "shell/script_step_list.h"
 #include "shell/script_view_bar.h"
 #include "support/script_fixture.h"
+#include "support/test_reports.h"
+
+const char* Test_PrivateFolder();
 
 namespace {
 
@@ -377,6 +383,66 @@ TEST_F(ScriptViewBarTest, TheStepMenuStoresSolidAsTwoAndShowsItChecked) {
   ASSERT_GE(shown.size(), 3);
   EXPECT_TRUE(shown.contains(QStringLiteral("&Print…")));
   EXPECT_TRUE(shown.contains(QStringLiteral("Pa&ge Setup…")));
+}
+
+TEST_F(ScriptViewBarTest, PrintFromTheStepMenuPrintsTheShownScriptOnceTheMenuHasClosed) {
+  ScriptBuilder tool(u"Three");
+  Show(Tool(tool, {u"A", u"B"}));
+  const QString pdf = QString::fromUtf8(Test_PrivateFolder()) + "/script-view.pdf";
+  QFile::remove(pdf);
+  int dialogs = 0;
+  const Port_PrintDialogHandler previousDialog = Port_SetPrintDialogHandler([&](QPrinter* printer) {
+    ++dialogs;
+    EXPECT_EQ(view->BoldStatement(), 0) << "the menu has closed";
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return 1;
+  });
+  const Port_MenuExecHandler previousMenu = Port_SetMenuExecHandler([](QMenu* menu, const QPoint&) -> QAction* {
+    for (QAction* item : menu->actions())
+      if (item->data().toInt() == kStepMenu_Print) return item;
+    return nullptr;
+  });
+  QTest::mousePress(List()->viewport(), Qt::RightButton, {}, RowCentre(1));
+  EXPECT_EQ(dialogs, 0);
+  QCoreApplication::processEvents();
+  Port_SetMenuExecHandler(previousMenu);
+  Port_SetPrintDialogHandler(previousDialog);
+  EXPECT_EQ(dialogs, 1);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+}
+
+TEST_F(ScriptViewBarTest, ATypedCommentOfAToolFolderToolWarnsOnceAndShowingItDoesNot) {
+  ScriptBuilder tool(u"Folder");
+  ScriptView_ShowScript(Tool(tool, {u"A", u"B"}), nullptr);
+  OS_ShowScriptView(1);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty()) << "showing the tool changes nothing";
+  view->CommentEdit()->setFocus();
+  QTest::keyClicks(view->CommentEdit(), QStringLiteral("ab"));
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << "error 151, once per shown tool";
+}
+
+TEST_F(ScriptViewBarTest, TheCurrentStatementIsScrolledIntoView) {
+  ScriptBuilder tool(u"Long");
+  const GObj a = tool.Given(Point_Genus, u"A");
+  const GObj b = tool.Given(Point_Genus, u"B");
+  // Each step halves the last segment toward A.
+  GObj end = b;
+  for (int n = 0; n < 12; ++n) end = tool.Production(Midpoint_C, {tool.Production(Segment_C, {a, end})});
+  Show(tool.Finish());
+  const auto inView = [this](int32_t statement) {
+    const QRect row = List()->visualRect(List()->model()->index(statement - 1, 0));
+    return row.top() >= 0 && row.bottom() < List()->viewport()->height();
+  };
+  ASSERT_FALSE(inView(view->StatementCount())) << "the list is shorter than the script";
+  OS_ScriptView_SetSteps(0, view->StatementCount());
+  EXPECT_TRUE(inView(view->StatementCount()));
+  EXPECT_GT(List()->verticalScrollBar()->value(), 0);
+  OS_ScriptView_SetSteps(0, 2);
+  EXPECT_TRUE(inView(2));
+  EXPECT_EQ(List()->verticalScrollBar()->value(), 0) << "near the top the list starts at its first row";
 }
 
 }  // namespace
