@@ -9,6 +9,7 @@
 #include "shell/multi_label_dlg.h"
 #include "shell/name_prompts.h"
 #include "shell/parameter_dlg.h"
+#include "shell/plot_dialogs.h"
 #include "shell/pref_dlg.h"
 #include "shell/prop_dlg.h"
 #include "shell/table_data_dialogs.h"
@@ -28,4 +29,5 @@ void Shell_RegisterDialogs() {
   DocOptionsDialog_Register();
   CalcDialog_Register();
   ColorizeDlgs_Register();
+  PlotDialogs_Register();
 }

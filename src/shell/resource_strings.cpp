@@ -15,6 +15,10 @@ constexpr ResourceString kResourceStrings[] = {
     {kIDS_TypeValueBetween, "Please type a value between %d and %d."},
     {kIDS_OpenDocumentType, "Drafton Document (*.fgx;*.fg4)"},
     {kIDS_AllFilesType, "All Files (*.*)"},
+    // The plot dialogs' row ends and Plot button texts.
+    {1371, ")"},
+    {1372, "rad )"},
+    {1373, "\u00B0 )"},
     {kIDS_PreferencesFileName, "Drafton 5 Preferences.dat"},
     {kIDS_NewToolPrompt, "Create a new custom tool from the selected objects"},
     // The preferences sheet: its captions, the precision names, the bitmap scales, the
@@ -53,6 +57,8 @@ constexpr ResourceString kResourceStrings[] = {
     // The Parameter page's rate: continuous or discrete change.
     {1414, "units per"},
     {1415, "units each"},
+    {1412, "Plo&t"},
+    {1413, "Edi&t"},
     {kIDS_WebPageType, "Nimbrel Web Page (.html)"},
     {kIDS_ConstructionSpecType, "Nimbrel Construction Spec (.json)"},
     {kIDS_CompatibilityType, "FGX4 Document (compatibility version) (*.fgx)"},
