@@ -9,6 +9,7 @@
 #include "shell/multi_label_dlg.h"
 #include "shell/name_prompts.h"
 #include "shell/parameter_dlg.h"
+#include "shell/plot_data_dlg.h"
 #include "shell/plot_dialogs.h"
 #include "shell/pref_dlg.h"
 #include "shell/prop_dlg.h"
@@ -30,4 +31,5 @@ void Shell_RegisterDialogs() {
   CalcDialog_Register();
   ColorizeDlgs_Register();
   PlotDialogs_Register();
+  PlotDataDlg_Register();
 }
