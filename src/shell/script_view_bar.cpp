@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTimerEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -136,7 +136,7 @@ CScriptView::CScriptView(QWidget* parent) : QDockWidget(QStringLiteral("Script V
 }
 
 CScriptView::~CScriptView() {
-  m_timer.stop();
+  m_timer->stop();
   if (gScriptViewWindow == this) {
     gScriptViewWindow = nullptr;
     Port_SetScriptViewWindow(nullptr);
@@ -184,7 +184,12 @@ void CScriptView::InitControls() {
   m_pStepList->setGeometry(list.left(), top, list.width(), list.bottom() + 1 - top);
 
   ActivateNewView(0, nullptr);
-  if (!m_timer.isActive()) m_timer.start(kScriptView_RepeatMs, this);
+  if (!m_timer) {
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kScriptView_RepeatMs);
+    connect(m_timer, &QTimer::timeout, this, &CScriptView::OnTimer);
+  }
+  if (!m_timer->isActive()) m_timer->start();
 }
 
 // ---- the services
@@ -424,13 +429,7 @@ void CScriptView::OnTimer() {
   m_pStepList->viewport()->repaint();
 }
 
-void CScriptView::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == m_timer.timerId()) {
-    OnTimer();
-    return;
-  }
-  QDockWidget::timerEvent(event);
-}
+int CScriptView::RepeatInterval() const { return m_timer && m_timer->isActive() ? m_timer->interval() : 0; }
 
 // ---- commands
 

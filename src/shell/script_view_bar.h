@@ -9,7 +9,6 @@
 // in the gap between them moves the split. One script view exists at a time.
 #pragma once
 
-#include <QBasicTimer>
 #include <QDockWidget>
 
 #include <array>
@@ -24,6 +23,7 @@
 #include "shell/dialog_resize.h"
 
 class QPlainTextEdit;
+class QTimer;
 class QPushButton;
 class CScriptStepListBox;
 
@@ -79,7 +79,8 @@ class CScriptView : public QDockWidget, public Win_ControlHost, public Port_Scri
   void ChangeTextSize(int direction);
   // One tick of the repeat timer: a held size button changes the size once more.
   void OnTimer();
-  bool RepeatTimerRunning() const { return m_timer.isActive(); }
+  // The repeat timer's period while it runs, else 0.
+  int RepeatInterval() const;
   const MFS_Style& TextStyle() const { return m_textStyle; }
   // The cursor over the surface point (client coordinates); false: the default.
   bool OnSetCursor(const QPoint& at, Qt::CursorShape* shape) const;
@@ -97,7 +98,6 @@ class CScriptView : public QDockWidget, public Win_ControlHost, public Port_Scri
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -123,7 +123,7 @@ class CScriptView : public QDockWidget, public Win_ControlHost, public Port_Scri
   int32_t m_statementCount = 0;
   int32_t m_horizontalExtent = 20;
   MFS_Style m_textStyle{};
-  QBasicTimer m_timer;
+  QTimer* m_timer = nullptr;
   int32_t m_boldStatement = 0;
   bool m_settingComment = false;
   bool m_splitting = false;

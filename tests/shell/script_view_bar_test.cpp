@@ -20,6 +20,7 @@
 #include "gobjdefs/genus_table.h"
 #include "porvane/os/os_script_view.h"
 #include "port/port_seams.h"
+#include "porvane/os/os_colors.h"
 #include "port/script_view_window.h"
 #include "scripts/script_view.h"
 #include "select/selection.h"
@@ -122,7 +123,7 @@ TEST_F(ScriptViewBarTest, SeparatorRowsAreFourPixelsWithALineTwoBelowTheirTop) {
 TEST_F(ScriptViewBarTest, HoldingPlusGrowsTheTextEachTickUntilTheCoresLimit) {
   ScriptBuilder tool(u"Three");
   Show(Tool(tool, {u"A", u"B"}));
-  EXPECT_TRUE(view->RepeatTimerRunning());
+  EXPECT_EQ(view->RepeatInterval(), kScriptView_RepeatMs);
   auto* larger = static_cast<QPushButton*>(Control(kScriptView_LargerID));
   const int32_t start = view->TextStyle().attr[kMFSStyle_Size];
   const int32_t rowHeight = view->CalculateStepSize(1)[1];
@@ -443,6 +444,74 @@ TEST_F(ScriptViewBarTest, TheCurrentStatementIsScrolledIntoView) {
   OS_ScriptView_SetSteps(0, 2);
   EXPECT_TRUE(inView(2));
   EXPECT_EQ(List()->verticalScrollBar()->value(), 0) << "near the top the list starts at its first row";
+}
+
+TEST_F(ScriptViewBarTest, EachStepMenuChoiceStoresItsValueAndOnlyStyleChangesMarkTheScript) {
+  ScriptBuilder tool(u"Three");
+  Sketch* script = Tool(tool, {u"A", u"B"});
+  const GObj segment = Script_GetSObj(script, 2);
+  Show(script);
+  const OS_Color third = OS_GetColorMenuColors()[3];
+  struct Case {
+    int32_t id;
+    int32_t GObjRecord::*field;  // none: the colour
+    int32_t value;
+    int marks;
+  };
+  const Case cases[] = {
+      {kStepMenu_FirstWeight + 3, &GObjRecord::width, 3, 1},
+      {kStepMenu_Dashed, &GObjRecord::stroke, 1, 1},
+      {kStepMenu_FirstColor + 3, nullptr, 0, 1},
+      {kStepMenu_FirstColor + 3, nullptr, 0, 0},  // the same colour again changes nothing
+      {kStepMenu_Trace, &GObjRecord::traced, 1, 0},
+      {kStepMenu_Trace, &GObjRecord::traced, 0, 0},
+  };
+  GObj_Deref(segment)->traced = 0;
+  GObj_Deref(segment)->color = OS_GetColorMenuColors()[0];
+  for (const Case& c : cases) {
+    Book_MarkModified(book, 0);
+    bool found = false;
+    const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu* menu, const QPoint&) -> QAction* {
+      std::vector<QMenu*> menus{menu};
+      for (QAction* item : menu->actions())
+        if (item->menu()) menus.push_back(item->menu());
+      for (QMenu* m : menus)
+        for (QAction* item : m->actions())
+          if (!item->menu() && item->data().toInt() == c.id) {
+            found = true;
+            return item;
+          }
+      return nullptr;
+    });
+    QTest::mousePress(List()->viewport(), Qt::RightButton, {}, RowCentre(5));
+    Port_SetMenuExecHandler(previous);
+    ASSERT_TRUE(found) << c.id;
+    if (c.field)
+      EXPECT_EQ(GObj_Deref(segment)->*c.field, c.value) << c.id;
+    else
+      EXPECT_TRUE(OS_ColorsEqual(GObj_Deref(segment)->color, third)) << c.id;
+    EXPECT_EQ(book->modified, c.marks) << c.id;
+  }
+}
+
+TEST_F(ScriptViewBarTest, WhileSteppingPressingAStepShowsItsSketchObjectUntilRelease) {
+  ScriptBuilder tool(u"Three");
+  Show(Tool(tool, {u"A", u"B"}));
+  Select(PointAt(0, 0));
+  Select(PointAt(40, 0));
+  ScriptView_FrontmostSketchSelectionChanged();
+  QTest::mouseClick(Control(kScriptView_NextStepID), Qt::LeftButton);
+  ASSERT_EQ(ScriptView_GetState(), kScriptView_Stepping);
+  GObj segment = kNullMemRef;
+  for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (GObj_Deref(g)->relation == Segment_C) segment = g;
+  ASSERT_NE(segment, kNullMemRef);
+  QWidget* viewport = List()->viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(5));
+  EXPECT_NE(GObj_Deref(segment)->appearance & kGObjAppearance_Targeted, 0);
+  EXPECT_FALSE(List()->IsDragging()) << "a step is not dragged";
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(5));
+  EXPECT_EQ(GObj_Deref(segment)->appearance & kGObjAppearance_Targeted, 0);
 }
 
 }  // namespace
