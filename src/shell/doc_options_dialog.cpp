@@ -157,6 +157,11 @@ void CDocOptListBox::Attach(QListWidget* box) {
   m_box->installEventFilter(this);
   m_box->viewport()->installEventFilter(this);
   m_box->viewport()->setMouseTracking(true);
+  // The press that picks an item up selects it, and the arrow keys move the selection; either
+  // way the dialog hears of it as of a click (the list's own refills are silent).
+  connect(m_box, &QListWidget::currentRowChanged, this, [this] {
+    if (m_box) Win_SendCommand(m_box, Win_ControlId(m_box), kWinLBN_SelChange);
+  });
 }
 
 int CDocOptListBox::ItemFromPoint(QPoint global, bool pastEnd, bool scroll) {
@@ -374,8 +379,9 @@ void CDocOptions::UpdateControls() {
   if (QWidget* group = controlById(kLinksGroup)) {
     const QRect g = group->geometry();
     const int bottom = broken ? g.bottom() + 1 + 12 : g.top();
-    // The client area's height; the frame keeps width and position.
-    if (height() != bottom) resize(width(), bottom);
+    // The client area's height; the frame keeps width and position. The dialog has a fixed
+    // size, so the fixed height is what changes.
+    if (height() != bottom) setFixedHeight(bottom);
   }
   m_curSel = selection;
 }

@@ -18,15 +18,20 @@
 
 #include "books/book.h"
 #include "dialogs/dialog_commands.h"
+#include "gobjdefs/action_kind.h"
 #include "dialogs/dialog_sheets.h"
 #include "dialogs/document_options.h"
+#include "gobjdefs/genus_table.h"
 #include "port/core_dialogs.h"
 #include "port/front_end_app.h"
 #include "port/front_end_document.h"
 #include "port/open_documents.h"
 #include "port/port_seams.h"
+#include "scripts/script_table.h"
+#include "select/selection.h"
 #include "shell/doc_options_dialog.h"
 #include "sketch/sketch.h"
+#include "support/script_fixture.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
@@ -37,20 +42,30 @@ constexpr int32_t kList = 1181;
 constexpr int32_t kAddButton = 1177;
 constexpr int32_t kRemoveButton = 1178;
 constexpr int32_t kShowBox = 1159;
+constexpr int32_t kPagesRadio = 1273;
+constexpr int32_t kToolsRadio = 1272;
+constexpr int32_t kNoToolsText = 1278;
+constexpr int32_t kLinksGroup = 1202;
+constexpr int32_t kLinksText = 1201;
+constexpr int32_t kSelectButtons = 1200;
 
-// Plays the user's part on the modal dialog once it is up.
+// Plays the user's part on the modal dialog once it is up; a part that stopped early on a
+// failure leaves the dialog cancelled rather than open.
 void WhenUp(std::function<void(QDialog*)> action) {
   QTimer::singleShot(0, [action] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    action(dialog);
+    if (QTest::qWaitForWindowExposed(dialog)) action(dialog);
+    else ADD_FAILURE() << "the dialog shows";
+    if (dialog->isVisible()) dialog->reject();
   });
 }
 
 QListWidget* ListOf(QDialog* dialog) { return qobject_cast<QListWidget*>(Win_ControlById(dialog, kList)); }
 QWidget* Control(QDialog* dialog, int32_t id) { return Win_ControlById(dialog, id); }
 QPoint Center(QListWidget* box, int row) { return box->visualItemRect(box->item(row)).center(); }
+void Click(QDialog* dialog, int32_t id) { qobject_cast<QAbstractButton*>(Control(dialog, id))->click(); }
+QString TextOf(QDialog* dialog, int32_t id) { return Control(dialog, id)->property("text").toString(); }
 
 void Drag(QListWidget* box, QPoint from, QPoint to) {
   QWidget* viewport = box->viewport();
@@ -126,6 +141,15 @@ class DocOptionsDialogTest : public SketchTest {
       names.emplace_back(name);
     }
     return names;
+  }
+
+  // Named custom tools in the book's table.
+  static void AddTools(Book* target, std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names) {
+      ScriptBuilder tool(name);
+      tool.Given(Point_Genus);
+      ASSERT_EQ(Book_AddComponent(target, tool.Release(), kBookComponent_Script, nullptr), 0);
+    }
   }
 
   Win_DialogMaker previousMaker;
@@ -253,6 +277,123 @@ TEST_F(DocOptionsDialogTest, ACopiedPageIsNamedByTheSourceTitle) {
   EXPECT_EQ(Names().back(), u"Own");
   Port_ForgetBookTitle(source);
   Book_Dispose(source);
+}
+
+// An empty Tools view explains how to get tools instead of showing the list, and Copy Tool
+// waits until another open document has one.
+TEST_F(DocOptionsDialogTest, AnEmptyToolsViewExplainsAndCopyToolNeedsAToolElsewhere) {
+  Book* other = nullptr;
+  ASSERT_EQ(Book_New(&other, nullptr), 0);
+  AddPages(other, 1);
+  TitledDocument front(u"Work.fgx", book), second(u"Kit.fgx", other);
+  OpenDocuments app;
+  app.documents = {&front, &second};
+  Win_FrontEndApp* previousApp = Win_GetFrontEndApp();
+  Win_SetFrontEndApp(&app);
+  WhenUp([&](QDialog* dialog) {
+    Click(dialog, kToolsRadio);
+    for (const int32_t id : {kList, kNameEdit}) EXPECT_FALSE(Control(dialog, id)->isVisible()) << id;
+    EXPECT_TRUE(Control(dialog, kNoToolsText)->isVisible());
+    EXPECT_EQ(TextOf(dialog, kAddButton), QStringLiteral("&Copy Tool"));
+    EXPECT_FALSE(Control(dialog, kAddButton)->isEnabled()) << "no tool anywhere";
+    EXPECT_FALSE(Control(dialog, kRemoveButton)->isEnabled());
+
+    AddTools(other, {u"Square"});
+    Click(dialog, kPagesRadio);
+    EXPECT_TRUE(Control(dialog, kList)->isVisible());
+    EXPECT_FALSE(Control(dialog, kNoToolsText)->isVisible());
+    EXPECT_TRUE(Control(dialog, kAddButton)->isEnabled()) << "pages can always be added";
+    Click(dialog, kToolsRadio);
+    EXPECT_TRUE(Control(dialog, kNoToolsText)->isVisible()) << "this document still has none";
+    EXPECT_TRUE(Control(dialog, kAddButton)->isEnabled()) << "the other document's tool can be copied";
+    Click(dialog, kWinID_Cancel);
+  });
+  UIC_DocumentOptions_actionProc(1);
+  Win_SetFrontEndApp(previousApp);
+  Book_Dispose(other);
+}
+
+// The Tools view comes back to the tool it showed, whatever the Pages view selected meanwhile;
+// a name typed there renames the tool at once.
+TEST_F(DocOptionsDialogTest, SwitchingViewsKeepsTheToolSelection) {
+  AddTools(book, {u"Bisector", u"Incircle", u"Square"});
+  WhenUp([](QDialog* dialog) {
+    QListWidget* box = ListOf(dialog);
+    Click(dialog, kToolsRadio);
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->item(0)->text(), QStringLiteral("Bisector"));
+    EXPECT_EQ(TextOf(dialog, 1274), QStringLiteral("&Tool Name:"));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, Center(box, 2));
+    auto* edit = qobject_cast<QLineEdit*>(Control(dialog, kNameEdit));
+    EXPECT_EQ(edit->text(), QStringLiteral("Square"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Box"));
+
+    Click(dialog, kPagesRadio);
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentRow(), 0) << "the active page";
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, Center(box, 1));
+    EXPECT_EQ(Book_GetActivePageIndex(gFrontmostBook), 1);
+
+    Click(dialog, kToolsRadio);
+    EXPECT_EQ(box->currentRow(), 2) << "the tool selected before";
+    EXPECT_EQ(box->item(2)->text(), QStringLiteral("Box"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Box"));
+    Click(dialog, kPagesRadio);
+    EXPECT_EQ(box->currentRow(), 1) << "the page selected before";
+    Click(dialog, kWinID_Cancel);
+  });
+  UIC_DocumentOptions_actionProc(1);
+  char16_t name[kDocPageNameUnits] = {};
+  ScriptTable_GetEntryName(book->scriptTable, 2, name, kDocPageNameUnits);
+  EXPECT_EQ(std::u16string(name), u"Square") << "Cancel drops the rename";
+}
+
+// A page whose link button lost its target shows the box at the bottom, and Select Buttons
+// selects the button; the box goes with the Pages view or a page without broken links.
+TEST_F(DocOptionsDialogTest, ABrokenLinkShowsTheBoxAndSelectButtonsSelectsTheButton) {
+  Sketch* const first = Book_Sketch(book, 0);
+  Sketch* const target = Book_Sketch(book, 1);
+  Sketch_activate(first, nullptr);
+  const GObj link = Action_ConstructButton(kButton_LinkToPage, kEmptyThread, kEmptyThread, 0, 0);
+  ASSERT_NE(link, kNullMemRef);
+  Action_Data(link)->target = static_cast<uint16_t>(target->header.pageID);
+  Action_Data(link)->param = 0;
+  DeselectAll();
+  WhenUp([&](QDialog* dialog) {
+    QListWidget* box = ListOf(dialog);
+    const auto boxShown = [dialog] {
+      bool all = true, none = true;
+      for (const int32_t id : {kLinksGroup, kLinksText, kSelectButtons}) {
+        all = all && Control(dialog, id)->isVisible();
+        none = none && !Control(dialog, id)->isVisible();
+      }
+      EXPECT_TRUE(all || none) << "the group, its text and its button go together";
+      return all;
+    };
+    EXPECT_FALSE(boxShown()) << "the target exists";
+    const int closedHeight = dialog->height();
+    EXPECT_EQ(closedHeight, Control(dialog, kLinksGroup)->geometry().top());
+
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, Center(box, 1));
+    Click(dialog, kRemoveButton);
+    EXPECT_FALSE(boxShown()) << "the page shown has no link";
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, Center(box, 0));
+    ASSERT_TRUE(boxShown());
+    EXPECT_TRUE(Control(dialog, kSelectButtons)->isEnabled());
+    EXPECT_EQ(dialog->height(), Control(dialog, kLinksGroup)->geometry().bottom() + 1 + 12);
+    EXPECT_GT(dialog->height(), closedHeight);
+
+    Click(dialog, kSelectButtons);
+    EXPECT_TRUE(GObj_IsSelected(link));
+    Click(dialog, kToolsRadio);
+    EXPECT_FALSE(boxShown()) << "pages only";
+    EXPECT_EQ(dialog->height(), closedHeight);
+    Click(dialog, kWinID_Cancel);
+  });
+  UIC_DocumentOptions_actionProc(1);
+  EXPECT_EQ(Book_NumSketches(book), 3) << "Cancel puts the page back";
 }
 
 }  // namespace
