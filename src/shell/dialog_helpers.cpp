@@ -156,3 +156,17 @@ void Dialog_ExpandSymbolNamesInEdit(QLineEdit* edit) {
   }
   running = false;
 }
+
+void Dialog_DoubleAmpersands(QWidget* window) {
+  if (!window) return;
+  constexpr qsizetype kMaxUnits = kControlTextUnits - 1;
+  const QString text = ControlText(window).left(kMaxUnits);
+  QString doubled;
+  doubled.reserve(kMaxUnits);
+  for (const QChar c : text) {
+    if (doubled.size() >= kMaxUnits) break;
+    doubled.append(c);
+    if (c == u'&' && doubled.size() < kMaxUnits) doubled.append(c);
+  }
+  SetControlText(window, doubled);
+}

@@ -29,3 +29,6 @@ void Dialog_ShowTextInControlFont(QWidget* control);
 // becomes its symbol, the caret staying where the user was typing. Does nothing while it
 // runs already, so that its own change is ignored.
 void Dialog_ExpandSymbolNamesInEdit(QLineEdit* edit);
+// Doubles every "&" of the window's text (at most 255 units are read and kept), so that a
+// user's name shows its ampersands instead of underlining the next letter.
+void Dialog_DoubleAmpersands(QWidget* window);

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -121,11 +122,25 @@ void FGXPropPage::UndoGrowth() {
   if (m_grown) GrowSheet(-1);
 }
 
+void FGXPropPage::RegrowSheet() {
+  if (m_grown) GrowSheet(-1);
+  const CFGXPropSheet* sheet = Sheet();
+  if (sheet && sheet->GetActivePage() == this && GetExtentControl()) GrowSheet(+1);
+}
+
 void FGXPropPage::GrowSheet(int sign) {
   CFGXPropSheet* sheet = Sheet();
   QTabWidget* tabs = sheet ? sheet->TabControl() : nullptr;
   if (!tabs) return;
   if (sign > 0) {
+    // Growing twice would measure the second time inside the first growth and lose it.
+    if (m_grown) return;
+    // Before the sheet shows, its tabs have not placed their pages yet: the page measures
+    // once they have.
+    if (!sheet->isVisible()) {
+      QTimer::singleShot(0, this, [this] { RegrowSheet(); });
+      return;
+    }
     QWidget* extent = controlById(GetExtentControl());
     if (!extent) return;
     const QRect extentRect(extent->mapToGlobal(QPoint(0, 0)), extent->size());

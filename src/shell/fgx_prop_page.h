@@ -48,6 +48,9 @@ class FGXPropPage : public QWidget, public Win_ControlHost {
   virtual void DoDataExchange(DataExchange& dx);
   // Runs the exchange; false when it failed (the failing control has the focus).
   bool UpdateData(bool save);
+  // Whether the page's own exchange is running (the notifications of the controls it fills
+  // are not the user's).
+  bool IsExchanging() const { return m_inUpdateData; }
 
   // The sheet's page operations. OnSetActive fills the controls as the page comes up and
   // grows the sheet for the extent control; OnKillActive saves as the page is left (false
@@ -59,6 +62,9 @@ class FGXPropPage : public QWidget, public Win_ControlHost {
   bool OnCommand(int32_t id, int32_t code) override;
   // The sheet takes the page off while it shows: the sheet gets its size back, nothing is saved.
   void UndoGrowth();
+  // The page's extent control changed while it shows: the sheet gets its size back and
+  // grows again for the new one.
+  void RegrowSheet();
 
   // The tab's text: the template's caption.
   QString Title() const { return m_title; }

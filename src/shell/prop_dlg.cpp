@@ -9,6 +9,8 @@
 #include "porvane/os/os_strings.h"
 #include "shell/fgx_prop_page.h"
 #include "shell/prop_pages.h"
+#include "shell/prop_page_animation.h"
+#include "shell/prop_pages_buttons.h"
 #include "shell/prop_pages_misc.h"
 #include "shell/prop_pages_plot.h"
 
@@ -191,5 +193,7 @@ void PropDlg_Register() {
   PropPages_Register();
   PropPlotPages_Register();
   PropMiscPages_Register();
+  PropButtonPages_Register();
+  PropAnimationPage_Register();
   Dialog_RegisterMaker<CPropDlg>(kDialogKind_Properties);
 }

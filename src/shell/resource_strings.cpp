@@ -35,6 +35,10 @@ constexpr ResourceString kResourceStrings[] = {
     {1408, "200%"},
     {1409, "400%"},
     {1410, "800%"},
+    // The Link page's menu buttons.
+    {1411, "(None)"},
+    {1416, "(Missing)"},
+    {1417, "Page %d"},
     {1701, "none"},
     {1702, "DirectX"},
     {1703, "OpenGL"},
