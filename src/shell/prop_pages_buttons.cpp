@@ -77,9 +77,9 @@ constexpr std::array kLinkControls = {
 constexpr Win_DialogTemplate kLinkTemplate{187, u"Link", 230, 140, kLinkControls};
 
 constexpr std::array kPresentControls = {
-    Win_TemplateControl{-1, kStatic, u"Present actions:", 7, 6, 80, 10},
-    Win_TemplateControl{kPropID_PresentTogether, kRadio, u"Simultaneously", 90, 6, 70, 10, kWinStyle_Group},
-    Win_TemplateControl{kPropID_PresentInTurn, kRadio, u"Sequentially", 160, 6, 64, 10},
+    Win_TemplateControl{-1, kStatic, u"Present actions:", 7, 6, 68, 10},
+    Win_TemplateControl{kPropID_PresentTogether, kRadio, u"Simultaneously", 76, 6, 76, 10, kWinStyle_Group},
+    Win_TemplateControl{kPropID_PresentInTurn, kRadio, u"Sequentially", 154, 6, 66, 10},
     Win_TemplateControl{kPropID_PresentDeselect, kCheck, u"Deselect All Objects", 7, 22, 200, 10},
     Win_TemplateControl{kPropID_PresentStopMotions, kCheck, u"Stop Any Motions", 7, 34, 200, 10},
     Win_TemplateControl{kPropID_PresentEraseTraces, kCheck, u"Erase Any Traces", 7, 46, 200, 10},

@@ -223,6 +223,7 @@ TEST_F(PropButtonPagesTest, PresentationShowsOnlyTheControlsOfItsMode) {
       EXPECT_FALSE(Shown(sheet, id)) << id;
     for (const int32_t id : {kPropID_PresentPauseGroup, kPropID_PresentPause, kPropID_PresentPauseUnit})
       EXPECT_TRUE(Shown(sheet, id)) << id;
+    Snapshot(sheet, QStringLiteral("-presentation"));
     auto* pause = Control<SmartEdit>(sheet, kPropID_PresentPause);
     ASSERT_NE(pause, nullptr);
     pause->selectAll();
@@ -313,6 +314,7 @@ TEST_F(PropLinkPageTest, TheMenusShowPagesAndButtonsAsTheUserMovesThroughThem) {
     EXPECT_FALSE(Shown(sheet, kPropID_LinkOnePage));
     EXPECT_EQ(page->PageMenuButton()->text(), QStringLiteral("Page 2"));
     EXPECT_FALSE(Enabled(sheet, kPropID_LinkURLText));
+    Snapshot(sheet, QStringLiteral("-link"));
 
     // The page menu: moving through it shows each page; closing it without a choice returns.
     Port_SetMenuExecHandler([&](QMenu* menu, const QPoint&) -> QAction* {
