@@ -62,7 +62,7 @@ constexpr int16_t kKeyW = 20, kKeyH = 16;
 constexpr std::array kControls = {
     Win_TemplateControl{kCalcID_PreviewFrame, K::GroupBox, u"", 7, 4, 166, 48},
     Win_TemplateControl{kCalcID_Preview, K::PushButton, u"MFS", 11, 12, 158, 36},
-    Win_TemplateControl{kCalcID_Prompt, K::Static, u"Static", 11, 12, 158, 36, kWinStyle_Center},
+    Win_TemplateControl{kCalcID_Prompt, K::Static, u"Static", 11, 8, 158, 42, kWinStyle_Center},
     Win_TemplateControl{kCalcID_PaneFrame, K::GroupBox, u"", 7, 54, 166, 40},
     Win_TemplateControl{kCalcID_Pane, K::PushButton, u"Button1", 11, 60, 158, 30},
     // The menu buttons in two rows: each needs room for its swatch margin, text and arrow.

@@ -28,18 +28,18 @@ namespace {
 
 constexpr std::array kPreviewBarControls = {
     Win_TemplateControl{kID_PreviewPrint, Win_ControlKind::PushButton, u"&Print...", 2, 1, 40, 14},
-    Win_TemplateControl{kID_PreviewNext, Win_ControlKind::PushButton, u"&Next Page", 44, 1, 46, 14},
-    Win_TemplateControl{kID_PreviewPrev, Win_ControlKind::PushButton, u"Pre&v Page", 92, 1, 46, 14},
-    Win_TemplateControl{kID_PreviewZoomIn, Win_ControlKind::PushButton, u"Zoom &In", 140, 1, 40, 14},
-    Win_TemplateControl{kID_PreviewZoomOut, Win_ControlKind::PushButton, u"Zoom &Out", 182, 1, 44, 14},
-    Win_TemplateControl{-1, Win_ControlKind::Static, u"Scale:", 230, 4, 24, 8, kWinStyle_NoWrap},
-    Win_TemplateControl{kID_PreviewScale, Win_ControlKind::Edit, u"", 254, 2, 24, 12},
-    Win_TemplateControl{kID_PreviewClose, Win_ControlKind::PushButton, u"&Close", 282, 1, 32, 14},
-    Win_TemplateControl{kID_PreviewLargePlots, Win_ControlKind::CheckBox, u"Print &Large Plots", 318, 3, 80, 10},
-    Win_TemplateControl{kID_PreviewFitToPage, Win_ControlKind::PushButton, u"&Fit To Page", 400, 1, 48, 14},
+    Win_TemplateControl{kID_PreviewNext, Win_ControlKind::PushButton, u"&Next Page", 44, 1, 50, 14},
+    Win_TemplateControl{kID_PreviewPrev, Win_ControlKind::PushButton, u"Pre&v Page", 96, 1, 50, 14},
+    Win_TemplateControl{kID_PreviewZoomIn, Win_ControlKind::PushButton, u"Zoom &In", 148, 1, 42, 14},
+    Win_TemplateControl{kID_PreviewZoomOut, Win_ControlKind::PushButton, u"Zoom &Out", 192, 1, 48, 14},
+    Win_TemplateControl{-1, Win_ControlKind::Static, u"Scale:", 244, 4, 24, 8, kWinStyle_NoWrap},
+    Win_TemplateControl{kID_PreviewScale, Win_ControlKind::Edit, u"", 270, 2, 24, 12},
+    Win_TemplateControl{kID_PreviewClose, Win_ControlKind::PushButton, u"&Close", 298, 1, 32, 14},
+    Win_TemplateControl{kID_PreviewLargePlots, Win_ControlKind::CheckBox, u"Print &Large Plots", 334, 3, 80, 10},
+    Win_TemplateControl{kID_PreviewFitToPage, Win_ControlKind::PushButton, u"&Fit To Page", 416, 1, 50, 14},
 };
 // Wider than the bar's classic 339 units: this platform's dialog font is wider.
-constexpr Win_DialogTemplate kPreviewBarTemplate{237, nullptr, 450, 16, kPreviewBarControls};
+constexpr Win_DialogTemplate kPreviewBarTemplate{237, nullptr, 468, 16, kPreviewBarControls};
 
 constexpr double kMiddleZoom = 1.0;
 constexpr double kInZoom = 2.0;

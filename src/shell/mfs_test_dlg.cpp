@@ -48,7 +48,7 @@ constexpr Win_TemplateControl kControls[] = {
     {kIDC_MfsTestRight, K::Edit, u"0", 246, 110, 36, 13},
     {kIDC_MfsTestRightUp, K::PushButton, u"^", 285, 110, 16, 13},
     {kIDC_MfsTestRightDown, K::PushButton, u"^", 303, 110, 16, 13},
-    {kIDC_MfsTestRender, K::PushButton, u"Render Selection", 246, 130, 72, 14},
+    {kIDC_MfsTestRender, K::PushButton, u"Render Selection", 243, 130, 78, 14},
 };
 constexpr Win_DialogTemplate kTemplate = {kIDD_MfsTest, u"MFS Test", 330, 200, kControls};
 

@@ -32,7 +32,7 @@ using K = Win_ControlKind;
 constexpr std::array kControls = {
     Win_TemplateControl{-1, K::Static, u"Name", 7, 7, 80, 8, kWinStyle_NoWrap},
     Win_TemplateControl{kNameEdit, K::Edit, u"", 7, 17, 80, 12},
-    Win_TemplateControl{-1, K::Static, u"=", 90, 19, 6, 8, kWinStyle_NoWrap},
+    Win_TemplateControl{-1, K::Static, u"=", 90, 19, 8, 8, kWinStyle_NoWrap},
     Win_TemplateControl{-1, K::Static, u"Value", 99, 7, 50, 8, kWinStyle_NoWrap},
     Win_TemplateControl{kValueEdit, K::Edit, u"", 99, 17, 50, 12},
     Win_TemplateControl{kUnitText, K::Static, u"$Unit$", 152, 19, 40, 8, kWinStyle_NoWrap},

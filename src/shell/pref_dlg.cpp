@@ -113,7 +113,7 @@ constexpr std::array kTextControls = {
     C{1106, K::CheckBox, u"For All New Points", 16, 15, 200, 10},
     C{1105, K::CheckBox, u"As Objects Are Measured", 16, 27, 200, 10},
     C{1713, K::CheckBox, u"Update Automatically when Restyling Existing Objects", 7, 46, 236, 10},
-    C{kPrefID_ChangeStyles, K::PushButton, u"Change Individual Styles...", 7, 60, 110, 14},
+    C{kPrefID_ChangeStyles, K::PushButton, u"Change Individual Styles...", 7, 60, 120, 14},
     C{1159, K::CheckBox, u"Show Text Palette when Editing Captions", 7, 82, 236, 10},
     C{1160, K::CheckBox, u"Italicize All Mathematical Labels", 7, 96, 236, 10},
     C{1262, K::CheckBox, u"New Parameters Include Edit Boxes in Sketch", 7, 110, 236, 10},
@@ -177,8 +177,8 @@ constexpr std::array kSystemControls = {
     C{kPrefID_Graphics, K::DropList, u"", 120, 44, 80, 13},
     C{kPrefID_EncodingOverride, K::CheckBox, u"Language Override for FGX3/FGX4 Documents:", 7, 64, 236, 10},
     C{kPrefID_Encodings, K::DropList, u"", 16, 78, 200, 13},
-    C{kPrefID_EditColorMenu, K::PushButton, u"Edit Color Menu...", 7, 100, 90, 14},
-    C{kPrefID_ResetAll, K::PushButton, u"Reset All Preferences", 7, 120, 90, 14},
+    C{kPrefID_EditColorMenu, K::PushButton, u"Edit Color Menu...", 7, 100, 100, 14},
+    C{kPrefID_ResetAll, K::PushButton, u"Reset All Preferences", 7, 120, 100, 14},
 };
 constexpr Win_DialogTemplate kSystemTemplate{225, u"System", 250, 182, kSystemControls};
 

@@ -24,12 +24,12 @@ using K = Win_ControlKind;
 
 constexpr std::array kAddControls = {
     Win_TemplateControl{kAddOneNow, K::RadioButton, u"Add One Entry Now", 7, 7, 150, 10, kWinStyle_Group},
-    Win_TemplateControl{kAddAsValuesChange, K::RadioButton, u"Add", 7, 23, 28, 10},
+    Win_TemplateControl{kAddAsValuesChange, K::RadioButton, u"Add", 7, 23, 30, 10},
     Win_TemplateControl{kCountEdit, K::Edit, u"", 37, 22, 24, 12},
     Win_TemplateControl{-1, K::Static, u"Entries as Values Change,", 65, 24, 120, 8, kWinStyle_NoWrap},
-    Win_TemplateControl{-1, K::Static, u"Adding 1 Entry Every", 19, 40, 80, 8, kWinStyle_NoWrap},
-    Win_TemplateControl{kIntervalEdit, K::Edit, u"", 100, 38, 30, 12},
-    Win_TemplateControl{-1, K::Static, u"Second(s)", 134, 40, 50, 8, kWinStyle_NoWrap},
+    Win_TemplateControl{-1, K::Static, u"Adding 1 Entry Every", 19, 40, 88, 8, kWinStyle_NoWrap},
+    Win_TemplateControl{kIntervalEdit, K::Edit, u"", 108, 38, 30, 12},
+    Win_TemplateControl{-1, K::Static, u"Second(s)", 142, 40, 50, 8, kWinStyle_NoWrap},
     Win_TemplateControl{-1, K::Static, u"Shortcut: To Add One Entry, double-click a table.", 7, 60, 216, 16},
     Win_TemplateControl{kWinID_Help, K::PushButton, u"&Help", 7, 84, 50, 14},
     Win_TemplateControl{kWinID_Cancel, K::PushButton, u"Cancel", 119, 84, 50, 14},

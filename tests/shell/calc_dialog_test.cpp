@@ -3,6 +3,7 @@
 // decimal comma, the preview and its prompts, the enabling words on their controls, the
 // menus with their sketch highlight, Ctrl accelerators, the divider, and New Calculation end
 // to end with a click on a sketch measurement, OK and undo.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include "select/selection.h"
 #include "sketch/sketch_mouse.h"
 #include "support/kinds_fixture.h"
+#include "support/layout_faults.h"
 #include "support/scratch_menu_bar.h"
 #include "support/view_document.h"
 #include "ui/back_track.h"
@@ -251,6 +253,7 @@ TEST_F(CalcDialogTest, ThePreviewShowsTheExpressionOrAPrompt) {
   Open(kCalculation, {}, [&](CCalcDialog& dialog) {
     EXPECT_TRUE(prompt(dialog)->isVisible());
     EXPECT_EQ(prompt(dialog)->text(), Win_LoadResourceString(kIDS_CalcPromptNoExpression));
+    EXPECT_THAT(Test_LayoutFaults(&dialog), ::testing::IsEmpty()) << "the prompt shows whole";
     EXPECT_FALSE(dialog.PreviewButton()->isVisible());
     Type(dialog, "2");
     EXPECT_FALSE(prompt(dialog)->isVisible());
@@ -265,6 +268,7 @@ TEST_F(CalcDialogTest, ThePreviewShowsTheExpressionOrAPrompt) {
   Open(kCalculation, deep, [&](CCalcDialog& dialog) {
     EXPECT_TRUE(prompt(dialog)->isVisible());
     EXPECT_EQ(prompt(dialog)->text(), Win_LoadResourceString(kIDS_CalcPromptTooComplex));
+    EXPECT_THAT(Test_LayoutFaults(&dialog), ::testing::IsEmpty());
     EXPECT_FALSE(dialog.PreviewButton()->isVisible());
   });
 }

@@ -1,6 +1,7 @@
 // Printing and previewing a sketch page: nothing to print is error 439 and opens nothing,
 // the layout's pages reach the printer (a PDF here), a page beyond the count draws nothing,
 // and the preview's scale field, Print Large Plots and pages shown per zoom state.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
 #include "support/kinds_fixture.h"
+#include "support/layout_faults.h"
 #include "support/test_reports.h"
 #include "support/view_document.h"
 
@@ -196,6 +198,7 @@ TEST_F(ViewPreviewTest, TheScaleFieldKeepsWithinOneTo5000AndBeeps) {
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(app.m_bInPrintPreview, 1);
   EXPECT_EQ(preview->ScaleField()->text(), QStringLiteral("100"));
+  EXPECT_THAT(Test_LayoutFaults(preview->Bar()), ::testing::IsEmpty()) << "the bar's captions show whole";
   const struct {
     const char* typed;
     const char* shown;

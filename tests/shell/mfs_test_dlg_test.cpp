@@ -2,6 +2,7 @@
 // is opened on and highlights the node in the diagram, takes its range from the edits, and
 // ends its session when it closes; the self-test dialog runs its tests and keeps the slider
 // only on OK. Developer builds only.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include "developer_tools.h"
 
@@ -23,6 +24,7 @@
 #include "shell/mfs_test_dlg.h"
 #include "shell/test_dlg.h"
 #include "support/kinds_fixture.h"
+#include "support/layout_faults.h"
 #include "support/mfs_describe.h"
 #include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
@@ -63,6 +65,7 @@ TEST_F(MfsTestDialogTest, OnANodeItEditsACopyOfTheWholeExpressionAndHighlightsTh
   EXPECT_EQ(MFS_Describe(dialog.HighlightedNode()), MFS_Describe(Inner()));
   EXPECT_EQ(MFS_GetRoot(dialog.HighlightedNode()), edited);
   EXPECT_EQ(dialog.Message(), QStringLiteral("Suspect corrupt templates."));
+  EXPECT_THAT(Test_LayoutFaults(&dialog), ::testing::IsEmpty());
 
   // The diagram frames every node once and the highlighted one nine times.
   fonts.Clear();

@@ -3,6 +3,7 @@
 // page's Interiors button and choosers, the opacity shown, the sampling bound that follows
 // typing, the graphics and code-page lists of the System page, and a whole edit confirmed
 // into the sketch.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include "shell/pref_dlg.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/layout_faults.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
 
@@ -136,6 +138,16 @@ TEST_F(PrefDlgTest, TheSheetOpensOnThePageTheRecordNamesAndRemembersThePageOnVie
   });
   EXPECT_EQ(gPrefSheets.firstSheet, kPrefSheet_Sample);
   Run(1, [](CPrefDlg& sheet) { EXPECT_EQ(sheet.GetActivePage()->PageKind(), kPrefSheet_Sample); });
+}
+
+TEST_F(PrefDlgTest, EveryPageOfBothSheetsShowsItsTextsWhole) {
+  for (const int32_t argument : {0, 2})
+    Run(argument, [](CPrefDlg& sheet) {
+      for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        ASSERT_TRUE(sheet.SetActivePage(i));
+        EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << sheet.GetPage(i)->Title().toStdString();
+      }
+    });
 }
 
 TEST_F(PrefDlgTest, OneApplyToBoxStaysCheckedAndWithoutASketchBothAreDisabled) {

@@ -3,6 +3,7 @@
 // out of range is refused with the range and put back in it, the count takes digits alone;
 // a new parameter chooses its units and shows their unit word, an existing one is shortened
 // by the units' group, and the typed value's decimals come back to the core.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -25,6 +26,7 @@
 #include "shell/table_data_dialogs.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/layout_faults.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -97,6 +99,7 @@ TEST_F(TableAndParameterDialogsTest, AddTableDataEnablesTheCountWithItsChoiceAnd
     ASSERT_NE(count, nullptr);
     ASSERT_NE(dialog->IntervalEdit(), nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add Table Data"));
+    EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty());
     EXPECT_EQ(count->text(), QStringLiteral("10"));
     EXPECT_FALSE(count->isEnabled()) << "\"Add One Entry Now\" is chosen";
     EXPECT_FALSE(dialog->IntervalEdit()->isEnabled());
@@ -131,6 +134,7 @@ TEST_F(TableAndParameterDialogsTest, RemoveTableDataHandsBackTheChoiceAndCancelC
 
   WhenOpen<TableRemoveDlg>([](TableRemoveDlg* dialog) {
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(dialog->controlById(1366))->isChecked());
+    EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty());
     Click(dialog, 1367);
     Click(dialog, kWinID_Cancel);
   });
@@ -154,6 +158,7 @@ TEST_F(TableAndParameterDialogsTest, ANewParameterChoosesItsUnitsAndKeepsTheType
     auto* unit = qobject_cast<QLabel*>(dialog->controlById(1306));
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New Parameter"));
+    EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty());
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(dialog->controlById(1266))->isChecked()) << "None";
     EXPECT_TRUE(dialog->controlById(1305)->isVisible());
     EXPECT_TRUE(unit->text().isEmpty());

@@ -2,6 +2,7 @@
 // each translation form shows, marked values that are never read, choices that need a mark,
 // the one position the three share, the centre check, the preview on every keystroke and a
 // ratio whose denominator is missing.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -22,6 +23,7 @@
 #include "shell/transform_dlgs.h"
 #include "sketch/roles.h"
 #include "support/kinds_fixture.h"
+#include "support/layout_faults.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -101,6 +103,7 @@ TEST_F(TransformDlgsTest, EachTranslationFormShowsItsOwnControls) {
       EXPECT_EQ(Entry(kTransformCtl_TranslationKind).value.index, c.radio - 1016);
       for (const int32_t id : c.shown) EXPECT_TRUE(Shown(dialog, id)) << c.radio << ": " << id;
       for (const int32_t id : c.hidden) EXPECT_FALSE(Shown(dialog, id)) << c.radio << ": " << id;
+      EXPECT_THAT(Test_LayoutFaults(&dialog), ::testing::IsEmpty()) << c.radio;
     }
   });
 }
