@@ -141,6 +141,15 @@ void SetTitleFor(const char16_t* name) {
 
 void TellStatusChanged() { OS_ScriptView_StatusHasChanged(); }
 
+// After the givens were reordered: the match is recomputed, and the status is told even when
+// the number matched stays, since the given it asks for next may now be another one.
+void RematchAfterReorder() {
+  if (gScriptView.state != kScriptView_Matching) return;
+  const int32_t matched = gScriptView.matched;
+  ScriptView_RecomputeMatching();
+  if (gScriptView.matched == matched) TellStatusChanged();
+}
+
 // The status of a given row and of a step row, by the state.
 int32_t GivenStatus(int32_t position) {
   switch (gScriptView.state) {
@@ -436,7 +445,7 @@ int ScriptView_FlipTwoGivens(GObj given, GObj otherGiven, int32_t* count) {
     GObj_SetAssumedFlag(given, GObj_GetAssumedFlag(next));
   ComputeRows();
   OS_ScriptView_SetSteps(gScriptView.count, 0);
-  if (gScriptView.state == kScriptView_Matching) ScriptView_RecomputeMatching();
+  RematchAfterReorder();
   if (count) *count = gScriptView.count;
   return 1;
 }
@@ -465,7 +474,7 @@ int ScriptVew_MoveGivenToSpecificRow(GObj movingGiven, int32_t row) {
   Script_SortAssumedGivensFirst(gViewedScript);
   ComputeRows();
   OS_ScriptView_SetSteps(gScriptView.count, 0);
-  if (gScriptView.state == kScriptView_Matching) ScriptView_RecomputeMatching();
+  RematchAfterReorder();
   return 1;
 }
 

@@ -316,6 +316,9 @@ TEST_F(ScriptViewBarTest, DroppingAGivenUpAndOnItselfAndEscape) {
   QTest::mouseMove(viewport, RowCentre(0));
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(0));
   EXPECT_EQ(GivenOrder(script), (std::vector<GObj>{before[2], before[0], before[1]}));
+  // Nothing is selected yet: the status asks for the given now first.
+  EXPECT_TRUE(static_cast<QLabel*>(Control(kScriptView_StatusID))->text().endsWith(QStringLiteral("Point C.")))
+      << static_cast<QLabel*>(Control(kScriptView_StatusID))->text().toStdString();
 }
 
 TEST_F(ScriptViewBarTest, DraggingAcrossTheAssumedSeparatorChangesTheGroup) {
