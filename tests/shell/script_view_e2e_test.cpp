@@ -1,7 +1,7 @@
 // The script view of the whole program under a real X server: a tool's script shown over the
 // front document, its two givens matched by the selection and the first step applied with the
 // "Next Step" button; the rows show the done tint and the current frame, and a picture of
-// the view is saved.
+// the view is saved. The floating view resizes from its corner.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -81,6 +81,21 @@ TEST(ScriptViewE2E, TheShownToolStepsThroughItsButtonAndMarksItsRows) {
     const QRect current = list->visualRect(list->model()->index(6, 0));
     EXPECT_EQ(rows.pixelColor(done.left() + 3, done.center().y()), QColor(153, 204, 255));
     EXPECT_EQ(rows.pixelColor(current.left() + 30, current.top() + 1), QColor(255, 128, 128));
+
+    // The floating view resizes from its bottom-right corner in both directions, and no
+    // drag makes it smaller than its template.
+    const QSize minimum = view->frameGeometry().size();
+    const QPoint corner = view->mapFromGlobal(view->frameGeometry().bottomRight());
+    QTest::mousePress(view, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(view, corner + QPoint(15, 10));
+    QTest::mouseMove(view, corner + QPoint(30, 20));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, corner + QPoint(30, 20));
+    EXPECT_EQ(view->frameGeometry().size(), minimum + QSize(30, 20));
+    const QPoint grown = view->mapFromGlobal(view->frameGeometry().bottomRight());
+    QTest::mousePress(view, Qt::LeftButton, {}, grown);
+    QTest::mouseMove(view, grown - QPoint(300, 300));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, grown - QPoint(300, 300));
+    EXPECT_EQ(view->frameGeometry().size(), minimum);
 
     const char* path = std::getenv("DRAFTON_SCREENSHOT");
     const std::string out = path && *path ? path : std::string(Test_PrivateFolder()) + "/script-view.png";
