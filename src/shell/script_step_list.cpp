@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -99,6 +100,9 @@ CScriptStepListBox::CScriptStepListBox(CScriptView* view, QWidget* parent) : COw
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSelectionMode(QAbstractItemView::NoSelection);
   setDragEnabled(false);
+  m_dragTimer = new QTimer(this);
+  m_dragTimer->setInterval(kStepList_DragTimerMs);
+  connect(m_dragTimer, &QTimer::timeout, this, &CScriptStepListBox::OnDragTimer);
 }
 
 // ---- rows
@@ -129,11 +133,10 @@ GObj CScriptStepListBox::RowObject(int32_t row, int32_t* draggable) const {
 
 int32_t CScriptStepListBox::ItemFromPoint(QPoint point, bool autoScroll) {
   if (m_dragging) point.setX(kDragX);
-  if (autoScroll) {
-    if (point.y() < 0)
-      SetTopRow(TopRow() - 1);
-    else if (point.y() >= viewport()->height())
-      SetTopRow(TopRow() + 1);
+  const bool outside = point.y() < 0 || point.y() >= viewport()->height();
+  if (autoScroll && outside && (!m_lastScroll.isValid() || m_lastScroll.elapsed() >= kStepList_ScrollDelayMs)) {
+    SetTopRow(TopRow() + (point.y() < 0 ? -1 : 1));
+    m_lastScroll.start();
   }
   const QModelIndex index = indexAt(point);
   return index.isValid() ? index.row() : -1;
@@ -218,9 +221,13 @@ bool CScriptStepListBox::BeginDrag(QPoint point) {
     m_dragging = true;
     m_view->SetBold(m_dragRow + 1, true);
     viewport()->setCursor(Qt::SizeVerCursor);
+    m_dragPoint = point;
+    m_lastScroll.invalidate();
+    m_dragTimer->start();
   } else if (m_dragging) {
     Porvane_Assert(false, 1, "CScriptStepListBox::BeginDrag() finds previous failure to cleanup m_dragging");
     m_dragging = false;
+    m_dragTimer->stop();
   }
   // No mark shows until the pointer first moves.
   DrawInsert(-1);
@@ -229,6 +236,7 @@ bool CScriptStepListBox::BeginDrag(QPoint point) {
 
 void CScriptStepListBox::Dragging(QPoint point) {
   if (!m_dragging) return;
+  m_dragPoint = point;
   DrawInsert(-1);
   const int32_t r = GetBestDropPosition(m_dragRow, point, true);
   if (r == -1) {
@@ -256,6 +264,7 @@ void CScriptStepListBox::Dropped(int32_t sourceRow, QPoint point) {
   bool crossed = false;
   const int32_t r = GetBestDropPosition(sourceRow, point, false, &flips, &crossed);
   m_dragging = false;
+  m_dragTimer->stop();
   if (r == sourceRow || r == -1) return;
   FrontmostScope front;
   const GObj dragged = RowObject(sourceRow, nullptr);
@@ -278,6 +287,7 @@ void CScriptStepListBox::Dropped(int32_t sourceRow, QPoint point) {
 void CScriptStepListBox::CancelDrag() {
   const bool wasDragging = m_dragging;
   m_dragging = false;
+  m_dragTimer->stop();
   m_pressed = false;
   if (wasDragging) m_view->SetBold(m_dragRow + 1, false);
   RemoveHighlight();
@@ -342,6 +352,14 @@ int32_t CScriptStepListBox::GetBestDropPosition(int32_t draggedRow, QPoint point
   }
   return r;
 }
+
+void CScriptStepListBox::OnDragTimer() {
+  // Only a pointer resting above or below the rows has anything to scroll.
+  if (!m_dragging || (m_dragPoint.y() >= 0 && m_dragPoint.y() < viewport()->height())) return;
+  Dragging(m_dragPoint);
+}
+
+int CScriptStepListBox::DragTimerInterval() const { return m_dragTimer->isActive() ? m_dragTimer->interval() : 0; }
 
 // ---- the insertion mark
 

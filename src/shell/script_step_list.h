@@ -8,6 +8,9 @@
 // Rows count from 0; row r shows the core's statement r + 1.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPoint>
+
 #include <cstdint>
 
 #include "gobjdefs/gobj.h"
@@ -15,6 +18,7 @@
 
 class CScriptView;
 class QMenu;
+class QTimer;
 
 // The context menu's commands.
 constexpr int32_t kStepMenu_FirstPointStyle = 1000;  // to 1003
@@ -28,6 +32,12 @@ constexpr int32_t kStepMenu_PageSetup = 1013;
 constexpr int32_t kStepMenu_Print = 1014;
 constexpr int32_t kStepMenu_FirstColor = 32859;  // to 32874
 constexpr int32_t kStepMenu_OtherColor = 32875;
+
+// While a given is dragged with the pointer above or below the rows, the list scrolls a row at
+// a time, at most once per kStepList_ScrollDelayMs however fast the pointer moves, and keeps
+// scrolling on a timer while the pointer rests there.
+constexpr int kStepList_ScrollDelayMs = 80;
+constexpr int kStepList_DragTimerMs = 100;
 
 // The cursors over the rows.
 constexpr int32_t kCursor_DraggableGiven = 187;
@@ -68,6 +78,11 @@ class CScriptStepListBox : public COwnerDrawListBox {
   void ApplyContextChoice(int32_t row, int32_t id);
   void OnDoubleClick(QPoint point);
 
+  // One tick of the drag timer: the drag goes on at the pointer's last place.
+  void OnDragTimer();
+  // The drag timer's period while it runs, else 0.
+  int DragTimerInterval() const;
+
   // The cursor resource last set over a row (0 none), for the tests.
   int32_t LastCursorResource() const { return m_lastCursor; }
 
@@ -97,4 +112,7 @@ class CScriptStepListBox : public COwnerDrawListBox {
   int32_t m_dragRow = -1;
   int32_t m_insertRow = -1;
   int32_t m_lastCursor = 0;
+  QPoint m_dragPoint;
+  QElapsedTimer m_lastScroll;
+  QTimer* m_dragTimer = nullptr;
 };

@@ -321,6 +321,30 @@ TEST_F(ScriptViewBarTest, DroppingAGivenUpAndOnItselfAndEscape) {
       << static_cast<QLabel*>(Control(kScriptView_StatusID))->text().toStdString();
 }
 
+TEST_F(ScriptViewBarTest, DraggingBelowTheRowsScrollsARowAtATimeAndGoesOnWhileThePointerRests) {
+  ScriptBuilder tool(u"Many");
+  for (int n = 0; n < 30; ++n) tool.Given(Point_Genus, nullptr);
+  Show(tool.Finish());
+  QScrollBar* bar = List()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 3) << "the rows do not fit";
+  QWidget* viewport = List()->viewport();
+  const QPoint below(RowCentre(1).x(), viewport->height() + 10);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(1));
+  ASSERT_TRUE(List()->IsDragging());
+  EXPECT_EQ(List()->DragTimerInterval(), kStepList_DragTimerMs);
+  // However many moves arrive at once, the list scrolls one row.
+  for (int n = 0; n < 10; ++n) QTest::mouseMove(viewport, below + QPoint(0, n));
+  EXPECT_EQ(bar->value(), 1);
+  // Resting there, the drag timer scrolls on.
+  QTest::qWait(4 * kStepList_DragTimerMs);
+  EXPECT_GT(bar->value(), 1);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(1));
+  EXPECT_EQ(List()->DragTimerInterval(), 0);
+  const int top = bar->value();
+  List()->OnDragTimer();
+  EXPECT_EQ(bar->value(), top) << "no drag, no scrolling";
+}
+
 TEST_F(ScriptViewBarTest, DraggingAcrossTheAssumedSeparatorChangesTheGroup) {
   ScriptBuilder tool(u"Split");
   const GObj a = tool.Given(Point_Genus, u"A", 1);
