@@ -268,7 +268,12 @@ void MultiLabel_RelabelSelectionsWithDialog() {
   }
   const bool allShown = AllLabelsShown(list, count);
   DialogControl controls[kMultiLabel_ControlCount] = {};
-  controls[kMultiLabel_Example] = {kDlgControl_Drawn, kDlgControlFlag_Visible | kDlgControlFlag_Enabled, 0, {}, 0, 0};
+  // The dialog starts from the proposed label: what an earlier opening saw last says nothing
+  // about it, and OK and the example follow whether it is blank.
+  gLastFirstLabel = Expanded(firstLabel, kMultiLabel_FirstLabelUnits);
+  const uint16_t exampleFlags = static_cast<uint16_t>(
+      kDlgControlFlag_Visible | (IsBlank(gLastFirstLabel.c_str()) ? 0 : kDlgControlFlag_Enabled));
+  controls[kMultiLabel_Example] = {kDlgControl_Drawn, exampleFlags, 0, {}, 0, 0};
   controls[kMultiLabel_FirstLabel] = {kDlgControl_TextBuffer, kDlgControlFlag_Visible | kDlgControlFlag_Enabled, 0,
                                       {}, kMultiLabel_SeedUnits, 0};
   controls[kMultiLabel_FirstLabel].value.buffer = firstLabel;

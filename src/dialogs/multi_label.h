@@ -1,7 +1,6 @@
 // Labelling several objects at once from one first label: the rule that turns a first label
 // into an endless sequence (A, B, ... Z, Z1; P8, P9, P10; x[9], x[10]) and the relabelling of
-// the selection. Until the Label Multiple Objects dialog exists, the relabelling takes the
-// first label the dialog would propose and shows every label, as confirming it would.
+// the selection with the first label the Label Multiple Objects dialog is given.
 #pragma once
 
 #include <cstdint>

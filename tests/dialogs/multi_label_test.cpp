@@ -104,6 +104,21 @@ TEST_F(MultiLabelDialogTest, OnlyTheLabelsThePoolWouldGiveMoveThePoolOn) {
   EXPECT_EQ(gSketch->undoHead, before);
 }
 
+TEST_F(MultiLabelDialogTest, EachOpeningJudgesTheFirstLabelAfresh) {
+  // The first opening ends blank; emptying the proposed label at the next opening must
+  // still take the example and OK away.
+  for (int opening = 0; opening < 2; ++opening) {
+    Points(2);
+    dialogs.Answer(kDialogKind_Multilabel, kMultiLabel_ControlCount, [&](ScriptedDialogCall& call) {
+      call.Change(0, kMultiLabel_FirstLabel, [&](DialogControl& ctl) { Type(ctl, u""); });
+      EXPECT_EQ(call.reloads, 1) << "opening " << opening;
+      EXPECT_FALSE(call.Array(0)[kMultiLabel_Example].flags & kDlgControlFlag_Enabled) << "opening " << opening;
+      return 0;
+    });
+    MultiLabel_RelabelSelectionsWithDialog();
+  }
+}
+
 TEST_F(MultiLabelDialogTest, TheShowLabelsBoxIsOffWhenEveryLabelIsShown) {
   const std::vector<GObj> points = Points(2);
   for (const GObj p : points) Label_ShowLabel(p, 1, nullptr, 0);

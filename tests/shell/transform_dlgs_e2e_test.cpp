@@ -18,9 +18,12 @@
 #include "port/front_end_app.h"
 #include "select/selection.h"
 #include "shell/main_frame.h"
+#include "shell/mfs_button.h"
 #include "shell/transform_dlgs.h"
 #include "sketch/roles.h"
 #include "support/kinds_fixture.h"
+#include "support/mfs_describe.h"
+#include "ui/back_track.h"
 #include "undo/undo_command.h"
 
 const char* Test_PrivateFolder();
@@ -92,6 +95,54 @@ TEST_F(TransformDlgsE2E, TypingThirtyAndPressingRotateRotatesThePoint) {
   EXPECT_NEAR(sketch->transformDialog.control[kTransformCtl_RotationAngle].value.number, M_PI / 6, 1e-9);
   Undo_UndoRedoCommand(0);
   EXPECT_EQ(Objects().size(), before) << "undo removes the image";
+  Win_SetMainWindow(nullptr);
+}
+
+TEST_F(TransformDlgsE2E, APointClickedWhileRotateIsOpenBecomesTheCentre) {
+  Sketch_RegisterFrontmost();
+  CMainFrame main;
+  main.setGeometry(80, 60, 900, 640);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  Win_SetMainWindow(&main);
+  TransformDlgs_Register();
+
+  Role_MarkObject(kRole_Center, PointAt(0, 0), kNullMemRef, 0);
+  const GObj q = PointAt(200, 0);
+  const GObj p = PointAt(100, 0);
+  DeselectAll();
+  Select(p);
+
+  bool played = false;
+  std::function<void()> play = [&] {
+    CRotateDlg* dialog = OpenRotateDialog();
+    if (!dialog) {
+      QTimer::singleShot(20, play);
+      return;
+    }
+    played = true;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const auto* center = dynamic_cast<CMfsButton*>(dialog->controlById(1035));
+    ASSERT_NE(center, nullptr);
+    const std::string before = MFS_PlainText(center->Tree());
+    int32_t value = 0;
+    ASSERT_TRUE(BackTrack_ClickObject(q, &value));
+    dialog->ApplyWith(value);
+    EXPECT_NE(MFS_PlainText(center->Tree()), before) << "the button names the new centre";
+    QWidget* edit = dialog->controlById(1032);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("90"));
+    QTest::mouseClick(dialog->controlById(kWinID_OK), Qt::LeftButton);
+  };
+  QTimer::singleShot(0, play);
+  UIC_Transform_actionProc(kTransform_Rotate);
+  ASSERT_TRUE(played);
+
+  const std::vector<GObj> objects = Objects();
+  const DPoint image = At(objects.back());
+  EXPECT_NEAR(image.x, 200.0, 1e-6) << "a quarter turn about (200, 0)";
+  EXPECT_NEAR(std::fabs(image.y), 100.0, 1e-6);
   Win_SetMainWindow(nullptr);
 }
 
