@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -176,6 +177,10 @@ PropLocusPage::PropLocusPage(DlgControl* controls, GObj target, FGXPropPageIdMap
         // The notation is drawn, never pressed.
         m_domainNotation->setFocusPolicy(Qt::NoFocus);
         m_domainNotation->setFlat(true);
+        // It lies inside the domain's group, whose ground is not the page's.
+        QPalette ground = m_domainNotation->palette();
+        ground.setColor(QPalette::Window, Qt::transparent);
+        m_domainNotation->setPalette(ground);
         m_domainNotation->SetMFS(Dlg_GetMFSQuantity(kDlgQuantity_DomainBetweenEndpoints, DlgProp_Sheets()));
       } else {
         delete m_domainNotation;
@@ -188,7 +193,15 @@ PropLocusPage::PropLocusPage(DlgControl* controls, GObj target, FGXPropPageIdMap
       group->setTitle(QString::fromUtf16(title));
     }
   } else if (c[kPropPlot_Discrete].flags == 0) {
-    if (QWidget* group = controlById(kPropID_DisplayGroup)) group->hide();
+    if (QWidget* group = controlById(kPropID_DisplayGroup)) {
+      group->hide();
+      // A picture has no display choice: its distortion takes the empty place below the samples.
+      if (QWidget* distortion = controlById(kPropID_DistortionGroup); distortion && Visible(c[kPropPlot_Distortion])) {
+        const QPoint up(0, distortion->y() - group->y());
+        for (const int32_t id : {kPropID_DistortionGroup, kPropID_DistortionCaption, kPropID_Distortion})
+          if (QWidget* control = controlById(id)) control->move(control->pos() - up);
+      }
+    }
   }
 }
 

@@ -33,6 +33,10 @@
 #include "dialogs/properties_dialog.h"
 #include "dialogs/properties_pages.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/picture_gobj.h"
+#include "gobjdefs/picture_kind.h"
+#include "gobjcons/transformed_picture.h"
+#include "graphing/coord_sys.h"
 #include "graphing/axis_kind.h"
 #include "iterate/iterate_image.h"
 #include "iterate/iterate_map_data.h"
@@ -53,6 +57,7 @@
 #include "shell/prop_pages_misc.h"
 #include "shell/prop_pages_plot.h"
 #include "shell/smart_edit.h"
+#include "support/picture_double.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -80,6 +85,9 @@ class PropKindPagesTest : public ExpressionFixture {
     Win_RegisterDialogMaker(kDialogKind_Properties, previousMaker);
     Win_SetMainWindow(previousMain);
     frame.reset();
+    // Pictures give their images back to the library before the sketch goes.
+    for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+      if (GObj_Deref(g)->kind == PictureKind) PictureKind_preDispose(g);
     ExpressionFixture::TearDown();
   }
 
@@ -126,7 +134,7 @@ class PropKindPagesTest : public ExpressionFixture {
   }
   // With DRAFTON_SCREENSHOT set, the sheet's picture is saved there (the suffix before the
   // extension) to be looked at.
-  static void Snapshot(CPropDlg& sheet, const QString& suffix) {
+  static void Snapshot(QWidget& sheet, const QString& suffix) {
     const char* path = std::getenv("DRAFTON_SCREENSHOT");
     if (!path) return;
     QString name = QString::fromLocal8Bit(path);
@@ -190,6 +198,87 @@ TEST_F(PropKindPagesTest, ALocusShowsSamplesAndDisplayAndAFunctionPlotItsDomain)
     Snapshot(sheet, QStringLiteral("-plot"));
   });
   if (measuring) Port_SetMFSBackend(measuring);
+}
+
+// The notation between the domain's ends is drawn on the group's own ground, not as a
+// grey block over it.
+TEST_F(PropKindPagesTest, TheDomainNotationLiesOnTheGroupsGround) {
+  const GObj plot = FunctionPlot();
+  ASSERT_NE(plot, kNullMemRef);
+  Open(plot, kPropertySheet_Plot, [&](CPropDlg& sheet) {
+    auto* page = dynamic_cast<PropLocusPage*>(sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->DomainNotation(), nullptr);
+    const QImage picture = page->grab().toImage();
+    const QRect notation = page->DomainNotation()->geometry();
+    const QColor ground = picture.pixelColor(notation.left() - 2, notation.center().y());
+    EXPECT_EQ(picture.pixelColor(notation.topLeft() + QPoint(2, 2)), ground);
+    EXPECT_EQ(picture.pixelColor(notation.bottomRight() - QPoint(2, 2)), ground);
+  });
+}
+
+// A locus driven by a parameter has a domain but nothing drawn beside its upper end: the
+// domain comes above the samples and the display choice.
+TEST_F(PropKindPagesTest, AParametricLocusShowsItsDomainAboveTheDisplayChoice) {
+  const GObj t = TestParameter(ScalarParameter_Genus, 0);
+  const TestCoordSys cs = CoordSysAt(DPoint{100, 100}, 20, 20, kGridForm_Square);
+  const GObj image = Build(PlotMarkedXFixedY_C, {t, cs.system}, {0});
+  const GObj locus = ConstructLocusFromVitals(0, image, t, kNullMemRef, nullptr);
+  ASSERT_NE(locus, kNullMemRef);
+  ASSERT_EQ(GObj_Deref(locus)->relation, ParametricLocus_C);
+  Port_MFSBackend* measuring = std::getenv("DRAFTON_SCREENSHOT") ? Port_SetMFSBackend(nullptr) : nullptr;
+  const int32_t confirmed = Open(locus, kPropertySheet_Plot, [&](CPropDlg& sheet) {
+    auto* page = dynamic_cast<PropLocusPage*>(sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->TemplateId(), kPlotTemplate_DomainOnly);
+    ASSERT_NE(page->DomainLowEdit(), nullptr);
+    EXPECT_DOUBLE_EQ(page->DomainLowEdit()->Value(), Sampler_Data(locus)->domainLow);
+    ASSERT_NE(page->DomainNotation(), nullptr);
+    EXPECT_NE(page->DomainNotation()->Tree(), kNullMemRef) << "the parameter between the domain's ends";
+    EXPECT_FALSE(Control<QWidget>(sheet, kPropID_DisplayGroup)->isHidden());
+    EXPECT_EQ(Control<QWidget>(sheet, kPropID_PlotGroup), nullptr);
+    TypeAndLeave(page->DomainHighEdit(), QStringLiteral("2.5"));
+    Snapshot(sheet, QStringLiteral("-parametric-locus"));
+    PressOK(sheet);
+  });
+  if (measuring) Port_SetMFSBackend(measuring);
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_DOUBLE_EQ(Sampler_Data(locus)->domainHigh, 2.5);
+}
+
+// A transformed picture has no display choice; its page offers the allowable distortion.
+TEST_F(PropKindPagesTest, ATransformedPictureChoosesItsAllowableDistortion) {
+  QImage pixels(40, 20, QImage::Format_ARGB32);
+  pixels.fill(Qt::darkCyan);
+  const GObj picture = TestPicture(pixels, AffineTransform{1, 0, 0, 0, 1, 0});
+  const GObj driver = PointAt(3, 4), centre = PointAt(0, 0);
+  const GObj half = Build(DilatefR_C, {driver, centre}, {0.5});
+  const GObj transformed = ConstructLocusFromVitals(1, half, driver, picture, nullptr);
+  ASSERT_NE(transformed, kNullMemRef);
+  ASSERT_EQ(TransformedPicture_GetUserDistortionLimit(transformed), 2);
+  const int32_t confirmed = Open(transformed, kPropertySheet_Plot, [&](CPropDlg& sheet) {
+    EXPECT_EQ(sheet.GetActivePage()->TemplateId(), kPlotTemplate_Locus);
+    auto* list = Control<QComboBox>(sheet, kPropID_Distortion);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_FALSE(Control<QWidget>(sheet, kPropID_DistortionCaption)->isHidden());
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    EXPECT_EQ(items, (QStringList{"None", "Some", "Most", "All"}));
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_TRUE(Control<QWidget>(sheet, kPropID_Continuous)->isHidden()) << "a picture is drawn whole";
+    QWidget* display = Control<QWidget>(sheet, kPropID_DisplayGroup);
+    EXPECT_TRUE(display->isHidden());
+    EXPECT_EQ(Control<QWidget>(sheet, kPropID_DistortionGroup)->y(), display->y()) << "no empty place above it";
+    EXPECT_GT(list->y(), Control<QWidget>(sheet, kPropID_DistortionGroup)->y());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_EQ(list->currentText(), QStringLiteral("All"));
+    Snapshot(sheet, QStringLiteral("-transformed-picture"));
+    PressOK(sheet);
+  });
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(TransformedPicture_GetUserDistortionLimit(transformed), 3);
 }
 
 TEST_F(PropKindPagesTest, DiscreteDisablesTheArrowheadsAlsoWhenThePageIsShownAgain) {
@@ -353,6 +442,33 @@ TEST_F(PropKindPagesTest, OpacityIsHeldBetweenTheObjectsMinimumAndAHundred) {
   EXPECT_NEAR(GObj_GetOpacity(polygon), dragged / 100.0, 1e-6);
 }
 
+TEST_F(PropKindPagesTest, UnframingRaisesAnOpacityBelowTheNewMinimumAtOnce) {
+  const GObj polygon = Build(Polygon_C, {a, b, PointAt(0, 50)});
+  GObj_Deref(polygon)->styleFlags |= 1;
+  GObj_SetOpacity(polygon, 0.05f);
+  ASSERT_FLOAT_EQ(GObj_GetOpacity(polygon), 0.05f);
+  GObj_Deref(polygon)->styleFlags &= ~1;
+  const double unframedMinimum = 100.0 * GObj_GetMinimumOpacity(polygon);
+  GObj_Deref(polygon)->styleFlags |= 1;
+  ASSERT_GT(unframedMinimum, 5.0);
+  const int32_t confirmed = Open(polygon, kPropertySheet_Opacity, [&](CPropDlg& sheet) {
+    auto* page = dynamic_cast<PropLayerPage*>(sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    CSliderEdit* edit = page->OpacityEdit();
+    auto* slider = Control<QSlider>(sheet, kPropID_OpacitySlider);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("5.0"));
+    EXPECT_EQ(slider->value(), 5);
+    Click(sheet, kPropID_FramePerimeter);
+    EXPECT_DOUBLE_EQ(edit->Value(), unframedMinimum) << "raised with the minimum";
+    EXPECT_EQ(slider->value(), qRound(unframedMinimum));
+    PressOK(sheet);
+  });
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(GObj_Deref(polygon)->styleFlags & 1, 0);
+  EXPECT_NEAR(GObj_GetOpacity(polygon), unframedMinimum / 100.0, 1e-6);
+}
+
 TEST_F(PropKindPagesTest, ASliderEditClampsToItsBoundsAndMovesItsSlider) {
   QWidget window;
   QSlider slider(Qt::Horizontal, &window);
@@ -478,6 +594,7 @@ TEST_F(PropKindPagesTest, TheSmoothingSliderReachesTheCoreWhileItIsDragged) {
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
     QTest::keyClick(slider, Qt::Key_Right);
+    Snapshot(sheet, QStringLiteral("-function"));
     sheet.reject();
   });
   sheet.DoModal();
