@@ -467,11 +467,16 @@ void RDB_DisposeCollection(RDBCollection* collection) {
 }
 
 int32_t RDB_FetchURLToStream(const char16_t* url, int32_t mode, int32_t connectTimeout, StreamID* stream) {
+  return RDB_FetchURLToStreamBounded(url, mode, connectTimeout, 0, stream);
+}
+
+int32_t RDB_FetchURLToStreamBounded(const char16_t* url, int32_t mode, int32_t connectTimeout, int64_t maxBytes,
+                                    StreamID* stream) {
   *stream = 0;
   MemRef tracker = kNullMemRef;
   OS_CommenceUserDelayTracking(kUserDelay_Downloading, 0, 1, &tracker);
   int32_t result = 0;
-  OS_HTTPRequest* request = OS_HTTP_StartRequest(url, mode, connectTimeout, &result, 0);
+  OS_HTTPRequest* request = OS_HTTP_StartBoundedRequest(url, mode, connectTimeout, maxBytes, &result);
   if (!request && !result) result = 101;
   while (request) {
     if (!OS_UpdateUserDelayTracking(0, tracker)) {

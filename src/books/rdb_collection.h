@@ -82,6 +82,9 @@ int32_t Concat_URL(char16_t** out, const char* prefix, const char16_t* a, const 
 // program's idle work every 20 ms meanwhile. 0 and the stream, 105 when the user cancelled,
 // else the download's error.
 int32_t RDB_FetchURLToStream(const char16_t* url, int32_t mode, int32_t connectTimeout, StreamID* stream);
+// The same with a cap on the body (maxBytes; 0 or less: the platform's download limit alone).
+int32_t RDB_FetchURLToStreamBounded(const char16_t* url, int32_t mode, int32_t connectTimeout, int64_t maxBytes,
+                                    StreamID* stream);
 
 // The browser's open command: available for exactly one index alone, or for at least one
 // item that is no index.

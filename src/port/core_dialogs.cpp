@@ -32,6 +32,7 @@ std::map<int32_t, Win_DialogMaker>& DialogMakers() {
 }
 Win_CalculatorMaker gCalculatorMaker;
 Win_Prompts gPrompts;
+Win_CollectionBrowser gCollectionBrowser;
 
 constexpr int32_t kDelayProgressID = 1205;
 constexpr int32_t kDelayShortening = 36;  // pixels without the Cancel row
@@ -140,6 +141,12 @@ Win_CalculatorMaker Win_FindCalculatorMaker() { return gCalculatorMaker; }
 Win_Prompts Win_RegisterPrompts(Win_Prompts prompts) { return std::exchange(gPrompts, std::move(prompts)); }
 
 const Win_Prompts& Win_GetPrompts() { return gPrompts; }
+
+Win_CollectionBrowser Win_RegisterCollectionBrowser(Win_CollectionBrowser browser) {
+  return std::exchange(gCollectionBrowser, std::move(browser));
+}
+
+const Win_CollectionBrowser& Win_GetCollectionBrowser() { return gCollectionBrowser; }
 
 DelayDialog::DelayDialog(const QString& text, int32_t progressMaximum, bool cancellable, QWidget* parent)
     : Win_TemplateDialog(kDelayTemplate, parent), m_cancellable(cancellable) {

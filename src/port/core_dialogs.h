@@ -16,6 +16,7 @@
 
 class QProgressBar;
 class QPushButton;
+struct RDBCollection;
 
 // What a registered maker is given to build the dialog of an OS_InvokeDialog type; the
 // contents-changed procedure and flag are only passed where that type takes them.
@@ -48,6 +49,15 @@ using Win_NotationTestMaker =
     std::function<std::unique_ptr<QDialog>(MemRef node, const char16_t* message, QWidget* parent)>;
 Win_NotationTestMaker Win_RegisterNotationTestMaker(Win_NotationTestMaker maker);
 Win_NotationTestMaker Win_FindNotationTestMaker();
+
+// The remote document browser of the shell. It is handed a collection record of its own
+// (Porv_malloc'd, disposed of with RDB_DisposeCollection by whoever holds it last) and answers
+// as OS_RDB_ShowBrowser does: 0 when the browser ended with Open, else 105. Until the shell
+// registers one, a collection shown opens nothing.
+using Win_CollectionBrowser = std::function<int32_t(RDBCollection* taken)>;
+// Returns the browser it replaces.
+Win_CollectionBrowser Win_RegisterCollectionBrowser(Win_CollectionBrowser browser);
+const Win_CollectionBrowser& Win_GetCollectionBrowser();
 
 // Cleared by the progress dialog's Cancel; set again by each tracking start.
 extern int32_t gUserDelayKeepGoing;

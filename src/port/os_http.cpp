@@ -25,8 +25,10 @@ constexpr int32_t kNoWorker = 101;
 constexpr int32_t kFailed = 404;
 constexpr long kMaxRedirects = 10;
 constexpr int64_t kLargestBody = (int64_t{1} << 31) - 1;
+constexpr int32_t kDefaultStallSeconds = 30;
 
 std::atomic<int64_t> gLimit{kDefaultLimit};
+std::atomic<int32_t> gStallSeconds{kDefaultStallSeconds};
 
 void GlobalInit() {
   static std::once_flag once;
@@ -111,6 +113,8 @@ void Port_SetDownloadLimit(int64_t bytes) {
   gLimit = bytes > 0 ? std::min<int64_t>(bytes, kLargestBody) : kDefaultLimit;
 }
 
+void Port_SetDownloadStallTime(int32_t seconds) { gStallSeconds = seconds > 0 ? seconds : kDefaultStallSeconds; }
+
 int32_t WinINetErrorToHTTPStatus(int32_t transferError, int32_t osError) {
   switch (static_cast<CURLcode>(transferError)) {
     case CURLE_COULDNT_RESOLVE_HOST: return 407;
@@ -140,6 +144,11 @@ MemRef Win_ReadURLCacheEntry(const char16_t*) { return kNullMemRef; }
 
 OS_HTTPRequest* OS_HTTP_StartRequest(const char16_t* url, int32_t canonicalise, int32_t connectTimeout,
                                      int32_t* error, int32_t) {
+  return OS_HTTP_StartBoundedRequest(url, canonicalise, connectTimeout, 0, error);
+}
+
+OS_HTTPRequest* OS_HTTP_StartBoundedRequest(const char16_t* url, int32_t canonicalise, int32_t connectTimeout,
+                                            int64_t maxBytes, int32_t* error) {
   GlobalInit();
   *error = 0;
   void* memory = Porv_malloc(sizeof(OS_HTTPRequest), "OS_HTTP_StartRequest");
@@ -148,7 +157,7 @@ OS_HTTPRequest* OS_HTTP_StartRequest(const char16_t* url, int32_t canonicalise, 
     return nullptr;
   }
   auto* r = new (memory) OS_HTTPRequest();
-  r->limit = gLimit;
+  r->limit = maxBytes > 0 ? std::min<int64_t>(maxBytes, gLimit) : gLimit.load();
   char16_t* canonical = canonicalise ? CreateCanonicalURL(url) : nullptr;
   std::u16string wide(canonical ? canonical : url);
   if (canonical) Porv_free(canonical);
@@ -186,6 +195,9 @@ OS_HTTPRequest* OS_HTTP_StartRequest(const char16_t* url, int32_t canonicalise, 
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->limit));
   if (connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout));
+  // A server that accepts and then sends nothing must not hold the download for ever.
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(gStallSeconds.load()));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, r);
   if (curl_multi_add_handle(r->multi, e) != CURLM_OK || !HTTP_Pthread_Start(&r->core, Run, r)) {

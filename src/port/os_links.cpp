@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "books/book.h"
@@ -24,6 +26,7 @@
 #include "books/rdb_collection.h"
 #include "books/reports.h"
 #include "port/choose_folder.h"
+#include "port/core_dialogs.h"
 #include "port/folder_picker.h"
 #include "port/front_end_app.h"
 #include "port/front_end_document.h"
@@ -40,6 +43,13 @@ constexpr int32_t kDescriptionUnits = 256;
 constexpr int32_t kCancelled = 105;
 constexpr int32_t kNameUnits = 128;  // 127 characters and the terminator
 constexpr int32_t kLinkTimeoutMs = 5000;
+constexpr int32_t kNoMemory = 100;
+// The largest bodies a link fetches: an index is a short list, a document may hold pictures.
+constexpr int64_t kIndexBytes = int64_t{1} << 20;
+constexpr int64_t kDocumentBytes = int64_t{64} << 20;
+// A name a server suggests is kept this short (in units), leaving room for a copy's suffix.
+constexpr size_t kRemoteNameUnits = 96;
+constexpr size_t kLongestKeptExtension = 8;
 constexpr int32_t kPathUnits = 260;
 
 QString HelpFolder() {
@@ -119,8 +129,40 @@ struct PorvFree {
 };
 
 // A remote document or index: fetched into a memory stream while the program stays
-// responsive (the user may cancel: 105).
-int32_t Fetch(const char16_t* url, StreamID* stream) { return RDB_FetchURLToStream(url, 1, kLinkTimeoutMs, stream); }
+// responsive (the user may cancel: 105), no larger than maxBytes.
+int32_t Fetch(const char16_t* url, int64_t maxBytes, StreamID* stream) {
+  return RDB_FetchURLToStreamBounded(url, 1, kLinkTimeoutMs, maxBytes, stream);
+}
+
+bool IsBidiControl(char16_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// A document name that a server suggested, made harmless: only its last path part, no
+// control or direction-changing characters (which could make the title say something else),
+// no leading or trailing blanks and dots, and no longer than kRemoteNameUnits (the stem is
+// shortened, the extension kept, no surrogate pair cut). Empty when nothing is left.
+std::u16string SanitizedRemoteName(std::u16string_view name) {
+  if (const size_t slash = name.find_last_of(u"/\\"); slash != std::u16string_view::npos)
+    name.remove_prefix(slash + 1);
+  std::u16string kept;
+  kept.reserve(name.size());
+  for (const char16_t c : name)
+    if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !IsBidiControl(c)) kept.push_back(c);
+  const auto trimmed = [](char16_t c) { return c == u' ' || c == u'.'; };
+  while (!kept.empty() && trimmed(kept.back())) kept.pop_back();
+  size_t start = 0;
+  while (start < kept.size() && trimmed(kept[start])) ++start;
+  kept.erase(0, start);
+  if (kept.size() <= kRemoteNameUnits) return kept;
+  std::u16string extension;
+  if (const size_t dot = kept.find_last_of(u'.');
+      dot != std::u16string::npos && kept.size() - dot <= kLongestKeptExtension)
+    extension = kept.substr(dot);
+  size_t stem = kRemoteNameUnits - extension.size();
+  if (stem > 0 && kept[stem - 1] >= 0xD800 && kept[stem - 1] <= 0xDBFF) --stem;  // a lone high surrogate
+  return kept.substr(0, stem) + extension;
+}
 
 int32_t OpenDocumentLink(const char16_t* url, const char16_t* suggestedName) {
   Win_FrontEndApp* app = Win_GetFrontEndApp();
@@ -131,10 +173,11 @@ int32_t OpenDocumentLink(const char16_t* url, const char16_t* suggestedName) {
     return app->OpenDocumentFile(path) ? 0 : kCancelled;
   }
   StreamID stream = 0;
-  if (const int32_t error = Fetch(url, &stream)) return error;
+  if (const int32_t error = Fetch(url, kDocumentBytes, &stream)) return error;
   char16_t name[kNameUnits] = {};
-  if (suggestedName && *suggestedName) {
-    UTF16char_strlcpy(name, suggestedName, kNameUnits);
+  const std::u16string suggested = SanitizedRemoteName(suggestedName ? suggestedName : u"");
+  if (!suggested.empty()) {
+    UTF16char_strlcpy(name, suggested.c_str(), kNameUnits);
     if (!OS_DocumentNameIsFree(name)) File_GenerateUniqueCopyName(name, kNameUnits);
   } else {
     File_GenerateFileNameFromURL(url, name, kNameUnits);
@@ -150,7 +193,7 @@ int32_t OpenIndexLink(const char16_t* url) {
   char16_t path[kPathUnits];
   const bool local = Win_PathFromFileURL(url, path, kPathUnits);
   StreamID stream = 0;
-  int32_t error = local ? StreamOpenFile(path, &stream) : Fetch(url, &stream);
+  int32_t error = local ? StreamOpenFile(path, &stream) : Fetch(url, kIndexBytes, &stream);
   if (error) return error;
   RDBCollection* collection = nullptr;
   error = RDB_ReadCollectionIndex(stream, url, &collection);
@@ -273,9 +316,20 @@ MemRef OS_GetHelpDir() {
   return block;
 }
 
-// The browser window comes with the dialogs of the front end; until then a collection
-// opens nothing.
-int32_t OS_RDB_ShowBrowser(RDBCollection*) { return 105; }
+int32_t OS_RDB_ShowBrowser(RDBCollection* collection) {
+  if (!collection) return kCancelled;
+  // The browser outlives the caller's record (a browser already up keeps what it is given),
+  // so it takes the contents over and leaves the record empty for the caller to dispose of.
+  auto* taken = static_cast<RDBCollection*>(Porv_malloc(sizeof(RDBCollection), "RDBCollection"));
+  if (!taken) return kNoMemory;
+  *taken = std::exchange(*collection, RDBCollection{});
+  const Win_CollectionBrowser& browser = Win_GetCollectionBrowser();
+  if (!browser) {
+    RDB_DisposeCollection(taken);
+    return kCancelled;
+  }
+  return browser(taken);
+}
 
 int32_t URL_RemoveDotSegments(char16_t* address) {
   if (!address) return 0;

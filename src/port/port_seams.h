@@ -157,6 +157,9 @@ std::string Port_GetDocumentsFolder();
 
 // The largest body a download takes, in bytes (0 restores the usual 256 MiB).
 void Port_SetDownloadLimit(int64_t bytes);
+// How long a download may receive nothing before it ends as timed out, in seconds (0
+// restores the usual 30).
+void Port_SetDownloadStallTime(int32_t seconds);
 
 // The processor count the worker pool is made for (0 uses the machine's).
 void Port_SetProcessorCount(int32_t count);

@@ -13,6 +13,7 @@
 #include "shell/plot_dialogs.h"
 #include "shell/pref_dlg.h"
 #include "shell/prop_dlg.h"
+#include "shell/rdb_dialog.h"
 #include "shell/table_data_dialogs.h"
 #include "shell/transform_dlgs.h"
 
@@ -32,4 +33,5 @@ void Shell_RegisterDialogs() {
   ColorizeDlgs_Register();
   PlotDialogs_Register();
   PlotDataDlg_Register();
+  RDBDialog_Register();
 }

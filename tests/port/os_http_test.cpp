@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "port/port_seams.h"
 #include "porvane/memory/gmem.h"
 #include "support/core_fixture.h"
 #include "support/loopback_http.h"
@@ -142,6 +143,28 @@ TEST_F(OSHttpTest, AnAbortEndsAStalledTransferAtOnceAndLeavesNoThread) {
   OS_HTTP_AbortRequest(request);
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
   EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST_F(OSHttpTest, ARequestsOwnCapAndTheStallTimeEndATransfer) {
+  LoopbackHttpServer server({{"/book", Loopback_Body(200, std::string(2000, 'b'))}, {"/stall", Loopback_Stall()}});
+  const auto bounded = [&](int64_t cap) {
+    Outcome o;
+    OS_HTTPRequest* request = OS_HTTP_StartBoundedRequest(Wide(server.Url("/book")).c_str(), 1, 5000, cap, &o.startError);
+    EXPECT_NE(request, nullptr);
+    while (request && !OS_HTTP_PollRequest(request, &o.result)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (o.result.data) GMem_DisposeHandle(o.result.data);
+    return o;
+  };
+  EXPECT_EQ(bounded(1999).result.errorStatus, 404);
+  EXPECT_EQ(bounded(2000).result.state, kHTTPState_Finished);
+  Port_SetDownloadLimit(1000);  // the platform's limit holds where it is lower
+  EXPECT_EQ(bounded(2000).result.errorStatus, 404);
+  Port_SetDownloadLimit(0);
+  // A server that sends nothing ends the transfer as timed out once the stall time passes.
+  Port_SetDownloadStallTime(1);
+  const Outcome stalled = Transfer(server.Url("/stall"));
+  Port_SetDownloadStallTime(0);
+  EXPECT_EQ(stalled.result.errorStatus, 409);
 }
 
 TEST_F(OSHttpTest, CanonicalAddressesAreEscapedAndTheCacheHasNothing) {

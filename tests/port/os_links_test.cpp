@@ -279,12 +279,42 @@ TEST_F(LinkTest, TheProgramsOwnSchemesResolveInsideTheirFolders) {
 TEST_F(LinkTest, AnIndexIsReadForTheBrowserAndADamagedOneGivesItsError) {
   const fs::path index = Write("lessons.rdb", "[CollectionInfo]\nDescription=Lessons\n[Document]\nURL=a.fgx\n");
   const fs::path junk = Write("junk.rdb", "no index here\n");
-  // The browser is not built yet: it opens nothing (105) once the index has been read.
+  // Without a browser (the shell registers it) a collection read opens nothing: 105.
   EXPECT_EQ(OS_OpenLink(FileURL(index).c_str(), nullptr, 0), 105);
   EXPECT_EQ(OS_OpenLink(FileURL(junk).c_str(), nullptr, 0), 413);
   EXPECT_NE(OS_OpenLink(FileURL(folder_ / "missing.rdb").c_str(), nullptr, 0), 0);
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(app.files.empty());
+}
+
+TEST_F(LinkTest, ARemoteIndexIsBoundedInSizeAndASuggestedNameIsMadeHarmless) {
+  std::string big = "[CollectionInfo]\nDescription=Big\n";
+  while (big.size() <= (size_t{1} << 20)) big += "; padding padding padding padding padding padding\n";
+  LoopbackHttpServer server({{"/big.rdb", Loopback_Body(200, big)}, {"/doc.fgx", Loopback_Body(200, "book")}});
+  EXPECT_EQ(OS_OpenLink(Wide(server.Url("/big.rdb")).c_str(), nullptr, 0), 404) << "an index is 1 MiB at most";
+
+  struct Case {
+    std::u16string suggested;
+    std::u16string name;
+  };
+  const std::u16string longStem(300, u'x');
+  const std::vector<Case> cases = {
+      {u"../../.config/autostart/evil.fgx", u"evil.fgx"},
+      {u"C:\\Windows\\lesson.fgx", u"lesson.fgx"},
+      {u"Lesson\u202Exgf.txt", u"Lessonxgf.txt"},
+      {u"Tab\there\nand\x7f there\u0085.fgx", u"Tabhereand there.fgx"},
+      {u"  ..hidden.fgx. ", u"hidden.fgx"},
+      {longStem + u".fgx", std::u16string(92, u'x') + u".fgx"},
+      {std::u16string(95, u'x') + u"\U0001F600yy", std::u16string(95, u'x')},
+      {u"/\u200F/..", u"doc.fgx"},  // nothing left: named after the address
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.suggested));
+    app.names.clear();
+    ASSERT_EQ(OS_OpenLink(Wide(server.Url("/doc.fgx")).c_str(), c.suggested.c_str(), 0), 0);
+    ASSERT_EQ(app.names.size(), 1u);
+    EXPECT_EQ(app.names[0], c.name);
+  }
 }
 
 TEST_F(LinkTest, TheFolderChooserGivesAFolderEndingInASlash) {

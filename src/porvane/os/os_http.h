@@ -1,6 +1,7 @@
 // Web requests of the platform: one transfer on its own worker thread, polled from the user
-// interface thread. Only http and https are spoken, on redirects too; certificates are
-// checked; a body larger than the download limit is refused while it arrives.
+// interface thread. Only http and https are spoken, on redirects too (at most 10 of them);
+// certificates are checked; a body larger than the download limit is refused while it
+// arrives, and a transfer that receives nothing for the stall time ends as timed out.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ constexpr int32_t kHTTP_ModeGet = 1;
 // URL that cannot be fetched).
 OS_HTTPRequest* OS_HTTP_StartRequest(const char16_t* url, int32_t canonicalise, int32_t connectTimeout, int32_t* error,
                                      int32_t unused);
+// The same with a cap of the request's own on the body: maxBytes (0 or less for none); the
+// download limit of the platform still holds where it is lower.
+OS_HTTPRequest* OS_HTTP_StartBoundedRequest(const char16_t* url, int32_t canonicalise, int32_t connectTimeout,
+                                            int64_t maxBytes, int32_t* error);
 // Whether the request has ended; when it has, *status holds the outcome (state 1 and the
 // received bytes, which then belong to the caller, or the error code) and the request is
 // freed: it must not be used again.

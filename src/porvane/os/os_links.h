@@ -12,7 +12,9 @@ constexpr int32_t kLinkNotOpened = 403;
 // Opens the link, resolved against the current book's folder and the program's folder: a
 // document opens in the program (a remote one is downloaded first and named after
 // documentName, or after its address when that is none), a collection index goes to the
-// remote document browser, anything else to OS_OpenHelpOrFileURL. An absolute local path is
+// remote document browser, anything else to OS_OpenHelpOrFileURL. A remote index may be 1 MiB
+// at most, a remote document 64 MiB; a suggested name loses its folders, control and
+// direction characters and is kept short. An absolute local path is
 // taken as the file address of that path. 0, the resolver's or download's error, 105 when
 // the user cancelled or the document did not open (it has been reported), or 403 when the
 // address must not be opened. Nothing is ever executed.
@@ -36,8 +38,10 @@ int OS_Verify_HelpUrl(const char16_t* url);
 // The help folder as a "file://" URL ending in "/", in a new block of terminated UTF-16 (the
 // caller disposes of it), or none when there is no help folder.
 MemRef OS_GetHelpDir();
-// Shows the remote document browser over the collection, which stays the caller's: the
-// result of opening what the user chose, or 105 when nothing was opened.
+// Shows the remote document browser over the collection, whose contents it takes over (the
+// record is left empty, still the caller's to dispose of): 0 when the browser ended with
+// Open, 105 when it was cancelled or a browser already up took the collection, 100 when
+// memory ran out (the contents then stay the caller's).
 int32_t OS_RDB_ShowBrowser(RDBCollection* collection);
 // Takes the "." and ".." segments out of a "file:" address in place: 0, or 403 when a ".."
 // would climb above the root (the text is then left as far as it was rewritten).
