@@ -53,7 +53,7 @@ enum class Verdict { Open, Confirm, Refuse };
 Verdict Judge(const RDBCollection& collection, int32_t index, const std::u16string& url) {
   const RDBDocument& item = collection.documents[index];
   const bool other = RDB_LaunchClassOfKind(item.linkKind) == kRDB_LaunchOther;
-  const QUrl address(QString::fromStdU16String(url), QUrl::StrictMode);
+  const QUrl address(QString::fromStdU16String(url));
   const QString scheme = address.scheme().toLower();
   if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
       !address.host().isEmpty())

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -308,6 +309,18 @@ TEST_F(RDBDialogTest, ACollectionShownWithoutABrowserUpIsTakenFromItsRecord) {
   EXPECT_EQ(collection->documents, nullptr);
   EXPECT_EQ(collection->description, nullptr);
   RDB_DisposeCollection(collection);
+}
+
+// Not a check: run with DRAFTON_SHOW_SECONDS under a display to look at the browser.
+TEST_F(RDBDialogTest, ShowsTheBrowserWhenAsked) {
+  const char* seconds = std::getenv("DRAFTON_SHOW_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set DRAFTON_SHOW_SECONDS to look at the browser";
+  LoopbackHttpServer server({{"/lessons/index.rdb", Loopback_Body(200, kLessons)}}, 64, 600);
+  Browse(server.Url("/lessons/index.rdb"), [&](CRDBDialog& browser) {
+    browser.move(100, 100);
+    Select(browser, {0, 3});
+    QTest::qWait(static_cast<int>(std::atof(seconds) * 1000));
+  });
 }
 
 }  // namespace
