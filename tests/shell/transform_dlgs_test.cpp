@@ -139,6 +139,28 @@ TEST_F(TransformDlgsTest, MarkedAngleNeedsAMarkedAngle) {
   }
 }
 
+TEST_F(TransformDlgsTest, SwitchingToAMarkedAngleLeavesAHalfTypedOneUnchecked) {
+  Role_MarkObject(kRole_Center, centre, kNullMemRef, 0);
+  Role_MarkObject(kRole_AngleFirstPoint, p, kNullMemRef, 0);
+  Role_MarkObject(kRole_AngleVertex, centre, kNullMemRef, 0);
+  Role_MarkObject(kRole_AngleLastPoint, PointAt(0, 100), kNullMemRef, 0);
+  CRotateDlg dialog(Request(kDialogKind_Rotate));
+  RunWith(dialog, [&] {
+    QWidget* edit = dialog.controlById(1032);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("3*"));
+    EXPECT_EQ(Entry(kTransformCtl_DialogOpen).value.index, 0) << "a half-typed angle is no angle";
+    QWidget* marked = dialog.controlById(1031);
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, marked->mapTo(&dialog, marked->rect().center()));
+    EXPECT_TRUE(TestReports_TakeMessageBoxes().empty()) << "leaving for the marked angle is not an error";
+    EXPECT_EQ(Entry(kTransformCtl_RotationSource).value.index, 1);
+    EXPECT_EQ(Entry(kTransformCtl_DialogOpen).value.index, 1);
+    EXPECT_TRUE(Shown(dialog, 1034));
+    EXPECT_FALSE(Shown(dialog, 1032));
+  });
+}
+
 TEST_F(TransformDlgsTest, TheThreeDialogsOpenWhereTheLastOfThemClosed) {
   Role_MarkObject(kRole_Center, centre, kNullMemRef, 0);
   QPoint closedAt;
