@@ -402,7 +402,8 @@ void CScriptStepListBox::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   setFocus(Qt::MouseFocusReason);
   if (event->button() == Qt::RightButton) {
-    OnContextMenu(at);
+    // The held statement is bold; a menu over it would bold a second one.
+    if (!m_pressed) OnContextMenu(at);
     return;
   }
   if (event->button() != Qt::LeftButton) return;

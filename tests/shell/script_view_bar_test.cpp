@@ -311,6 +311,20 @@ TEST_F(ScriptViewBarTest, DroppingAGivenUpAndOnItselfAndEscape) {
   EXPECT_EQ(view->BoldStatement(), 0);
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(1));
   EXPECT_EQ(GivenOrder(script), before);
+  // A right-click while a given is held opens no menu over the drag.
+  int menus = 0;
+  const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu*, const QPoint&) -> QAction* {
+    ++menus;
+    return nullptr;
+  });
+  QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(2));
+  QTest::mousePress(viewport, Qt::RightButton, {}, RowCentre(2));
+  Port_SetMenuExecHandler(previous);
+  EXPECT_EQ(menus, 0);
+  EXPECT_TRUE(TestReports_TakeAssertions().empty());
+  EXPECT_EQ(view->BoldStatement(), 3) << "the held given stays bold";
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(2));
+  EXPECT_EQ(view->BoldStatement(), 0);
   // C dropped on the header lands first.
   QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(3));
   QTest::mouseMove(viewport, RowCentre(0));
