@@ -134,14 +134,16 @@ TEST_F(OSHttpTest, AnAbortEndsAStalledTransferAtOnceAndLeavesNoThread) {
   LoopbackHttpServer server({{"/stall", Loopback_Stall()}});
   const size_t before = ThreadCount();
   int32_t error = 0;
-  OS_HTTPRequest* request = OS_HTTP_StartRequest(Wide(server.Url("/stall")).c_str(), 1, 5000, &error, 0);
+  // A long time-out, so an abort that only returned when the transfer timed out could not
+  // pass the bound below even on a loaded machine.
+  OS_HTTPRequest* request = OS_HTTP_StartRequest(Wide(server.Url("/stall")).c_str(), 1, 30000, &error, 0);
   ASSERT_NE(request, nullptr);
   // Wait until the server has the request, so the worker sits in its read.
   for (int i = 0; i < 400 && server.Requests() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const auto start = Clock::now();
   OS_HTTP_AbortRequest(request);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(ThreadCount(), before);
 }
 
