@@ -50,6 +50,7 @@ constexpr int32_t kPanelsTable = 17;
 constexpr int32_t kOpenGLProblem = 435;
 constexpr OS_Color kInteriorsDisabledFrame = 0xC0C0C0;
 constexpr int32_t kColorChooserHelpID = 1038;
+constexpr int32_t kColorMenuSetColorID = 712;
 constexpr int32_t kColorMenuHelpTopic = 56;
 
 // Help topics of the pages, by page kind.
@@ -308,7 +309,7 @@ void PrefDlg_FillComboFromStrings(QWidget* control, int32_t table, int32_t first
 }
 
 int PrefDlg_RunColorChooser(QWidget* owner, OS_Color* color, OS_Color custom[kOSColorTableSize], const QString& title,
-                            int32_t helpTopic) {
+                            int32_t helpTopic, bool editsColorMenu) {
   // A test's chooser answers for the colour; the custom colours stay as they are.
   if (const Port_ColorChooserHandler& handler = Port_State().colorChooser) return handler(color, nullptr, nullptr) ? 1 : 0;
   QColorDialog dialog(owner);
@@ -323,6 +324,17 @@ int PrefDlg_RunColorChooser(QWidget* owner, OS_Color* color, OS_Color custom[kOS
     Win_SetControlId(help, kColorChooserHelpID);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
                      [helpTopic] { URL_OpenStringTableURL(static_cast<uint16_t>(helpTopic)); });
+  }
+  if (editsColorMenu) {
+    // The custom colours are the menu's: their well and the button that fills the chosen
+    // slot say so.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+      if (label->text() == QColorDialog::tr("&Custom colors")) label->setText(QStringLiteral("&Menu Colors:"));
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+      if (button->text() == QColorDialog::tr("&Add to Custom Colors")) {
+        button->setText(QStringLiteral("Set &New Color"));
+        Win_SetControlId(button, kColorMenuSetColorID);
+      }
   }
   for (int i = 0; i < kOSColorTableSize; ++i) QColorDialog::setCustomColor(i, Win_QColorFromCOLORREF(custom[i]));
   dialog.setCurrentColor(Win_QColorFromCOLORREF(*color));
@@ -674,7 +686,8 @@ void PrefSystemPage::EditColorMenu() {
   OS_Color custom[kOSColorTableSize] = {};
   ReadTable(table, custom);
   OS_Color color = custom[0];
-  if (PrefDlg_RunColorChooser(this, &color, custom, QStringLiteral("Edit Color Menu"), kColorMenuHelpTopic)) WriteTable(table, custom);
+  if (PrefDlg_RunColorChooser(this, &color, custom, QStringLiteral("Edit Color Menu"), kColorMenuHelpTopic, true))
+    WriteTable(table, custom);
 }
 
 void PrefSystemPage::ResetAll() {

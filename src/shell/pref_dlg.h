@@ -60,9 +60,10 @@ void PrefDlg_FillComboFromStrings(QWidget* combo, int32_t table, int32_t first, 
 // from *color whose sixteen custom colours are custom[]. 1 on OK, with the chosen colour
 // in *color and the custom colours as the user left them in custom[]; 0 and both
 // untouched on Cancel. A help topic above 0 adds the "&Help" button (1038), which opens
-// the topic and leaves the chooser open.
+// the topic and leaves the chooser open. The colour menu's editor calls its custom colours
+// "&Menu Colors:" and the button that sets the chosen one "Set &New Color" (712).
 int PrefDlg_RunColorChooser(QWidget* owner, OS_Color* color, OS_Color custom[kOSColorTableSize], const QString& title,
-                            int32_t helpTopic = 0);
+                            int32_t helpTopic = 0, bool editsColorMenu = false);
 
 // The change procedure that the sheet tells of every save.
 int DlgPref_DialogContentsHaveChanged(void* dialogData);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QTabWidget>
 #include <QTest>
@@ -94,6 +95,21 @@ TEST_F(PrefDlgE2E, TheColorPageDrawsTheSketchColours) {
                    "-" + sheet->GetPage(i)->Title().toStdString());
       EXPECT_TRUE(sheet->grab().toImage().save(QString::fromStdString(other)));
     }
+    // The System page's colour menu editor, saved beside the pages.
+    QTimer::singleShot(0, [&] {
+      QWidget* editor = QApplication::activeModalWidget();
+      ASSERT_NE(editor, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+      QCoreApplication::processEvents();
+      std::string other = path;
+      other.insert(other.rfind('.') == std::string::npos ? other.size() : other.rfind('.'), "-ColorMenu");
+      EXPECT_TRUE(editor->grab().toImage().save(QString::fromStdString(other)));
+      static_cast<QDialog*>(editor)->reject();
+    });
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    QWidget* edit = sheet->GetActivePage()->controlById(kPrefID_EditColorMenu);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
     shown = true;
     sheet->reject();
   });

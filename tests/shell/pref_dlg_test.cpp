@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -263,7 +264,13 @@ TEST_F(PrefDlgTest, TheOpacityShowsOneDecimal) {
     auto* opacity = qobject_cast<QLineEdit*>(tools->controlById(kPrefID_Opacity));
     ASSERT_NE(opacity, nullptr);
     EXPECT_EQ(opacity->text(), QStringLiteral("33.3"));
-    EXPECT_EQ(Combo(tools, 1442)->count(), 3);
+    const auto items = [tools](int32_t id) {
+      QStringList texts;
+      for (int i = 0; i < Combo(tools, id)->count(); ++i) texts << Combo(tools, id)->itemText(i);
+      return texts;
+    };
+    EXPECT_EQ(items(1442), (QStringList{"Low", "Medium", "High"}));
+    EXPECT_EQ(items(1556), (QStringList{"Smooth Curves", "Brush Strokes", "Automatic"}));
   });
 }
 
@@ -419,6 +426,26 @@ TEST_F(PrefDlgTest, TheColourMenuEditorWritesTheSheetsTableOnlyOnOK) {
     });
     Click(system->controlById(kPrefID_EditColorMenu));
     EXPECT_EQ(tableColor(2), 0x070809u);
+    // Set New Color puts the colour being made into the menu's next slot.
+    AnswerColorDialog([](QColorDialog& dialog) {
+      QPushButton* set = nullptr;
+      for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (Win_ControlId(button) == 712) set = button;
+      EXPECT_NE(set, nullptr);
+      if (!set) return false;
+      EXPECT_EQ(set->text(), QStringLiteral("Set &New Color"));
+      const QStringList labels = [&dialog] {
+        QStringList texts;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+        return texts;
+      }();
+      EXPECT_TRUE(labels.contains(QStringLiteral("&Menu Colors:")));
+      dialog.setCurrentColor(QColor(30, 40, 50));
+      QTest::mouseClick(set, Qt::LeftButton);
+      return true;
+    });
+    Click(system->controlById(kPrefID_EditColorMenu));
+    EXPECT_EQ(tableColor(0), 0x32281Eu);
     EXPECT_NE(OS_GetColorMenuColors()[2], 0x070809u) << "the menu changes when the sheet is confirmed";
     Ok(sheet);
   });
@@ -461,6 +488,8 @@ TEST_F(PrefDlgTest, TheColourMenuEditorsHelpOpensItsTopicAndKeepsTheChooserOpen)
     FGXPropPage* color = Show(sheet, kPrefSheet_Color);
     AnswerColorDialog([&](QColorDialog& dialog) {
       EXPECT_EQ(helpButton(dialog), nullptr) << "the colour picker has no help of its own";
+      for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_NE(button->text(), QStringLiteral("Set &New Color")) << "its custom colours are not the menu's";
       return false;
     });
     Click(color->controlById(kPrefID_FirstColorButton));
