@@ -289,6 +289,19 @@ TEST_F(PrefDlgTest, TheSampleBoundsFollowTheMaximumAsItIsTyped) {
     EXPECT_TRUE(TestReports_TakeMessageBoxes().empty()) << "no message while typing";
     QTest::keyClick(maximum, Qt::Key_Backspace);
     EXPECT_EQ(sampling->Entries()[0].maximum, 100);
+    // OK checks both counts against the maximum as typed: the loci count typed above it and
+    // the plot count the sheet opened with (750).
+    auto* loci = qobject_cast<QLineEdit*>(sampling->controlById(1256));
+    loci->setFocus();
+    loci->selectAll();
+    QTest::keyClicks(loci, QStringLiteral("150"));
+    Ok(sheet);
+    EXPECT_TRUE(sheet.isVisible()) << "a count above the maximum keeps the sheet open";
+    const auto boxes = TestReports_TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].message, u"Please type a value between 20 and 100.");
+    EXPECT_EQ(loci->text(), QStringLiteral("100"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(sampling->controlById(1257))->text(), QStringLiteral("100"));
   });
 }
 
