@@ -1,6 +1,7 @@
 // Draws the pictures of the notation edit bar (24 x 24: icons 1510 ... 1526, greyed 1590 ...
-// 1606) and of the motion controller (38 x 20: icons 1490 ... 1493, greyed 1540 ... 1543)
-// into the folder given as the only argument. The pictures are kept in the repository; this
+// 1606), of the motion controller (38 x 20: icons 1490 ... 1493, greyed 1540 ... 1543) and of
+// the text format bar (24 x 24: icons 1500 ... 1503, greyed 1585 ... 1588) into the folder
+// given as the only argument. The pictures are kept in the repository; this
 // program is run by hand when one of them changes:
 //   g++ -std=c++20 -fPIC draw_bar_icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw_bar_icons
 //   QT_QPA_PLATFORM=offscreen ./draw_bar_icons .
@@ -183,6 +184,29 @@ void Save(const QString& folder, int id, int greyedId, const QImage& picture) {
   Greyed(picture).save(folder + QStringLiteral("/tool_%1.png").arg(greyedId));
 }
 
+void Format(QPainter& p, int index) {
+  switch (index) {
+    case 0: {  // bold
+      QFont font = Face(19, false, false);
+      font.setBold(true);
+      Glyphs(p, QStringLiteral("B"), font, {12, 12});
+      break;
+    }
+    case 1: Glyphs(p, QStringLiteral("I"), Face(20, true), {12, 12}); break;  // italic
+    case 2:                                                                    // underline
+      Glyphs(p, QStringLiteral("U"), Face(17, false, false), {12, 10});
+      Pen(p, kInk, 1.6);
+      p.drawLine(QPointF(6, 20.5), QPointF(18, 20.5));
+      break;
+    case 3:  // the notation palette: a root over a slot
+      Pen(p, kInk, 1.4);
+      p.drawPolyline(QPolygonF({{2, 13}, {5, 11}, {8, 20}, {12, 4}, {22, 4}}));
+      Glyphs(p, QStringLiteral("x"), Face(13, true), {17, 13}, kBlue);
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,5 +217,7 @@ int main(int argc, char** argv) {
     Save(folder, 1510 + i, 1590 + i, Picture({24, 24}, [i](QPainter& p) { Notation(p, i); }));
   for (int i = 0; i < 4; ++i)
     Save(folder, 1490 + i, 1540 + i, Picture({38, 20}, [i](QPainter& p) { Motion(p, i); }));
+  for (int i = 0; i < 4; ++i)
+    Save(folder, 1500 + i, 1585 + i, Picture({24, 24}, [i](QPainter& p) { Format(p, i); }));
   return 0;
 }

@@ -18,6 +18,10 @@ enum class Win_Bar { MotionController, Toolbox, NotationPalette, TextPalette };
 // OS_MotionBar_ShowPane calls it. Returns the one it replaces.
 using Win_MotionBarRefresher = std::function<void(int32_t pane)>;
 Win_MotionBarRefresher Win_SetMotionBarRefresher(Win_MotionBarRefresher refresher);
+// The text format bar shows the common style of the front sketch's text (enabled) or blank,
+// disabled controls; OS_UpdateTextPaletteAffordance calls it. Returns the one it replaces.
+using Win_TextPaletteSync = std::function<void(bool enabled)>;
+Win_TextPaletteSync Win_SetTextPaletteSync(Win_TextPaletteSync sync);
 
 class Win_FrontEndApp {
  public:

@@ -38,11 +38,13 @@
 #include "sketch/sketch_mouse.h"
 
 int32_t gNotationPaletteWanted = 0;
+int32_t gNotationPaletteStateOnly = 0;
 int32_t gFormatBarHiding = 0;
 int32_t gArcInteriorIsSector = 1;
 
 namespace {
 Win_MotionBarRefresher gMotionBarRefresher;
+Win_TextPaletteSync gTextPaletteSync;
 
 constexpr int32_t kScrollJobPriority = 5;
 constexpr int32_t kScrollJobDelay = 500;  // ms after the first change of a burst
@@ -278,7 +280,13 @@ void OS_ShowHideMotionController(int32_t hide) {
 
 void OS_ShowHideToolbox(int32_t hide) { ShowHideBar(Win_Bar::Toolbox, hide); }
 
-int32_t MFS_OS_ShowNotationPalette(int32_t show) { return ShowPalette(Win_Bar::NotationPalette, show); }
+int32_t MFS_OS_ShowNotationPalette(int32_t show) {
+  if (gNotationPaletteStateOnly) {
+    const QWidget* bar = BarWidget(Win_Bar::NotationPalette);
+    return bar && bar->isVisible() ? 1 : 0;
+  }
+  return ShowPalette(Win_Bar::NotationPalette, show);
+}
 
 void OS_ToggleNotationPaletteCommand(int32_t show) {
   if (!show) gNotationPaletteWanted = 0;
@@ -324,7 +332,11 @@ Win_MotionBarRefresher Win_SetMotionBarRefresher(Win_MotionBarRefresher refreshe
 }
 
 void OS_UpdateTextPaletteAffordance(int32_t, int32_t, int32_t, int32_t, int32_t enabled) {
-  if (QWidget* bar = BarWidget(Win_Bar::TextPalette)) bar->setEnabled(enabled != 0);
+  if (gTextPaletteSync) gTextPaletteSync(enabled != 0);
+}
+
+Win_TextPaletteSync Win_SetTextPaletteSync(Win_TextPaletteSync sync) {
+  return std::exchange(gTextPaletteSync, std::move(sync));
 }
 
 void OS_UpdatePasteAvailability() {

@@ -63,6 +63,7 @@
 #endif
 #include "shell/doc_template.h"
 #include "shell/fgx_toolbar.h"
+#include "shell/format_bar.h"
 #include "shell/frame_bars.h"
 #include "shell/script_view_bar.h"
 #include "shell/mfs_edit_bar.h"
@@ -262,7 +263,7 @@ int CMainFrame::OnCreate() {
 
   // 14-15.
   OS_Splash_Show(this, kSplashMode_StartUp);
-  m_wndFormatBar->FillFontList();
+  m_wndFormatBar->RebuildFontList();
 
   // 16. The default toolbox; a corrupt or empty one ends the program.
   m_defaultToolbox = gDefaultToolboxSource ? gDefaultToolboxSource() : Toolbox_GetDefaultToolbox();
@@ -946,18 +947,7 @@ void CMainFrame::OnColorButton() {
   OS_Color color = 0;
   bool have = false;
   if (id >= kID_FirstSwatch && id < kID_FirstSwatch + kOSColorTableSize) {
-    // The colour of the installed colour table, whose first word counts its colours.
-    const MemRef table = OS_GetDocumentColorTable();
-    const uint32_t index = static_cast<uint32_t>(id - kID_FirstSwatch);
-    if (table && GMem_GetHandleSize(table) >= 4 + 4 * (index + 1)) {
-      const auto* bytes = GMem_Ptr<const uint8_t>(table);
-      uint32_t count = 0;
-      std::memcpy(&count, bytes, 4);
-      if (index < count) {
-        std::memcpy(&color, bytes + 4 + 4 * index, 4);
-        have = true;
-      }
-    }
+    have = FormatBar_TableColor(id - kID_FirstSwatch, &color);
   } else {
     have = ChooseTextColorFromMenu(this, &color) != 0;
   }

@@ -119,6 +119,18 @@ constexpr ResourceString kResourceStrings[] = {
     {1202, "Target: None"},
     {1203, "Target: "},
     {1374, "Speed: "},
+    // The text format bar and the font dialogs.
+    {214, "This is not a valid number."},
+    {215, "The number must be between 1 and 1638."},
+    {1204, "Text Palette"},
+    {1246, "Change the font size of the selection\nFont Size"},
+    {1247, "Change the font of the selected text\nFont"},
+    {1248, "Set the color of the selected text\nColor"},
+    {1249, "Set the color of the selected text\nColor"},
+    {32882, "Makes selected text bold\nBold"},
+    {32883, "Underlines selected text\nUnderline"},
+    {32884, "Makes selected text italic\nItalic"},
+    {33910, "Show or hide the mathematical notation controls\nSymbolic Notation"},
     // The notation edit bar.
     {1205, "Symbolic Notation"},
     {32800, "Add a segment overbar\nSegment"},

@@ -40,6 +40,7 @@
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
 #include "shell/child_frame.h"
+#include "shell/format_bar.h"
 #include "shell/frame_bars.h"
 #include "shell/mfs_edit_bar.h"
 #include "shell/motion_bar.h"

@@ -31,6 +31,9 @@ void OS_CloseFrontDocumentWindow(int32_t argument);
 void OS_ConstructArcInterior(int32_t argument);
 
 extern int32_t gNotationPaletteWanted;  // the user has the notation palette on
+// Set around a hide of the notation palette that only records it as hidden and leaves its
+// window alone (the format bar going away takes it along by itself).
+extern int32_t gNotationPaletteStateOnly;
 extern int32_t gFormatBarHiding;        // set by the format bar around its own hiding
 extern int32_t gArcInteriorIsSector;    // 1 sector, 0 segment (initially 1)
 
