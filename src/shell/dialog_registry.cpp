@@ -4,6 +4,7 @@
 #include "shell/colorize_dlgs.h"
 #include "shell/custom_transforms_dialog.h"
 #include "shell/doc_options_dialog.h"
+#include "shell/font_dialogs.h"
 #include "shell/iterate_dlg.h"
 #include "shell/missing_givens_dialog.h"
 #include "shell/multi_label_dlg.h"
@@ -34,4 +35,5 @@ void Shell_RegisterDialogs() {
   PlotDialogs_Register();
   PlotDataDlg_Register();
   RDBDialog_Register();
+  FontDialogs_Register();
 }

@@ -4,6 +4,7 @@
 #include "shell/fgx_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,7 +268,10 @@ int CFGXDialog::CheckOrFail(bool condition, int32_t messageId, DataExchange& dx)
 bool CFGXDialog::ExchangeFloatExpression(int32_t id, float* value, DataExchange* dx) {
   QWidget* control = controlById(id);
   char16_t text[kFloatTextUnits] = {};
-  if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+  // An editable combo box's number is the text of its edit field.
+  const auto* combo = qobject_cast<const QComboBox*>(control);
+  const QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<const QLineEdit*>(control);
+  if (edit) {
     const std::u16string units = edit->text().left(kFloatTextUnits - 1).toStdU16String();
     std::memcpy(text, units.data(), units.size() * sizeof(char16_t));
   }

@@ -424,13 +424,16 @@ void COwnerDrawButton::paintEvent(QPaintEvent*) {
   if (draw) draw(painter);
 }
 
-CColorMenuButton::CColorMenuButton(QWidget* parent) : CMenuButton(0, parent) { setFocusPolicy(Qt::NoFocus); }
+CColorMenuButton::CColorMenuButton(QWidget* parent, bool joinsOnTheLeft)
+    : CMenuButton(0, parent), m_joinsOnTheLeft(joinsOnTheLeft) {
+  setFocusPolicy(Qt::NoFocus);
+}
 
 void CColorMenuButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Win_DrawItem item;
   item.dc = &painter;
-  item.rect = rect().adjusted(-2, 0, 0, 0);
+  item.rect = m_joinsOnTheLeft ? rect().adjusted(-2, 0, 0, 0) : rect().adjusted(0, 0, 2, 0);
   if (!isEnabled()) item.itemState |= kODS_Disabled;
   DrawItem(item);
 }

@@ -142,14 +142,18 @@ class COwnerDrawButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The colour menu button: a menu button whose face reaches 2 pixels past its left edge, so
-// that it joins the swatch beside it as one split button.
+// The colour menu button: a menu button whose face reaches 2 pixels past one edge (the left
+// one on the bar, the right one in the font dialogs), so that it joins the swatch beside it
+// as one split button.
 class CColorMenuButton : public CMenuButton {
  public:
-  explicit CColorMenuButton(QWidget* parent = nullptr);
+  explicit CColorMenuButton(QWidget* parent = nullptr, bool joinsOnTheLeft = true);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool m_joinsOnTheLeft;
 };
 
 class CFormatBar : public CImageListToolBar {

@@ -31,6 +31,7 @@
 #include "porvane/user_errors.h"
 #include "shell/dialog_exchange.h"
 #include "shell/fgx_dialog.h"
+#include "shell/font_dialogs.h"
 #include "shell/resource_strings.h"
 
 namespace {
@@ -538,7 +539,22 @@ bool PrefTextPage::OnCommand(int32_t id, int32_t code) {
     PrefDlg_OnApplyScopeClicked(this, id);
     return true;
   }
+  if (id == kPrefID_ChangeStyles && code == kWinBN_Clicked) {
+    OnChangeStyles();
+    return true;
+  }
   return FGXPropPage::OnCommand(id, code);
+}
+
+void PrefTextPage::OnChangeStyles() {
+  if (!Entries()) return;
+  // The dialog works on a copy: a Cancel leaves the page's styles as they were.
+  DlgPrefTextSheetRecord contents{};
+  DlgPref_GetTextStyleDialogContents(Entries(), &contents);
+  CFgxTextStyleDialog dialog(&contents, this);
+  const int ok = dialog.DoModal() == kIDOK ? 1 : 0;
+  DlgPref_SetTextStyleDialogResult(Entries(), &contents, ok);
+  PrefDlg_SetApplyScope(this, gPrefApplyScope);
 }
 
 // ---- Tools

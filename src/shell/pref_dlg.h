@@ -115,6 +115,8 @@ class PrefTextPage : public FGXPropPage {
   explicit PrefTextPage(DlgControl* entries);
   bool ExchangeControls(DataExchange& dx) override;
   bool OnCommand(int32_t id, int32_t code) override;
+  // "Change Individual Styles...": the text styles dialog over a copy of the page's styles.
+  void OnChangeStyles();
 };
 
 class PrefStylusPage : public FGXPropPage {

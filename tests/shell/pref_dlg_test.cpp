@@ -36,6 +36,8 @@
 #include "porvane/porv_init.h"
 #include "port/dialog_template.h"
 #include "port/port_seams.h"
+#include "mfs/mfs_style.h"
+#include "shell/font_dialogs.h"
 #include "shell/pref_dlg.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
@@ -149,6 +151,39 @@ TEST_F(PrefDlgTest, EveryPageOfBothSheetsShowsItsTextsWhole) {
         EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << sheet.GetPage(i)->Title().toStdString();
       }
     });
+}
+
+TEST_F(PrefDlgTest, ChangeIndividualStylesOpensTheTextStylesDialogWhoseOKReachesTheSketch) {
+  const MFS_Style before = sketch->header.prefs.textStyles[0];
+  // Edits the Labels style in the dialog the button opens, ending it with OK or Cancel.
+  const auto editLabels = [](FGXPropPage* text, bool ok) {
+    bool opened = false;
+    QTimer::singleShot(0, [&opened, ok] {
+      auto* dialog = dynamic_cast<CFgxTextStyleDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      opened = true;
+      EXPECT_EQ(dialog->TextType(), 0);
+      auto* sizes = qobject_cast<QComboBox*>(dialog->controlById(kFontDlg_SizeBox));
+      sizes->setEditText(QStringLiteral("40"));
+      Click(dialog->controlById(kFontDlg_Bold));
+      QTest::mouseClick(dialog->controlById(ok ? kWinID_OK : kWinID_Cancel), Qt::LeftButton);
+    });
+    QTest::mouseClick(text->controlById(kPrefID_ChangeStyles), Qt::LeftButton);
+    EXPECT_TRUE(opened);
+  };
+  Run(0, [&](CPrefDlg& sheet) {
+    FGXPropPage* text = Show(sheet, kPrefSheet_Text);
+    ASSERT_NE(text, nullptr);
+    editLabels(text, false);
+    Ok(sheet);
+  });
+  EXPECT_TRUE(MFS_Style_Equal(&sketch->header.prefs.textStyles[0], &before)) << "a cancelled dialog changes nothing";
+  Run(0, [&](CPrefDlg& sheet) {
+    editLabels(Show(sheet, kPrefSheet_Text), true);
+    Ok(sheet);
+  });
+  EXPECT_EQ(sketch->header.prefs.textStyles[0].attr[kMFSStyle_Size], 40);
+  EXPECT_EQ(sketch->header.prefs.textStyles[0].attr[kMFSStyle_Weight], before.attr[kMFSStyle_Weight] == 2 ? 1 : 2);
 }
 
 TEST_F(PrefDlgTest, OneApplyToBoxStaysCheckedAndWithoutASketchBothAreDisabled) {
