@@ -52,9 +52,9 @@ constexpr int kItemTextIndent = 6;
 // The controls of one style, placed dx units to the right.
 #define FONT_STYLE_CONTROLS(dx)                                                               \
   C{-1, K::Static, u"&Font:", (dx) + 7, 7, 120, 8},                                           \
-      C{kFontDlg_FontList, K::DropList, u"", (dx) + 7, 17, 120, 120},                         \
+      C{kFontDlg_FontList, K::DropList, u"", (dx) + 7, 17, 120, 13},                         \
       C{-1, K::Static, u"&Size:", (dx) + 134, 7, 40, 8},                                      \
-      C{kFontDlg_SizeBox, K::ComboEdit, u"", (dx) + 134, 17, 40, 120},                        \
+      C{kFontDlg_SizeBox, K::ComboEdit, u"", (dx) + 134, 17, 40, 13},                        \
       C{kFontDlg_Bold, K::ThreeStateBox, u"&Bold", (dx) + 7, 37, 60, 10},                     \
       C{kFontDlg_Italic, K::ThreeStateBox, u"&Italic", (dx) + 7, 50, 60, 10},                 \
       C{kFontDlg_Underline, K::ThreeStateBox, u"&Underline", (dx) + 7, 63, 60, 10},           \
@@ -76,8 +76,8 @@ constexpr std::array kTextStylesControls = {
     C{kTextStyleDlg_TypeList, K::ListBox, u"", 7, 7, 82, 107},
     FONT_STYLE_CONTROLS(88),
     C{-1, K::Static, u"Apply to:", 7, 122, 40, 8},
-    C{kPrefID_ThisSketch, K::CheckBox, u"This Sketch", 48, 121, 60, 10},
-    C{kPrefID_NewSketches, K::CheckBox, u"New Sketches", 110, 121, 64, 10},
+    C{kPrefID_ThisSketch, K::CheckBox, u"This Sketch", 48, 121, 66, 10},
+    C{kPrefID_NewSketches, K::CheckBox, u"New Sketches", 118, 121, 74, 10},
     C{kWinID_Help, K::PushButton, u"&Help", 7, 138, 50, 14, kWinStyle_Hidden},
     C{kWinID_Cancel, K::PushButton, u"Cancel", 158, 138, 50, 14},
     C{kWinID_OK, K::DefPushButton, u"OK", 212, 138, 50, 14},
