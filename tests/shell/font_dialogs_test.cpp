@@ -216,7 +216,9 @@ TEST_F(FontDialogsTest, TheColourMenuMarksTheContrastColourAndAColourTouchesOnly
   ASSERT_EQ(OS_GetStyleColor(&style, &color), 1);
   EXPECT_EQ(color, colours[5]);
   for (int i = 0; i < kMFSStyleAttributeCount; ++i) {
-    if (i < kMFSStyle_Red || i > kMFSStyle_Blue) EXPECT_EQ(style.attr[i], before.attr[i]) << i;
+    if (i < kMFSStyle_Red || i > kMFSStyle_Blue) {
+      EXPECT_EQ(style.attr[i], before.attr[i]) << i;
+    }
   }
   gMenuWnd = previousMenuWindow;
 }

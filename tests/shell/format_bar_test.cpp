@@ -305,7 +305,9 @@ TEST_F(FormatBarTest, TheColourMenuMarksTheTextColourAndAppliesTheChoiceOnly) {
   ASSERT_EQ(OS_GetStyleColor(&after, &color), 1);
   EXPECT_EQ(color, colours[6]);
   for (int i = 0; i < kMFSStyleAttributeCount; ++i) {
-    if (i < kMFSStyle_Red || i > kMFSStyle_Blue) EXPECT_EQ(after.attr[i], before.attr[i]) << i;
+    if (i < kMFSStyle_Red || i > kMFSStyle_Blue) {
+      EXPECT_EQ(after.attr[i], before.attr[i]) << i;
+    }
   }
 
   // The other-colour button asks the chooser, starting from the text's colour.

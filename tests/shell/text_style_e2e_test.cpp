@@ -125,6 +125,8 @@ class TextStyleE2E : public ::testing::Test {
     TextIntrinsic intrinsic{};
     MFS_StreamInOptions options = {nullptr, nullptr, 9, 0, 0};
     EXPECT_LE(MFS_StreamIn(&intrinsic.root, "<T'Hello'>", &options), 1);
+    intrinsic.style.attr[kMFSStyle_Font] = 1;
+    intrinsic.style.attr[kMFSStyle_Size] = 12;
     intrinsic.left = 60;
     intrinsic.top = 60;
     GObjAllocSpec spec{};
