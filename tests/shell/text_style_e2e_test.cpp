@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/selection_commands.h"
@@ -56,20 +57,22 @@ T* Open() {
   return nullptr;
 }
 
-// Calls the act once a visible T exists (within two seconds).
+// Calls the act once a visible T exists (within two seconds). Each pending timer owns the
+// poll; the poll only knows itself weakly, so nothing is left behind.
 template <class T>
 void WhenOpen(const std::function<void(T&)>& act, bool* done) {
-  auto tries = std::make_shared<int>(0);
   auto poll = std::make_shared<std::function<void()>>();
-  *poll = [act, done, tries, poll] {
+  std::weak_ptr<std::function<void()>> self = poll;
+  *poll = [act, done, self, tries = 0]() mutable {
     if (T* window = Open<T>()) {
       *done = true;
       act(*window);
       return;
     }
-    if (++*tries < 100) QTimer::singleShot(20, *poll);
+    if (++tries < 100)
+      if (auto again = self.lock()) QTimer::singleShot(20, [again] { (*again)(); });
   };
-  QTimer::singleShot(20, *poll);
+  QTimer::singleShot(20, [poll] { (*poll)(); });
 }
 
 // Runs the command from the program's own event loop, as a menu choice runs it: the loops of
