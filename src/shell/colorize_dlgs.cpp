@@ -31,7 +31,7 @@ constexpr int32_t kZeroLabels[3] = {1225, 1221, 1219};
 constexpr int32_t kOneLabels[3] = {1226, 1222, 1220};
 
 // The three range columns: a radio button over its ramp, and under the ramp its two labels.
-constexpr int16_t kColumnX[3] = {14, 120, 226};
+constexpr int16_t kColumnX[3] = {14, 117, 220};
 constexpr int16_t kRampWidth = 96;
 
 constexpr std::array kUniControls = {
@@ -45,20 +45,20 @@ constexpr std::array kUniControls = {
     Win_TemplateControl{-1, Win_ControlKind::Static, u"&To:", 140, 38, 16, 8},
     Win_TemplateControl{kToEdit, Win_ControlKind::Edit, u"", 158, 36, 80, 12},
     Win_TemplateControl{-1, Win_ControlKind::GroupBox, u"Color Range", 7, 58, 330, 66},
-    Win_TemplateControl{1171, Win_ControlKind::RadioButton, u"&Don't Repeat", kColumnX[0], 70, 104, 10, kWinStyle_Group},
-    Win_TemplateControl{1172, Win_ControlKind::RadioButton, u"Repeat &One-Way", kColumnX[1], 70, 104, 10},
-    Win_TemplateControl{1173, Win_ControlKind::RadioButton, u"Repeat &Bidirectionally", kColumnX[2], 70, 104, 10},
+    Win_TemplateControl{1171, Win_ControlKind::RadioButton, u"&Don't Repeat", kColumnX[0], 70, 102, 10, kWinStyle_Group},
+    Win_TemplateControl{1172, Win_ControlKind::RadioButton, u"Repeat &One-Way", kColumnX[1], 70, 102, 10},
+    Win_TemplateControl{1173, Win_ControlKind::RadioButton, u"Repeat &Bidirectionally", kColumnX[2], 70, 102, 10},
     Win_TemplateControl{1218, Win_ControlKind::Custom, u"Don't Repeat", kColumnX[0], 84, kRampWidth, 16},
     Win_TemplateControl{1217, Win_ControlKind::Custom, u"One Way", kColumnX[1], 84, kRampWidth, 16},
     Win_TemplateControl{1216, Win_ControlKind::Custom, u"Bidirectionally", kColumnX[2], 84, kRampWidth, 16},
     // Placed about under the ramp's marks at 0 and 1 (a third and two thirds along); the
     // dialog centres them on the marks' columns once the ramps have their size.
-    Win_TemplateControl{1225, Win_ControlKind::Static, u"0.0", kColumnX[0] + 14, 102, 34, 10, kWinStyle_Center | kWinStyle_NoWrap},
-    Win_TemplateControl{1226, Win_ControlKind::Static, u"1.0", kColumnX[0] + 48, 102, 34, 10, kWinStyle_Center | kWinStyle_NoWrap},
-    Win_TemplateControl{1221, Win_ControlKind::Static, u"0.0", kColumnX[1] + 14, 102, 34, 10, kWinStyle_Center | kWinStyle_NoWrap},
-    Win_TemplateControl{1222, Win_ControlKind::Static, u"1.0", kColumnX[1] + 48, 102, 34, 10, kWinStyle_Center | kWinStyle_NoWrap},
-    Win_TemplateControl{1219, Win_ControlKind::Static, u"0.0", kColumnX[2] + 14, 102, 34, 10, kWinStyle_Center | kWinStyle_NoWrap},
-    Win_TemplateControl{1220, Win_ControlKind::Static, u"1.0", kColumnX[2] + 48, 102, 34, 10, kWinStyle_Center | kWinStyle_NoWrap},
+    Win_TemplateControl{1225, Win_ControlKind::Static, u"0.0", kColumnX[0] + 16, 102, 28, 10, kWinStyle_Center | kWinStyle_NoWrap},
+    Win_TemplateControl{1226, Win_ControlKind::Static, u"1.0", kColumnX[0] + 48, 102, 28, 10, kWinStyle_Center | kWinStyle_NoWrap},
+    Win_TemplateControl{1221, Win_ControlKind::Static, u"0.0", kColumnX[1] + 16, 102, 28, 10, kWinStyle_Center | kWinStyle_NoWrap},
+    Win_TemplateControl{1222, Win_ControlKind::Static, u"1.0", kColumnX[1] + 48, 102, 28, 10, kWinStyle_Center | kWinStyle_NoWrap},
+    Win_TemplateControl{1219, Win_ControlKind::Static, u"0.0", kColumnX[2] + 16, 102, 28, 10, kWinStyle_Center | kWinStyle_NoWrap},
+    Win_TemplateControl{1220, Win_ControlKind::Static, u"1.0", kColumnX[2] + 48, 102, 28, 10, kWinStyle_Center | kWinStyle_NoWrap},
     Win_TemplateControl{kWinID_Help, Win_ControlKind::PushButton, u"&Help", 7, 130, 50, 14},
     Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"Cancel", 233, 130, 50, 14},
     Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"OK", 287, 130, 50, 14},
@@ -76,9 +76,9 @@ constexpr std::array kTriControls = {
     Win_TemplateControl{-1, Win_ControlKind::Static, u"&To:", 140, 38, 16, 8},
     Win_TemplateControl{kToEdit, Win_ControlKind::Edit, u"", 158, 36, 80, 12},
     Win_TemplateControl{-1, Win_ControlKind::GroupBox, u"Color Range", 7, 58, 330, 28},
-    Win_TemplateControl{1171, Win_ControlKind::RadioButton, u"&Don't Repeat", kColumnX[0], 70, 104, 10, kWinStyle_Group},
-    Win_TemplateControl{1172, Win_ControlKind::RadioButton, u"Repeat &One-Way", kColumnX[1], 70, 104, 10},
-    Win_TemplateControl{1173, Win_ControlKind::RadioButton, u"Repeat &Bidirectionally", kColumnX[2], 70, 104, 10},
+    Win_TemplateControl{1171, Win_ControlKind::RadioButton, u"&Don't Repeat", kColumnX[0], 70, 102, 10, kWinStyle_Group},
+    Win_TemplateControl{1172, Win_ControlKind::RadioButton, u"Repeat &One-Way", kColumnX[1], 70, 102, 10},
+    Win_TemplateControl{1173, Win_ControlKind::RadioButton, u"Repeat &Bidirectionally", kColumnX[2], 70, 102, 10},
     Win_TemplateControl{kWinID_Help, Win_ControlKind::PushButton, u"&Help", 7, 92, 50, 14},
     Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"Cancel", 233, 92, 50, 14},
     Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"OK", 287, 92, 50, 14},

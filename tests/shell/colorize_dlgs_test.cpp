@@ -2,6 +2,7 @@
 // the record shown and saved quietly on each click and keystroke (a bound that does not parse
 // only refused until OK), the labels that follow the domain and sit under the ramps' marks,
 // a ramp click choosing its mode, and the ramp's columns in colour and grey.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include "select/selection.h"
 #include "shell/colorize_dlgs.h"
 #include "support/kinds_fixture.h"
+#include "support/layout_faults.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -99,6 +101,19 @@ TEST_F(ColorizeDlgsTest, TheSpaceLabelIsSingularForOneObjectToColour) {
       EXPECT_EQ(singular->isVisible(), k.singular) << k.oneValue << " " << k.selected;
       EXPECT_NE(plural->isVisible(), k.singular) << k.oneValue << " " << k.selected;
       EXPECT_EQ(Text(*dialog, 1224), k.oneValue ? QStringLiteral("Show Object In:") : QStringLiteral("Show Object Using:"));
+    });
+  }
+}
+
+TEST_F(ColorizeDlgsTest, BothDialogsShowEveryTextWholeAndNoControlCoversAnother) {
+  for (const bool oneValue : {true, false}) {
+    std::unique_ptr<CFGXDialog> dialog;
+    if (oneValue)
+      dialog = std::make_unique<CUniColorizeDlg>(Request(kDialogKind_UnivariateColorization));
+    else
+      dialog = std::make_unique<CTriColorizeDlg>(Request(kDialogKind_TrivariateColorization));
+    RunWith(*dialog, [&] {
+      EXPECT_THAT(Test_LayoutFaults(dialog.get()), ::testing::IsEmpty()) << oneValue;
     });
   }
 }
