@@ -66,7 +66,7 @@ constexpr Win_DialogTemplate kValueTemplate{306, u"Plot Value", 230, 83, kValueC
 
 constexpr std::array kCurveControls = {
     Win_TemplateControl{kPlotID_CurveName, K::Custom, u"", 7, 8, 60, 14},
-    Win_TemplateControl{kPlotID_RowStart, K::Static, u"=     (", 69, 8, 22, 14, kWinStyle_NoWrap},
+    Win_TemplateControl{kPlotID_RowStart, K::Static, u"=     (", 68, 8, 23, 14, kWinStyle_NoWrap},
     Win_TemplateControl{kPlotID_FirstNotation, K::Custom, u"", 92, 8, 56, 14},
     Win_TemplateControl{kPlotID_RowMiddle, K::Static, u",", 150, 8, 5, 14, kWinStyle_NoWrap},
     Win_TemplateControl{kPlotID_SecondNotation, K::Custom, u"", 157, 8, 56, 14},

@@ -3,6 +3,7 @@
 // italicizes labels); a column without numbers is grayed and the title cannot be chosen,
 // however the menu is answered; choosing the current column changes nothing, another one
 // shows in the sample at once; Plot plots the chosen columns.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -36,6 +37,7 @@
 #include "shell/plot_data_dlg.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
+#include "support/layout_faults.h"
 #include "support/mfs_describe.h"
 
 namespace {
@@ -133,7 +135,9 @@ TEST_F(PlotDataDlgTest, PolarRenamesTheButtonsAndTheMenuTitlesInTheLabelsStyle) 
       EXPECT_EQ(dialog->ColumnButton(1)->text(), QStringLiteral("y"));
       EXPECT_EQ(dialog->ColumnButton(0)->font().italic(), italic != 0);
       EXPECT_EQ(OpenMenu(dialog, 1, -1).at(0).text, "y");
+      EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty()) << italic;
       QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->controlById(kPlotDataID_Polar)), Qt::LeftButton);
+      EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty()) << "polar " << italic;
       EXPECT_EQ(dialog->ColumnButton(0)->text(), QStringLiteral("r"));
       EXPECT_EQ(dialog->ColumnButton(1)->text(), QStringLiteral("\u03B8"));
       EXPECT_EQ(dialog->ColumnButton(1)->font().italic(), italic != 0);

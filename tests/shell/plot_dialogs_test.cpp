@@ -6,6 +6,7 @@
 // typed over it starts a number again; Delete empties an object field; a long name widens
 // the dialog up to 800 pixels without shrinking a field below its place. Plot Curve's Plot
 // waits for both functions.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -49,6 +50,7 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_mouse.h"
 #include "support/kinds_fixture.h"
+#include "support/layout_faults.h"
 #include "support/mfs_describe.h"
 #include "support/test_reports.h"
 #include "support/view_document.h"
@@ -224,6 +226,30 @@ TEST_F(PlotDialogsShellTest, PolarConvertsTheFieldsAndNamesTheAngleUnit) {
       EXPECT_NEAR(FieldNumber(dialog->Second()), 1, 1e-3) << "and back";
     });
     UIC_PlotPoints_actionProc(0);
+  }
+}
+
+TEST_F(PlotDialogsShellTest, EachDialogShowsEveryTextWholeAndNoControlCoversAnother) {
+  Function();  // Plot Curve opens only over a sketch with functions to choose.
+  const GObj segment = Build(Segment_C, {PointAt(100, 100), PointAt(300, 100)});
+  DeselectAll();
+  Select(segment);
+  struct Case {
+    const char* name;
+    void (*open)(int32_t);
+    bool polar;
+  };
+  for (const Case c : {Case{"points", UIC_PlotPoints_actionProc, false}, Case{"polar points", UIC_PlotPoints_actionProc, true},
+                       Case{"value", UIC_PlotValue_actionProc, false},
+                       Case{"curve", UIC_PlotParametricCurve_actionProc, false}}) {
+    bool played = false;
+    WhenOpen<CPlotDialog>([&](CPlotDialog* dialog) {
+      played = true;
+      if (c.polar) QTest::mouseClick(Button(dialog, kPlotID_Polar), Qt::LeftButton);
+      EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty()) << c.name;
+    });
+    c.open(0);
+    EXPECT_TRUE(played) << c.name;
   }
 }
 
