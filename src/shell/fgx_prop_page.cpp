@@ -118,6 +118,15 @@ bool FGXPropPage::OnKillActive() {
   return true;
 }
 
+QWidget* FGXPropPage::ExtentWidget() const {
+  const int32_t id = GetExtentControl();
+  if (id != kUnnamedControlId) return controlById(id);
+  // The unnamed controls share one id: the first of them stands for the page's extent.
+  for (QWidget* control : Controls())
+    if (Win_ControlId(control) < 0) return control;
+  return nullptr;
+}
+
 void FGXPropPage::UndoGrowth() {
   if (m_grown) GrowSheet(-1);
 }
@@ -141,7 +150,7 @@ void FGXPropPage::GrowSheet(int sign) {
       QTimer::singleShot(0, this, [this] { RegrowSheet(); });
       return;
     }
-    QWidget* extent = controlById(GetExtentControl());
+    QWidget* extent = ExtentWidget();
     if (!extent) return;
     const QRect extentRect(extent->mapToGlobal(QPoint(0, 0)), extent->size());
     const QRect tabRect(tabs->mapToGlobal(QPoint(0, 0)), tabs->size());

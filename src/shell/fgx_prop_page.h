@@ -24,6 +24,9 @@ using FGXPropPageIdMap = int32_t (*)(int32_t pageKind, int32_t index);
 // sheets open on next.
 extern int32_t gLastExchangedSheet;
 
+// The id that a template's unnamed controls have as a page's extent control.
+constexpr int32_t kUnnamedControlId = 0xFFFF;
+
 class FGXPropPage : public QWidget, public Win_ControlHost {
  public:
   FGXPropPage(const Win_DialogTemplate& pageTemplate, int32_t extentControlId, DlgControl* entries, void* target,
@@ -37,6 +40,8 @@ class FGXPropPage : public QWidget, public Win_ControlHost {
   // Exchanges every entry that has a control on the page; false when a typed value was refused.
   virtual bool ExchangeControls(DataExchange& dx);
   virtual int32_t GetExtentControl() const { return m_extentControlId; }
+  // The control of the extent id: for the id of the unnamed controls, the first unnamed one.
+  QWidget* ExtentWidget() const;
   void SetHelpTopic(int32_t topic) { m_helpTopic = topic; }
 
   // A numeric edit in the place of the page's edit control (a child of the page); none when

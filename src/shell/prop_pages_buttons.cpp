@@ -77,7 +77,7 @@ constexpr std::array kLinkControls = {
 constexpr Win_DialogTemplate kLinkTemplate{187, u"Link", 230, 140, kLinkControls};
 
 constexpr std::array kPresentControls = {
-    Win_TemplateControl{-1, kStatic, u"Present actions:", 7, 6, 68, 10},
+    Win_TemplateControl{kPropID_PresentModeCaption, kStatic, u"Present actions:", 7, 6, 68, 10},
     Win_TemplateControl{kPropID_PresentTogether, kRadio, u"Simultaneously", 76, 6, 76, 10, kWinStyle_Group},
     Win_TemplateControl{kPropID_PresentInTurn, kRadio, u"Sequentially", 154, 6, 66, 10},
     Win_TemplateControl{kPropID_PresentDeselect, kCheck, u"Deselect All Objects", 7, 22, 200, 10},
@@ -256,7 +256,7 @@ bool PropMoveButtonPage::OnCommand(int32_t id, int32_t code) {
 // Scroll page.
 
 PropButtonPage::PropButtonPage(DlgControl* controls, GObj target, FGXPropPageIdMap idMap)
-    : FGXPropPage(kScrollTemplate, 0xFFFF, controls, TargetPointer(target), idMap, kPropertySheet_ScrollButton,
+    : FGXPropPage(kScrollTemplate, kUnnamedControlId, controls, TargetPointer(target), idMap, kPropertySheet_ScrollButton,
                   DlgProp_GetSheetControlCount(kPropertySheet_ScrollButton)) {}
 
 // ---------------------------------------------------------------------------------------
@@ -293,6 +293,8 @@ void PropPresentButtonPage::ArrangeControls() {
   const bool single = (mode.flags & kDlgControlFlag_Visible) == 0;
   EnableControl(this, kPropID_PresentLastStops, !single);
   ShowControl(this, kPropID_PresentSingle, single);
+  // Without the choice its caption would lead nowhere.
+  ShowControl(this, kPropID_PresentModeCaption, !single);
 }
 
 bool PropPresentButtonPage::OnCommand(int32_t id, int32_t code) {

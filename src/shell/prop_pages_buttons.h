@@ -36,6 +36,7 @@ enum : int32_t {
   kPropID_LinkURLText = 1153,
   kPropID_LinkOnePage = 1212,
   kPropID_LinkButtonCaption = 1364,
+  kPropID_PresentModeCaption = 1304,
   kPropID_PresentTogether = 1305,
   kPropID_PresentInTurn = 1306,
   kPropID_PresentDeselect = 1160,

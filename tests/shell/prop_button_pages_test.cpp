@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -159,6 +160,7 @@ TEST_F(PropButtonPagesTest, SelectAfterShowingIsOfferedOnlyWhenTheButtonShowsObj
     ASSERT_NE(dynamic_cast<PropHideShowButtonPage*>(sheet.GetActivePage()), nullptr);
     EXPECT_TRUE(Control<QRadioButton>(sheet, kPropID_ShowHideHide)->isChecked());
     EXPECT_FALSE(Enabled(sheet, kPropID_SelectAfter)) << "hiding selects nothing";
+    Snapshot(sheet, QStringLiteral("-hideshow"));
     Click(sheet, kPropID_ShowHideToggle);
     EXPECT_TRUE(Enabled(sheet, kPropID_SelectAfter));
     Click(sheet, kPropID_SelectAfter);
@@ -183,6 +185,7 @@ TEST_F(PropButtonPagesTest, MoveSpeedsComeFromTheListAndTheDestinationChoiceStay
     std::vector<QString> items;
     for (int i = 0; i < speed->count(); ++i) items.push_back(speed->itemText(i));
     EXPECT_EQ(items, (std::vector<QString>{"slow", "medium", "fast", "instant"}));
+    Snapshot(sheet, QStringLiteral("-move"));
     speed->setFocus();
     for (int i = speed->currentIndex(); i < 3; ++i) {
       QTest::keyClick(speed, Qt::Key_Down);
@@ -200,6 +203,11 @@ TEST_F(PropButtonPagesTest, ScrollTakesTheCenterChoice) {
   const GObj button = Button(kButton_Scroll, {a});
   Open(button, kPropertySheet_ScrollButton, [&](CPropDlg& sheet) {
     EXPECT_TRUE(Control<QRadioButton>(sheet, kPropID_ScrollTopLeft)->isChecked());
+    Snapshot(sheet, QStringLiteral("-scroll"));
+    // The page's extent is its first unnamed control, the group box.
+    auto* group = qobject_cast<QGroupBox*>(sheet.GetActivePage()->ExtentWidget());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QStringLiteral("Scroll Point To: "));
     Click(sheet, kPropID_ScrollCenter);
     PressOK(sheet);
   });
@@ -214,6 +222,7 @@ TEST_F(PropButtonPagesTest, PresentationShowsOnlyTheControlsOfItsMode) {
     EXPECT_FALSE(Shown(sheet, kPropID_PresentPauseGroup));
     EXPECT_FALSE(Shown(sheet, kPropID_PresentSeconds)) << "no elapsed time chosen";
     EXPECT_FALSE(Shown(sheet, kPropID_PresentSingle));
+    EXPECT_TRUE(Shown(sheet, kPropID_PresentModeCaption));
     EXPECT_TRUE(Enabled(sheet, kPropID_PresentLastStops));
     Click(sheet, kPropID_PresentElapsed);
     EXPECT_TRUE(Shown(sheet, kPropID_PresentSeconds) && Shown(sheet, kPropID_PresentSecondsUnit));
@@ -238,7 +247,9 @@ TEST_F(PropButtonPagesTest, PresentationShowsOnlyTheControlsOfItsMode) {
     EXPECT_TRUE(Shown(sheet, kPropID_PresentSingle));
     EXPECT_FALSE(Enabled(sheet, kPropID_PresentLastStops));
     EXPECT_FALSE(Shown(sheet, kPropID_PresentTogether)) << "one action has no present mode";
+    EXPECT_FALSE(Shown(sheet, kPropID_PresentModeCaption)) << "nor a caption for it";
     EXPECT_TRUE(Shown(sheet, kPropID_PresentStopGroup));
+    Snapshot(sheet, QStringLiteral("-presentation-single"));
   });
 }
 
@@ -399,6 +410,7 @@ TEST_F(PropLinkPageTest, AOnePageDocumentOffersOnlyTheAddressAndTypingItChoosesI
     for (const int32_t id : {kPropID_LinkPageMenu, kPropID_LinkButtonMenu, kPropID_LinkButtonCaption})
       EXPECT_FALSE(Shown(sheet, id)) << id;
     EXPECT_TRUE(Shown(sheet, kPropID_LinkOnePage));
+    Snapshot(sheet, QStringLiteral("-link-one-page"));
     EXPECT_FALSE(Enabled(sheet, kPropID_LinkPage));
     EXPECT_TRUE(Control<QRadioButton>(sheet, kPropID_LinkPage)->isChecked()) << "loading the address chose nothing";
     Click(sheet, kPropID_LinkURL);
@@ -487,7 +499,8 @@ TEST_F(PropAnimationPageTest, EachRootShowsItsSentenceAndAValueGrowsTheSheetForI
 TEST_F(PropAnimationPageTest, ChangesThroughTheWidgetsReachTheCoreAndLeavingTheFlashEnds) {
   const GObj parameter = TestParameter(ScalarParameter_Genus, 2.0);
   const GObj on = Build(OnPath_C, {ab}, {0.5});
-  const GObj button = Button(kButton_Animate, {parameter, on});
+  const GObj onCircle = Build(OnPath_C, {Build(Circle_C, {a, b})}, {0.25});
+  const GObj button = Button(kButton_Animate, {parameter, on, onCircle});
   std::vector<QString> directions;
   QString chosenMenuItem;
   Port_SetMenuExecHandler([&](QMenu* menu, const QPoint&) -> QAction* {
@@ -538,6 +551,25 @@ TEST_F(PropAnimationPageTest, ChangesThroughTheWidgetsReachTheCoreAndLeavingTheF
     EXPECT_EQ(speed->selectedText(), speed->text());
     QTest::keyClicks(speed, QStringLiteral("2"));
     EXPECT_EQ(page->SpeedButton()->text(), QStringLiteral("other…"));
+    Snapshot(sheet, QStringLiteral("-animate-point"));
+
+    // The point on its circle: circular directions; "Once Only" can be had but for
+    // bidirectional motion, which shows it unchecked and fixed.
+    ChooseRoot(sheet, 2);
+    chosenMenuItem = QStringLiteral("clockwise");
+    QTest::mouseClick(page->DirectionButton(), Qt::LeftButton);
+    EXPECT_EQ(directions,
+              (std::vector<QString>{"counter-clockwise", "counter-clockwise", "clockwise", "bidirectional", "random"}));
+    auto* once = Control<QAbstractButton>(sheet, kAnimID_Once);
+    ASSERT_TRUE(once->isEnabled());
+    Click(sheet, kAnimID_Once);
+    EXPECT_TRUE(once->isChecked());
+    chosenMenuItem = QStringLiteral("bidirectional");
+    QTest::mouseClick(page->DirectionButton(), Qt::LeftButton);
+    EXPECT_TRUE(Shown(sheet, kAnimID_Once));
+    EXPECT_FALSE(once->isEnabled());
+    EXPECT_FALSE(once->isChecked());
+    ChooseRoot(sheet, 1);
 
     EXPECT_TRUE(Flashing(on));
     ClickTab(sheet, 0);
@@ -553,6 +585,8 @@ TEST_F(PropAnimationPageTest, ChangesThroughTheWidgetsReachTheCoreAndLeavingTheF
             kRootDirection_Random);
   EXPECT_NE(Flags(button, 1) & kRootFlag_CustomSpeed, 0u);
   EXPECT_DOUBLE_EQ(Real(button, 1, kRootCell_Speed), 6.0) << "2 shown is 3 times that inside";
+  EXPECT_EQ(static_cast<int32_t>((Flags(button, 2) & kRootFlag_DirectionMask) >> kRootFlag_DirectionShift),
+            kRootDirection_Both);
   EXPECT_FALSE(Flashing(on));
 }
 
