@@ -243,7 +243,16 @@ void TakePlace(QWidget* control, QWidget* replacement) {
     }
   for (QLabel* label : parent->findChildren<QLabel*>())
     if (label->buddy() == control) label->setBuddy(replacement);
-  if (TakesFocus(replacement)) QWidget::setTabOrder(control, replacement);
+  if (TakesFocus(replacement)) {
+    // Tab reaches the replacement where it reached the control. A control that took no focus
+    // (a drawn placeholder) has no such place: the replacement follows the last control
+    // before it that takes the focus, or stays last when none does.
+    QWidget* after = TakesFocus(control) ? control : nullptr;
+    for (QWidget* w = control->previousInFocusChain(); !after && w && w != control && w != control->window();
+         w = w->previousInFocusChain())
+      if (TakesFocus(w) && w != replacement && !replacement->isAncestorOf(w)) after = w;
+    if (after) QWidget::setTabOrder(after, replacement);
+  }
   // Shown as the control would be when its window shows (a control not shown yet counts).
   replacement->setVisible(control->isVisibleTo(parent));
   control->hide();

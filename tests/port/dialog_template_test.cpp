@@ -1,5 +1,6 @@
 // The template builder: every kind becomes its control under its id, in tab order, with its
-// style bits; radio buttons group by runs; a three-state box cycles as the system's does; and
+// style bits; a control replaced in place keeps its place in the Tab order (a drawn
+// placeholder that took no focus lends its template place); radio buttons group by runs; a three-state box cycles as the system's does; and
 // the controls report clicks, changes, choices and focus to OnCommand with their codes.
 #include <gtest/gtest.h>
 
@@ -132,6 +133,34 @@ TEST(DialogTemplate, ControlsReportTheirNotifications) {
   QTest::keyClick(&dialog, Qt::Key_Return);
   EXPECT_TRUE(Noted(dialog, kWinID_OK, kWinBN_Clicked)) << "Return presses the default button";
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(DialogTemplate, AFocusableReplacementOfADrawnControlTakesItsTemplatePlaceInTheTabOrder) {
+  static constexpr std::array kRow = {
+      Win_TemplateControl{201, Win_ControlKind::Edit, u"", 4, 4, 40, 12},
+      Win_TemplateControl{202, Win_ControlKind::Custom, nullptr, 48, 4, 40, 12},
+      Win_TemplateControl{203, Win_ControlKind::Custom, nullptr, 92, 4, 40, 12},
+      Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"OK", 4, 24, 30, 14},
+  };
+  static constexpr Win_DialogTemplate kRowTemplate{902, u"Row", 140, 44, kRow};
+  Win_TemplateDialog dialog(kRowTemplate, nullptr);
+  QWidget* edit = dialog.controlById(201);
+  QWidget* ok = dialog.controlById(kWinID_OK);
+  // Made without a parent, as the notation windows are, then put in place.
+  auto* first = new QPushButton();
+  auto* second = new QPushButton();
+  ASSERT_TRUE(Win_ReplaceControl(dialog.controlById(202), first));
+  ASSERT_TRUE(Win_ReplaceControl(dialog.controlById(203), second));
+  EXPECT_EQ(dialog.controlById(202), first);
+  // The next control that Tab stops at.
+  auto next = [](QWidget* w) {
+    do w = w->nextInFocusChain();
+    while (w->focusPolicy() == Qt::NoFocus);
+    return w;
+  };
+  EXPECT_EQ(next(edit), first);
+  EXPECT_EQ(next(first), second);
+  EXPECT_EQ(next(second), ok) << "not after the buttons";
 }
 
 }  // namespace

@@ -433,6 +433,11 @@ TEST_F(PlotDialogsShellTest, PlotValueExplainsItsPathAndOffersPlotForAValueOnIt)
     EXPECT_EQ(MFS_PlainText(dialog->Description()->Tree()), "Domain: [0.0 .. 1.0]");
     EXPECT_TRUE(plot->isEnabled());
     EXPECT_TRUE(dialog->Value()->Edit()->hasFocus());
+    Key(dialog, Qt::Key_Tab);
+    EXPECT_TRUE(dialog->Path()->hasFocus()) << "Tab goes from the value to the path";
+    Key(dialog, Qt::Key_Tab);
+    EXPECT_TRUE(Button(dialog, kWinID_Help)->hasFocus()) << "and then to the buttons";
+    dialog->Value()->SetFocus();
     const int opened = dialog->height();
     Retype(dialog, dialog->Value(), QStringLiteral("1.5"));
     EXPECT_FALSE(plot->isEnabled()) << "outside the segment";
