@@ -244,6 +244,16 @@ bool CDocOptListBox::eventFilter(QObject* watched, QEvent* event) {
       BeginDrag(index);
       return true;
     }
+    case QEvent::MouseButtonDblClick: {
+      // The presses are taken for dragging, so the list never sees a double click of its own.
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) return false;
+      const int index = ItemFromPoint(mouse->globalPosition().toPoint(), false, false);
+      if (index < 0) return true;
+      if (m_box->currentRow() != index) m_box->setCurrentRow(index);
+      Win_SendCommand(m_box, Win_ControlId(m_box), kWinLBN_DblClk);
+      return true;
+    }
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (m_dragging) {

@@ -213,6 +213,24 @@ TEST_F(DocOptionsDialogTest, RemoveAndTabsNeedTwoPagesAndAPlainLetterInTheListPr
   EXPECT_EQ(Book_NumSketches(book), 1);
 }
 
+// A double click on a page ends the dialog as OK would; in the Tools view it does nothing.
+TEST_F(DocOptionsDialogTest, ADoubleClickOnAPageEndsTheDialogAsOK) {
+  AddTools(book, {u"Bisector"});
+  bool accepted = false;
+  WhenUp([&accepted](QDialog* dialog) {
+    QListWidget* box = ListOf(dialog);
+    Click(dialog, kToolsRadio);
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, Center(box, 0));
+    EXPECT_TRUE(dialog->isVisible()) << "a tool is not opened";
+    Click(dialog, kPagesRadio);
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, Center(box, 2));
+    accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
+  });
+  UIC_DocumentOptions_actionProc(1);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Book_GetActivePageIndex(book), 2);
+}
+
 // Copies from another open document take its title, with the page number when it has several.
 TEST_F(DocOptionsDialogTest, CopyingAllPagesOfAnotherDocumentNamesThemByItsTitle) {
   Book* square = nullptr;
