@@ -376,7 +376,8 @@ int ToolMenu_DoAction(int32_t item, ToolMenuRequest* request, Book* target, int 
       CustomTool_MakeNewTool();
       break;
     case kToolMenuCommand_Options:
-      UIC_DocumentOptions_actionProc(1);
+      // The dialog opens on the document's tools; only the menu command starts on its pages.
+      UIC_DocumentOptions_actionProc(0);
       break;
     case kToolMenuCommand_ScriptView:
       OS_ShowScriptView(OS_ScriptViewIsVisible() ? 0 : 1);

@@ -11,9 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "books/book.h"
 #include "books/prefs.h"
+#include "dialogs/dialog_controls.h"
+#include "dialogs/dialog_sheets.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "port/folder_picker.h"
@@ -37,6 +41,7 @@
 #include "scripts/tools.h"
 #include "select/selection.h"
 #include "support/script_fixture.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_reports.h"
 
 namespace fs = std::filesystem;
@@ -348,6 +353,24 @@ TEST_F(ToolMenuTest, TrackingTheMenuRunsTheChosenItem) {
   EXPECT_EQ(OS_TrackToolMenu(10, 10, kTrackToolMenu_RightAlign, nullptr), 1);
   EXPECT_EQ(seen.back(), u"Choose Tool Folder…");
   EXPECT_EQ(OS_ScriptViewIsVisible(), 1);
+  // Tool Options opens Document Options on the tools.
+  ScriptedDialogs dialogs;
+  int32_t view = -1;
+  dialogs.Answer(kDialogKind_DocOptions, 1, [&view](ScriptedDialogCall& call) {
+    view = call.Array(0)->value.index;
+    return 0;
+  });
+  Book* document = nullptr;
+  ASSERT_EQ(Book_New(&document, nullptr), 0);
+  Sketch* page = nullptr;
+  ASSERT_EQ(Book_NewComponent(document, &page, kBookComponent_Page, nullptr, 0), 0);
+  Book* const front = std::exchange(gFrontmostBook, document);
+  wanted = QStringLiteral("Tool Options…");
+  EXPECT_EQ(OS_TrackToolMenu(10, 10, 0, nullptr), 1);
+  gFrontmostBook = front;
+  Book_Dispose(document);
+  EXPECT_EQ(dialogs.invoked, std::vector<int32_t>{kDialogKind_DocOptions});
+  EXPECT_NE(view, 0) << "the Tools view";
   wanted = QStringLiteral("Mid");
   EXPECT_EQ(OS_TrackToolMenu(10, 10, 0, nullptr), 1);
   CurrentCustomTool current{};
