@@ -47,18 +47,6 @@ constexpr int32_t kReplaceArgument = 1;
 
 Clipboard_Availability gAvailability = {0, 0, 0, 0, 0, kLocalPictureGenus};
 
-// Makes the frontmost sketch current for the scope.
-class FrontmostScope {
- public:
-  FrontmostScope() { Sketch_activate(gFrontmostSketch, &previous_); }
-  ~FrontmostScope() { Sketch_activate(previous_, nullptr); }
-  FrontmostScope(const FrontmostScope&) = delete;
-  FrontmostScope& operator=(const FrontmostScope&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 MFS_EditContext* OpenSession() { return gSketch && gSketch->editSession ? SketchMFS_RunningEdit() : nullptr; }
 
 void ScrollCaret() {
@@ -188,7 +176,7 @@ void Clip_GetCopyBounds(INT_Rect* out) {
 }
 
 void ClipboardCutCopy(int cut) {
-  FrontmostScope front;
+  ActiveSketch front(gFrontmostSketch);
   if (!gSketch) return;
   if (MFS_EditContext* session = OpenSession()) {
     CopyNotation(session, cut);
@@ -241,7 +229,7 @@ void UIC_ClipboardCut_actionProc(int32_t) { ClipboardCutCopy(1); }
 void UIC_ClipboardCopy_actionProc(int32_t) { ClipboardCutCopy(0); }
 
 void UIC_ClipboardClear_actionProc(int32_t) {
-  FrontmostScope front;
+  ActiveSketch front(gFrontmostSketch);
   if (!gSketch) return;
   if (MFS_EditContext* session = OpenSession()) {
     MFS_Edit_ClearSelection(session);
@@ -256,7 +244,7 @@ void UIC_ClipboardPaste_actionProc(int32_t argument) {
     Porvane_Assert(0, 1, "UIC_ClipboardPaste_actionProc() called with no frontmost sketch--UIC enabling error?");
     return;
   }
-  FrontmostScope front;
+  ActiveSketch front(gFrontmostSketch);
   if (MFS_EditContext* session = OpenSession()) {
     PasteIntoSession(session);
     return;
@@ -287,7 +275,7 @@ int32_t UIC_ClipboardPaste_appProc(uint16_t, int16_t, uint16_t* textID, uint16_t
   *actionIndex = kPasteAction;
   *actionArgument = 0;
   if (!gFrontmostSketch) return 0;
-  FrontmostScope front;
+  ActiveSketch front(gFrontmostSketch);
   if (OpenSession()) {
     if (!gAvailability.notation && !gAvailability.unicodeText && !gAvailability.text) return 0;
     *textID = kText_PasteText;

@@ -65,23 +65,6 @@ QString TableText(int32_t table, uint16_t row) {
   return QString::fromUtf16(text);
 }
 
-// The frontmost sketch current for the scope when there is one.
-class FrontmostScope {
- public:
-  FrontmostScope() : active_(gFrontmostSketch != nullptr) {
-    if (active_) Sketch_activate(gFrontmostSketch, &previous_);
-  }
-  ~FrontmostScope() {
-    if (active_) Sketch_activate(previous_, nullptr);
-  }
-  FrontmostScope(const FrontmostScope&) = delete;
-  FrontmostScope& operator=(const FrontmostScope&) = delete;
-
- private:
-  bool active_;
-  Sketch* previous_ = nullptr;
-};
-
 QAction* AddItem(QMenu* menu, int32_t id, const QString& text, bool checked) {
   QAction* action = menu->addAction(text);
   action->setData(id);
@@ -184,7 +167,7 @@ bool CScriptStepListBox::OnSetCursor(const QPoint& at) {
   int32_t draggable = 0;
   GObj object = kNullMemRef;
   if (row >= 0) {
-    FrontmostScope front;
+    ActiveFrontmostSketch front;
     object = RowObject(row, &draggable);
   }
   m_lastCursor = 0;
@@ -204,14 +187,14 @@ bool CScriptStepListBox::OnSetCursor(const QPoint& at) {
 // ---- dragging a given
 
 void CScriptStepListBox::RemoveHighlight() {
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   ScriptView_HighlightPotentialSketchMatch(kNullMemRef);
 }
 
 bool CScriptStepListBox::BeginDrag(QPoint point) {
   m_dragRow = ItemFromPoint(point, false);
   if (m_dragRow < 0) return false;
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   int32_t draggable = 0;
   const GObj object = RowObject(m_dragRow, &draggable);
   if (!object) return false;
@@ -243,7 +226,7 @@ void CScriptStepListBox::Dragging(QPoint point) {
     viewport()->setCursor(Qt::ForbiddenCursor);
     return;
   }
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   int32_t draggable = 0;
   RowObject(r, &draggable);
   if (!draggable && r > 0) RowObject(r - 1, &draggable);
@@ -266,7 +249,7 @@ void CScriptStepListBox::Dropped(int32_t sourceRow, QPoint point) {
   m_dragging = false;
   m_dragTimer->stop();
   if (r == sourceRow || r == -1) return;
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   const GObj dragged = RowObject(sourceRow, nullptr);
   GObj target = kNullMemRef;
   for (int32_t row = std::min(r, Count() - 1); row >= 0 && !target; --row) target = RowObject(row, nullptr);
@@ -307,7 +290,7 @@ int32_t CScriptStepListBox::GetBestDropPosition(int32_t draggedRow, QPoint point
     if (count == 0) return -1;
     r = point.y() < 0 ? 0 : count - 1;
   }
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   int32_t draggable = 0;
   GObj object = RowObject(r, &draggable);
   if (r == 0 && !object) {
@@ -441,7 +424,7 @@ void CScriptStepListBox::keyPressEvent(QKeyEvent* event) {
 void CScriptStepListBox::OnDoubleClick(QPoint point) {
   const int32_t row = ItemFromPoint(point, false);
   if (row < 0) return;
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   if (const GObj object = RowObject(row, nullptr)) ScriptView_DoPreferences(object);
 }
 
@@ -559,7 +542,7 @@ void CScriptStepListBox::ApplyContextChoice(int32_t row, int32_t id) {
 void CScriptStepListBox::OnContextMenu(QPoint point) {
   const int32_t row = ItemFromPoint(point, false);
   if (row < 0) return;
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   QMenu* menu = BuildContextMenu(row);
   if (!menu) return;
   const int32_t statement = row + 1;

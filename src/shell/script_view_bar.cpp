@@ -86,23 +86,6 @@ CScriptView* gScriptViewWindow = nullptr;
 
 int16_t Clamp16(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); }
 
-// The frontmost sketch current for the scope when there is one; the previous one after.
-class FrontmostScope {
- public:
-  explicit FrontmostScope(bool wanted = true) : active_(wanted && gFrontmostSketch) {
-    if (active_) Sketch_activate(gFrontmostSketch, &previous_);
-  }
-  ~FrontmostScope() {
-    if (active_) Sketch_activate(previous_, nullptr);
-  }
-  FrontmostScope(const FrontmostScope&) = delete;
-  FrontmostScope& operator=(const FrontmostScope&) = delete;
-
- private:
-  bool active_;
-  Sketch* previous_ = nullptr;
-};
-
 // Whether the core has the statement to answer for (its queries are fatal otherwise).
 bool CoreHasStatement(int32_t statement) {
   return ScriptView_GetShownScript() && statement >= 1 && statement <= ScriptView_GetStatementCount();
@@ -268,7 +251,7 @@ void CScriptView::MeasureSteps() {
   QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter dc(&image);
   dc.setFont(m_pStepList->font());
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   OS_DrawingWindow window;
   MFSDrawContext context{};
   MFS_OS_InitContextForDC(&context, &window, &dc, &m_textStyle, 0);
@@ -359,7 +342,7 @@ void CScriptView::OnDrawItem(const Win_DrawItem& item) {
   dc->fillRect(r, m_pStepList->palette().color(QPalette::Base));
   const int32_t statement = item.itemId + 1;
   if (!CoreHasStatement(statement)) return;
-  FrontmostScope front;
+  ActiveFrontmostSketch front;
   int32_t blank = 0;
   int32_t mark = 0;
   const MemRef tree = ScriptView_GetStatementDisplayMFS(statement, &blank, &mark);

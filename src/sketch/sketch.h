@@ -154,6 +154,23 @@ class ActiveSketch {
  private:
   Sketch* previous_ = nullptr;
 };
+// Makes the frontmost sketch current for the scope when there is one and it is wanted;
+// otherwise the current sketch stays as it is.
+class ActiveFrontmostSketch {
+ public:
+  explicit ActiveFrontmostSketch(bool wanted = true) : active_(wanted && gFrontmostSketch != nullptr) {
+    if (active_) Sketch_activate(gFrontmostSketch, &previous_);
+  }
+  ~ActiveFrontmostSketch() {
+    if (active_) Sketch_activate(previous_, nullptr);
+  }
+  ActiveFrontmostSketch(const ActiveFrontmostSketch&) = delete;
+  ActiveFrontmostSketch& operator=(const ActiveFrontmostSketch&) = delete;
+
+ private:
+  bool active_;
+  Sketch* previous_ = nullptr;
+};
 // Makes the current sketch (possibly none) the frontmost sketch.
 void Sketch_RegisterFrontmost();
 // Stops the sketch's sounds, mouse tracking, motions, idle job and balloons (before a page

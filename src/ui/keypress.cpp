@@ -85,18 +85,6 @@ int32_t ElapsedMilliseconds(OS_Tick since) {
   return static_cast<int32_t>((now - since) * 1000 / OS_Ticks_PerSecond());
 }
 
-// Makes the frontmost sketch current for the scope.
-class FrontmostCurrent {
- public:
-  FrontmostCurrent() { Sketch_activate(gFrontmostSketch, &previous_); }
-  ~FrontmostCurrent() { Sketch_activate(previous_, nullptr); }
-  FrontmostCurrent(const FrontmostCurrent&) = delete;
-  FrontmostCurrent& operator=(const FrontmostCurrent&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 // Backspace and Delete clear the selection when the Clear command could run now.
 bool ClearCommandRunsNow() {
   UIC_UpdateStaleCommands();
@@ -278,13 +266,13 @@ int Keypress_HandleSpecialKey(int32_t key, int32_t flag) {
   MergeAnimation_Finish();  // a key ends a merge's slide before it acts
   const bool shift = (flag & 1) != 0;
   if (key == kEscapeKey) {
-    FrontmostCurrent current;
+    ActiveSketch current(gFrontmostSketch);
     UIC_HandleEscapeKey();
     if (gFrontmostSketch) SketchInvalidateMouseAt();
     return 1;
   }
   if (!gFrontmostSketch) return 0;
-  FrontmostCurrent current;
+  ActiveSketch current(gFrontmostSketch);
   int used = 0;
   if (gFrontmostSketch->editSession) {
     // A notation edit session takes every key while it runs.
@@ -520,7 +508,7 @@ int Action_PressButtonForCommandKey(char16_t character) {
 int Keypress_HandleCharacterKey(char16_t character) {
   MergeAnimation_Finish();
   if (!gFrontmostSketch) return 0;
-  FrontmostCurrent current;
+  ActiveSketch current(gFrontmostSketch);
   int used = 0;
   if (gFrontmostSketch->editSession) {
     SketchMFS_HandleCharacterInput(&character, 1);
