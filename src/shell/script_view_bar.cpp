@@ -39,18 +39,18 @@ constexpr char16_t kHelpText[] =
     u"context menu.\n\nType comments to annotate the tool.";
 
 constexpr Win_TemplateControl kScriptViewControls[] = {
-    {kScriptView_CommentID, Win_ControlKind::Custom, u"", 4, 4, 132, 30},
-    {kScriptView_StepListID, Win_ControlKind::Custom, u"", 4, 36, 132, 94},
-    {kScriptView_SmallerID, Win_ControlKind::PushButton, u"-", 4, 134, 12, 12},
-    {kScriptView_LargerID, Win_ControlKind::PushButton, u"+", 17, 134, 12, 12},
-    {kScriptView_ApplyLabelID, Win_ControlKind::Static, u"Apply:", 30, 136, 25, 10,
+    {kScriptView_CommentID, Win_ControlKind::Custom, u"", 4, 4, 151, 30},
+    {kScriptView_StepListID, Win_ControlKind::Custom, u"", 4, 36, 151, 94},
+    {kScriptView_SmallerID, Win_ControlKind::PushButton, u"-", 4, 134, 15, 12},
+    {kScriptView_LargerID, Win_ControlKind::PushButton, u"+", 20, 134, 15, 12},
+    {kScriptView_ApplyLabelID, Win_ControlKind::Static, u"Apply:", 36, 136, 25, 10,
      kWinStyle_Hidden | kWinStyle_NoWrap},
-    {kScriptView_NextStepID, Win_ControlKind::PushButton, u"Next Step", 56, 134, 41, 12, kWinStyle_Hidden},
-    {kScriptView_AllStepsID, Win_ControlKind::PushButton, u"All Steps", 98, 134, 40, 12, kWinStyle_Hidden},
-    {kScriptView_StatusID, Win_ControlKind::Static, u"", 30, 132, 108, 28},
-    {kScriptView_HelpTextID, Win_ControlKind::Static, kHelpText, 4, 4, 132, 156},
+    {kScriptView_NextStepID, Win_ControlKind::PushButton, u"Next Step", 62, 134, 48, 12, kWinStyle_Hidden},
+    {kScriptView_AllStepsID, Win_ControlKind::PushButton, u"All Steps", 111, 134, 44, 12, kWinStyle_Hidden},
+    {kScriptView_StatusID, Win_ControlKind::Static, u"", 36, 132, 119, 28},
+    {kScriptView_HelpTextID, Win_ControlKind::Static, kHelpText, 4, 4, 151, 156},
 };
-constexpr int16_t kTemplateWidth = 140;
+constexpr int16_t kTemplateWidth = 159;
 constexpr int16_t kTemplateHeight = 164;
 
 // Control id, anchors, minimum height; the comment heads the upper group and the list, which

@@ -2,6 +2,7 @@
 // script state, separator rows, the size buttons' repeat, the splitter's limits, stepping
 // ended by hiding, the comment's changes, the cursors over givens, dragging a given (and
 // stepping the reordered tool), and the formatting menu of a step.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "select/selection.h"
 #include "shell/script_step_list.h"
 #include "shell/script_view_bar.h"
+#include "support/layout_faults.h"
 #include "support/script_fixture.h"
 #include "support/test_reports.h"
 
@@ -226,6 +228,30 @@ TEST_F(ScriptViewBarTest, StepButtonsFollowTheStatusAndHidingTheViewEndsStepping
   ASSERT_EQ(ScriptView_GetState(), kScriptView_Stepping);
   view->hide();
   EXPECT_NE(ScriptView_GetState(), kScriptView_Stepping);
+}
+
+TEST_F(ScriptViewBarTest, EachStateShowsEveryTextWholeAtTheSmallestSizeAndNoControlCoversAnother) {
+  ScriptBuilder tool(u"Three");
+  Show(Tool(tool, {u"A", u"B"}));
+  const auto check = [&](const char* state) {
+    for (const bool smallest : {false, true}) {
+      if (smallest) view->resize(10, 10);
+      QCoreApplication::processEvents();
+      EXPECT_THAT(Test_LayoutFaults(view.get()), ::testing::IsEmpty()) << state << (smallest ? ", smallest" : "");
+    }
+    view->resize(260, 420);
+  };
+  check("status");
+  Select(PointAt(0, 0));
+  Select(PointAt(40, 0));
+  ScriptView_FrontmostSketchSelectionChanged();
+  check("givens matched");
+  QTest::mouseClick(Control(kScriptView_NextStepID), Qt::LeftButton);
+  ASSERT_EQ(ScriptView_GetState(), kScriptView_Stepping);
+  check("stepping");
+  ScriptView_ShowScript(nullptr, nullptr);
+  OS_ShowScriptView(1);
+  check("help text");
 }
 
 TEST_F(ScriptViewBarTest, AllStepsProducesEveryRemainingStep) {
