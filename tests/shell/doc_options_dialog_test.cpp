@@ -1,6 +1,7 @@
 // The document options dialog driven through its real widgets: pages renamed, dragged,
 // removed and copied from another open document, the controls that follow the book, and OK
 // and Cancel through the core's command.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@
 #include "select/selection.h"
 #include "shell/doc_options_dialog.h"
 #include "sketch/sketch.h"
+#include "support/layout_faults.h"
 #include "support/script_fixture.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"
@@ -309,9 +311,11 @@ TEST_F(DocOptionsDialogTest, AnEmptyToolsViewExplainsAndCopyToolNeedsAToolElsewh
   Win_FrontEndApp* previousApp = Win_GetFrontEndApp();
   Win_SetFrontEndApp(&app);
   WhenUp([&](QDialog* dialog) {
+    EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty()) << "pages";
     Click(dialog, kToolsRadio);
     for (const int32_t id : {kList, kNameEdit}) EXPECT_FALSE(Control(dialog, id)->isVisible()) << id;
     EXPECT_TRUE(Control(dialog, kNoToolsText)->isVisible());
+    EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty()) << "no tools";
     EXPECT_EQ(TextOf(dialog, kAddButton), QStringLiteral("&Copy Tool"));
     EXPECT_FALSE(Control(dialog, kAddButton)->isEnabled()) << "no tool anywhere";
     EXPECT_FALSE(Control(dialog, kRemoveButton)->isEnabled());
@@ -341,6 +345,7 @@ TEST_F(DocOptionsDialogTest, SwitchingViewsKeepsTheToolSelection) {
     ASSERT_EQ(box->count(), 3);
     EXPECT_EQ(box->item(0)->text(), QStringLiteral("Bisector"));
     EXPECT_EQ(TextOf(dialog, 1274), QStringLiteral("&Tool Name:"));
+    EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty()) << "tools";
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, Center(box, 2));
     auto* edit = qobject_cast<QLineEdit*>(Control(dialog, kNameEdit));
     EXPECT_EQ(edit->text(), QStringLiteral("Square"));
@@ -400,6 +405,7 @@ TEST_F(DocOptionsDialogTest, ABrokenLinkShowsTheBoxAndSelectButtonsSelectsTheBut
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, Center(box, 0));
     ASSERT_TRUE(boxShown());
     EXPECT_TRUE(Control(dialog, kSelectButtons)->isEnabled());
+    EXPECT_THAT(Test_LayoutFaults(dialog), ::testing::IsEmpty()) << "broken links";
     EXPECT_EQ(dialog->height(), Control(dialog, kLinksGroup)->geometry().bottom() + 1 + 12);
     EXPECT_GT(dialog->height(), closedHeight);
 

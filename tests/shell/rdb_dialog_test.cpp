@@ -1,6 +1,7 @@
 // The remote document browser over collections served from the loopback address: what Open
 // may open, what it opens, what it refuses or asks about, and how the browser keeps its
 // contents while a launch is under way.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "porvane/stream.h"
 #include "shell/rdb_dialog.h"
 #include "support/core_fixture.h"
+#include "support/layout_faults.h"
 #include "support/loopback_http.h"
 #include "support/test_reports.h"
 
@@ -155,6 +157,7 @@ TEST_F(RDBDialogTest, ADocumentWithACollectionOpensTheDocumentOnlyAndCloses) {
     ASSERT_EQ(browser.ItemList()->Count(), 4);
     EXPECT_EQ(browser.GetSelectedItems(), std::vector<int32_t>{0});
     EXPECT_TRUE(Open(browser)->isEnabled());
+    EXPECT_THAT(Test_LayoutFaults(&browser), ::testing::IsEmpty());
     // The rows are measured by the core: an icon column and the description's width.
     EXPECT_GT(browser.ItemList()->RowSize(2).height(), 8);
     EXPECT_GT(browser.ItemList()->RowSize(3).width(), browser.ItemList()->RowSize(2).width());
