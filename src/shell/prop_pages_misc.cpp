@@ -33,7 +33,7 @@ constexpr std::array kIterationControls = {
                         200, 10, kWinStyle_Group},
     Win_TemplateControl{kPropID_RandomLocations, K::RadioButton, u"To Random Locations on Iterated Paths", 14, 104,
                         200, 10},
-    Win_TemplateControl{kPropID_RandomizeNow, K::PushButton, u"Randomize Now", 150, 118, 66, 14},
+    Win_TemplateControl{kPropID_RandomizeNow, K::PushButton, u"Randomize Now", 143, 118, 73, 14},
 };
 constexpr Win_DialogTemplate kIterationTemplate{240, u"Iteration", 230, 140, kIterationControls};
 

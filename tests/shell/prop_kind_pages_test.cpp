@@ -5,6 +5,7 @@
 // the object's lowest opacity; the Iteration page applying while the user types; the
 // Parameter page's "units per" and "units each"; the Function page's slider reaching the core
 // while it is dragged.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -57,6 +58,7 @@
 #include "shell/prop_pages_misc.h"
 #include "shell/prop_pages_plot.h"
 #include "shell/smart_edit.h"
+#include "support/layout_faults.h"
 #include "support/picture_double.h"
 #include "support/test_reports.h"
 
@@ -198,6 +200,61 @@ TEST_F(PropKindPagesTest, ALocusShowsSamplesAndDisplayAndAFunctionPlotItsDomain)
     Snapshot(sheet, QStringLiteral("-plot"));
   });
   if (measuring) Port_SetMFSBackend(measuring);
+}
+
+// Every tab of each kind's sheet, in the layout the object gives its page.
+TEST_F(PropKindPagesTest, EachKindsPagesShowEveryTextWholeAndNoControlCoversAnother) {
+  const auto iterated = [this](GObj post) {
+    MapCreationData init{1, 1, 3, 0, 0, 7};
+    uint16_t flags = 0;
+    const GObj map = GObj_CreateFromRelation(IterateMap_C, &init, TestThread({PointAt(0, 0), post}), kEmptyThread, 1, 0, &flags);
+    return SketchTest::Make(IterateImage_C, {PointAt(5, 5), map});
+  };
+  const auto parametricLocus = [this] {
+    const GObj t = TestParameter(ScalarParameter_Genus, 0);
+    const TestCoordSys cs = CoordSysAt(DPoint{100, 100}, 20, 20, kGridForm_Square);
+    return ConstructLocusFromVitals(0, Build(PlotMarkedXFixedY_C, {t, cs.system}, {0}), t, kNullMemRef, nullptr);
+  };
+  const auto transformedPicture = [this] {
+    QImage pixels(40, 20, QImage::Format_ARGB32);
+    pixels.fill(Qt::darkCyan);
+    const GObj picture = TestPicture(pixels, AffineTransform{1, 0, 0, 0, 1, 0});
+    const GObj driver = PointAt(3, 4);
+    return ConstructLocusFromVitals(1, Build(DilatefR_C, {driver, PointAt(0, 0)}, {0.5}), driver, picture, nullptr);
+  };
+  PathMarkerDefinition tick{0.5, 1, kPathMarkerStyle_Crossbar, 1, 0};
+  const struct {
+    const char* name;
+    std::function<GObj()> make;
+    int32_t page;
+  } cases[] = {
+      {"locus", [this] { return PointLocus(); }, kPropertySheet_Plot},
+      {"function plot", [this] { return FunctionPlot(); }, kPropertySheet_Plot},
+      {"parametric locus", parametricLocus, kPropertySheet_Plot},
+      {"transformed picture", transformedPicture, kPropertySheet_Plot},
+      {"angle marker", [this] { return Build(AngleMarker_Simple_C, {a, b, PointAt(0, 50)}); }, kPropertySheet_Marker},
+      {"path marker", [&] { return BuildWith(PathMarker_C, &tick, {ab}); }, kPropertySheet_Marker},
+      {"axis", [this] { return CoordSysAt(DPoint{300, 200}, 40, 40, kGridForm_Square).xAxis; }, kPropertySheet_Axis},
+      {"polygon", [this] { return Build(Polygon_C, {a, b, PointAt(0, 50)}); }, kPropertySheet_Opacity},
+      {"iteration", [&] { return iterated(PointAt(10, 0)); }, kPropertySheet_Iteration},
+      {"iteration on a path", [&] { return iterated(Build(OnPath_C, {CircleAt(200, 150, 40)}, {1, 0})); },
+       kPropertySheet_Iteration},
+      {"parameter", [this] { return TestParameter(ScalarParameter_Genus, 2.0); }, kPropertySheet_Parameter},
+  };
+  for (const auto& c : cases) {
+    const GObj g = c.make();
+    ASSERT_NE(g, kNullMemRef) << c.name;
+    bool opened = false;
+    Open(g, c.page, [&](CPropDlg& sheet) {
+      opened = true;
+      for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        ClickTab(sheet, i);
+        EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty())
+            << c.name << ", " << sheet.GetPage(i)->Title().toStdString();
+      }
+    });
+    EXPECT_TRUE(opened) << c.name;
+  }
 }
 
 // The notation between the domain's ends is drawn on the group's own ground, not as a

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include "shell/mfs_button.h"
+
 namespace {
 
 // The text as drawn: a single "&" marks the mnemonic and takes no room, "&&" shows one.
@@ -78,6 +80,8 @@ std::string CutText(const QWidget* control) {
     if (height > label->height()) return "wrapped height" + Size(height, label->height());
     return {};
   }
+  // A notation button draws its expression; its window text is only what dialogs exchange.
+  if (dynamic_cast<const CMfsButton*>(control)) return {};
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
     const QString text = Shown(button->text());
     if (text.isEmpty()) return {};
