@@ -4,6 +4,7 @@
 // through them, a missing page, buttons highlighted on their page, literal ampersands), and
 // the Animate page following the core for each root (sentences, the growing "Change Value"
 // group, values applied as they are typed, the flash of the selected root).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -46,6 +47,7 @@
 #include "shell/prop_page_animation.h"
 #include "shell/prop_pages_buttons.h"
 #include "shell/smart_edit.h"
+#include "support/layout_faults.h"
 #include "support/view_document.h"
 
 namespace {
@@ -144,6 +146,15 @@ class PropButtonPagesTest : public ExpressionFixture {
     const qsizetype dot = name.lastIndexOf(u'.');
     name.insert(dot < 0 ? name.size() : dot, suffix);
     sheet.grab().save(name);
+  }
+  // Every tab of the sheet as it stands: no text cut, no control over another.
+  static void ExpectWholeLayout(CPropDlg& sheet, const std::string& what) {
+    const int active = sheet.GetActiveIndex();
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      ClickTab(sheet, i);
+      EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << what << ", " << sheet.GetPage(i)->Title().toStdString();
+    }
+    ClickTab(sheet, active);
   }
 
   std::unique_ptr<CMainFrame> frame;
@@ -253,6 +264,34 @@ TEST_F(PropButtonPagesTest, PresentationShowsOnlyTheControlsOfItsMode) {
   });
 }
 
+TEST_F(PropButtonPagesTest, EachButtonsPagesShowEveryTextWholeAndNoControlCoversAnother) {
+  const GObj hide = Button(kButton_Hide, {a}), show = Button(kButton_Show, {b});
+  const struct {
+    const char* name;
+    GObj button;
+    int32_t page;
+    std::vector<int32_t> clicks;  // choices that show other controls
+  } cases[] = {
+      {"hide", hide, kPropertySheet_ShowHideButton, {}},
+      {"toggle", Button(kButton_Hide, {ab}), kPropertySheet_ShowHideButton, {kPropID_ShowHideToggle}},
+      {"move", Button(kButton_Move, {a, b}), kPropertySheet_MoveButton, {}},
+      {"scroll", Button(kButton_Scroll, {a}), kPropertySheet_ScrollButton, {}},
+      {"presentation", Button(kButton_Presentation, {hide, show}), kPropertySheet_Presentation, {kPropID_PresentElapsed}},
+      {"presentation in turn", Button(kButton_Presentation, {hide, show}), kPropertySheet_Presentation,
+       {kPropID_PresentInTurn}},
+      {"single presentation", Button(kButton_Presentation, {hide}), kPropertySheet_Presentation, {}},
+  };
+  for (const auto& c : cases) {
+    bool opened = false;
+    Open(c.button, c.page, [&](CPropDlg& sheet) {
+      opened = true;
+      for (const int32_t id : c.clicks) Click(sheet, id);
+      ExpectWholeLayout(sheet, c.name);
+    });
+    EXPECT_TRUE(opened) << c.name;
+  }
+}
+
 TEST_F(PropButtonPagesTest, DoublingAmpersandsKeepsAtMost255Characters) {
   struct Case {
     QString text;
@@ -326,6 +365,7 @@ TEST_F(PropLinkPageTest, TheMenusShowPagesAndButtonsAsTheUserMovesThroughThem) {
     EXPECT_EQ(page->PageMenuButton()->text(), QStringLiteral("Page 2"));
     EXPECT_FALSE(Enabled(sheet, kPropID_LinkURLText));
     Snapshot(sheet, QStringLiteral("-link"));
+    ExpectWholeLayout(sheet, "link");
 
     // The page menu: moving through it shows each page; closing it without a choice returns.
     Port_SetMenuExecHandler([&](QMenu* menu, const QPoint&) -> QAction* {
@@ -413,6 +453,7 @@ TEST_F(PropLinkPageTest, AOnePageDocumentOffersOnlyTheAddressAndTypingItChoosesI
     Snapshot(sheet, QStringLiteral("-link-one-page"));
     EXPECT_FALSE(Enabled(sheet, kPropID_LinkPage));
     EXPECT_TRUE(Control<QRadioButton>(sheet, kPropID_LinkPage)->isChecked()) << "loading the address chose nothing";
+    ExpectWholeLayout(sheet, "one-page link");
     Click(sheet, kPropID_LinkURL);
     auto* url = Control<QLineEdit>(sheet, kPropID_LinkURLText);
     ASSERT_TRUE(url->isEnabled());
@@ -484,6 +525,7 @@ TEST_F(PropAnimationPageTest, EachRootShowsItsSentenceAndAValueGrowsTheSheetForI
       EXPECT_EQ(Shown(sheet, kAnimID_ChangeValueGroup), c.changeValue) << c.row;
       EXPECT_EQ(Shown(sheet, kAnimID_Domain), c.changeValue) << c.row;
       EXPECT_EQ(sheet.height() > small.height(), c.changeValue) << "the sheet grows for the group, row " << c.row;
+      EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << "row " << c.row;
       if (c.changeValue) {
         EXPECT_TRUE(GroupFits(sheet));
         Snapshot(sheet, QStringLiteral("-animate"));
