@@ -701,11 +701,14 @@ void CFormatBar::SyncWithSelection(bool enable) {
   }
   m_comboFontName->setEnabled(enable);
   m_comboFontSize->setEnabled(enable);
+  // Without a common size the last size is none (-1 shows an empty box): a refused or
+  // escaped entry must not bring back the size of an earlier selection, which leaving the
+  // box would then apply to this one.
+  m_comboFontSize->m_lastTwips = size > 0 ? size * 20 : -1;
   if (typing(m_comboFontSize)) {
-    if (size > 0) m_comboFontSize->m_lastTwips = size * 20;
+    // Left as typed.
   } else if (size > 0) {
     m_comboFontSize->SetSelectionText(QString::number(size));
-    m_comboFontSize->m_lastTwips = size * 20;
   } else {
     const QSignalBlocker quiet(m_comboFontSize);
     m_comboFontSize->setCurrentIndex(-1);

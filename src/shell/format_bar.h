@@ -129,7 +129,7 @@ class CSizeComboBox : public CLocalComboBox {
 
  private:
   friend class CFormatBar;
-  int32_t m_lastTwips = 0;
+  int32_t m_lastTwips = -1;  // none: the box was empty
 };
 
 // A push button drawn by its owner.

@@ -189,6 +189,38 @@ TEST_F(FormatBarTest, ASizeOutsideTheRangeOrNotANumberIsReportedAndTheLastSizeCo
   EXPECT_EQ(bar->SizeBox()->LastTwips(), 400);
 }
 
+TEST_F(FormatBarTest, WithoutACommonSizeARefusedOrEscapedSizeLeavesTheBoxEmpty) {
+  // The bar showed 12 before: that size must not come back for a selection of two sizes.
+  const GObj larger = Caption(20);
+  {
+    ActiveSketch active(gFrontmostSketch);
+    DeselectAll();
+    Select(larger);
+    MFS_Style size{};
+    size.attr[kMFSStyle_Size] = 20;
+    Sketch_MFS_ApplyStyle(&size, 0, 0);
+    Select(caption);
+    Select(larger);
+  }
+  Sync();
+  ASSERT_EQ(Common().attr[kMFSStyle_Size], 0) << "two captions of different sizes";
+  ASSERT_TRUE(bar->SizeBox()->currentText().isEmpty());
+  TypeSize(QStringLiteral("1700"));
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(bar->SizeBox()->currentText().isEmpty()) << "not the 12 of the earlier selection";
+  bar->ApplyFontSize(0);
+  EXPECT_EQ(Common().attr[kMFSStyle_Size], 0) << "leaving the box again applies no size to both";
+
+  QApplication::setActiveWindow(frame);
+  bar->SizeBox()->setFocus();
+  QTest::keyClicks(bar->SizeBox(), QStringLiteral("30"));
+  QTest::keyClick(bar->SizeBox(), Qt::Key_Escape);
+  EXPECT_TRUE(bar->SizeBox()->currentText().isEmpty());
+  EXPECT_EQ(Common().attr[kMFSStyle_Size], 0);
+
+  EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(FormatBarTest, TheDropDownListsTheStandardSizesAndKeepsTheShownSize) {
   bar->OnSizeDropDown();
   ASSERT_EQ(bar->SizeBox()->count(), static_cast<int>(std::size(kFontSizes)));
