@@ -2,6 +2,7 @@
 // the check boxes of a mixed attribute, typed sizes (cut at a letter, refused outside
 // 1..1638 with the dialog left open), the colour menu and its mark, the font list's recent
 // fonts and separator, and the text styles dialog's kinds and apply-to boxes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include "shell/font_dialogs.h"
 #include "shell/format_bar.h"
 #include "shell/pref_dlg.h"
+#include "support/layout_faults.h"
 #include "support/sketch_fixture.h"
 
 namespace {
@@ -302,6 +304,15 @@ TEST_F(FontDialogsTest, TheTextStylesDialogKeepsEachKindsEditsAndItsApplyToBoxes
   EXPECT_EQ(contents.styles[1].attr[kMFSStyle_Weight], 1);
   gPrefHasCurrentSketch = 0;
   gPrefApplyScope = 0;
+}
+
+TEST_F(FontDialogsTest, BothDialogsShowEveryTextWholeAndNoControlsOverlap) {
+  CFgxFontDialog font(Request());
+  RunWith(font, [&] { EXPECT_THAT(Test_LayoutFaults(&font), ::testing::IsEmpty()); });
+  DlgPrefTextSheetRecord contents{};
+  for (MFS_Style& kind : contents.styles) kind = style;
+  CFgxTextStyleDialog styles(&contents, nullptr);
+  RunWith(styles, [&] { EXPECT_THAT(Test_LayoutFaults(&styles), ::testing::IsEmpty()); });
 }
 
 }  // namespace

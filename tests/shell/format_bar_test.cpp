@@ -2,6 +2,7 @@
 // refused, the size texts of twips, the font list with its recently used fonts, fonts
 // applied by name, the swatch of a mixed colour, the colour menu, and the keys that leave
 // the boxes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -40,6 +41,7 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
 #include "support/core_fixture.h"
+#include "support/layout_faults.h"
 
 namespace {
 
@@ -383,6 +385,10 @@ TEST_F(FormatBarTest, EnterAndTabLeaveTheBoxesForTheViewAndEscapeRestoresTheSize
   QTest::keyClicks(bar->SizeBox(), QStringLiteral("30"));
   QTest::keyClick(bar->SizeBox(), Qt::Key_Return);
   EXPECT_EQ(Common().attr[kMFSStyle_Size], 30);
+}
+
+TEST_F(FormatBarTest, TheBarsControlsShowWholeAndDoNotOverlap) {
+  EXPECT_THAT(Test_LayoutFaults(bar), ::testing::IsEmpty());
 }
 
 TEST_F(FormatBarTest, HidingTheBarRecordsTheNotationPaletteAsHiddenWithoutHidingIt) {
