@@ -240,6 +240,16 @@ TEST_F(PropKindPagesTest, EachKindsPagesShowEveryTextWholeAndNoControlCoversAnot
       {"iteration on a path", [&] { return iterated(Build(OnPath_C, {CircleAt(200, 150, 40)}, {1, 0})); },
        kPropertySheet_Iteration},
       {"parameter", [this] { return TestParameter(ScalarParameter_Genus, 2.0); }, kPropertySheet_Parameter},
+      {"table",
+       [this] {
+         uint16_t flags = 0;
+         const GObj table = GObj_CreateFromRelation(UserTabulation_C, nullptr,
+                                                    TestThread({TestParameter(ScalarParameter_Genus, 1.0)}),
+                                                    kEmptyThread, 1, 0, &flags);
+         if (table) GObj_constrain(table, nullptr, 0);
+         return table;
+       },
+       kPropertySheet_Table},
   };
   for (const auto& c : cases) {
     const GObj g = c.make();
@@ -652,6 +662,7 @@ TEST_F(PropKindPagesTest, TheSmoothingSliderReachesTheCoreWhileItIsDragged) {
     QTest::keyClick(slider, Qt::Key_Right);
     QTest::keyClick(slider, Qt::Key_Right);
     Snapshot(sheet, QStringLiteral("-function"));
+    EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty());
     sheet.reject();
   });
   sheet.DoModal();
