@@ -1,9 +1,11 @@
 // The idle pump: the one entry through which the core's scheduler runs on the
 // user-interface thread. The shell's idle step calls it, and so does every modal loop that
-// keeps the core animating. It is not re-entrant: a call made while it runs (a dialog opened
-// by a job) answers "more wanted" at once and the caller asks again later.
+// keeps the core animating. It is not re-entrant: a call made while it runs, or while any job
+// is running (a dialog opened by a job, or a window that takes the focus when a job disables
+// the control that had it), answers "more wanted" at once and the caller asks again later.
 #include <QGuiApplication>
 
+#include "porvane/jobs.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os_services.h"
 #include "porvane/uicommnd/available_commands.h"
@@ -29,7 +31,7 @@ void ValidateBlocksNowAndThen() {
 }  // namespace
 
 int OS_RunIdle(int32_t gated) {
-  if (gInIdlePump) return 1;
+  if (gInIdlePump || Job_IsRunning()) return 1;
   gInIdlePump = 1;
   ValidateBlocksNowAndThen();
 

@@ -18,6 +18,7 @@ Job* sQueueHead = nullptr;
 bool sInTick = false;
 Job* sNextJobToActivate = nullptr;
 Job* sRunningJob = nullptr;  // the job whose procedure the tick is calling
+int32_t sCompletionDepth = 0;  // runs to completion in progress
 
 void Insert(Job* job) {
   Job** link = &sQueueHead;
@@ -97,10 +98,14 @@ int Job_ProcessTick() {
 
 void Job_RunToCompletion(Job* job) {
   Porvane_Assert(job->queued, 2, "Job_RunToCompletion() called on job that's not in queue.");
+  ++sCompletionDepth;
   while (job->queued && job->proc(job, 1) != 0) {
   }
+  --sCompletionDepth;
   if (job->queued) Job_Dequeue(job);
 }
+
+int Job_IsRunning() { return sInTick || sCompletionDepth > 0 ? 1 : 0; }
 
 int Job_GetNextDeadline(OS_Tick* deadline) {
   if (!sQueueHead || sQueueHead->priority != 0) return 0;

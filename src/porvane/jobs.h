@@ -42,6 +42,8 @@ int Job_ProcessTick();
 // Calls the queued job's procedure with runToCompletion 1 until it is finished, then
 // dequeues it.
 void Job_RunToCompletion(Job* job);
+// 1 while a tick or a run to completion is calling a job's procedure.
+int Job_IsRunning();
 // 1 when the queue's first job has a fixed period; then *deadline (when given) receives the
 // earliest deadline of the fixed-period jobs. 0 for an empty queue or priority jobs only.
 int Job_GetNextDeadline(OS_Tick* deadline);

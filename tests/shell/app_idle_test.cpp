@@ -35,6 +35,13 @@ int32_t CountingProc(Job*, int32_t) {
 
 int32_t NoWorkProc(Job*, int32_t) { return 1; }
 
+// Asks the idle pump from inside its own run, then finishes.
+int32_t PumpOnceProc(Job*, int32_t) {
+  ++gCounting.runs;
+  gCounting.nestedAnswer = OS_RunIdle(0);
+  return 0;
+}
+
 // A motion type that moves its point one pixel per tick for ever.
 int32_t CreepAdvance(MotionRef m) {
   const GObj root = Motion_Deref(m)->root;
@@ -81,6 +88,18 @@ TEST_F(IdleTest, ANestedIdlePumpAnswersAtOnceWithoutATick) {
   EXPECT_EQ(OS_RunIdle(0), 1);
   EXPECT_EQ(gCounting.nestedAnswer, 1);
   EXPECT_EQ(gCounting.runs, 1);
+}
+
+TEST_F(IdleTest, AJobRunToCompletionIsNotTickedAgainByAPumpItCauses) {
+  // A job run to completion outside the pump (the command update before a key) can move the
+  // focus to the sketch window, whose activation asks the pump for a tick.
+  app.m_bDefaultMenuBuilt = 1;
+  Job_Queue(&gCounting.job, PumpOnceProc, 5, "pumping");
+  Job_RunToCompletion(&gCounting.job);
+  EXPECT_EQ(gCounting.nestedAnswer, 1);
+  EXPECT_EQ(gCounting.runs, 1) << "the nested pump ran the job again from inside itself";
+  EXPECT_FALSE(gCounting.job.queued);
+  EXPECT_EQ(Job_IsRunning(), 0);
 }
 
 TEST_F(IdleTest, TheKeepAwakeTimerRunsWhileWorkIsPendingAndSleepsUntilJustBeforeAFixedPeriodJob) {
