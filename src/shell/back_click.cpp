@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <memory>
+
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_front_end.h"
@@ -28,6 +30,23 @@ CFGXBackClickFilter* gMouseHook = nullptr;
 QPointer<QDialog> hookDialog;
 
 namespace {
+
+std::unique_ptr<CFGXBackClickFilter> gHookOwner;  // owns what gMouseHook points at
+
+// The dialog and the sheet share one hook for the whole program.
+void InstallHook(QDialog* owner) {
+  gHookOwner = std::make_unique<CFGXBackClickFilter>(owner);
+  gMouseHook = gHookOwner.get();
+  qApp->installEventFilter(gMouseHook);
+  hookDialog = owner;
+}
+
+void RemoveHook() {
+  if (gMouseHook) qApp->removeEventFilter(gMouseHook);
+  gHookOwner.reset();
+  gMouseHook = nullptr;
+  hookDialog = nullptr;
+}
 
 constexpr int32_t kCursor_Eligible = 161;
 constexpr int32_t kCursor_NotEligible = 162;
@@ -152,21 +171,14 @@ void CFGXDialog::HookMouse(bool install) {
   }
   if (install && !m_mouseHook) {
     Porvane_Assert(gMouseHook == nullptr, 2, "FGXDialog:CFGXDialog found hook already present.");
-    gMouseHook = new CFGXBackClickFilter(this);
-    qApp->installEventFilter(gMouseHook);
-    hookDialog = this;
+    InstallHook(this);
     m_mouseHook = true;
     return;
   }
   if (!m_mouseHook) return;
   if (install) Porvane_Assert(false, 1, "HookMouse(true) called twice - now we're unhooking the mouse!!!");
   Porvane_Assert(hookDialog == this, 2, "HookMouse found wrong hook installed.");
-  if (gMouseHook) {
-    qApp->removeEventFilter(gMouseHook);
-    delete gMouseHook;
-  }
-  gMouseHook = nullptr;
-  hookDialog = nullptr;
+  RemoveHook();
   m_mouseHook = false;
 }
 
@@ -277,20 +289,13 @@ void CFGXPropSheet::HookMouse(bool install) {
   }
   if (install && !m_mouseHook) {
     Porvane_Assert(gMouseHook == nullptr, 2, "CFGXPropSheet::HookMouse found hook already present.");
-    gMouseHook = new CFGXBackClickFilter(this);
-    qApp->installEventFilter(gMouseHook);
-    hookDialog = this;
+    InstallHook(this);
     m_mouseHook = true;
     return;
   }
   if (!m_mouseHook) return;
   Porvane_Assert(hookDialog == this, 2, "CFGXPropSheet::HookMouse found wrong hook installed.");
-  if (gMouseHook) {
-    qApp->removeEventFilter(gMouseHook);
-    delete gMouseHook;
-  }
-  gMouseHook = nullptr;
-  hookDialog = nullptr;
+  RemoveHook();
   m_mouseHook = false;
 }
 
