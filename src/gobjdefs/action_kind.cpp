@@ -335,7 +335,11 @@ int ActionButton_GestureTracker(uint32_t* mouse, uint16_t, int verb, void* data,
   switch (verb) {
     case HOVER_verb:
     case kVerb_Hover2:
-      return in ? 1 : 0;
+      // A hover that leaves the face ends the gesture, and an ended tracker owns nothing:
+      // the dispatcher forgets the state, so it goes now or never.
+      if (in) return 1;
+      if (s->nesting == 0) Porv_free(s);
+      return 0;
     case MOUSE_UP_verb:
     case kVerb_Up2:
     case kVerb_Up3:

@@ -29,6 +29,7 @@
 #include "shell/main_frame.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/test_reports.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ class FirstWindowTest : public ::testing::Test {
   void TearDown() override {
     app.ExitInstance();
     CFGXApp::SetInstanceName({});
+    Test_ExpectNoLeakReport();
   }
 
   QWidget* Client() const {
@@ -109,8 +111,9 @@ class FirstWindowTest : public ::testing::Test {
   }
 
   // Clicks the menu of the menu bar and then its item, whose text (without its mnemonic
-  // mark) begins with the words.
-  void ChooseMenuItem(const QString& menuTitle, const QString& item) {
+  // mark) begins with the words; with a third text, the item opens a submenu and the item
+  // of that submenu is clicked.
+  void ChooseMenuItem(const QString& menuTitle, const QString& item, const QString& subItem = {}) {
     QMenuBar* menus = frame->menuBar();
     ASSERT_NE(menus, nullptr);
     QAction* title = nullptr;
@@ -120,14 +123,17 @@ class FirstWindowTest : public ::testing::Test {
     QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
     RunFor(100);
     QMenu* menu = title->menu();
-    ASSERT_TRUE(menu->isVisible()) << menuTitle.toStdString();
-    QAction* chosen = nullptr;
-    for (QAction* action : menu->actions())
-      if (!chosen && action->text().remove(QLatin1Char('&')).startsWith(item)) chosen = action;
-    ASSERT_NE(chosen, nullptr) << item.toStdString();
-    ASSERT_TRUE(chosen->isEnabled()) << item.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
-    RunFor(300);
+    for (const QString& text : subItem.isEmpty() ? QStringList{item} : QStringList{item, subItem}) {
+      ASSERT_TRUE(menu->isVisible()) << text.toStdString();
+      QAction* chosen = nullptr;
+      for (QAction* action : menu->actions())
+        if (!chosen && action->text().remove(QLatin1Char('&')).startsWith(text)) chosen = action;
+      ASSERT_NE(chosen, nullptr) << text.toStdString();
+      ASSERT_TRUE(chosen->isEnabled()) << text.toStdString();
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+      RunFor(300);
+      if (chosen->menu()) menu = chosen->menu();
+    }
   }
 
   CFGXApp app;
@@ -208,6 +214,48 @@ TEST_F(FirstWindowTest, DrawDragUndoSaveCloseAndOpenGiveTheSameSketch) {
   for (int y = 0; y < after.height(); ++y)
     for (int x = 0; x < after.width(); ++x) differing += after.pixel(x, y) != before.pixel(x, y);
   EXPECT_EQ(differing, 0) << "the view shows the same pixels";
+}
+
+// A person rests the pointer on a button, moves away and quits: the button's hover left
+// nothing behind, so the quit reports no leak (the tear-down fails on one).
+TEST_F(FirstWindowTest, HoveringOverAButtonAndQuittingLeavesNoLeak) {
+  QWidget* client = Client();
+  ASSERT_NE(client, nullptr);
+  Sketch* sketch = CFGXAppDoc::GetFrontDocument()->GetFrontSketch();
+  ClickTool(34011);  // the point tool
+  const QPoint point(160, 300);
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, point);
+  RunFor(60);
+  ASSERT_EQ(Objects(sketch).size(), 1u);
+  ClickTool(34008);  // the arrow; the new point stays selected
+  // Edit > Action Buttons > Hide/Show makes a hide and a show button for the point.
+  ChooseMenuItem(QStringLiteral("Edit"), QStringLiteral("Action Buttons"), QStringLiteral("Hide/Show"));
+  GObj button = 0;
+  Sketch_activate(sketch, nullptr);
+  for (GObj g = sketch->objectListHead; g != 0; g = GObj_Deref(g)->nextInSketch)
+    if (!button && GObj_Deref(g)->kind == ActionKind) button = g;
+  ASSERT_NE(button, 0u);
+  const INT_Rect bounds = GObj_Deref(button)->bounds;
+  Sketch_activate(nullptr, nullptr);
+  CFGXView* view = CFGXAppDoc::GetFrontDocument()->GetCurrentView();
+  const uint32_t middle = static_cast<uint16_t>((bounds.left + bounds.right) / 2) |
+                          static_cast<uint32_t>(static_cast<uint16_t>((bounds.top + bounds.bottom) / 2)) << 16;
+  const Win_Point device = view->SketchToDevicePoint(middle);
+  const QPoint face(device.x, device.y);
+  // Over the face, then off it, three times, as a hand passes over it.
+  for (int pass = 0; pass < 3; ++pass) {
+    QTest::mouseMove(client, face);
+    RunFor(80);
+    QTest::mouseMove(client, face + QPoint(0, 120));
+    RunFor(80);
+  }
+  // The book is asked about and not saved.
+  TestReports_SetMessageBoxAnswer(8);
+  ChooseMenuItem(QStringLiteral("File"), QStringLiteral("Quit"));
+  const std::vector<Port_MessageBoxRequest> asked = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].buttons, 4 | 8 | 2) << std::string(asked[0].message.begin(), asked[0].message.end());
+  EXPECT_FALSE(frame->isVisible()) << "the program ends";
 }
 
 }  // namespace

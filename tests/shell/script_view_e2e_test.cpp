@@ -26,6 +26,7 @@
 #include "shell/script_view_bar.h"
 #include "sketch/sketch.h"
 #include "support/script_fixture.h"
+#include "support/test_reports.h"
 
 const char* Test_PrivateFolder();
 
@@ -105,6 +106,7 @@ TEST(ScriptViewE2E, TheShownToolStepsThroughItsButtonAndMarksItsRows) {
   }
   app.ExitInstance();
   CFGXApp::SetInstanceName({});
+  Test_ExpectNoLeakReport();
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
 #include "support/core_fixture.h"
+#include "support/test_reports.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ class TextStyleE2E : public ::testing::Test {
   void TearDown() override {
     app.ExitInstance();
     CFGXApp::SetInstanceName({});
+    Test_ExpectNoLeakReport();
   }
   GObj SelectedCaption() {
     ActiveSketch active(gFrontmostSketch);

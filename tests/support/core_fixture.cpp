@@ -5,6 +5,7 @@
 
 #include "porvane/porv_init.h"
 #include "sketch/sketch_mouse.h"
+#include "support/test_reports.h"
 
 void CoreTest::SetUp() {
   SketchMouse_Debug_Reset();  // the one mouse of the process outlives every test
@@ -12,7 +13,9 @@ void CoreTest::SetUp() {
 }
 
 void CoreTest::TearDown() {
-  if (Porv_IsInitialized()) Porv_terminate();
+  if (!Porv_IsInitialized()) return;
+  Porv_terminate();
+  Test_ExpectNoLeakReport();
 }
 
 std::string Test_ReadFile(const std::string& path) {

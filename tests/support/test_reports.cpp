@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
+
+#include "support/core_fixture.h"
 
 namespace {
 std::vector<RecordedAssertion> gAssertions;
@@ -52,4 +55,26 @@ void TestReports_Install() {
     return gMessageBoxAnswer;
   });
   ::testing::UnitTest::GetInstance()->listeners().Append(new UnclaimedReportCheck);
+}
+
+void Test_ExpectNoLeakReport() {
+  static const std::string kLeakReport = "gMem terminating with outstanding allocations";
+  bool leaked = false;
+  std::vector<RecordedAssertion> kept;
+  for (RecordedAssertion& a : gAssertions) {
+    if (a.message == kLeakReport)
+      leaked = true;
+    else
+      kept.push_back(std::move(a));
+  }
+  gAssertions = std::move(kept);
+  if (!leaked) return;
+  // The blocks are named in the log, one line each, after the run's last stop entry.
+  const std::string log = Test_ReadFile(std::string(Test_PrivateFolder()) + "/Documents/FGX_LOG.TXT");
+  const size_t stop = log.rfind("\t App\t Stop\t ");
+  std::istringstream lines(log.substr(stop == std::string::npos ? 0 : stop));
+  std::string line, blocks;
+  while (std::getline(lines, line))
+    if (line.find("\t MemOrphan\t ") != std::string::npos) blocks += "\n  " + line;
+  ADD_FAILURE() << "the memory manager reported blocks left at quit:" << blocks;
 }

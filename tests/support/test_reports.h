@@ -24,3 +24,6 @@ void TestReports_SetMessageBoxAnswer(int answer);
 extern bool gTestReportsUnclaimed;
 // Installs the recorders and the end-of-test check; the test main calls it.
 void TestReports_Install();
+// Fails the running test when the memory manager reported blocks left at its end (taking
+// that report); other reports stay for the end-of-test check.
+void Test_ExpectNoLeakReport();
