@@ -497,7 +497,8 @@ void CDocOptions::AddPageMenu() {
   Book* book = gFrontmostBook;
   if (!book || !m_addButton) return;
   QMenu menu(this);
-  menu.addAction(MenuText(m_addButton->text().left(kNameChars)))->setEnabled(false);
+  // The title is the button's text as the button shows it, its access key marked.
+  menu.addAction(m_addButton->text().left(kNameChars))->setEnabled(false);
   menu.addSeparator();
   // Map cells are indexed by command id; 0 is no choice and 1 the blank page.
   std::vector<PageSource> map(2, PageSource{nullptr, nullptr, -1});
@@ -564,7 +565,7 @@ void CDocOptions::CopyToolMenu() {
     OS_BalloonMenu_Dispose(menu);
     return;
   }
-  auto* title = new QAction(MenuText(m_addButton->text().left(kNameChars)), shown);
+  auto* title = new QAction(m_addButton->text().left(kNameChars), shown);
   title->setEnabled(false);
   shown->insertAction(shown->actions().isEmpty() ? nullptr : shown->actions().front(), title);
   const QAction* chosen = Port_ExecMenu(shown, m_addButton->mapToGlobal(QPoint(0, 0)));

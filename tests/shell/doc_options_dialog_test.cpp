@@ -29,6 +29,7 @@
 #include "port/open_documents.h"
 #include "port/port_seams.h"
 #include "scripts/script_table.h"
+#include "scripts/toolbox.h"
 #include "select/selection.h"
 #include "shell/doc_options_dialog.h"
 #include "sketch/sketch.h"
@@ -68,6 +69,15 @@ QWidget* Control(QDialog* dialog, int32_t id) { return Win_ControlById(dialog, i
 QPoint Center(QListWidget* box, int row) { return box->visualItemRect(box->item(row)).center(); }
 void Click(QDialog* dialog, int32_t id) { qobject_cast<QAbstractButton*>(Control(dialog, id))->click(); }
 QString TextOf(QDialog* dialog, int32_t id) { return Control(dialog, id)->property("text").toString(); }
+// A menu item's text as the menu shows it: "&&" is an ampersand, a single "&" marks the key.
+QString ShownText(const QString& text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
 
 void Drag(QListWidget* box, QPoint from, QPoint to) {
   QWidget* viewport = box->viewport();
@@ -328,6 +338,22 @@ TEST_F(DocOptionsDialogTest, AnEmptyToolsViewExplainsAndCopyToolNeedsAToolElsewh
     Click(dialog, kToolsRadio);
     EXPECT_TRUE(Control(dialog, kNoToolsText)->isVisible()) << "this document still has none";
     EXPECT_TRUE(Control(dialog, kAddButton)->isEnabled()) << "the other document's tool can be copied";
+
+    // Each menu opens under a title: the button's text as the button shows it.
+    QStringList titles;
+    Port_SetMenuExecHandler([&titles](QMenu* menu, const QPoint&) -> QAction* {
+      titles << ShownText(menu->actions().front()->text());
+      return nullptr;
+    });
+    MemRef previousTools = kNullMemRef;  // the tool menu lists tools under the toolbox's custom tool
+    Toolbox_InstallToolbox(Toolbox_GetDefaultToolbox(), &previousTools, 0);
+    QTest::mouseClick(Control(dialog, kAddButton), Qt::LeftButton);
+    MemRef tools = kNullMemRef;
+    Toolbox_InstallToolbox(previousTools, &tools, 0);
+    if (tools) GMem_DisposeHandle(tools);
+    Click(dialog, kPagesRadio);
+    QTest::mouseClick(Control(dialog, kAddButton), Qt::LeftButton);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Copy Tool"), QStringLiteral("Add Page")}));
     Click(dialog, kWinID_Cancel);
   });
   UIC_DocumentOptions_actionProc(1);
