@@ -121,6 +121,9 @@ class Win_FrontEndDocument {
   virtual void RebuildPageTabs() {}
   // The book's active page changed from the old index to the new one.
   virtual void PageSwitched(int32_t, int32_t) {}
+  // The page at the index was renamed: its tab in every splitter shows the text, and the
+  // frames rebuild their titles.
+  virtual void PageRenamed(int32_t, const char16_t*) { UpdateFrameTitles(); }
   // Every frame of the document rebuilds its title.
   virtual void UpdateFrameTitles() {}
   // The document closes as its last window does.

@@ -105,8 +105,9 @@ void OS_Book_PageSwitched(Book* book, int32_t oldPage, int32_t newPage) {
   if (Win_FrontEndDocument* document = DocumentOfBook(book)) document->PageSwitched(oldPage, newPage);
 }
 
-void OS_Book_PageRenamed(Book* book, Sketch*, const char16_t*) {
-  if (Win_FrontEndDocument* document = DocumentOfBook(book)) document->UpdateFrameTitles();
+void OS_Book_PageRenamed(Book* book, Sketch* page, const char16_t* text) {
+  if (Win_FrontEndDocument* document = DocumentOfBook(book))
+    document->PageRenamed(page ? Book_GetSketchIndex(page) : -1, text);
 }
 
 void OS_Book_RebuildPageTabs(Book* book) {

@@ -609,6 +609,17 @@ void CFGXAppDoc::RebuildPageTabs() {
   }
 }
 
+void CFGXAppDoc::PageRenamed(int32_t index, const char16_t* text) {
+  const CFgxSplitter* handled = nullptr;
+  for (CFGXView* view : m_views) {
+    CFgxSplitter* splitter = CFgxSplitter::SplitterOf(view);
+    if (!splitter || splitter == handled) continue;
+    handled = splitter;
+    splitter->SetPageTabText(index, text ? QString::fromUtf16(text) : QString());
+  }
+  UpdateFrameTitles();
+}
+
 void CFGXAppDoc::PageSwitched(int32_t, int32_t newPage) {
   if (newPage < 0) return;
   Sketch* front = GetFrontSketch();

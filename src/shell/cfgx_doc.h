@@ -164,6 +164,7 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   std::u16string GetPath() const override;
   void RebuildPageTabs() override;
   void PageSwitched(int32_t oldPage, int32_t newPage) override;
+  void PageRenamed(int32_t index, const char16_t* text) override;
   void CloseDocument() override { OnCloseDocument(); }
   // The page part of a frame's title: " - name", or " - n" for an unnamed page of a book of
   // several pages; nothing for a lone unnamed page or without a book.

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOption>
 #include <QMdiArea>
 #include <QScrollBar>
@@ -50,6 +51,21 @@ namespace {
 
 constexpr int32_t kMinTabWidth = 20;
 constexpr int32_t kScrollBarKept = 50;
+
+// The style of a view's horizontal scroll bar, whose row holds the page tabs: the row is as
+// tall as the tabs need, and the bar is drawn as every other.
+class TabRowBarStyle : public QProxyStyle {
+ public:
+  explicit TabRowBarStyle(QObject* owner) { setParent(owner); }
+  void SetRowHeight(int32_t height) { m_height = height; }
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_ScrollBarExtent ? std::max(base, m_height) : base;
+  }
+
+ private:
+  int32_t m_height = 0;
+};
 
 // The divider between the tab area and the scroll bar: it hands its drag to the splitter.
 class TabDivider : public QWidget {
@@ -116,7 +132,20 @@ void CFgxSplitter::SetView(CFGXView* view) {
   m_pView = view;
   layout()->addWidget(view);
   view->addScrollBarWidget(m_pTabArea, Qt::AlignLeft);
+  ApplyRowHeight();
   RecalcLayout();
+}
+
+void CFgxSplitter::ApplyRowHeight() {
+  if (!m_pView) return;
+  QScrollBar* bar = m_pView->horizontalScrollBar();
+  auto* style = dynamic_cast<TabRowBarStyle*>(bar->style());
+  if (!style) {
+    style = new TabRowBarStyle(bar);
+    bar->setStyle(style);
+  }
+  style->SetRowHeight(m_rowHeight);
+  bar->updateGeometry();
 }
 
 void CFgxSplitter::SetTabFont() {
@@ -128,9 +157,13 @@ void CFgxSplitter::SetTabFont() {
   FontTable_InitStatusLogFont(&font);
   font.setPixelSize(height);
   m_pTabBar->setFont(font);
-  m_pTabBar->setStyleSheet(
-      QStringLiteral("QTabBar::tab { height: %1px; min-width: %2px; padding: 0px 6px; }").arg(row).arg(kMinTabWidth));
-  m_pTabArea->setFixedHeight(row);
+  // The shown page's text sits lower than the others': the row grows to hold it whole.
+  m_rowHeight = std::max(row, CPageTabCtrl::NeededHeight(QFontMetrics(font), row));
+  m_pTabBar->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; min-width: %2px; padding: 0px 6px; }")
+                               .arg(m_rowHeight)
+                               .arg(kMinTabWidth));
+  m_pTabArea->setFixedHeight(m_rowHeight);
+  ApplyRowHeight();
 }
 
 int32_t CFgxSplitter::PaneWidth() const { return m_pView ? m_pView->width() : width(); }
@@ -169,6 +202,14 @@ void CFgxSplitter::AddPageTab(const QString& text) {
   m_bFilling = true;
   m_pTabBar->addTab(shown);
   m_bFilling = false;
+}
+
+void CFgxSplitter::SetPageTabText(int32_t index, const QString& text) {
+  if (index < 0 || index >= m_pTabBar->count()) return;
+  QString shown = text;
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  m_pTabBar->setTabText(index, shown);
+  if (!m_pTabBar->isHidden()) ShowPageTabs(true);
 }
 
 void CFgxSplitter::DeleteAllTabs() {

@@ -39,12 +39,15 @@ class CFgxSplitter : public QWidget {
 
   // Page-tab services. A tab shows "&" in the page name as itself.
   void AddPageTab(const QString& text);
+  // Gives the tab new text; a shown tab area widens or narrows to its tabs again.
+  void SetPageTabText(int32_t index, const QString& text);
   void DeleteAllTabs();
   // Selects the tab (none for -1) without switching the page.
   void SelectTab(int32_t index);
   // Shows the tab area as wide as its tabs (within the pane), or collapses it to the divider.
   void ShowPageTabs(bool show);
-  // (Re)makes the tab font from the status-bar font and the scroll-bar height.
+  // (Re)makes the tab font from the status-bar font and the scroll-bar height; the row of
+  // the horizontal scroll bar grows to the tabs' height.
   void SetTabFont();
   // Places the tab area and its divider at the left of the scroll-bar row: none while the
   // book has fewer than two pages, and never so wide that less than 50 pixels of bar remain.
@@ -70,6 +73,8 @@ class CFgxSplitter : public QWidget {
   void OnTabSelChange(int index);
   // The width of the pane (column 0).
   int32_t PaneWidth() const;
+  // The view's horizontal scroll bar gets the row height.
+  void ApplyRowHeight();
   // The right edge of the tab, with the first tab's left edge at 0.
   int32_t TabRight(int32_t index) const;
 
@@ -78,6 +83,7 @@ class CFgxSplitter : public QWidget {
   QTabBar* m_pTabBar;
   QWidget* m_pDivider;
   int32_t m_tabWidth = kDividerWidth;
+  int32_t m_rowHeight = 0;  // the scroll-bar row, as tall as the tabs need
   bool m_bTrackingTabs = false;
   bool m_bFilling = false;
 };

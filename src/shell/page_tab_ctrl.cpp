@@ -36,6 +36,19 @@ QPoint CPageTabCtrl::TextOrigin(const QRect& rect, bool selected, int32_t scroll
   return QPoint(x + 4, y + 1);
 }
 
+QRect CPageTabCtrl::FaceRect(const QRect& tab, bool selected) {
+  QRect face = tab.adjusted(2, 1, -2, -1);
+  if (selected) face.setTop(face.top() - 2);
+  return face;
+}
+
+int32_t CPageTabCtrl::NeededHeight(const QFontMetrics& metrics, int32_t scrollBarHeight) {
+  // The lowered text, its line and a pixel of the face below it, within the tab's frame.
+  const QRect tab(0, 0, 100, 100);
+  const int32_t textTop = TextOrigin(FaceRect(tab, true), true, scrollBarHeight).y();
+  return textTop + metrics.height() + (tab.bottom() - FaceRect(tab, true).bottom()) + 1;
+}
+
 void CPageTabCtrl::DrawItem(QPainter* dc, const QRect& rect, int32_t index, bool selected) const {
   dc->fillRect(rect, selected ? QBrush(Qt::white) : palette().brush(QPalette::Button));
   const int32_t scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -53,11 +66,8 @@ void CPageTabCtrl::paintEvent(QPaintEvent*) {
     initStyleOption(&option, i);
     option.text.clear();
     painter.drawControl(QStyle::CE_TabBarTabShape, option);
-    // The face inside the tab's frame; the shown page's tab stands 2 pixels taller, toward
-    // the view, as a tab of the page in front does.
     const bool selected = i == currentIndex();
-    QRect face = option.rect.adjusted(2, 1, -2, -1);
-    if (selected) face.setTop(face.top() - 2);
+    const QRect face = FaceRect(option.rect, selected);
     painter.save();
     painter.setClipRect(option.rect);
     DrawItem(&painter, face, i, selected);

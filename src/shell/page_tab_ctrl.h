@@ -25,6 +25,10 @@ class CPageTabCtrl : public QTabBar {
   // Where a tab's text is drawn (its top left): a little above the rectangle's top, lower
   // and further right for the selected tab.
   static QPoint TextOrigin(const QRect& rect, bool selected, int32_t scrollBarHeight);
+  // The face drawn inside a tab's rectangle: the shown page's stands taller, toward the view.
+  static QRect FaceRect(const QRect& tab, bool selected);
+  // The least tab height at which the shown page's lowered text is not cut at the bottom.
+  static int32_t NeededHeight(const QFontMetrics& metrics, int32_t scrollBarHeight);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -6,8 +6,12 @@
 // same geometry, and its view shows the same pixels.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "port/dialog_template.h"
 #include "port/port_seams.h"
+#include "books/book.h"
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
@@ -25,6 +31,7 @@
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
+#include "shell/child_frame.h"
 #include "shell/fgx_toolbar.h"
 #include "shell/main_frame.h"
 #include "sketch/sketch.h"
@@ -256,6 +263,59 @@ TEST_F(FirstWindowTest, HoveringOverAButtonAndQuittingLeavesNoLeak) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].buttons, 4 | 8 | 2) << std::string(asked[0].message.begin(), asked[0].message.end());
   EXPECT_FALSE(frame->isVisible()) << "the program ends";
+}
+
+// Two pages added in File > Document Options, the second named "Circles", the dialog closed
+// with OK: the page's tab shows the name at once, as the title bar does.
+TEST_F(FirstWindowTest, APageRenamedInDocumentOptionsShowsItsNameOnItsTab) {
+  constexpr int32_t kAddButton = 1177, kNameEdit = 1154, kList = 1181, kPagesRadio = 1273;
+  const auto pickFromMenu = [](const QString& item) {
+    QTimer::singleShot(250, [item] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr) << item.toStdString();
+      for (QAction* action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')) == item) {
+          QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+          return;
+        }
+      menu->close();
+      ADD_FAILURE() << "no item " << item.toStdString();
+    });
+  };
+  const auto fill = [&](QDialog* dialog) {
+    QWidget* add = Win_ControlById(dialog, kAddButton);
+    auto* list = qobject_cast<QListWidget*>(Win_ControlById(dialog, kList));
+    auto* name = qobject_cast<QLineEdit*>(Win_ControlById(dialog, kNameEdit));
+    auto* pages = qobject_cast<QAbstractButton*>(Win_ControlById(dialog, kPagesRadio));
+    ASSERT_TRUE(add && list && name && pages);
+    QTest::mouseClick(pages, Qt::LeftButton);
+    for (int page = 0; page < 2; ++page) {
+      pickFromMenu(QStringLiteral("Blank Page"));
+      QTest::mouseClick(add, Qt::LeftButton);
+      RunFor(100);
+    }
+    ASSERT_EQ(list->count(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Circles"));
+    list->setFocus();  // the name is taken as the list gets the focus back
+    RunFor(50);
+    qobject_cast<QAbstractButton*>(Win_ControlById(dialog, kWinID_OK))->click();
+  };
+  QTimer::singleShot(400, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    fill(dialog);
+    if (dialog->isVisible()) dialog->reject();  // a part that stopped early leaves no dialog up
+  });
+  ChooseMenuItem(QStringLiteral("File"), QStringLiteral("Document Options"));
+  CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+  ASSERT_EQ(Book_NumSketches(document->GetBook()), 3);
+  CChildFrame* frame = document->Frames().front();
+  EXPECT_EQ(frame->Splitter().TabText(1), QStringLiteral("Circles"));
+  EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" - Circles"))) << frame->windowTitle().toStdString();
+  EXPECT_TRUE(frame->Splitter().TabBar()->isVisible());
 }
 
 }  // namespace

@@ -150,4 +150,38 @@ TEST_F(PageTabsTest, TabsDrawTheirNamesThemselvesAndTheShownPageWhite) {
   }
 }
 
+// The shown page's name sits lower than the others' but is drawn whole: the row is as tall
+// as it needs. Its ink, grabbed from the view, matches the same text drawn without a clip.
+TEST_F(PageTabsTest, TheShownPagesLoweredNameIsNotCut) {
+  AddPages();
+  Book* book = doc->GetBook();
+  Sketch_SetName(book->activePage, u"gyp");  // descenders, where a cut shows first
+  OS_Book_RebuildPageTabs(book);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  const int current = Tabs()->currentIndex();
+  ASSERT_GE(current, 0);
+  CFGXView* view = frame->GetView();
+  const QImage shown = view->grab().toImage();
+  const QRect face = CPageTabCtrl::FaceRect(Tabs()->tabRect(current), true)
+                         .translated(Tabs()->mapTo(view, QPoint(0, 0)))
+                         .intersected(shown.rect());
+  const auto ink = [](const QImage& image, const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) dark += image.pixelColor(x, y).lightness() < 160;
+    return dark;
+  };
+  QImage whole(200, 60, QImage::Format_RGB32);
+  whole.fill(Qt::white);
+  QPainter painter(&whole);
+  painter.setFont(Tabs()->font());
+  painter.setPen(Qt::black);
+  painter.drawText(QPoint(20, 20 + painter.fontMetrics().ascent()), QStringLiteral("gyp"));
+  painter.end();
+  EXPECT_GT(ink(whole, whole.rect()), 0);
+  EXPECT_EQ(ink(shown, face), ink(whole, whole.rect()));
+  EXPECT_LE(CPageTabCtrl::NeededHeight(QFontMetrics(Tabs()->font()), 16), Tabs()->tabRect(current).height());
+}
+
 }  // namespace
