@@ -124,7 +124,9 @@ int32_t UIC_EraseTraces_appProc(uint16_t, int16_t, uint16_t* textID, uint16_t* e
 
 int32_t UIC_Save_appProc(uint16_t, int16_t, uint16_t* textID, uint16_t* embellishment, uint16_t* actionIndex,
                          int32_t* actionArgument) {
-  const bool enabled = gFrontmostBook && gFrontmostBook->modified;
+  // Modified is more than the book's flag: an edit moves a page's undo state away from its
+  // saved mark, and a changed custom tool marks its entry.
+  const bool enabled = gFrontmostBook && Book_IsModified(gFrontmostBook);
   Answer(textID, embellishment, actionIndex, actionArgument,
          enabled && !OS_Book_IsWritable() ? kSaveAskingText : kSaveText, kSaveAction, 0);
   return enabled ? 1 : 0;
@@ -138,7 +140,7 @@ int32_t UIC_SaveAs_appProc(uint16_t, int16_t, uint16_t* textID, uint16_t* embell
 
 int32_t UIC_Close_appProc(uint16_t, int16_t, uint16_t* textID, uint16_t* embellishment, uint16_t* actionIndex,
                           int32_t* actionArgument) {
-  const bool modified = gFrontmostBook && gFrontmostBook->modified;
+  const bool modified = gFrontmostBook && Book_IsModified(gFrontmostBook);
   Answer(textID, embellishment, actionIndex, actionArgument, modified ? kCloseAskingText : kCloseText, kCloseAction, 0);
   return gFrontmostBook ? 1 : 0;
 }
