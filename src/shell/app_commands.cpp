@@ -13,7 +13,7 @@ namespace {
 struct AppKey {
   int qtKey;
   int32_t appCommand;
-  int32_t universalCommand;
+  int32_t command;  // a command id of the command table; 181 the help
 };
 
 // In application-command order.
@@ -42,20 +42,20 @@ int32_t CAppCommandProcessor::AppCommandOfKey(int qtKey) {
 
 int32_t CAppCommandProcessor::MapAppCommand(int32_t appCommand) {
   for (const AppKey& key : kAppKeys)
-    if (key.appCommand == appCommand) return key.universalCommand;
+    if (key.appCommand == appCommand) return key.command;
   return -1;
 }
 
 int32_t CAppCommandProcessor::TranslateAppCommand(int qtKey) const { return MapAppCommand(AppCommandOfKey(qtKey)); }
 
-bool CAppCommandProcessor::ExecuteAppCommand(int32_t universalCommand) {
-  Porvane_Assert(universalCommand >= 0, 2, "CAppCommandProcessor::ExecuteAppCommand called with unsupported iPseudoUIC");
+bool CAppCommandProcessor::ExecuteAppCommand(int32_t command) {
+  Porvane_Assert(command >= 0, 2, "CAppCommandProcessor::ExecuteAppCommand called with unsupported iPseudoUIC");
   // The help opens through the help folder's links, which this program does not have yet.
-  if (universalCommand == kAppCommand_HelpCommand) return false;
-  uint16_t local = 0;
+  if (command == kAppCommand_HelpCommand) return false;
+  // The numbers are the command table's own ids (19 Save, 26 Undo, 27 Redo), not the stored
+  // ids of menu sets: read through the menu sets' map, 27 would run Trace and 26 Animate.
   uint16_t slot = 0;
-  if (!MapUniversalToLocal_UIC_Command(universalCommand, &local) || !UIC_GetAvailableCommandSlot(local, &slot))
-    return false;
+  if (command >= kUICCommandCount || !UIC_GetAvailableCommandSlot(command, &slot)) return false;
   Sketch* previous = nullptr;
   Sketch_activate(gFrontmostSketch, &previous);
   Modal_TerminateAllStatesExcept(kModal_KeepOnAppCommand);
@@ -63,7 +63,7 @@ bool CAppCommandProcessor::ExecuteAppCommand(int32_t universalCommand) {
   int32_t enabled = 0;
   UIC_GetAvailableCommandCurrentAppearance(slot, nullptr, nullptr, &enabled, nullptr);
   bool ran = false;
-  if (enabled && UIC_CommandCanExecuteNow(local)) {
+  if (enabled && UIC_CommandCanExecuteNow(command)) {
     UIC_ExecuteCommand(slot);
     ran = true;
     OS_Draw_UpdateDirtyRect(0);

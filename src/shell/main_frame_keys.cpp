@@ -17,6 +17,7 @@
 #include "porvane/os_services.h"
 #include "port/menu_set.h"
 #include "port/os_keys.h"
+#include "shell/app_commands.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
@@ -186,6 +187,9 @@ bool CMainFrame::RouteKey(const QKeyEvent* key, const QWidget* target) {
     SendCommand(id);
     return true;
   }
+  // The keyboard's application keys (Open, Save, Undo, Redo, Copy, ...) are keys of their
+  // own that no table holds; a text field keeps them for its own editing.
+  if (CAppCommandProcessor::AppCommandOfKey(k) >= 0 && !IsTextField(target)) return OnAppCommand(k);
   return false;
 }
 
