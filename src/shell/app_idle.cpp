@@ -32,8 +32,8 @@ bool CFGXApp::PreTranslateMessage(QObject* watched, QEvent* event) {
   // Accelerators and menu commands must see current enabled states.
   const QEvent::Type type = event->type();
   // Ctrl+Tab moves between document windows as the frame's system command, which a drag in
-  // a view holds back.
-  if (type == QEvent::KeyPress && m_pMainFrame) {
+  // a view holds back; in a dialog or property sheet it stays the dialog's (its pages).
+  if (type == QEvent::KeyPress && m_pMainFrame && m_pMainFrame->BelongsToFrame(watched)) {
     const auto* key = static_cast<const QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
       if (auto* frame = qobject_cast<CChildFrame*>(m_pMainFrame->MdiArea()->activeSubWindow())) {

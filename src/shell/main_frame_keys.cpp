@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,8 +92,13 @@ bool CMainFrame::BelongsToFrame(const QObject* object) const {
   if (!widget) return object && object == static_cast<const QObject*>(windowHandle());
   // The frame's menus are top-level pop-ups that its menu loop follows.
   if (widget->property("fgxMenuLoop").toBool()) return true;
-  for (const QWidget* w = widget; w; w = w->parentWidget())
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (w == this) return true;
+    // A dialog or property sheet keeps its keys, also one that runs its own loop without
+    // being modal so that the sketch behind it takes back-clicks: Ctrl+A in its field
+    // selects the field, not the sketch.
+    if (w->isWindow() && qobject_cast<const QDialog*>(w)) return false;
+  }
   return false;
 }
 
