@@ -435,7 +435,9 @@ void Doc_DoDocumentOptionsDialog(int32_t fromCommand) {
   ScriptView_StopSteppingIfStepping();
   DialogControl list{};
   list.type = kDlgControl_RadioGroup;
-  list.value.index = fromCommand == 1 ? 0 : 1;
+  // The Document Options command passes its command id; the tool menu and the platform pass
+  // 0 and open it on the tools.
+  list.value.index = fromCommand != 0 ? 0 : 1;
   list.maximum = 1;
   const int confirmed = OS_InvokeDialog(kDialogKind_DocOptions, &list, nullptr, kHelpTopic, 0);
   PageCacheFinished(confirmed);

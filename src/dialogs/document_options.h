@@ -52,7 +52,8 @@ void PageCacheFinished(int confirmed);
 void Doc_DeletePage(Book* book, int32_t index);
 
 // The whole dialog: the caches, the platform dialog (kind 14) opening on the pages when
-// fromCommand is 1 and on the tools otherwise, then both caches finished.
+// fromCommand is not 0 (the command's argument) and on the tools for 0, then both caches
+// finished.
 void Doc_DoDocumentOptionsDialog(int32_t fromCommand);
 
 // Whether a link-to-page button's target exists: a page of the book with the button's target
