@@ -194,6 +194,9 @@ class ToolPressTracker : public QObject {
       }
     }
     (void)mainWindow;
+    // The front page is current while the palette or the menu is up: its choice acts on the
+    // front page (Create New Tool records that page's selection).
+    FrontPageScope scope(FrontSketch());
     if (m_tool == kToolKind_Custom) {
       const int32_t chosen = OS_TrackToolMenu(menuAnchor.x(), menuAnchor.y(), alignment, main);
       if (main) main->activateWindow();
@@ -205,7 +208,6 @@ class ToolPressTracker : public QObject {
       const int32_t position = ToolMenu_TrackSubToolPalette(m_pToolBar, m_group, m_buttonRect.topLeft(), side);
       if (position >= 0) {
         m_result = true;
-        FrontPageScope scope(FrontSketch());
         if (position == 0) {
           SelectToolIfChanged(0, m_group);
         } else {
