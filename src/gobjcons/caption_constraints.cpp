@@ -24,7 +24,9 @@ bool Refresh(GObj caption) {
     MetaText_Data(caption)->appearanceStale |= markStale;
     return false;
   }
-  MergeText_RefreshMappedAppearances(caption, 0);
+  // Only the references whose providers were recomputed since are built again, so a value
+  // follows its measurement through a drag or a change of units.
+  MergeText_RefreshMappedAppearances(caption, 1);
   return true;
 }
 

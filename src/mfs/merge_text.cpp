@@ -291,9 +291,10 @@ void MergeText_RefreshMappedAppearances(GObj caption, int onlyChanged) {
     bool rebuild;
     if (SwitchNode_NumCases(switchNode) == 0) {
       rebuild = true;
-    } else if (onlyChanged) {
-      rebuild = depends && prec->changeCount != builtAt;
+    } else if (onlyChanged && depends) {
+      rebuild = prec->changeCount != builtAt;
     } else {
+      // A label or a name follows no recomputation: it is rebuilt whenever its provider asks.
       rebuild = mustRebuild != 0;
     }
     if (!rebuild) continue;

@@ -62,11 +62,12 @@ void MergeText_RemapCellsSwitchNodes(GObj caption);
 // so that the first refresh builds them. 1, or 0 when memory is refused.
 int MergeText_AllocateMap(GObj caption);
 
-// Rebuilds the appearances of the caption's references: with onlyChanged those whose
-// provider changed since, else those whose provider asks for it; references without an
-// appearance always. A provider that cannot give an appearance now makes the caption
-// undefined; a provider caption that is refreshing itself aborts the refresh, leaving the
-// caption stale. Fatal when the caption is refreshing already.
+// Rebuilds the appearances of the caption's references: with onlyChanged those that follow
+// their provider's changes and whose provider changed since, else those whose provider
+// asks for it; references without an appearance always. A provider that cannot give an
+// appearance now makes the caption undefined; a provider caption that is refreshing itself
+// aborts the refresh, leaving the caption stale. Fatal when the caption is refreshing
+// already.
 void MergeText_RefreshMappedAppearances(GObj caption, int onlyChanged);
 // Deletes the appearances that must be rebuilt and marks the caption stale.
 void MergeText_MarkMetaTextDependendentsStale_UTIL(GObj caption);

@@ -332,6 +332,14 @@ TEST_F(CaptionTest, APeggedTextCentresOnItsPointClampedToThePixelRange) {
   EXPECT_EQ(centre().x, -30000);
   EXPECT_EQ(centre().y, 60);
   EXPECT_EQ(Bounds(pegged).right - Bounds(pegged).left, width);
+
+  // The text edited again: the pegged copy shows the new text.
+  MemRef edited = kNullMemRef;
+  MFS_StreamInOptions options = {nullptr, nullptr, 9, 0, 0};
+  ASSERT_LE(MFS_StreamIn(&edited, "<T'longer label'>", &options), 1);
+  Caption_RecordTextChange(text, edited, kEmptyThread, kEmptyThread, 0);
+  EXPECT_EQ(MFS_PlainText(Root(pegged)), "longer label");
+  EXPECT_GT(Bounds(pegged).right - Bounds(pegged).left, width);
 }
 
 TEST_F(CaptionTest, TextSamplesKeepTheirOwnCopiesAndAreHitInTheirBounds) {
