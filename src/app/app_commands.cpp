@@ -380,6 +380,12 @@ void UIC_ShowHideToolbox_actionProc(int32_t argument) {
   UIC_MarkFamilyStale(kToolboxFamily);
 }
 
+void UIC_ShowHideTextPalette_actionProc(int32_t argument) {
+  OS_ShowHideTextPalette(argument == 1 ? 1 : 0);
+  // The item reads the bar's visibility: its text turns between Show and Hide.
+  UIC_MarkFamilyStale(kNotationPaletteFamily);
+}
+
 void UIC_ShowNotationPalette(int32_t argument) {
   UIC_MarkFamilyStale(kNotationPaletteFamily);
   OS_ToggleNotationPaletteCommand(argument == 1 ? 1 : 0);

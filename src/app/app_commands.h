@@ -24,6 +24,10 @@ void UIC_ChangeMotionSpeed_actionProc(int32_t argument);
 // A new action button of the type over the selection (11: a hide and a show button).
 void UIC_ActionButtonConstructor_actionProc(int32_t argument);
 void UIC_ShowHideToolbox_actionProc(int32_t argument);
+// Shows (1) or hides (0) the text format bar, the command of Show and Hide Text Palette.
+void UIC_ShowHideTextPalette_actionProc(int32_t argument);
+// Shows (1) or hides (0) the notation palette: a caption's edit session shows it when the
+// sketch's preference asks; the palette button of the format bar toggles it.
 void UIC_ShowNotationPalette(int32_t argument);
 void DEBUG_UIC_HandleReportGenerationCommand_actionProc(int32_t argument);
 void DEBUG_UIC_GenerateRDB_actionProc(int32_t argument);

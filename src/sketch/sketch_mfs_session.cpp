@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/app_commands.h"
 #include "app/color_commands.h"
 #include "calc/parameter.h"
 #include "app/selection_commands.h"
@@ -483,7 +484,8 @@ int32_t Sketch_MFS_StartGObjSession(GObj gobj, int32_t newCaption, int32_t mode,
     Assert_Lock(kSessionLock, "SketchMfs:EditSession");
     MergeText_PreEdit_PrepareSketchForBackTracking(gobj);
     GObj_alterVisibilityIfChanged(gobj, kHiddenWhileEdited, 0);
-    if (gNotationPaletteWanted) MFS_OS_ShowNotationPalette(1);
+    // The notation palette comes with the edit when the sketch's preference asks for it.
+    if (gSketch->header.prefs.textPalette) UIC_ShowNotationPalette(1);
   } else {
     gSession.glimMap = kEmptyThread;
     gSession.potential = kEmptyThread;

@@ -82,7 +82,7 @@ const UIC_ActionProc gUIC_ActionProcTable[kUICActionProcCount] = {
     UIC_ConstructEquations_actionProc,                       // 41
     UIC_DocumentOptions_actionProc,                          // 42
     UIC_TextStyle_actionProc,                                // 43
-    UIC_ShowNotationPalette,                                 // 44
+    UIC_ShowHideTextPalette_actionProc,                      // 44
     UIC_StopAllBooksMotions_actionProc,                      // 45
     UIC_CloseFile_actionProc,                                // 46
     UIC_ColorizeObject_actionProc,                           // 47
