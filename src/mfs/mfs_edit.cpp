@@ -160,6 +160,51 @@ void BreakLine(MFS_EditContext* s, int32_t shift) {
   }
 }
 
+// A placeholder that is all a template's field holds, perhaps under styles: an empty slot.
+bool IsEmptySlot(MemRef placeholder) {
+  MemRef child = placeholder;
+  for (MemRef parent = MFS_Node(child)->parent; parent; child = parent, parent = MFS_Node(parent)->parent) {
+    if (MFS_KindRow(parent).holdsFields(parent, child)) return true;
+    const MFSNode* p = MFS_Node(parent);
+    if (p->kind != kMFSKind_Style && p->kind != kMFSKind_Horizontal) return false;
+    if (p->firstChild != child || MFS_Node(child)->nextSibling) return false;
+  }
+  return false;
+}
+
+// The empty slot a caret stands in: the placeholder just after it, else just before it.
+struct SlotSearch {
+  int32_t caret;
+  int32_t after = -1;
+  int32_t before = -1;
+};
+
+void FindEmptySlotTourAction(MemRef node, MFSTour* tour) {
+  if (!IsTerminal(node)) {
+    MFS_DispatchTour(node, tour);
+    return;
+  }
+  if (!IsPlaceholder(node) || !IsEmptySlot(node)) return;
+  auto* search = static_cast<SlotSearch*>(tour->clientData);
+  const int32_t at = tour->tokensSoFar;
+  if (at == search->caret) search->after = at;
+  if (at + 1 == search->caret) search->before = at;
+}
+
+int32_t EmptySlotAtCaret(MFS_EditContext* s) {
+  MFSEdit_Measure(s);
+  SlotSearch search{s->selLeft};
+  MFSTour tour;
+  InitializeSelectionTour(s->root, &s->context, 0, 0, Tokens(s->root), &tour, &search);
+  tour.tourAction = kMFSTour_SetAlignment;
+  tour.actionProc = FindEmptySlotTourAction;
+  try {
+    FindEmptySlotTourAction(s->root, &tour);
+  } catch (const MFSTourEscape&) {
+  }
+  return search.after >= 0 ? search.after : search.before;
+}
+
 // The placeholder search of Tab: the placeholders around the selection, in tree order.
 struct TabSearch {
   int32_t selLeft;
@@ -428,9 +473,9 @@ void MFS_Edit_HandleSpecialKey(MFS_EditContext* s, int32_t code, int32_t shift) 
 // ---- insertion
 
 int InsertOrReplaceNode(MFS_EditContext* s, MemRef node, MemRef field, MemRef target, MemRef selectionField) {
-  const bool empty = s->selLeft == s->selRight;
-  if (empty) target = field;
-  if (empty && !MFS_Style_IsEmpty(&s->transientStyle)) {
+  const bool atCaret = s->selLeft == s->selRight;
+  if (atCaret) target = field;
+  if (atCaret && !MFS_Style_IsEmpty(&s->transientStyle)) {
     Porvane_Assert(s->transientCaret == s->selRight, 1,
                    "InsertOrReplaceNode() applying a transient style recorded prior to the last cursorHop. Someone "
                    "failed to clear it!");
@@ -442,6 +487,16 @@ int InsertOrReplaceNode(MFS_EditContext* s, MemRef node, MemRef field, MemRef ta
     }
     MFSEdit_ClearTransientStyle(s);
   }
+  // What goes into an empty slot takes the place of its "?", which would otherwise stay in
+  // the finished text; a template keeps its own fields.
+  if (atCaret) {
+    if (const int32_t slot = EmptySlotAtCaret(s); slot >= 0) {
+      s->selLeft = slot;
+      s->selRight = slot + 1;
+      selectionField = kNullMemRef;
+    }
+  }
+  const bool empty = s->selLeft == s->selRight;
   MFS_RecountTokens(node);
   const int32_t nodeTokens = Tokens(node);
   // Where the caret goes inside the node, and how much is selected there.

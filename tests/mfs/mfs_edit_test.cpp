@@ -204,6 +204,46 @@ TEST_F(MFSEditSessionTest, ATemplateHoldsTheSelectionOrSelectsItsPlaceholder) {
   EXPECT_EQ(Tree(), "<H<T'a'><(<T'b'>><T'c'></<T'1'><T'?'>>>");
 }
 
+TEST_F(MFSEditSessionTest, WhatGoesIntoAnEmptySlotReplacesItsPlaceholder) {
+  // Each template is filled with keys alone: its first field is typed over while selected,
+  // the caret then moves on by arrows and typing goes into the next field.
+  const struct {
+    int32_t key;
+    std::vector<int32_t> moves;  // after the first field
+    const char* out;
+  } cases[] = {
+      {kMFSKey_NewFraction, {kMFSKey_Right}, "<H<T'x'></<T'1'><T'2'>><T'+'>>"},
+      {kMFSKey_Exponent, {kMFSKey_Right}, "<H<T'x'><+<T'1'><T'2'>><T'+'>>"},
+      // The caret just after a placeholder is in its slot too.
+      {kMFSKey_SquareRoot, {kMFSKey_Left, kMFSKey_Right, kMFSKey_Right}, "<H<T'x'><R<T'1'>><T'+'>>"},
+  };
+  for (const auto& c : cases) {
+    Open("<T'x'>", kMFSEdit_CaretAtEnd);
+    Key(c.key);
+    Type(u"1");
+    for (const int32_t move : c.moves) Key(move);
+    if (c.key != kMFSKey_SquareRoot) Type(u"2");
+    Key(kMFSKey_End);
+    Type(u"+");
+    EXPECT_EQ(Tree(), c.out) << c.key;
+    Own(MFS_Edit_TerminateEditingSession(s, 0));
+    s = nullptr;
+  }
+  // Arrowed back into a field that was emptied: a symbol takes the "?" place as well.
+  Open("<T'x'>", kMFSEdit_CaretAtEnd);
+  Key(kMFSKey_NewFraction);
+  Key(kMFSKey_Right);
+  Key(kMFSKey_Right);
+  Key(kMFSKey_SymbolBit | 112);
+  EXPECT_EQ(Tree(), "<H<T'x'></<T'?'><!70>>>");
+  Own(MFS_Edit_TerminateEditingSession(s, 0));
+  s = nullptr;
+  // A "?" that is not all of a template's field is text like any other.
+  Open("<T'?'>", kMFSEdit_CaretAtEnd);
+  Type(u"a");
+  EXPECT_EQ(Tree(), "<T'?a'>");
+}
+
 TEST_F(MFSEditSessionTest, LinesMovedIntoAFieldBecomeOneUnlessTheFieldHoldsThem) {
   const struct {
     const char* markup;
