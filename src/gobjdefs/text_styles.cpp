@@ -15,6 +15,13 @@
 #include "gobjdefs/text_kind.h"
 #include "labels/label.h"
 #include "labels/label_placement.h"
+#include "mfs/mfs_layout.h"
+#include "mfs/mfs_node.h"
+#include "mfs/mfs_range_ops.h"
+#include "mfs/mfs_soft_wrap.h"
+#include "mfs/mfs_stack_node.h"
+#include "mfs/mfs_style_node.h"
+#include "porvane/os/os_mfs.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os_services.h"
 #include "sketch/sketch.h"
@@ -63,6 +70,46 @@ void OverlayStyle(MFS_Style* target, const MFS_Style* style) {
 
 void MakeDefault(MFS_Style* defaultStyle, const MFS_Style* style) { MFS_Style_Cascade(defaultStyle, style, defaultStyle); }
 
+// Every size the tree sets for a part of its text takes the step too, so that a caption
+// of mixed sizes grows or shrinks as a whole.
+void StepTreeSizes(MemRef node, int32_t step) {
+  for (; node; node = MFS_Node(node)->nextSibling) {
+    if (MFS_Node(node)->kind == kMFSKind_Style) {
+      const int16_t size = StyleNode_GetStyle(node)->attr[kMFSStyle_Size];
+      if (size > 0) StyleNode_SetSingleStyle(node, kMFSStyle_Size, static_cast<int16_t>(GObj_IncreaseFontSize(size, step)));
+    }
+    StepTreeSizes(MFS_Node(node)->firstChild, step);
+  }
+}
+
+// The kind data's copy of the style, and a caption's tree, take what the header took: the
+// text is drawn from them.
+void ApplyToText(GObj gobj, int32_t type, const MFS_Style* style, int32_t step) {
+  MetaTextData* text = MetaText_Data(gobj);
+  if (!text) return;
+  if (step) text->style.attr[kMFSStyle_Size] = GObj_Deref(gobj)->textStyle.attr[kMFSStyle_Size];
+  if (!text->root) return;
+  OverlayStyle(&text->style, style);
+  if (type == kTextType_Caption) {
+    // A caption on one line stays on one line: its margin was its width, and it is again.
+    int32_t margin = 0, lines = 1;
+    StackNode_GetSoftWrapInfo(text->root, &margin, &lines, nullptr, nullptr);
+    const bool oneLine = margin > 0 && lines < 2;
+    if (step) StepTreeSizes(text->root, step);
+    if (!MFS_Style_IsEmpty(style)) {
+      OS_DrawingWindow* port = OS_MFS_GetTempOSMfsPtrFromSketch(gSketch, nullptr);
+      const MFSDrawContext context = MFS_MakeDrawContext(port, &text->style);
+      MFS_EnsureMeasured(text->root, &context);
+      const int32_t tokens = MFS_Node(text->root)->metrics.tokenCount;
+      if (tokens > 0) MFS_ApplyStyleToTokenRange(&text->root, &context, 0, tokens, style);
+      OS_SketchMFS_ReleaseTempOSMfsPtr(gSketch, nullptr, port);
+      text = MetaText_Data(gobj);
+    }
+    if (oneLine) StackNode_SetSoftWrap(&text->root, kSoftWrappedAwaitingFirstMarginComputation, 1);
+  }
+  MFS_MarkSubtreeMetricsDirty(text->root);
+}
+
 }  // namespace
 
 void TextType_DynamicStyleHasChanged(int32_t textType, const MFS_Style* style) {
@@ -104,12 +151,13 @@ void GObj_ApplyTextStyle(GObj gobj, const MFS_Style* style, int32_t step) {
   }
   const int32_t type = GObjKind_Row(rec->kind).textType;
   if (type == kTextType_Caption || type == kTextType_Measure) {
-    // The text's colour is the object's colour. The kinds' own copies of the style and their
-    // notation trees follow it once those kinds keep them.
+    // The text's colour is the object's colour.
     bool colored = false;
     for (int32_t a : kColorAttributes) colored = colored || style->attr[a] != 0;
     OS_Color color;
     if (colored && OS_GetStyleColor(&rec->textStyle, &color)) rec->color = color;
+    ApplyToText(gobj, type, style, step);
+    rec = GObj_Deref(gobj);
   } else if (type > kTextType_Axis) {
     Porvane_Assert(0, 1, "GObj_ApplyTextStyle() doesn't recognize this textType.");
   }

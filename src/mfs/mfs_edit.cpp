@@ -685,6 +685,27 @@ void MFS_Edit_ApplyStyle(MFS_EditContext* s, const MFS_Style* style) {
   MFS_Edit_ReportStyle(s);
 }
 
+void MFS_Edit_ApplySizeStep(MFS_EditContext* s, int32_t (*proc)(int32_t size, int32_t step), int32_t step) {
+  if (s->selLeft == s->selRight) {
+    MFS_Style common;
+    MFS_Edit_CollectCommonStyle(s, &common);
+    if (common.attr[kMFSStyle_Size] > 0) {
+      MFS_Style sized;
+      MFS_Style_SetAllAttributes(&sized, 0);
+      sized.attr[kMFSStyle_Size] = static_cast<int16_t>(proc(common.attr[kMFSStyle_Size], step));
+      MFS_Style_Overlay(&s->transientStyle, &sized);
+      s->transientCaret = s->selRight;
+    }
+  } else {
+    MFS_Edit_CheckpointForUndo(s, 0);
+    MFSEdit_Measure(s);
+    MFS_StepFontSizeOfTokenRange(&s->root, &s->context, s->selLeft, s->selRight, proc, step);
+    MFSEdit_Measure(s);
+    MFSEdit_Changed(s);
+  }
+  MFS_Edit_ReportStyle(s);
+}
+
 void MFS_Edit_CollectCommonStyle(MFS_EditContext* s, MFS_Style* style) {
   MFSEdit_Measure(s);
   const int32_t n = Tokens(s->root);

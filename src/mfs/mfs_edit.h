@@ -174,6 +174,9 @@ void MFS_Edit_ClearSelection(MFS_EditContext* session);
 // Styles.
 // A range takes the style; a caret keeps it for the next text typed there.
 void MFS_Edit_ApplyStyle(MFS_EditContext* session, const MFS_Style* style);
+// A font-size step: each run of the range takes the size the procedure makes of its own
+// size and the step; a caret keeps the stepped size for the next text typed there.
+void MFS_Edit_ApplySizeStep(MFS_EditContext* session, int32_t (*proc)(int32_t size, int32_t step), int32_t step);
 void MFS_Edit_CollectCommonStyle(MFS_EditContext* session, MFS_Style* style);
 // Stores the common style and gives it to the client's style callback.
 void MFS_Edit_ReportStyle(MFS_EditContext* session);

@@ -207,29 +207,48 @@ int MFS_ReplaceSubexpression(MemRef* root, int32_t* left, int32_t* right, const 
   return 1;
 }
 
-void MFS_StyleTerminalInRange(MemRef node, MFSTour* tour) {
-  if (!IsTerminal(node)) {
-    MFS_DispatchTour(node, tour);
-    return;
-  }
-  if (TokensOf(node) == 0) return;
-  MFS_Style reduced = *static_cast<const MFS_Style*>(tour->clientData);
-  if (MFS_Style_ReduceAgainst(&reduced, &tour->context.style)) return;
+namespace {
+
+// Puts the terminal under a style node holding what the style changes of its running style;
+// nothing when it changes nothing.
+void StyleTerminal(MemRef node, MFSTour* tour, MFS_Style wanted) {
+  if (MFS_Style_ReduceAgainst(&wanted, &tour->context.style)) return;
   const MemRef styleNode = MFS_NewNode(kMFSKind_Style, kNullMemRef, 0);
   if (!styleNode) {
     tour->refused = 1;
     return;
   }
-  StyleNode_SetStyle(styleNode, &reduced);
+  StyleNode_SetStyle(styleNode, &wanted);
   MFS_DemoteNodeBeneathNewParent(node, styleNode);
   // The walk goes on counting tokens through the node in the terminal's place.
   MFS_Node(styleNode)->metrics = MFS_Node(node)->metrics;
   MFS_MarkNeedsReintegration(styleNode);
 }
 
-int MFS_ApplyStyleToTokenRange(MemRef* root, const MFSDrawContext* context, int32_t left, int32_t right,
-                               const MFS_Style* style) {
-  AssertRoot(*root, "MFS_ApplyStyleToTokenRange() must be called on a root.");
+struct SizeStepTour {
+  MFS_FontSizeStepProc proc;
+  int32_t step;
+};
+
+void StepTerminalSizeInRange(MemRef node, MFSTour* tour) {
+  if (!IsTerminal(node)) {
+    MFS_DispatchTour(node, tour);
+    return;
+  }
+  if (TokensOf(node) == 0) return;
+  const auto* stepping = static_cast<const SizeStepTour*>(tour->clientData);
+  const int32_t size = tour->context.style.attr[kMFSStyle_Size];
+  if (size <= 0) return;
+  MFS_Style wanted;
+  MFS_Style_SetAllAttributes(&wanted, 0);
+  wanted.attr[kMFSStyle_Size] = static_cast<int16_t>(stepping->proc(size, stepping->step));
+  StyleTerminal(node, tour, wanted);
+}
+
+// Runs the styling tour over the terminals of [left, right), split off at both ends, then
+// reintegrates and measures the tree.
+int StyleTokenRange(MemRef* root, const MFSDrawContext* context, int32_t left, int32_t right,
+                    MFSTourActionProc action, void* clientData) {
   if (left > right) std::swap(left, right);
   if (left == right) {
     Porvane_Assert(0, 0, "MFS_ApplyStyleToTokenRange() called to set insertion point style");
@@ -246,11 +265,11 @@ int MFS_ApplyStyleToTokenRange(MemRef* root, const MFSDrawContext* context, int3
     Porvane_Assert(0, 0, "MFS_ApplyStyleToTokenRange() found no stylable terminals in the range.");
   } else {
     MFSTour tour;
-    InitializeSelectionTour(*root, context, 0, left, right, &tour, const_cast<MFS_Style*>(style));
+    InitializeSelectionTour(*root, context, 0, left, right, &tour, clientData);
     tour.tourAction = kMFSTour_ApplyStyle;
-    tour.actionProc = MFS_StyleTerminalInRange;
+    tour.actionProc = action;
     try {
-      MFS_StyleTerminalInRange(*root, &tour);
+      action(*root, &tour);
     } catch (const MFSTourEscape&) {
     }
     if (tour.refused) result = 0;
@@ -259,6 +278,30 @@ int MFS_ApplyStyleToTokenRange(MemRef* root, const MFSDrawContext* context, int3
   Porvane_Assert(*root != kNullMemRef, 2, "Styling a run unexpectedly eliminated the complete graph!");
   MFS_EnsureMeasured(*root, context);
   return result;
+}
+
+}  // namespace
+
+void MFS_StyleTerminalInRange(MemRef node, MFSTour* tour) {
+  if (!IsTerminal(node)) {
+    MFS_DispatchTour(node, tour);
+    return;
+  }
+  if (TokensOf(node) == 0) return;
+  StyleTerminal(node, tour, *static_cast<const MFS_Style*>(tour->clientData));
+}
+
+int MFS_ApplyStyleToTokenRange(MemRef* root, const MFSDrawContext* context, int32_t left, int32_t right,
+                               const MFS_Style* style) {
+  AssertRoot(*root, "MFS_ApplyStyleToTokenRange() must be called on a root.");
+  return StyleTokenRange(root, context, left, right, MFS_StyleTerminalInRange, const_cast<MFS_Style*>(style));
+}
+
+int MFS_StepFontSizeOfTokenRange(MemRef* root, const MFSDrawContext* context, int32_t left, int32_t right,
+                                 MFS_FontSizeStepProc proc, int32_t step) {
+  AssertRoot(*root, "MFS_StepFontSizeOfTokenRange() must be called on a root.");
+  SizeStepTour stepping{proc, step};
+  return StyleTokenRange(root, context, left, right, StepTerminalSizeInRange, &stepping);
 }
 
 void MFS_CollectTerminalStyle(MemRef node, MFSTour* tour) {

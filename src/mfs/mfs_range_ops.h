@@ -53,6 +53,12 @@ int MFS_ApplyStyleToTokenRange(MemRef* root, const MFSDrawContext* context, int3
                                const MFS_Style* style);
 // The action procedure of a styling tour; the tour's client data is the style.
 void MFS_StyleTerminalInRange(MemRef node, MFSTour* tour);
+// Gives every terminal of [left, right) the font size the procedure makes of its running
+// size and the step, so that each run of one size grows or shrinks to the next size of its
+// own. Reintegrates and measures as above; 1, or 0 when memory was refused.
+using MFS_FontSizeStepProc = int32_t (*)(int32_t size, int32_t step);
+int MFS_StepFontSizeOfTokenRange(MemRef* root, const MFSDrawContext* context, int32_t left, int32_t right,
+                                 MFS_FontSizeStepProc proc, int32_t step);
 
 // The style common to the terminals of [left, right) (attributes on which they differ are
 // 0, the colour only when all three components agree); an empty range, or one without

@@ -664,12 +664,20 @@ void Sketch_MFS_ApplyStyle(const MFS_Style* style, int32_t relativeSize, int32_t
   } else if (gSession.stylable) {
     MFS_EditContext* edit = MFS_Edit_FromHandle(gSketch->editSession);
     const MemRef root = edit->root;
-    MFS_Edit_ApplyStyle(edit, style);
+    if (!relativeSize || !MFS_Style_IsEmpty(style)) MFS_Edit_ApplyStyle(edit, style);
+    // Increase and Decrease Size step each run of the selection from its own size.
+    if (relativeSize) MFS_Edit_ApplySizeStep(edit, GObj_IncreaseFontSize, relativeSize);
     Porvane_Assert(edit->root == root || MFS_Node(edit->root)->parent == kNullMemRef, 2,
                    "Sketch_MFS_ApplyStyle() ended with a root which is no longer the root.");
     const bool whole = edit->selLeft == edit->selRight ||
                        (edit->selLeft == 0 && edit->selRight >= Metrics(edit->root).tokenCount);
-    if (!shift && whole) TextType_DynamicStyleHasChanged(kTextType_Caption, style);
+    if (!shift && whole) {
+      MFS_Style applied = *style;
+      // A step leaves the size the text has now, when it has one, as the default's.
+      if (relativeSize && edit->commonStyle.attr[kMFSStyle_Size] > 0)
+        applied.attr[kMFSStyle_Size] = edit->commonStyle.attr[kMFSStyle_Size];
+      TextType_DynamicStyleHasChanged(kTextType_Caption, &applied);
+    }
   } else if (gStyleInValueSessionReports > 0) {
     Porvane_AssertFormatted(0, 0, gStyleInValueSessionReports,
                             "AssertLimited(%d): FYI[benign/once only]: Sketch_MFS_ApplyStyle() being called on a "

@@ -180,6 +180,17 @@ TEST_F(MFSEditSessionTest, AStyleAtTheCaretGoesToTheNextTypingOnly) {
   EXPECT_EQ(Tree(), "<H<T'zab'><SS2<T'cd'>>>") << "a caret move drops it";
 }
 
+TEST_F(MFSEditSessionTest, ASizeStepAtTheCaretSizesTheNextTypingFromTheSizeThere) {
+  const auto twice = [](int32_t size, int32_t step) { return size * (step > 0 ? 2 : 1); };
+  context.style.attr[kMFSStyle_Size] = 12;
+  Open("<H<T'a'><S#18<T'b'>>>", kMFSEdit_CaretAtEnd);  // b at 24 points
+  MFS_Edit_ApplySizeStep(s, twice, 1);
+  EXPECT_EQ(reported.attr[kMFSStyle_Size], 48) << "the size of the b before the caret, stepped";
+  EXPECT_EQ(Tree(), "<H<T'a'><S#18<T'b'>>>");
+  Type(u"c");
+  EXPECT_EQ(Tree(), "<H<T'a'><S#18<H<T'b'><S#30<T'c'>>>>>");
+}
+
 TEST_F(MFSEditSessionTest, TypedLineBreaksMakeLines) {
   Open("<T'ab'>", kMFSEdit_CaretAtEnd);
   Type(u"c\r\nd\ne");
