@@ -34,6 +34,9 @@ constexpr int32_t kFileErr_LocationGone = 30;
 constexpr int32_t kFileErr_NotADocument = 35;
 constexpr int32_t kFileErr_UnreadableVersion = 36;
 constexpr int32_t kFileErr_Malformed = 37;
+// An object holds data that its relation cannot store (a contract fault): the save is refused
+// rather than written without it.
+constexpr int32_t kFileErr_UnstorableData = 38;
 constexpr int32_t kFileErr_Version1Or2 = 39;
 constexpr int32_t kFileErr_OldScript = 40;
 constexpr int32_t kFileErr_NoSketches = 42;

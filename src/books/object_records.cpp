@@ -601,7 +601,14 @@ int32_t WriteOneGObj(StreamID stream, GObj gobj, int32_t isPage, const ArchiveVe
       return;
     if (rec->data != kEmptyThread) {
       const DataThreadArchiveProc data = Constraint_Row(rec->relation).dataArchiver;
-      if (data && step(WriteExternal([data, gobj](ArchiveRequest* r) { return data(r, gobj); }, LiveSide(kIntrinsic_GObj, gobj),
+      if (!data) {
+        // Writing the object without its data would give back another object; nothing is
+        // written instead.
+        Porvane_AssertFormatted(0, 1, rec->relation, "WriteOneGObj() finds a data thread that relation %ld cannot store.");
+        step(kFileErr_UnstorableData);
+        return;
+      }
+      if (step(WriteExternal([data, gobj](ArchiveRequest* r) { return data(r, gobj); }, LiveSide(kIntrinsic_GObj, gobj),
                                      stream, kGObjDataThreadKey, *info, 0)))
         return;
     }

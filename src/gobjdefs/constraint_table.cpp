@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include "books/data_thread_archive.h"
 #include "calc/data_function_kind.h"
@@ -52,6 +53,14 @@ int32_t RealsDataArchive8(ArchiveRequest* request, GObj) {
 }
 int32_t RealsDataArchive16(ArchiveRequest* request, GObj) {
   return DataThreadArchiveUtil(request, 16, 16, 0, ArchiveConvertRealsDataThread);
+}
+// A picture centred on a point: its two scales and its angle.
+int32_t RealsDataArchive24(ArchiveRequest* request, GObj) {
+  return DataThreadArchiveUtil(request, 24, 24, 0, ArchiveConvertRealsDataThread);
+}
+// Three integer cells: a data function's smoothing level and two spare cells.
+int32_t IntegersDataArchive12(ArchiveRequest* request, GObj) {
+  return DataThreadArchiveUtil(request, 12, 12, 0, ArchiveConvertCellContentDataThread);
 }
 
 constexpr std::nullptr_t kNone = nullptr;
@@ -100,6 +109,19 @@ constexpr AffectEdges AE3(Five m0, Five m1, Five m2) {
 
 // An action button computes nothing: what it does happens when it is pressed.
 void actionButtonConstraint(GObj, const GObj*) {}
+
+// The relations whose objects are made with a data thread. Each must have a data archiver,
+// or saving, copying, duplicating a page and storing a tool would lose the data; object
+// creation checks that nothing else is given a thread.
+constexpr int32_t kDataThreadRelations[] = {
+    OnPath_C, TranslatefXfY_C, TranslatefXmY_C, TranslatemXfY_C, TranslatefDfA_C, TranslatefD3A_C,
+    TranslateFixedDistanceMarkedAngleMeasure_C, TranslateFixedDataMarkedAngleMarker_C, TranslatemDfA_C, RotatefA_C,
+    DilatefR_C, HorizontalUnitPoint_C, VerticalUnitPoint_C, InternalSquareUnitPoint_C, InternalRectangleUnitPoint_C,
+    ExternalSquareUnitPoint_C, ExternalRectangleUnitPoint_C, ActionButton_C, PlotFixedXFixedY_C, PlotFixedXMarkedY_C,
+    PlotMarkedXFixedY_C, PlotFixedRhoFixedTheta_C, PlotFixedRhoMarkedTheta_C, PlotMarkedRhoFixedTheta_C, Colorization_C,
+    PictureCenteredOnOnePoint_C, PictureFunction_C, PlotFixedValueOnPath_C, InterApproxPathStitchedPath_C,
+    CustomTransformedPicture_C,
+};
 
 }  // namespace
 
@@ -170,9 +192,9 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 51, "QuadraticEquationM_C",                          0, 32,  0,     0, 33, 27, 22,  60, 2, multimeasureConstraint, kNone, 0x1, -1, 37,  1,  0x0, 4, AE(5,5,5,5,5)},  // 59
     { 52, "HorizontalUnitPoint_C",                         1, 35,  1,     0,  2, 27, 22,  61, 0, unitPointConstraint, RealsDataArchive8, 0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 60
     { 53, "VerticalUnitPoint_C",                           1, 35,  1,     0,  2, 27, 22,  62, 0, unitPointConstraint, RealsDataArchive8, 0x10005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 61
-    { 54, "InternalSquareUnitPoint_C",                     1, 35,  1,     0,  2, 25, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(1,4,4,4,4)},  // 62
+    { 54, "InternalSquareUnitPoint_C",                     1, 35,  1,     0,  2, 25, 22,  62, 0, InternalUnitPointConstraints, RealsDataArchive8, 0x8001, -1, -1,  1,  0x0, 4, AE(1,4,4,4,4)},  // 62
     { 55, "InternalRectangleUnitPoint_C",                  1, 35,  1,     0,  2, 27, 22,  62, 0, InternalUnitPointConstraints, RealsDataArchive8, 0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 63
-    { 56, "ExternalSquareUnitPoint_C",                     1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, kNone,    0x8001, -1, -1,  1,  0x0, 4, AE(0,4,4,4,4)},  // 64
+    { 56, "ExternalSquareUnitPoint_C",                     1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, RealsDataArchive8, 0x8001, -1, -1,  1,  0x0, 4, AE(0,4,4,4,4)},  // 64
     { 57, "ExternalRectangleUnitPoint_C",                  1, 35,  1,     0, 34, 27, 22,  62, 0, InternalUnitPointConstraints, RealsDataArchive8, 0x8005, -1, -1,  1,  0x0, 4, AE(2,4,4,4,4)},  // 65
     { 58, "InternalDistAxis_C",                            9, 33,  0,     0,  2, 27, 22,  63, 0, internalDistAxisConstraint, kNone,   0x20021, -1, -1,  1, 0x30, 4, AE(0,0,0,0,0)},  // 66
     { 59, "ExternalDistAxis_C",                            9, 33,  0,     0,  3, 27, 22,  63, 0, externalAxisConstraint, kNone,      0x61, -1, -1,  9, 0x10, 4, AE3({0,4,0,0,0}, {0,0,0,0,0}, {0,0,0,0,0})},  // 67
@@ -205,11 +227,11 @@ const ConstraintRecord gConstraintTable[kConstraintCount] = {
     { 82, "ArcSector_C",                                  13, 26,  1,     0, 49, 27, 22, 107, 0, ArcInteriorConstraint, kNone,    0x4001, -1, -1,  8,  0x0, 4, AE(0,0,0,0,0)},  // 94
     { 83, "ArcSegment_C",                                 13, 27,  1,     0, 49, 27, 22, 108, 0, ArcInteriorConstraint, kNone,    0x4001, -1, -1,  8,  0x0, 4, AE(0,0,0,0,0)},  // 95
     { 84, "PictureHungOnOnePoint_C",                      16, 92,  0,     0,  2, 27, 22, 161, 0, pictureHungOnOnePointConstraint, kNone,       0x1, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 96
-    { 99, "PictureCenteredOnOnePoint_C",                  16, 92,  0,     0,  2, 27, 22, 161, 0, pictureCenteredOnOnePointConstraint, kNone,       0x9, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 97
+    { 99, "PictureCenteredOnOnePoint_C",                  16, 92,  0,     0,  2, 27, 22, 161, 0, pictureCenteredOnOnePointConstraint, RealsDataArchive24, 0x9, -1, -1,  1, 0x10, 4, AE(0,0,0,0,0)},  // 97
     { 85, "PictureBetweenTwoPoints_C",                    16, 92,  0,   0x6,  2, 27, 22, 161, 0, pictureBetweenTwoPointsConstraint, kNone,       0x1, -1, -1,  6, 0x30, 4, AE(0,0,0,0,0)},  // 98
     {100, "PictureAcrossThreePoints_C",                   16, 92,  0,   0xe,  2, 27, 22, 161, 0, pictureAcrossThreePointsConstraint, kNone,       0x1, -1, -1,  6, 0x70, 4, AE(0,0,0,0,0)},  // 99
     {108, "PictureCroppedByInterior_C",                   16, 92,  1,   0x6, 59, 27, 22, 161, 0, PictureCroppedByInteriorConstraint, kNone,     0x101, -1, -1,  1,  0x0, 4, AE(0,0,0,0,0)},  // 100
-    {122, "PictureFunction_C",                            11, 60,  0,     0, 60, 27, 17, 125, 2, pictureFunctionConstraint, kNone,  0x400201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 101
+    {122, "PictureFunction_C",                            11, 60,  0,     0, 60, 27, 17, 125, 2, pictureFunctionConstraint, IntegersDataArchive12, 0x400201, -1,  1,  1,  0x0, 4, AE(5,5,5,5,5)},  // 101
     { 86, "CoordinateDistanceM_C",                         7, 46, 13,     0, 50, 27, 18, 129, 3, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 102
     { 87, "AnalyticSlopeM_C",                              7, 46, 13,     0, 51, 27, 19, 130, 2, measureConstraint, kNone,  0x400001, -1,  7,  1,  0x0, 4, AE(5,5,5,5,5)},  // 103
     { 90, "PeggedText_C",                                  0, 56,  0,     0, 52, 27, 22,  81, 0, peggedTextConstraint, kNone,  0x800081, -1,  4,  1, 0x10, 4, AE(0,2,5,5,5)},  // 104
@@ -308,6 +330,11 @@ int32_t Constraints_UniversalToLocal(uint16_t universalId) {
   Porvane_Assert(sConstraintMap[kCheckUniversal] == kCheckLocal, 2,
                  "Constraints_UniversalToLocal() detects table corruption");
   return sConstraintMap[std::min<int32_t>(universalId, kUniversalConstraintCount)];
+}
+
+bool Constraint_CarriesDataThread(int32_t relation) {
+  return std::find(std::begin(kDataThreadRelations), std::end(kDataThreadRelations), relation) !=
+         std::end(kDataThreadRelations);
 }
 
 int32_t Constraints_LocalToUniversal(int32_t relation) {
@@ -489,7 +516,7 @@ bool TemplateWellFormed(const ParentGeneraTemplate& tmpl) {
 
 void Constraints_CheckTable() {
   for (int32_t relation = 0; relation < kConstraintCount; ++relation) {
-    const ConstraintRecord& row = gConstraintTable[relation];
+    const ConstraintRecord& row = gConstraintRows[relation];
     char text[200];
     std::snprintf(text, sizeof text,
                   "Constraints_CheckTable() finds relation %ld (%s) out of step with its stored id %ld.",
@@ -504,11 +531,15 @@ void Constraints_CheckTable() {
                   static_cast<long>(relation), row.name);
     Porvane_Assert(sound, 2, text);
     Porvane_Assert(AffectEdgesWellFormed(row.affectEdges), 2, "bap: DebugEdgeCheck failed");
+    std::snprintf(text, sizeof text,
+                  "Constraints_CheckTable() finds relation %ld (%s) made with a data thread but without its archiver.",
+                  static_cast<long>(relation), row.name);
+    Porvane_Assert(!Constraint_CarriesDataThread(relation) || row.dataArchiver != nullptr, 2, text);
   }
   for (int32_t universal = 0; universal < kUniversalConstraintCount; ++universal) {
     const int32_t relation = sConstraintMap[universal];
     Porvane_AssertFormatted(
-        relation == kUnknownConstraint || (relation < kConstraintCount && gConstraintTable[relation].universalId == universal),
+        relation == kUnknownConstraint || (relation < kConstraintCount && gConstraintRows[relation].universalId == universal),
         2, universal, "Constraints_CheckTable() finds stored relation id %ld mapped to the wrong row.");
   }
   for (int32_t index = 0; index < kParentGeneraTemplateCount; ++index)

@@ -276,8 +276,13 @@ int Constraint_CheckParentGeneraTemplate(int32_t relation, WebThread parents, Pa
 // result code of their own.
 int Constraint_ParentGeneraFit(int32_t relation, WebThread parents, ParentGenusProc genusOf);
 
-// Start-up check of the table against its universal map, its templates and its
-// affect-edge rows; fatal when anything disagrees.
+// Whether objects of the relation are made with a data thread (unit distances, fixed
+// coordinates, a picture's placement, a data function's smoothing ...).
+bool Constraint_CarriesDataThread(int32_t relation);
+
+// Start-up check of the rows (gConstraintRows) against the universal map, the templates and
+// the affect-edge rules, and of every relation made with a data thread for its archiver;
+// fatal when anything disagrees.
 void Constraints_CheckTable();
 
 // Tests only: the map read by the lookups and the check (null restores the real one).

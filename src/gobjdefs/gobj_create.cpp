@@ -211,6 +211,9 @@ GObj GObj_Create(const GObjAllocSpec* spec, void* postAllocData, WebThread paren
                          "you want to do? If so, guard assert.");
           rec->relation = relation = Free_C;
         }
+        // A thread the relation cannot archive would vanish from every saved copy.
+        if (data != kEmptyThread && !Constraint_CarriesDataThread(relation))
+          Porvane_AssertFormatted(0, 1, relation, "GObj_Create() gives a data thread to relation %ld, which keeps none.");
         rec->genus = ResolveGenus(genus, relation, spec, rec->parents, kind);
         rec->textStyle = MFS_Style{};
         rec->labelLocation[0] = rec->labelLocation[1] = 0;

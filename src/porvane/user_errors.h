@@ -22,7 +22,7 @@ struct SoftErrorRow {
   int32_t helpState;       // handed to the error dialog
   int32_t useOkay;         // the dialog offers only OK
 };
-constexpr int32_t kSoftErrorTableRows = 120;
+constexpr int32_t kSoftErrorTableRows = 121;
 extern const SoftErrorRow SoftErrorTable[kSoftErrorTableRows];
 
 // Shows the title and message of the code; keepIdle 0 suspends idle processing while the

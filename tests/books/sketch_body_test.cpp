@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <QImage>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@
 #include "books/font_io.h"
 #include "books/object_records.h"
 #include "books/sketch_body.h"
+#include "app/construct_commands.h"
+#include "calc/data_function_kind.h"
+#include "gobjdefs/picture_import.h"
+#include "graphing/coord_sys.h"
+#include "graphing/grid_form.h"
+#include "sketch/roles.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
@@ -267,6 +275,20 @@ TEST_F(SketchBodyTest, AnUnwritableObjectLeavesOutItsDescendantsAndTheHeaderCoun
   EXPECT_EQ(Point_Data(back.sketch->selectionHead)->location.x, 5.0);
 }
 
+// Data that its relation cannot store is never dropped on the way out: the save is refused.
+TEST_F(SketchBodyTest, ADataThreadWithoutItsArchiverRefusesTheSave) {
+  ProcOverrides procs;
+  procs.Relation(HorizontalUnitPoint_C).dataArchiver = nullptr;
+  Build(HorizontalUnitPoint_C, {PointAt(10, 10)}, {30});
+  int32_t result = 0;
+  Save(sketch, 1, kDocFormat_Current, &result);
+  EXPECT_EQ(result, kFileErr_UnstorableData);
+  EXPECT_TRUE(File_ErrorIsFatal(result));
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "WriteOneGObj() finds a data thread that relation 60 cannot store.");
+}
+
 TEST_F(SketchBodyTest, AForeignKindArchiveLeavesOutItsObjectAndItsDependantAndTheNextObjectReads) {
   const GObj a = PointAt(0, 0);
   const GObj b = PointAt(40, 0);
@@ -435,6 +457,62 @@ TEST_F(SketchBodyTest, FixedTransformationsAndCustomTransformsComeBackWithTheirP
   EXPECT_EQ(At(read->image).x, 50);
   EXPECT_EQ(At(read->image).y, 30);
   EXPECT_EQ(At(read->preImage).x, 60);
+}
+
+// The objects whose relations keep numbers of their own, made by their commands: a square
+// grid's second unit point (its distance for a rectangular grid), a picture centred on a
+// point (its scales and angle), a data function (its smoothing).
+TEST_F(SketchBodyTest, DataOfUnitPointsCentredPicturesAndDataFunctionsComesBack) {
+  const GObj system = CreateNewCoordinateSystem(0, 0, 0, 0, 0, kGridForm_Square, nullptr, nullptr);
+  ASSERT_NE(system, kNullMemRef);
+  const GObj ab = Build(Segment_C, {PointAt(300, 300), PointAt(360, 300)});
+  DeselectAll();
+  Select(ab);
+  ASSERT_NE(CreateNewCoordinateSystem(0x02, 0, 0, 0, 0, kGridForm_Square, nullptr, nullptr), kNullMemRef);
+  QImage image(30, 20, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  for (int x = 0; x < 30; ++x)
+    for (int y = 20 - x * 2 / 3; y < 20; ++y) image.setPixel(x, y, 0xFF2040C0u);
+  DeselectAll();
+  Select(PointAt(200, 150));
+  ASSERT_TRUE(PictureGObj_ImportPlatformPicture(&image, nullptr, ChooseBestSketchDestAndIgnorePoint_DestinationSemantics, 0));
+  const GObj picture = sketch->objectListTail;
+  ASSERT_EQ(GObj_Deref(picture)->relation, PictureCenteredOnOnePoint_C);
+  DeselectAll();
+  Select(picture);
+  Role_MarkObject(kRole_CoordSys, system, kNullMemRef, 0);
+  UIC_NewDataFunction_actionProc(0);
+  ASSERT_EQ(GObj_Deref(sketch->objectListTail)->relation, PictureFunction_C);
+
+  std::map<int32_t, std::vector<GObj>> before;
+  for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    before[GObj_Deref(g)->relation].push_back(g);
+  const Read back = LoadPage(SavePage());
+  ASSERT_EQ(back.result, 0);
+  std::map<int32_t, std::vector<GObj>> after;
+  for (GObj g = back.sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    after[GObj_Deref(g)->relation].push_back(g);
+  Sketch_activate(back.sketch, nullptr);
+  for (const int32_t relation : {InternalSquareUnitPoint_C, ExternalSquareUnitPoint_C, PictureCenteredOnOnePoint_C,
+                                 PictureFunction_C}) {
+    SCOPED_TRACE(relation);
+    ASSERT_EQ(after[relation].size(), 1u);
+    Sketch_activate(sketch, nullptr);
+    const std::vector<GObj> data = TestCells(GObj_Deref(before[relation][0])->data);
+    Sketch_activate(back.sketch, nullptr);
+    EXPECT_EQ(TestCells(GObj_Deref(after[relation][0])->data), data);
+    EXPECT_EQ(GObj_Deref(after[relation][0])->defined, 1);
+  }
+  int32_t level = 0;
+  ASSERT_TRUE(DataFunction_GetCurrentSmoothing(after[PictureFunction_C][0], &level));
+  EXPECT_EQ(level, 3);
+  // The square grid read back can still be made rectangular, its plots with it.
+  const GObj readSystem = after[CoordSys_C][0];
+  ASSERT_EQ(CoordSys_ShapeShift(readSystem, kGridForm_Rectangular, 0, 0, 0), 1);
+  EXPECT_EQ(GObj_Deref(readSystem)->defined, 1);
+  EXPECT_EQ(GObj_Deref(after[PictureFunction_C][0])->defined, 1);
+  Sketch_activate(sketch, nullptr);
+  TakeMessages();
 }
 
 TEST_F(SketchBodyTest, ThreeCaptionsOfOneStyleShareOneFontAndOneStyle) {

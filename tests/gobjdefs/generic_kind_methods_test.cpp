@@ -112,17 +112,17 @@ TEST_F(GenericKindTest, BalloonsSitInTheVisiblePartOfTheirObject) {
 }
 
 TEST_F(GenericKindTest, CloneSharesTheDataThreadAndIsNoChild) {
-  const GObj a = FreePoint(), b = FreePoint();
+  const GObj a = FreePoint();
   uint16_t flags = 0;
-  const GObj s = GObj_CreateFromRelation(Segment_C, nullptr, TestThread({a, b}), TestThread({7, 8}), 1, 0, &flags);
+  const GObj s = GObj_CreateFromRelation(HorizontalUnitPoint_C, nullptr, TestThread({a}), TestThread({7, 8}), 1, 0, &flags);
   const GObj clone = GObj_CloneRecord(s);
   ASSERT_NE(clone, kNullMemRef);
   const GObjRecord* c = GObj_Deref(clone);
   EXPECT_EQ(c->isClone, 1);
-  EXPECT_EQ(c->genus, Segment_Genus);
+  EXPECT_EQ(c->genus, UnitPoint_Genus);
   EXPECT_EQ(c->data, GObj_Deref(s)->data);
   EXPECT_NE(c->parents, GObj_Deref(s)->parents);
-  EXPECT_EQ(TestCells(c->parents), (std::vector<GObj>{a, b}));
+  EXPECT_EQ(TestCells(c->parents), (std::vector<GObj>{a}));
   EXPECT_FALSE(GObj_IsListed(c));
   EXPECT_EQ(TestCells(GObj_Deref(a)->children), std::vector<GObj>{s});
   // Its owner drops the copied parents; disposal leaves the shared data alone.

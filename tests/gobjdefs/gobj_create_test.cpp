@@ -203,9 +203,13 @@ TEST_F(GObjCreateTest, KindVetoDisposesTheObject) {
   ProcOverrides procs;
   procs.Kind(CircleKind).postAllocInit = [](GObj gobj, void*) -> int { return gobj ? 0 : 1; };
   const GObj a = FreePoint(), b = FreePoint();
+  procs.Kind(PointKind).postAllocInit = [](GObj gobj, void*) -> int { return gobj ? 0 : 1; };
   const int32_t blocks = GMem_GetBlockCount();
   uint16_t flags = 0;
-  EXPECT_EQ(GObj_CreateFromRelation(Circle_C, nullptr, TestThread({a, b}), TestThread({b}), 1, 1, &flags), kNullMemRef);
+  EXPECT_EQ(GObj_CreateFromRelation(Circle_C, nullptr, TestThread({a, b}), kEmptyThread, 1, 1, &flags), kNullMemRef);
+  // The data thread goes with the refused object.
+  EXPECT_EQ(GObj_CreateFromRelation(HorizontalUnitPoint_C, nullptr, TestThread({a}), TestThread({b, a}), 1, 1, &flags),
+            kNullMemRef);
   EXPECT_EQ(GMem_GetBlockCount(), blocks);
   EXPECT_TRUE(TestCells(GObj_Deref(a)->children).empty());
   EXPECT_EQ(gSketch->objectListTail, b);

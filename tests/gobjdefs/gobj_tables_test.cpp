@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/generic_kind_methods.h"
@@ -154,6 +155,26 @@ TEST(UniversalMaps, ABrokenMapIsCaughtAtStartUp) {
   // The real maps start up cleanly.
   ASSERT_EQ(Porv_initialize(), 1);
   Porv_terminate();
+}
+
+// Every relation whose objects are made with a data thread stores it; a row that lost its
+// archiver stops start-up before any document could be saved without the data.
+TEST(ConstraintTable, RelationsMadeWithDataHaveArchiversAndALostOneStopsStartUp) {
+  for (const int32_t relation : {InternalSquareUnitPoint_C, ExternalSquareUnitPoint_C, PictureCenteredOnOnePoint_C,
+                                 PictureFunction_C, OnPath_C, ActionButton_C, CustomTransformedPicture_C}) {
+    EXPECT_TRUE(Constraint_CarriesDataThread(relation)) << relation;
+    EXPECT_NE(gConstraintTable[relation].dataArchiver, nullptr) << relation;
+  }
+  EXPECT_FALSE(Constraint_CarriesDataThread(Segment_C));
+  EXPECT_FALSE(Constraint_CarriesDataThread(Free_C));
+  std::vector<ConstraintRecord> rows(gConstraintTable, gConstraintTable + kConstraintCount);
+  rows[PictureFunction_C].dataArchiver = nullptr;
+  EXPECT_EXIT(
+      {
+        Constraints_Debug_UseRows(rows.data());
+        Porv_initialize();
+      },
+      ::testing::ExitedWithCode(1), "relation 101 \\(PictureFunction_C\\) made with a data thread but without its archiver");
 }
 
 TEST(KindTable, ConstantColumnsAndTheIntersectableEntry) {

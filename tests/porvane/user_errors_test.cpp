@@ -41,7 +41,7 @@ TEST_F(UserErrorsTest, EveryRowNamesATitleAndMessageThatFitTheirBuffers) {
     EXPECT_LT(title.size(), 256u) << row.code;
     EXPECT_LT(message.size(), 256u) << row.code;
   }
-  EXPECT_EQ(codes.size(), 120u);
+  EXPECT_EQ(codes.size(), 121u);
   EXPECT_EQ(codes.count(0), 0u);
   EXPECT_EQ(codes.count(105), 0u);
 }

@@ -132,7 +132,7 @@ TestCoordSys KindsTest::CoordSysAt(DPoint origin, double xUnit, double yUnit, in
   if (form == kGridForm_Rectangular)
     t.yUnit = Build(InternalRectangleUnitPoint_C, {t.xUnit}, {yUnit});
   else
-    t.yUnit = Build(InternalSquareUnitPoint_C, {t.xUnit});
+    t.yUnit = Build(InternalSquareUnitPoint_C, {t.xUnit}, {yUnit});
   AxisInitData horizontal{1, trig}, vertical{0, trig};
   t.xAxis = BuildWith(InternalDistAxis_C, &horizontal, {t.origin, t.xUnit});
   t.yAxis = BuildWith(InternalDistAxis_C, &vertical, {t.origin, t.yUnit});

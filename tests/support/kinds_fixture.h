@@ -24,7 +24,8 @@ GObj TestParameter(int32_t genus, double value);
 void* TestDefaultInitData(int32_t kind);
 
 // A coordinate system built from its relations: an origin point, a horizontal unit point,
-// a vertical one (at the same distance, or at yUnit for a rectangular system), two axes.
+// a vertical one (at yUnit for a rectangular system; at the same distance for a square one,
+// which keeps yUnit as its data as the real command does), two axes.
 struct TestCoordSys {
   GObj origin, xUnit, yUnit, xAxis, yAxis, system;
 };
