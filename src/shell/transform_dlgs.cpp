@@ -73,8 +73,9 @@ constexpr std::array kTranslateControls = {
     Win_TemplateControl{kTrAngleEdit, Win_ControlKind::Edit, u"", 124, 74, 50, 12},
     Win_TemplateControl{kTrAngleUnit, Win_ControlKind::Static, u"degrees", 177, 76, 40, 8},
     Win_TemplateControl{kTrMarkedAngle, Win_ControlKind::PushButton, u"Marked Angle", 124, 72, 92, 16},
-    Win_TemplateControl{kTrHead, Win_ControlKind::PushButton, u"Head", 14, 50, 92, 30},
-    Win_TemplateControl{kTrTail, Win_ControlKind::PushButton, u"Tail", 124, 50, 92, 30},
+    // A marked vector runs from its tail to its head.
+    Win_TemplateControl{kTrTail, Win_ControlKind::PushButton, u"Tail", 14, 50, 92, 30},
+    Win_TemplateControl{kTrHead, Win_ControlKind::PushButton, u"Head", 124, 50, 92, 30},
     Win_TemplateControl{kWinID_Help, Win_ControlKind::PushButton, u"&Help", 7, 104, 50, 14},
     Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"&Cancel", 119, 104, 50, 14},
     Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"&Translate", 173, 104, 50, 14},
@@ -277,8 +278,10 @@ void CTranslateDlg::FillControls() {
   if (m_vertical) m_vertical->SetVal(c[kTransformCtl_Vertical].value.number);
   if (m_angle) m_angle->SetVal(c[kTransformCtl_PolarAngle].value.number);
 
-  ShowQuantity(m_head, kDlgQuantity_VectorStart);
+  // The tail first: points without a label yet take theirs as they are first named, and the
+  // vector reads from its tail to its head.
   ShowQuantity(m_tail, kDlgQuantity_VectorEnd);
+  ShowQuantity(m_head, kDlgQuantity_VectorStart);
   EnableControl(kTrMarked, c[kTransformCtl_TranslationKind].maximum >= 2);
   EnableControl(kTrDistanceMarked, ShowQuantity(m_markedX, kDlgQuantity_FirstDistance));
   EnableControl(kTrVerticalMarked, ShowQuantity(m_markedY, kDlgQuantity_SecondDistance));

@@ -66,11 +66,17 @@ void Substitute(const char16_t* pattern, const char16_t* a, const char16_t* b, c
   out[at] = 0;
 }
 
-// The selection in the order it was made: the oldest first.
-std::vector<GObj> SelectionInOrder() {
+// The selection from its head, the most recently selected object first.
+std::vector<GObj> SelectionNewestFirst() {
   std::vector<GObj> out;
   for (GObj g = gSketch ? gSketch->selectionHead : kNullMemRef; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected)
     out.push_back(g);
+  return out;
+}
+
+// The selection in the order it was made: the oldest first.
+std::vector<GObj> SelectionInOrder() {
+  std::vector<GObj> out = SelectionNewestFirst();
   return std::vector<GObj>(out.rbegin(), out.rend());
 }
 
@@ -175,8 +181,10 @@ void UIC_MarkTransform(int32_t role) {
       for (const int32_t family : kMarkFamilies) UIC_MarkFamilyStale(family);
     return;
   }
-  // The selection in the order it was made: the points of an angle or a ratio, and the two
-  // ends of a vector, are marked in the order the user chose them.
+  // The roles are filled from the newest selected object back: the last point chosen takes the
+  // first role of the group, so that gathering a group from its last role to its first gives
+  // the objects back in the order the user chose them (a vector from the first point to the
+  // second, the angle from the first point about the second to the third).
   struct Mark {
     int32_t role;
     GObj gobj;
@@ -189,7 +197,7 @@ void UIC_MarkTransform(int32_t role) {
   };
   int32_t current = role;
   bool complete = false;
-  for (const GObj g : SelectionInOrder()) {
+  for (const GObj g : SelectionNewestFirst()) {
     if (!Role_MarkObject(current, g, kNullMemRef, 1)) continue;  // refused: it stays selected
     marked.push_back({current, g});
     if (!RoleTable_IsTransformRole(current)) {

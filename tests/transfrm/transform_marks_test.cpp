@@ -32,33 +32,35 @@ class TransformMarksTest : public KindsTest {
   }
 };
 
-TEST_F(TransformMarksTest, TheSelectionFillsTheRolesInTheOrderItWasMade) {
+TEST_F(TransformMarksTest, TheRolesFillFromTheNewestSelectedObject) {
   const GObj a = PointAt(0, 0), b = PointAt(10, 0), c = PointAt(10, 10);
   const GObj seg = Build(Segment_C, {a, b});
-  // The segment is no point: it is skipped and stays selected; the points take the angle.
+  // The segment is no point: it is skipped and stays selected. The last point chosen takes
+  // the group's first role, so the group read from its last role gives A, B, C.
   SelectInOrder({seg, a, b, c});
   UIC_MarkTransform(kRole_AngleFirstPoint);
-  EXPECT_TRUE(Role_IsMarked(kRole_AngleFirstPoint, a));
+  EXPECT_TRUE(Role_IsMarked(kRole_AngleLastPoint, a));
   EXPECT_TRUE(Role_IsMarked(kRole_AngleVertex, b));
-  EXPECT_TRUE(Role_IsMarked(kRole_AngleLastPoint, c));
+  EXPECT_TRUE(Role_IsMarked(kRole_AngleFirstPoint, c));
   EXPECT_EQ(Selection_Count(), 1);
   EXPECT_TRUE(GObj_IsSelected(seg));
 
-  // A single-object role takes the first object it accepts and leaves the rest selected.
+  // A single-object role takes the newest object it accepts and leaves the rest selected.
   SelectInOrder({seg, c, a});
   UIC_MarkTransform(kRole_Center);
-  EXPECT_TRUE(Role_IsMarked(kRole_Center, c));
-  EXPECT_TRUE(GObj_IsSelected(a));
-  EXPECT_FALSE(GObj_IsSelected(c));
+  EXPECT_TRUE(Role_IsMarked(kRole_Center, a));
+  EXPECT_TRUE(GObj_IsSelected(c));
+  EXPECT_FALSE(GObj_IsSelected(a));
 
-  // Two segments that meet at an end mark the three points of their angle.
+  // Two segments that meet at an end mark the three points of their angle, from the first
+  // segment chosen to the second.
   const GObj seg2 = Build(Segment_C, {b, c});
   Role_UnmarkAll(kRole_AngleFirstPoint);
   SelectInOrder({seg, seg2});
   UIC_MarkTransform(kRole_AngleFirstStraight);
-  EXPECT_TRUE(Role_IsMarked(kRole_AngleFirstPoint, a));
+  EXPECT_TRUE(Role_IsMarked(kRole_AngleLastPoint, a));
   EXPECT_TRUE(Role_IsMarked(kRole_AngleVertex, b));
-  EXPECT_TRUE(Role_IsMarked(kRole_AngleLastPoint, c));
+  EXPECT_TRUE(Role_IsMarked(kRole_AngleFirstPoint, c));
   EXPECT_EQ(Selection_Count(), 0);
 }
 
