@@ -1,6 +1,8 @@
 // The selection, visibility, label and style commands.
 #include "app/selection_commands.h"
 
+#include <vector>
+
 #include "app/color_fade.h"
 #include "books/book.h"
 #include "books/prefs.h"
@@ -244,8 +246,12 @@ void UIC_ShowHideLabels_actionProc(int32_t argument) {
                    "touch menus.");
     return;
   }
-  for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected)
-    if (LabelAllowed(g)) Label_ShowLabel(g, argument ? 1 : 0, nullptr, 1);
+  // In the order the objects were selected: objects without a label take theirs from the
+  // sequence as they are shown, so the first one chosen gets the first label.
+  std::vector<GObj> selected;
+  for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) selected.push_back(g);
+  for (auto g = selected.rbegin(); g != selected.rend(); ++g)
+    if (LabelAllowed(*g)) Label_ShowLabel(*g, argument ? 1 : 0, nullptr, 1);
   UIC_MarkFamilyStale(kObjectsFamily);
   UIC_MarkFamilyStale(kLabelFamily);
 }

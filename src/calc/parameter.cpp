@@ -528,7 +528,7 @@ int Param_SetInlineEditableRepresentation(GObj parameter, MemRef typed) {
 
 int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nameBuffer, int32_t* precisionOut,
                              int32_t capacity) {
-  // The double click on a parameter does not want the precision back.
+  // The double click on a parameter does not want the precision back (it is applied here).
   int32_t ignoredPrecision = 0;
   int32_t* precision = precisionOut ? precisionOut : &ignoredPrecision;
   char16_t name[kParamDialogNameCapacity] = {};
@@ -581,6 +581,13 @@ int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nam
     const bool nameChanged = !nameBuffer || std::u16string_view(name) != std::u16string_view(nameBuffer);
     if (parameter) {
       if (nameChanged) Label_SetUserLabelString(parameter, name, 1);
+      // The value shows at least the decimals the user typed: a shown value must not hide
+      // digits that the calculations use. A finer precision chosen before is kept.
+      if (*precision > Value_Data(parameter)->precision) {
+        Value_Data(parameter)->precision = *precision;
+        MetaTextGObj_ClearMFSMap(parameter);
+        Sketch_InvalidateGObj(parameter);
+      }
       if (chosenValue != Param_GetValue(parameter)) Param_SetValueAndUnits(parameter, chosenValue, 1);
     } else {
       if (infix) SetParameterInfixToValueAndUnits(infix, capacity, chosenValue, chosen);
