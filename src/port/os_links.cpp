@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 #include <QWidget>
@@ -35,6 +37,7 @@
 #include "porvane/os/os_links.h"
 #include "porvane/stream.h"
 #include "porvane/text/utf16char.h"
+#include "porvane/user_errors.h"
 #include "sketch/sketch.h"
 
 namespace {
@@ -104,6 +107,35 @@ QUrl PermittedTarget(const QString& address) {
     return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
   }
   return {};
+}
+
+constexpr int kOpenerStartMs = 5000;
+constexpr int kOpenerSettleMs = 1500;
+
+// Hands the address to the desktop's opener, which starts whatever program takes it and
+// ends; its exit status says whether anything could, so a started opener is not yet an
+// opened link. An opener still running after a moment has handed the address over (some
+// wait for the program they started): it is left to finish, and a failure it reports then
+// is still shown. Without the opener the toolkit's own search for a browser is the last
+// resort.
+bool OpenWithDesktopOpener(const QUrl& target) {
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return QDesktopServices::openUrl(target);
+  auto process = std::make_unique<QProcess>(QCoreApplication::instance());
+  process->setProgram(opener);
+  process->setArguments({target.toString(QUrl::FullyEncoded)});
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  process->start();
+  if (!process->waitForStarted(kOpenerStartMs)) return false;
+  if (process->waitForFinished(kOpenerSettleMs))
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+  QProcess* running = process.release();  // owned by the application until it ends
+  QObject::connect(running, &QProcess::finished, running, [running](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0) SoftError_ReportUserError(kLinkNotOpened, 0);
+    running->deleteLater();
+  });
+  return true;
 }
 
 bool StartsWithIgnoringCase(const char16_t* text, const char* prefix) {
@@ -235,7 +267,7 @@ bool Win_RunProgram(const char16_t* program, const char16_t* arguments) {
   const QUrl target = PermittedTarget(QString::fromUtf16(program).trimmed());
   if (target.isEmpty()) return false;
   if (const Port_LinkHandler& handler = Port_State().link) return handler(target.toString().toStdU16String()) == 0;
-  return QDesktopServices::openUrl(target);
+  return OpenWithDesktopOpener(target);
 }
 
 bool Win_RunProgramModal(const char16_t* program, const char16_t* arguments) {

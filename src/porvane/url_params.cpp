@@ -39,6 +39,16 @@ int32_t IndexOf(char16_t letter) {
   return -1;
 }
 
+// Whether the address after its leading requests already has a query, so that the pairs
+// continue it with "&" rather than begin a second one.
+int AddressHasQuery(const char16_t* url) {
+  int32_t at = 0;
+  while (url[at] == u'?' && url[at + 1] != 0) at += 2;
+  for (; url[at]; ++at)
+    if (url[at] == u'?') return 1;
+  return 0;
+}
+
 }  // namespace
 
 const DynamicURLParameterInfo gDynamicParameterInfo[NUM_DynamicURLParameters] = {
@@ -89,7 +99,7 @@ int32_t ExpandDynamicURLParameterRequests(char16_t* url, int32_t capacity, int h
 void URL_OpenURL(const char16_t* url) {
   char16_t copy[kOpenBuffer];
   UTF16char_strlcpy(copy, url, kOpenBuffer);
-  if (copy[0] == u'?') ExpandDynamicURLParameterRequests(copy, kOpenBuffer - 1, 0);
+  if (copy[0] == u'?') ExpandDynamicURLParameterRequests(copy, kOpenBuffer - 1, AddressHasQuery(copy));
   SoftError_ReportUserError(OS_OpenLink(copy, nullptr, 0), 0);
 }
 

@@ -37,9 +37,12 @@ class URLParamsTest : public CoreTest {
 };
 
 TEST_F(URLParamsTest, RequestsBecomePercentEncodedPairsAtTheEnd) {
+  // The pairs continue a query the address has, or begin one.
   URL_OpenURL(u"?B?Vmailto:help@example.org?subject=Problem");
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], u"mailto:help@example.org?subject=Problem?build=3062&version=5.11D3062%28dev%29");
+  URL_OpenURL(u"?Bhttps://h/update");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], u"mailto:help@example.org?subject=Problem&build=3062&version=5.11D3062%28dev%29");
+  EXPECT_EQ(opened[1], u"https://h/update?build=3062");
   EXPECT_EQ(Expand(u"?A?Phttp://h/u", 1024, 1), u"http://h/u&platform=WIN32&product=Drafton%20Version%205");
 }
 

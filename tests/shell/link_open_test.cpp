@@ -1,9 +1,15 @@
 // The program opening what a link names: a document fetched from a server opens in a window
 // of its own under the link's name and without a file, and the About command shows the
-// about box.
+// about box. Help > Report a Bug hands its mail address to the desktop's opener (a stand-in
+// found first on the path) with the build added to the address's own query, and says so
+// when nothing could open it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QEvent>
 #include <QMdiArea>
 #include <string>
@@ -14,6 +20,7 @@
 #include "porvane/os/os_links.h"
 #include "porvane/stream.h"
 #include "porvane/os/os_commands.h"
+#include "porvane/uicommnd/available_commands.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/child_frame.h"
@@ -21,6 +28,7 @@
 #include "shell/splash_window.h"
 #include "support/core_fixture.h"
 #include "support/loopback_http.h"
+#include "support/test_reports.h"
 
 namespace {
 
@@ -80,6 +88,84 @@ TEST_F(LinkOpenTest, ADownloadedDocumentOpensUnderItsNameWithoutAFile) {
   ASSERT_NE(CSplashWnd::Current(), nullptr);
   EXPECT_EQ(CSplashWnd::Current()->Mode(), kSplashMode_About);
   CSplashWnd::Current()->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The menu item whose text, without its mnemonic marks, begins with the words.
+QAction* MenuItem(CMainFrame* frame, const QString& text) {
+  while (UIC_GetStaleFamilies()) UIC_UpdateStaleCommands();
+  for (QAction* title : frame->menuBar()->actions())
+    if (QMenu* menu = title->menu())
+      for (QAction* item : menu->actions())
+        if (item->text().remove(QLatin1Char('&')).startsWith(text)) return item;
+  return nullptr;
+}
+
+// A desktop opener that writes down the address it is given and ends with the status that
+// FAKE_OPENER_EXIT names (0 when unset).
+class FakeOpener {
+ public:
+  FakeOpener() : folder_(QString::fromUtf8(Test_PrivateFolder()) + "/opener"), path_(qgetenv("PATH")) {
+    QDir().mkpath(folder_);
+    QFile script(folder_ + "/xdg-open");
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$FAKE_OPENER_LOG\"\nexit \"${FAKE_OPENER_EXIT:-0}\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(Log());
+    qputenv("FAKE_OPENER_LOG", Log().toUtf8());
+    qputenv("PATH", (folder_ + ":").toUtf8() + path_);
+  }
+  ~FakeOpener() {
+    qputenv("PATH", path_);
+    qunsetenv("FAKE_OPENER_LOG");
+    qunsetenv("FAKE_OPENER_EXIT");
+  }
+  QString Log() const { return folder_ + "/opened.txt"; }
+  QStringList Opened() const {
+    QFile log(Log());
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+ private:
+  QString folder_;
+  QByteArray path_;
+};
+
+TEST_F(LinkOpenTest, ReportABugMailsWithTheBuildInOneQueryAndSaysWhenNothingCanOpenIt) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(QStringList{QStringLiteral("drafton")}));
+  CSplashWnd::Current()->Close();
+  FakeOpener opener;
+  QAction* report = MenuItem(app.MainFrame(), QStringLiteral("Report a Bug"));
+  ASSERT_NE(report, nullptr);
+  report->trigger();
+  QCoreApplication::processEvents();
+  const QStringList opened = opener.Opened();
+  ASSERT_EQ(opened.size(), 1);
+  const QString address = opened[0];
+  EXPECT_TRUE(address.startsWith(QStringLiteral("mailto:support@drafton.example.org?subject=Drafton%20problem%20report&build=3062&version=")))
+      << address.toStdString();
+  EXPECT_EQ(address.count(QLatin1Char('?')), 1) << address.toStdString();
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+
+  // No program takes mail: the opener ends with "no tool found", and the user hears of it.
+  // (The window is closed first: with a page open, reporting from the Help menu is a matter
+  // of which sketch is current, which is not what this test is about.)
+  QAction* close = MenuItem(app.MainFrame(), QStringLiteral("Close"));
+  ASSERT_NE(close, nullptr);
+  close->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(app.OpenDocumentCount(), 0);
+  qputenv("FAKE_OPENER_EXIT", "3");
+  report->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opener.Opened().size(), 2);
+  const std::vector<Port_MessageBoxRequest> boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(QString::fromStdU16String(boxes[0].message), QStringLiteral("That URL cannot be opened in a browser."));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
