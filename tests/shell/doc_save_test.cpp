@@ -2,7 +2,8 @@
 // replaces it, a failure of any kind reports once and leaves the old file byte for byte and
 // the document modified, the save kinds decide what is written and what the document
 // becomes, the file prompts set the kind from the chosen type, and a modified document asks
-// before it closes.
+// before it closes. A web page exported from the File menu loads the viewer's three scripts
+// from the viewer's folder on its host.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QUrl>
 #include <cstring>
 #include <string>
@@ -33,6 +37,7 @@
 #include "porvane/os/os_links.h"
 #include "porvane/porv_init.h"
 #include "porvane/stream.h"
+#include "porvane/uicommnd/available_commands.h"
 #include "porvane/user_errors.h"
 #include "porvane/web.h"
 #include "select/selection.h"
@@ -515,6 +520,41 @@ TEST_F(AppSaveTest, TheFileCommandsSaveABookAndOpenItAgain) {
   EXPECT_EQ(reopened->GetPathName(), path);
   EXPECT_EQ(ContentsOf(reopened->GetFrontSketch()), built);
   Port_SetFileChooserHandler(nullptr);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(AppSaveTest, AnExportedWebPageLoadsTheViewersScriptsFromItsRemoteFolder) {
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(QStringList{QStringLiteral("drafton")}));
+  const QString folder = QString::fromUtf8(Test_PrivateFolder()) + "/web-export";
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  const QString path = folder + "/lesson.html";
+  Port_SetFileChooserHandler([&](Port_FileChooserRequest& request) {
+    request.chosen = {path.toStdU16String()};
+    request.selectedType = 0;
+    return 1;
+  });
+  TestReports_SetMessageBoxAnswer(0);  // no preview
+  while (UIC_GetStaleFamilies()) UIC_UpdateStaleCommands();
+  QAction* exportItem = nullptr;
+  for (QAction* title : app.MainFrame()->menuBar()->actions())
+    if (QMenu* menu = title->menu())
+      for (QAction* item : menu->actions())
+        if (item->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Export Web Sketch"))) exportItem = item;
+  ASSERT_NE(exportItem, nullptr);
+  exportItem->trigger();
+  QCoreApplication::processEvents();
+  Port_SetFileChooserHandler(nullptr);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << "the preview is offered";
+  const QString page = QString::fromUtf8(Bytes(path));
+  QStringList scripts;
+  const QRegularExpression source(QStringLiteral("<script[^>]* src=\"([^\"]*)\""));
+  for (auto match = source.globalMatch(page); match.hasNext();) scripts << match.next().captured(1);
+  const QString folderOfScripts = QStringLiteral("https://nimbrel.drafton.example.org/nmb/fgxhost_v1/js/");
+  EXPECT_EQ(scripts, (QStringList{folderOfScripts + "jquery-2.1.0.min.js", folderOfScripts + "nmb-min.js",
+                                  folderOfScripts + "nmb-runner.js"}))
+      << page.left(600).toStdString();
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
