@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_sketch.h"
 #include "porvane/os/os_text.h"
+#include "porvane/os/os_ticks.h"
 #include "porvane/random.h"
 #include "scripts/script_table.h"
 #include "sketch/sketch.h"
@@ -426,15 +426,22 @@ int EvaluationObject(GObj g, void* data, void*) {
 
 // --- Redraw timing.
 
+// Elapsed time in whole milliseconds. The frames are timed by the wall clock, since drawing
+// waits on more than this process's processor time.
+int64_t ElapsedMilliseconds() {
+  OS_Tick now = 0;
+  OS_Ticks_Now(&now);
+  return now * 1000 / OS_Ticks_PerSecond();
+}
+
 int TimingPage(Sketch* sketch, void*, int32_t phase, void*) {
   if (!phase) return 1;
-  const std::clock_t start = std::clock();
+  const int64_t start = ElapsedMilliseconds();
   for (int i = 0; i < 10; ++i) {
     Sketch_InvalidateRect(&sketch->header.windowFrame);
     OS_Draw_UpdateDirtyRect(1);
   }
-  const double ticks = static_cast<double>(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
-  const double average = ticks / 10.0;
+  const double average = static_cast<double>(ElapsedMilliseconds() - start) / 10.0;
   DEBUG_Report_PageHeader(sketch, 1);
   DEBUG_Report_OutputReal(average, "average ticks per frame:\t%f\t");
   if (average == 0)

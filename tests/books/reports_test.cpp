@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <filesystem>
 #include <QProcessEnvironment>
 #include <cmath>
@@ -464,23 +465,27 @@ TEST_F(FunctionReportsTest, ComparingEvaluatorsWithNoTestsWritesHeadersLabelsAnd
   EXPECT_EQ(compared.find(" -- "), std::string::npos) << compared;
 }
 
+// Runs the program as a command line does, without a display; its exit code (-1 when it
+// did not end, -2 when it crashed) and its standard output.
+int RunProgram(const QStringList& arguments, QString* out) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(DRAFTON_PROGRAM), arguments);
+  if (!program.waitForFinished(30000)) {
+    program.kill();
+    program.waitForFinished();
+    return -1;
+  }
+  *out = QString::fromUtf8(program.readAllStandardOutput());
+  return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+}
+
 TEST(ReportProgramTest, TheProgramRunsReportsWithoutADisplay) {
-  const auto run = [](const QStringList& arguments, QString* out) {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(DRAFTON_PROGRAM), arguments);
-    if (!program.waitForFinished(30000)) {
-      program.kill();
-      program.waitForFinished();
-      return -1;
-    }
-    *out = QString::fromUtf8(program.readAllStandardOutput());
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
-  };
+  const auto run = RunProgram;
   QString out;
   EXPECT_EQ(run({"help"}, &out), 0);
   EXPECT_TRUE(out.startsWith("Report syntax:")) << out.toStdString();
@@ -496,6 +501,24 @@ TEST(ReportProgramTest, TheProgramRunsReportsWithoutADisplay) {
   EXPECT_EQ(run({"report=imageGallery", "outDir=" + folder, DRAFTON_FIXTURES_DIR}, &out), 0);
   EXPECT_TRUE(QFileInfo(folder + "/Lesson_Introduction.png").size() > 0) << out.toStdString();
   EXPECT_TRUE(out.contains("<image src=\"" + folder + "/Lesson_Introduction.png\"> </image><br>"));
+}
+
+// Ten redraws are timed by the clock in whole milliseconds: the average is a tenth of a
+// whole number, and the rate is what that average gives.
+TEST(ReportProgramTest, TheRedrawRateComesFromWholeMillisecondsOfElapsedTime) {
+  QString out;
+  ASSERT_EQ(RunProgram({"report=redrawFramerate", DRAFTON_FIXTURES_DIR}, &out), 0);
+  const QRegularExpression line(QStringLiteral("average ticks per frame:\t([0-9.]+)\t\\(([^)]*)\\)\n"));
+  int pages = 0;
+  for (auto match = line.globalMatch(out); match.hasNext(); ++pages) {
+    const QRegularExpressionMatch m = match.next();
+    const double average = m.captured(1).toDouble();
+    EXPECT_NEAR(average * 10, std::round(average * 10), 1e-6) << m.captured(0).toStdString();
+    const QString rate = average == 0 ? QStringLiteral("better than 10000 fps")
+                                      : QString::asprintf("%f fps", 1000.0 / average);
+    EXPECT_EQ(m.captured(2), rate) << m.captured(0).toStdString();
+  }
+  EXPECT_GE(pages, 1) << out.toStdString();
 }
 
 }  // namespace
