@@ -4,10 +4,12 @@
 #include "shell/back_click.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -108,9 +110,8 @@ QPoint GlobalPosition(const QEvent* event) {
 }  // namespace
 
 bool BackClick_InOwnLoop(const QDialog* dialog) {
-  if (const auto* fgxDialog = dynamic_cast<const CFGXDialog*>(dialog)) return fgxDialog->InOwnLoop();
-  if (const auto* sheet = dynamic_cast<const CFGXPropSheet*>(dialog)) return sheet->InOwnLoop();
-  return false;
+  const auto* host = dynamic_cast<const BackClickHost*>(dialog);
+  return host && host->InOwnLoop();
 }
 
 CMainFrame* MainFrm_BackClickFrame() { return qobject_cast<CMainFrame*>(Win_GetMainWindow()); }
@@ -139,11 +140,8 @@ bool CFGXBackClickFilter::eventFilter(QObject* watched, QEvent* event) {
   if (client) {
     if (OverMdiClient(widget)) {
       widget->setCursor(Qt::ArrowCursor);
-    } else if (auto* fgxDialog = dynamic_cast<CFGXDialog*>(dialog);
-               fgxDialog && fgxDialog->OnMouseHook(type, widget, GlobalPosition(event))) {
-      return true;
-    } else if (auto* sheet = dynamic_cast<CFGXPropSheet*>(dialog);
-               sheet && sheet->OnMouseHook(type, widget, GlobalPosition(event))) {
+    } else if (auto* host = dynamic_cast<BackClickHost*>(dialog);
+               host && host->OnMouseHook(type, widget, GlobalPosition(event))) {
       return true;
     }
   }
@@ -151,6 +149,151 @@ bool CFGXBackClickFilter::eventFilter(QObject* watched, QEvent* event) {
   OS_Draw_UpdateDirtyRect(1);
   Dialog_BeepOnButtonDown(type);
   return true;
+}
+
+// --- What the dialog and the sheet share ------------------------------------------------
+
+bool BackClickHost::MayRunModal() {
+  const QWidget* main = Win_GetMainWindow();
+  if (main && main->isVisible()) return true;
+  // Nobody could see, let alone confirm, the window: it answers as cancelled.
+  Porvane_Assert(false, 1, "Trying to run a modal dialog before there's a main window.");
+  return false;
+}
+
+int BackClickHost::RunModal() {
+  if (m_fieldsBackClicks) return RunOwnLoop();
+  m_window->setWindowModality(Qt::ApplicationModal);
+  // The sketch behind the window is brought up to date once the window shows.
+  QMetaObject::invokeMethod(m_window, [] { OS_Draw_UpdateDirtyRect(1); }, Qt::QueuedConnection);
+  // The Qt run itself: the hosts' own exec() comes back here.
+  return m_window->QDialog::exec();
+}
+
+int BackClickHost::RunOwnLoop() {
+  QDialog* window = m_window;
+  window->setWindowModality(Qt::NonModal);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  OS_Draw_UpdateDirtyRect(1);
+  QEventLoop loop;
+  const QMetaObject::Connection ended = QObject::connect(window, &QDialog::finished, &loop, &QEventLoop::quit);
+  // The main frame stays usable only for back-clicks: when it takes the activation, the
+  // window takes it back, as a modal window keeps it.
+  const QMetaObject::Connection focus =
+      QObject::connect(qApp, &QGuiApplication::focusWindowChanged, window, [window](QWindow* active) {
+        const QWidget* main = Win_GetMainWindow();
+        if (active && main && active == main->windowHandle() && window->isVisible()) window->activateWindow();
+      });
+  m_inOwnLoop = true;
+  if (window->isVisible()) loop.exec(QEventLoop::DialogExec);
+  m_inOwnLoop = false;
+  QObject::disconnect(ended);
+  QObject::disconnect(focus);
+  if (m_mouseHook) HookMouse(false);
+  return window->result();
+}
+
+void BackClickHost::RegisterBackClicks() {
+  CMainFrame* frame = MainFrm_BackClickFrame();
+  // A window opened over a back-click window takes the activation from it.
+  if (frame) frame->m_backClickDlgActive = 0;
+  if (!m_fieldsBackClicks || !frame) return;
+  // The frame stays usable behind the window; the window is its back-click dialog.
+  m_prevBackClickDlg = frame->m_mostRecentBackClickDlg;
+  frame->m_mostRecentBackClickDlg = m_window;
+  frame->m_backClickDlgActive = 1;
+  m_registered = true;
+}
+
+void BackClickHost::HookMouse(bool install) {
+  if (!m_fieldsBackClicks) {
+    Porvane_Assert(false, 1, m_messages.notFielding);
+    return;
+  }
+  if (install && !m_mouseHook) {
+    Porvane_Assert(gMouseHook == nullptr, 2, m_messages.alreadyPresent);
+    InstallHook(m_window);
+    m_mouseHook = true;
+    return;
+  }
+  if (!m_mouseHook) return;
+  if (install) Porvane_Assert(false, 1, "HookMouse(true) called twice - now we're unhooking the mouse!!!");
+  Porvane_Assert(hookDialog == m_window, 2, m_messages.wrongHook);
+  RemoveHook();
+  m_mouseHook = false;
+}
+
+void BackClickHost::OnBackClickActivate(bool active, QWidget* other) {
+  CMainFrame* frame = MainFrm_BackClickFrame();
+  QDialog* window = m_window;
+  if (!active) {
+    if (!m_mouseHook) return;
+    if (!other) {
+      // The window that takes over may not be known yet: look again once it is. When no
+      // window of the program is active (another program is), the hook stays; it passes
+      // everything meanwhile, and the click that brings the program back is refused.
+      QTimer::singleShot(0, window, [this, window] {
+        if (QWidget* now = QApplication::activeWindow(); now && now != window) OnBackClickActivate(false, now);
+      });
+      return;
+    }
+    HookMouse(false);
+    // A message box or sub-dialog of this window takes over: it gets input normally.
+    if (other != window && BelongsTo(other, window) && frame && frame->m_mostRecentBackClickDlg == window)
+      frame->m_backClickDlgActive = 0;
+    return;
+  }
+  // Outside the window's own run (shown, not yet or no longer running) nothing is hooked.
+  if (!m_fieldsBackClicks || !m_inOwnLoop) return;
+  Porvane_Assert(frame && frame->m_mostRecentBackClickDlg == window, 1,
+                 "This dialog should be m_mostRecentBackClickDlg if it's got the mouse hooked.");
+  if (frame && !frame->isEnabled()) frame->setEnabled(true);
+  if (m_mouseHook) {
+    Porvane_Assert(frame && frame->m_backClickDlgActive, 1,
+                   "This dialog has hooked the mouse without being the main window knowing it's active.");
+    return;
+  }
+  HookMouse(true);
+  if (frame) frame->m_backClickDlgActive = 1;
+}
+
+bool BackClickHost::TrackMouse(QEvent::Type type, CFGXView* view, const QPoint& global, uint32_t* point) {
+  if (!view || !BackTrack_IsActive()) {
+    if (BackTrack_IsActive()) BackTrack_SuspendCurrentTracking();
+    OS_Draw_UpdateDirtyRect(1);
+    Dialog_BeepOnButtonDown(type);
+    return false;
+  }
+  const QPoint local = view->viewport()->mapFromGlobal(global);
+  *point = view->DeviceToSketchPoint(local.x(), local.y());
+  if (type == QEvent::MouseMove) {
+    const bool eligible = BackTrack_MouseAt(*point) != 0;
+    OS_Draw_UpdateDirtyRect(1);
+    QCursor cursor;
+    if (Win_CursorForResource(eligible ? kCursor_Eligible : kCursor_NotEligible, &cursor))
+      view->viewport()->setCursor(cursor);
+    return false;
+  }
+  return type == QEvent::MouseButtonPress;
+}
+
+void BackClickHost::ReleaseBackClicks() {
+  if (m_mouseHook) HookMouse(false);
+  if (m_registered) informMainFrameOfBackclickDialogDisappearance(this);
+}
+
+void informMainFrameOfBackclickDialogDisappearance(BackClickHost* host) {
+  CMainFrame* frame = MainFrm_BackClickFrame();
+  Porvane_Assert(frame && frame->m_mostRecentBackClickDlg == (host ? host->m_window : nullptr), 1,
+                 "informMainFrameOfBackclickDialogDisappearance finds unexpected window in m_mostRecentBackClickDlg");
+  if (host) {
+    host->m_registered = false;
+    // Nested back-click windows give the outer one its registration back.
+    if (frame) frame->m_mostRecentBackClickDlg = host->m_prevBackClickDlg;
+  }
+  if (frame) frame->m_backClickDlgActive = 0;
 }
 
 // --- CFGXDialog's part -------------------------------------------------------------------
@@ -164,108 +307,28 @@ void CFGXDialog::EnableBackClicks(bool enable) {
   m_backClickEnabled = enable;
 }
 
-void CFGXDialog::HookMouse(bool install) {
-  if (!m_fieldsBackClicks) {
-    Porvane_Assert(false, 1, "CFGXDialog::HookMouse called for a dialog which isn't supposed to field backclicks.");
-    return;
-  }
-  if (install && !m_mouseHook) {
-    Porvane_Assert(gMouseHook == nullptr, 2, "FGXDialog:CFGXDialog found hook already present.");
-    InstallHook(this);
-    m_mouseHook = true;
-    return;
-  }
-  if (!m_mouseHook) return;
-  if (install) Porvane_Assert(false, 1, "HookMouse(true) called twice - now we're unhooking the mouse!!!");
-  Porvane_Assert(hookDialog == this, 2, "HookMouse found wrong hook installed.");
-  RemoveHook();
-  m_mouseHook = false;
-}
-
 void CFGXDialog::OnActivate(bool active, QWidget* other) {
-  CMainFrame* frame = MainFrm_BackClickFrame();
-  if (!active) {
-    if (!m_mouseHook) return;
-    if (!other) {
-      // The window that takes over may not be known yet: look again once it is. When no
-      // window of the program is active (another program is), the hook stays; it passes
-      // everything meanwhile, and the click that brings the program back is refused.
-      QTimer::singleShot(0, this, [this] {
-        if (QWidget* now = QApplication::activeWindow(); now && now != this) OnActivate(false, now);
-      });
-      return;
-    }
-    HookMouse(false);
-    // A message box or sub-dialog of this dialog takes over: it gets input normally.
-    if (other && other != this && BelongsTo(other, this) && frame && frame->m_mostRecentBackClickDlg == this)
-      frame->m_backClickDlgActive = 0;
-    return;
-  }
-  m_dismissing = false;
-  if (!m_fieldsBackClicks) return;
-  // Outside the dialog's own run (shown, not yet or no longer running) nothing is hooked.
-  if (!m_inOwnLoop) return;
-  Porvane_Assert(frame && frame->m_mostRecentBackClickDlg == this, 1,
-                 "This dialog should be m_mostRecentBackClickDlg if it's got the mouse hooked.");
-  if (frame && !frame->isEnabled()) frame->setEnabled(true);
-  if (m_mouseHook) {
-    Porvane_Assert(frame && frame->m_backClickDlgActive, 1,
-                   "This dialog has hooked the mouse without being the main window knowing it's active.");
-    return;
-  }
-  HookMouse(true);
-  if (frame) frame->m_backClickDlgActive = 1;
+  if (active) m_dismissing = false;
+  OnBackClickActivate(active, other);
 }
 
 bool CFGXDialog::OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) {
   // Disabled back-clicks: the event stays eaten, without a beep.
   if (!m_backClickEnabled) return true;
-  CFGXView* view = CurrentSketchView(under);
-  if (!view || !BackTrack_IsActive()) {
-    if (BackTrack_IsActive()) BackTrack_SuspendCurrentTracking();
+  uint32_t point = 0;
+  if (!TrackMouse(type, CurrentSketchView(under), global, &point)) return true;
+  // What the user typed reaches the record before the click fills its field.
+  UpdateData(true);
+  int32_t value = 0;
+  if (BackTrack_MouseClick(point, &value)) {
+    m_dismissing = true;
+    ApplyWith(value);
+    m_dismissing = false;
     OS_Draw_UpdateDirtyRect(1);
+  } else {
     Dialog_BeepOnButtonDown(type);
-    return true;
-  }
-  const QPoint local = view->viewport()->mapFromGlobal(global);
-  const uint32_t point = view->DeviceToSketchPoint(local.x(), local.y());
-  if (type == QEvent::MouseMove) {
-    const bool eligible = BackTrack_MouseAt(point) != 0;
-    OS_Draw_UpdateDirtyRect(1);
-    QCursor cursor;
-    if (Win_CursorForResource(eligible ? kCursor_Eligible : kCursor_NotEligible, &cursor))
-      view->viewport()->setCursor(cursor);
-  } else if (type == QEvent::MouseButtonPress) {
-    // What the user typed reaches the record before the click fills its field.
-    UpdateData(true);
-    int32_t value = 0;
-    if (BackTrack_MouseClick(point, &value)) {
-      m_dismissing = true;
-      ApplyWith(value);
-      m_dismissing = false;
-      OS_Draw_UpdateDirtyRect(1);
-    } else {
-      Dialog_BeepOnButtonDown(type);
-    }
   }
   return true;
-}
-
-void CFGXDialog::ReleaseBackClicks() {
-  if (m_mouseHook) HookMouse(false);
-  if (m_registered) informMainFrameOfBackclickDialogDisappearance(this);
-}
-
-void informMainFrameOfBackclickDialogDisappearance(CFGXDialog* dialog) {
-  CMainFrame* frame = MainFrm_BackClickFrame();
-  Porvane_Assert(frame && frame->m_mostRecentBackClickDlg == dialog, 1,
-                 "informMainFrameOfBackclickDialogDisappearance finds unexpected window in m_mostRecentBackClickDlg");
-  if (dialog) {
-    dialog->m_registered = false;
-    // Nested back-click dialogs give the outer one its registration back.
-    if (frame) frame->m_mostRecentBackClickDlg = dialog->m_prevBackClickDlg;
-  }
-  if (frame) frame->m_backClickDlgActive = 0;
 }
 
 // --- CFGXPropSheet's part ----------------------------------------------------------------
@@ -282,98 +345,29 @@ CFGXView* AnySketchView(QWidget* widget) {
 
 }  // namespace
 
-void CFGXPropSheet::HookMouse(bool install) {
-  if (!m_fieldsBackClicks) {
-    Porvane_Assert(false, 1, "CFGXPropSheet::HookMouse called for a dialog which isn't supposed to field backclicks.");
-    return;
-  }
-  if (install && !m_mouseHook) {
-    Porvane_Assert(gMouseHook == nullptr, 2, "CFGXPropSheet::HookMouse found hook already present.");
-    InstallHook(this);
-    m_mouseHook = true;
-    return;
-  }
-  if (!m_mouseHook) return;
-  Porvane_Assert(hookDialog == this, 2, "CFGXPropSheet::HookMouse found wrong hook installed.");
-  RemoveHook();
-  m_mouseHook = false;
-}
-
 void CFGXPropSheet::OnActivate(bool active, QWidget* other) {
-  CMainFrame* frame = MainFrm_BackClickFrame();
-  if (!active) {
-    if (!m_mouseHook) return;
-    if (!other) {
-      QTimer::singleShot(0, this, [this] {
-        if (QWidget* now = QApplication::activeWindow(); now && now != this) OnActivate(false, now);
-      });
-      return;
-    }
-    HookMouse(false);
-    if (other != this && BelongsTo(other, this) && frame && frame->m_mostRecentBackClickDlg == this)
-      frame->m_backClickDlgActive = 0;
-    return;
-  }
-  if (FGXPropPage* page = GetActivePage()) page->SetDismissing(false);
-  if (!m_fieldsBackClicks || !m_inOwnLoop) return;
-  Porvane_Assert(frame && frame->m_mostRecentBackClickDlg == this, 1,
-                 "This dialog should be m_mostRecentBackClickDlg if it's got the mouse hooked.");
-  if (frame && !frame->isEnabled()) frame->setEnabled(true);
-  if (m_mouseHook) {
-    Porvane_Assert(frame && frame->m_backClickDlgActive, 1,
-                   "This dialog has hooked the mouse without being the main window knowing it's active.");
-    return;
-  }
-  HookMouse(true);
-  if (frame) frame->m_backClickDlgActive = 1;
+  if (active)
+    if (FGXPropPage* page = GetActivePage()) page->SetDismissing(false);
+  OnBackClickActivate(active, other);
 }
 
 bool CFGXPropSheet::OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) {
-  CFGXView* view = AnySketchView(under);
-
-  if (!view || !BackTrack_IsActive()) {
-    if (BackTrack_IsActive()) BackTrack_SuspendCurrentTracking();
-    OS_Draw_UpdateDirtyRect(1);
+  uint32_t point = 0;
+  if (!TrackMouse(type, AnySketchView(under), global, &point)) return true;
+  if (!BackTrack_MouseAt(point)) {
     Dialog_BeepOnButtonDown(type);
     return true;
   }
-  const QPoint local = view->viewport()->mapFromGlobal(global);
-  const uint32_t point = view->DeviceToSketchPoint(local.x(), local.y());
-  if (type == QEvent::MouseMove) {
-    const bool eligible = BackTrack_MouseAt(point) != 0;
-    OS_Draw_UpdateDirtyRect(1);
-    QCursor cursor;
-    if (Win_CursorForResource(eligible ? kCursor_Eligible : kCursor_NotEligible, &cursor))
-      view->viewport()->setCursor(cursor);
-  } else if (type == QEvent::MouseButtonPress) {
-    if (!BackTrack_MouseAt(point)) {
-      Dialog_BeepOnButtonDown(type);
-      return true;
-    }
-    // What the user typed reaches the record, then the pages come down: the click's
-    // procedure may replace the arrays they show.
-    if (FGXPropPage* page = GetActivePage()) page->UpdateData(true);
-    UpdatePages(true);
-    int32_t value = 0;
-    const bool handled = BackTrack_MouseClick(point, &value) != 0;
-    // The pages come back for the record as the click left it, changed or not: a sheet
-    // without pages could not go on.
-    UpdatePages(false);
-    if (!handled) Dialog_BeepOnButtonDown(type);
-    OS_Draw_UpdateDirtyRect(1);
-  }
+  // What the user typed reaches the record, then the pages come down: the click's
+  // procedure may replace the arrays they show.
+  if (FGXPropPage* page = GetActivePage()) page->UpdateData(true);
+  UpdatePages(true);
+  int32_t value = 0;
+  const bool handled = BackTrack_MouseClick(point, &value) != 0;
+  // The pages come back for the record as the click left it, changed or not: a sheet
+  // without pages could not go on.
+  UpdatePages(false);
+  if (!handled) Dialog_BeepOnButtonDown(type);
+  OS_Draw_UpdateDirtyRect(1);
   return true;
-}
-
-void CFGXPropSheet::ReleaseBackClicks() {
-  if (m_mouseHook) HookMouse(false);
-  if (!m_registered) return;
-  CMainFrame* frame = MainFrm_BackClickFrame();
-  Porvane_Assert(frame && frame->m_mostRecentBackClickDlg == this, 1,
-                 "informMainFrameOfBackclickDialogDisappearance finds unexpected window in m_mostRecentBackClickDlg");
-  m_registered = false;
-  if (frame) {
-    frame->m_mostRecentBackClickDlg = m_prevBackClickDlg;
-    frame->m_backClickDlgActive = 0;
-  }
 }

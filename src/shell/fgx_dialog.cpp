@@ -80,8 +80,17 @@ void CAnimationFriendlyDialog::done(int result) {
 
 // --- CFGXDialog --------------------------------------------------------------------------
 
+namespace {
+
+constexpr BackClickHost::HookMessages kDialogHookMessages{
+    "CFGXDialog::HookMouse called for a dialog which isn't supposed to field backclicks.",
+    "FGXDialog:CFGXDialog found hook already present.", "HookMouse found wrong hook installed."};
+
+}  // namespace
+
 CFGXDialog::CFGXDialog(const Win_DialogTemplate& dialogTemplate, QWidget* parent)
-    : CAnimationFriendlyDialog(dialogTemplate, parent ? parent : Win_GetMainWindow()) {}
+    : CAnimationFriendlyDialog(dialogTemplate, parent ? parent : Win_GetMainWindow()),
+      BackClickHost(this, kDialogHookMessages) {}
 
 CFGXDialog::CFGXDialog(const Win_DialogTemplate& dialogTemplate, void* sheet, CFGXChangeProc changeProc,
                        int32_t backClicks, QWidget* parent)
@@ -93,7 +102,7 @@ CFGXDialog::CFGXDialog(const Win_DialogTemplate& dialogTemplate, void* sheet, CF
 }
 
 CFGXDialog::~CFGXDialog() {
-  if (m_mouseHook) HookMouse(false);
+  if (HoldsMouseHook()) HookMouse(false);
   if (m_registered) {
     Porvane_Assert(m_fieldsBackClicks, 1, "~CFGXDialog: there was no reason to disable the dialog's parent window.");
     ReleaseBackClicks();
@@ -101,50 +110,12 @@ CFGXDialog::~CFGXDialog() {
 }
 
 int CFGXDialog::DoModal() {
-  const QWidget* main = Win_GetMainWindow();
-  if (!main || !main->isVisible()) {
-    // Nobody could see, let alone confirm, the dialog: it answers as cancelled.
-    Porvane_Assert(false, 1, "Trying to run a modal dialog before there's a main window.");
-    return kIDCANCEL;
-  }
+  if (!MayRunModal()) return kIDCANCEL;
   EnsureInitialized();
-  int result = 0;
-  if (m_fieldsBackClicks) {
-    result = RunOwnLoop();
-  } else {
-    setWindowModality(Qt::ApplicationModal);
-    // The sketch behind the dialog is brought up to date once the dialog shows.
-    QMetaObject::invokeMethod(this, [] { OS_Draw_UpdateDirtyRect(1); }, Qt::QueuedConnection);
-    result = QDialog::exec();
-  }
-  return result == QDialog::Accepted ? kIDOK : kIDCANCEL;
+  return RunModal() == QDialog::Accepted ? kIDOK : kIDCANCEL;
 }
 
 int CFGXDialog::exec() { return DoModal() == kIDOK ? QDialog::Accepted : QDialog::Rejected; }
-
-int CFGXDialog::RunOwnLoop() {
-  setWindowModality(Qt::NonModal);
-  show();
-  raise();
-  activateWindow();
-  OS_Draw_UpdateDirtyRect(1);
-  QEventLoop loop;
-  const QMetaObject::Connection ended = connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-  // The main frame stays usable only for back-clicks: when it takes the activation, the
-  // dialog takes it back, as a modal dialog keeps it.
-  const QMetaObject::Connection focus =
-      connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        const QWidget* main = Win_GetMainWindow();
-        if (window && main && window == main->windowHandle() && isVisible()) activateWindow();
-      });
-  m_inOwnLoop = true;
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  m_inOwnLoop = false;
-  disconnect(ended);
-  disconnect(focus);
-  if (m_mouseHook) HookMouse(false);
-  return result();
-}
 
 void CFGXDialog::SetResizeTable(const DialogResizeRow* rows, bool showSizeGrip) {
   const int32_t count = DoResize_CountRows(rows);
@@ -295,18 +266,7 @@ bool CFGXDialog::ExchangeFloatExpression(int32_t id, float* value, DataExchange*
 bool CFGXDialog::OnInitDialog() {
   m_inUpdateData = false;
   if (!m_caption.isEmpty()) setWindowTitle(m_caption);
-  CMainFrame* frame = MainFrm_BackClickFrame();
-  // A dialog opened over a back-click dialog takes the activation from it.
-  if (frame) frame->m_backClickDlgActive = 0;
-  if (m_fieldsBackClicks) {
-    // The frame stays usable behind the dialog; the dialog is its back-click dialog.
-    if (frame) {
-      m_prevBackClickDlg = frame->m_mostRecentBackClickDlg;
-      frame->m_mostRecentBackClickDlg = this;
-      frame->m_backClickDlgActive = 1;
-      m_registered = true;
-    }
-  }
+  RegisterBackClicks();
   // The window exists from here on: its frame counts in the placement, and its keys and
   // presses are seen before they reach the controls.
   winId();
@@ -328,13 +288,13 @@ bool CFGXDialog::OnInitDialog() {
 void CFGXDialog::OnOK() {
   // The controls reach the record before the dialog ends; a failed validation keeps it open.
   if (!UpdateData(true)) return;
-  if (m_mouseHook) ReleaseBackClicks();
+  if (HoldsMouseHook()) ReleaseBackClicks();
   CAnimationFriendlyDialog::OnOK();
 }
 
 void CFGXDialog::OnCancel() {
   m_dismissing = true;
-  if (m_mouseHook) ReleaseBackClicks();
+  if (HoldsMouseHook()) ReleaseBackClicks();
   CAnimationFriendlyDialog::OnCancel();
 }
 

@@ -23,16 +23,12 @@
 
 #include "port/core_dialogs.h"
 #include "port/dialog_template.h"
+#include "shell/back_click.h"
 #include "shell/cfgx_app.h"
 #include "shell/dialog_resize.h"
 
 class QKeyEvent;
-class CFGXDialog;
 class SmartEdit;
-
-// The main frame's registered back-click dialog is going: asserts it is the one, then the
-// frame forgets it (an outer back-click dialog it opened from becomes the registered one).
-void informMainFrameOfBackclickDialogDisappearance(CFGXDialog* dialog);
 
 // One exchange of a dialog's controls with its record.
 struct DataExchange {
@@ -72,7 +68,7 @@ class CAnimationFriendlyDialog : public Win_TemplateDialog {
   bool m_stopped = false;
 };
 
-class CFGXDialog : public CAnimationFriendlyDialog {
+class CFGXDialog : public CAnimationFriendlyDialog, public BackClickHost {
  public:
   explicit CFGXDialog(const Win_DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
   // The form the core's dialog openers use: the record, its change procedure (none: the
@@ -98,17 +94,12 @@ class CFGXDialog : public CAnimationFriendlyDialog {
 
   // Back-clicks (back_click.cpp).
   void EnableBackClicks(bool enable);
-  // Installs or removes the application filter that stands for the mouse hook.
-  void HookMouse(bool install);
   // Activation and deactivation of the dialog's window.
   void OnActivate(bool active, QWidget* other);
-  // One mouse event outside the dialog, over the widget at the global point: whether it was
-  // handled (the sketch's view); otherwise the caller beeps.
-  bool OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global);
-  bool HoldsMouseHook() const { return m_mouseHook; }
-  bool FieldsBackClicks() const { return m_fieldsBackClicks; }
+  // One mouse event outside the dialog, over the widget at the global point: a click over
+  // the current sketch's view goes to the core; disabled back-clicks are eaten silently.
+  bool OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) override;
   bool BackClicksEnabled() const { return m_backClickEnabled; }
-  bool InOwnLoop() const { return m_inOwnLoop; }
 
   // Overridable operations, in the order of the system's virtual table.
   virtual void FillControls() {}
@@ -170,12 +161,8 @@ class CFGXDialog : public CAnimationFriendlyDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend void informMainFrameOfBackclickDialogDisappearance(CFGXDialog* dialog);
-  int RunOwnLoop();
   // Tracks keys and presses before the controls see them (and before a press moves the focus).
   void PreTranslateMessage(QEvent* event);
-  // The back-click registration ends (OK, Cancel): the main frame forgets the dialog.
-  void ReleaseBackClicks();
 
   int32_t m_helpTopic = 0;
   bool m_backClickEnabled = false;
@@ -189,13 +176,8 @@ class CFGXDialog : public CAnimationFriendlyDialog {
   bool m_hasChangeProc = false;
   CFGXChangeProc m_changeProc;
   bool m_inUpdateData = false;
-  QPointer<QDialog> m_prevBackClickDlg;
   bool m_dismissing = false;
   std::vector<int32_t> m_dismissIds;
-  bool m_mouseHook = false;
-  bool m_fieldsBackClicks = false;
-  bool m_inOwnLoop = false;
-  bool m_registered = false;
 };
 
 // The change procedure of a dialog request, as the dialog base takes it: a procedure that

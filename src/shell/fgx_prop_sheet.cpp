@@ -37,17 +37,21 @@ constexpr int16_t kButtonGap = 4;
 constexpr int16_t kButtonWidth = 50;
 constexpr int16_t kButtonHeight = 14;
 
+constexpr BackClickHost::HookMessages kSheetHookMessages{
+    "CFGXPropSheet::HookMouse called for a dialog which isn't supposed to field backclicks.",
+    "CFGXPropSheet::HookMouse found hook already present.", "CFGXPropSheet::HookMouse found wrong hook installed."};
+
 }  // namespace
 
 CFGXPropSheet::CFGXPropSheet(int32_t captionId, bool backClicks, void* sheet, bool hasChangeProc,
                              CFGXChangeProc changeProc, QWidget* parent, int32_t firstPage)
-    : QDialog(parent ? parent : Win_GetMainWindow()) {
+    : QDialog(parent ? parent : Win_GetMainWindow()), BackClickHost(this, kSheetHookMessages) {
   Init(Win_LoadResourceString(captionId), backClicks, sheet, hasChangeProc, std::move(changeProc), firstPage);
 }
 
 CFGXPropSheet::CFGXPropSheet(const QString& caption, bool backClicks, void* sheet, bool hasChangeProc,
                              CFGXChangeProc changeProc, QWidget* parent, int32_t firstPage)
-    : QDialog(parent ? parent : Win_GetMainWindow()) {
+    : QDialog(parent ? parent : Win_GetMainWindow()), BackClickHost(this, kSheetHookMessages) {
   Init(caption, backClicks, sheet, hasChangeProc, std::move(changeProc), firstPage);
 }
 
@@ -104,7 +108,7 @@ void CFGXPropSheet::Init(const QString& caption, bool backClicks, void* sheet, b
 }
 
 CFGXPropSheet::~CFGXPropSheet() {
-  if (m_mouseHook) HookMouse(false);
+  if (HoldsMouseHook()) HookMouse(false);
   const CMainFrame* frame = MainFrm_BackClickFrame();
   if (m_registered && frame && frame->m_mostRecentBackClickDlg == this) {
     Porvane_Assert(m_fieldsBackClicks, 1, "~CFGXPropSheet: there was no reason to disable the dialog's parent window.");
@@ -233,58 +237,16 @@ void CFGXPropSheet::StopIdleTimer() {
 }
 
 int CFGXPropSheet::DoModal() {
-  const QWidget* main = Win_GetMainWindow();
-  if (!main || !main->isVisible()) {
-    Porvane_Assert(false, 1, "Trying to run a modal dialog before there's a main window.");
-    return kIDCANCEL;
-  }
+  if (!MayRunModal()) return kIDCANCEL;
   if (!m_initialized) OnInitDialog();
-  int result = 0;
-  if (m_fieldsBackClicks) {
-    result = RunOwnLoop();
-  } else {
-    setWindowModality(Qt::ApplicationModal);
-    QMetaObject::invokeMethod(this, [] { OS_Draw_UpdateDirtyRect(1); }, Qt::QueuedConnection);
-    result = QDialog::exec();
-  }
-  return result == QDialog::Accepted ? kIDOK : kIDCANCEL;
+  return RunModal() == QDialog::Accepted ? kIDOK : kIDCANCEL;
 }
 
 int CFGXPropSheet::exec() { return DoModal() == kIDOK ? QDialog::Accepted : QDialog::Rejected; }
 
-int CFGXPropSheet::RunOwnLoop() {
-  setWindowModality(Qt::NonModal);
-  show();
-  raise();
-  activateWindow();
-  OS_Draw_UpdateDirtyRect(1);
-  QEventLoop loop;
-  const QMetaObject::Connection ended = connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-  // The main frame stays usable only for back-clicks: the sheet keeps the activation.
-  const QMetaObject::Connection focus =
-      connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        const QWidget* main = Win_GetMainWindow();
-        if (window && main && window == main->windowHandle() && isVisible()) activateWindow();
-      });
-  m_inOwnLoop = true;
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  m_inOwnLoop = false;
-  disconnect(ended);
-  disconnect(focus);
-  if (m_mouseHook) HookMouse(false);
-  return result();
-}
-
 bool CFGXPropSheet::OnInitDialog() {
   m_initialized = true;
-  CMainFrame* frame = MainFrm_BackClickFrame();
-  if (frame) frame->m_backClickDlgActive = 0;
-  if (m_fieldsBackClicks && frame) {
-    m_prevBackClickDlg = frame->m_mostRecentBackClickDlg;
-    frame->m_mostRecentBackClickDlg = this;
-    frame->m_backClickDlgActive = 1;
-    m_registered = true;
-  }
+  RegisterBackClicks();
   m_inUpdateData = false;
   winId();
   if (QWindow* window = windowHandle()) window->installEventFilter(this);

@@ -27,7 +27,7 @@ constexpr int32_t kWinID_SheetTabs = 12320;
 // The sheet's Help button.
 constexpr int32_t kWinID_SheetHelp = 9;
 
-class CFGXPropSheet : public QDialog {
+class CFGXPropSheet : public QDialog, public BackClickHost {
  public:
   // The caption (a resource string, or the text), whether the sheet fields back-clicks, the
   // record, whether it has a change procedure and the procedure, the parent (none: the main
@@ -67,15 +67,10 @@ class CFGXPropSheet : public QDialog {
   virtual bool UpdateData(bool save);
   virtual int32_t SavedPosition(bool store, QPoint* point);
 
-  // Back-clicks.
-  void HookMouse(bool install);
+  // Back-clicks: activation and deactivation of the sheet's window; a click over any view of
+  // the current sketch takes the pages down around the core's procedure.
   void OnActivate(bool active, QWidget* other);
-  bool OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global);
-  bool HoldsMouseHook() const { return m_mouseHook; }
-  bool FieldsBackClicks() const { return m_fieldsBackClicks; }
-  bool InOwnLoop() const { return m_inOwnLoop; }
-  // The back-click registration ends (the pages' OK and Cancel): the main frame forgets the sheet.
-  void ReleaseBackClicks();
+  bool OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) override;
 
   void* Sheet() const { return m_sheet; }
   bool HasChangeProc() const { return m_hasChangeProc; }
@@ -102,18 +97,12 @@ class CFGXPropSheet : public QDialog {
   void PreTranslateMessage(QEvent* event);
   void LayOut();
   void ChainTabOrder();
-  int RunOwnLoop();
 
   bool m_backClickEnabled = false;
-  bool m_fieldsBackClicks = false;
   bool m_hasChangeProc = false;
   void* m_sheet = nullptr;
   bool m_inUpdateData = false;
-  QPointer<QDialog> m_prevBackClickDlg;
   CFGXChangeProc m_changeProc;
-  bool m_mouseHook = false;
-  bool m_registered = false;
-  bool m_inOwnLoop = false;
   bool m_initialized = false;
   bool m_stopped = false;
   bool m_switching = false;
