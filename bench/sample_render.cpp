@@ -22,15 +22,7 @@
 namespace {
 
 GObj Free(int32_t kind, int32_t genus) {
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.kind = kind;
-  spec.genus = genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
+  const GObjAllocSpec spec = GObj_PlainAllocSpec(Free_C, kind, genus);
   uint16_t flags = 0;
   const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
   GObj_Deref(g)->defined = 1;

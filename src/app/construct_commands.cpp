@@ -682,15 +682,7 @@ void UIC_NewDataFunction_actionProc(int32_t) {
   LabelData label{};
   if (length > 0) InitializeDefaultFixedLabelData(name, &label);
 
-  GObjAllocSpec spec{};
-  spec.relation = PictureFunction_C;
-  spec.kind = ExpressionKind;
-  spec.genus = DataFunction_Genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
+  const GObjAllocSpec spec = GObj_PlainAllocSpec(PictureFunction_C, ExpressionKind, DataFunction_Genus);
   uint16_t flags = 0;
   const GObj function = GObj_CreateWithStyle(&spec, &alloc, parents, data, length > 0 ? &label : nullptr, &flags, 0);
   if (!function) return;

@@ -835,16 +835,8 @@ GObj MakeHiddenHelper(int32_t relation, std::initializer_list<GObj> parents, Web
     if (kindData) GObjKind_Row(Constraint_Row(relation).kind).postAllocInit(kNullMemRef, kindData);
     return kNullMemRef;
   }
-  GObjAllocSpec spec{};
-  spec.relation = relation;
+  GObjAllocSpec spec = GObj_PlainAllocSpec(relation, Constraint_Row(relation).kind, Constraint_Row(relation).genus);
   spec.hidden = 1;
-  spec.kind = Constraint_Row(relation).kind;
-  spec.genus = Constraint_Row(relation).genus;
-  spec.layerOrder = -999999;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
   uint16_t flags = 0;
   const GObj made = GObj_CreateWithStyle(&spec, kindData, thread, data, nullptr, &flags, 0);
   if (made) GObj_constrain(made, nullptr, 1);
@@ -1217,16 +1209,8 @@ int32_t ReadButton(const V3Record& rec, const KindData& data, std::vector<GObj> 
     Web_DisposeThread(&parents);
     return kFileErr_Memory;
   }
-  GObjAllocSpec spec{};
-  spec.relation = ActionButton_C;
+  GObjAllocSpec spec = GObj_PlainAllocSpec(ActionButton_C, ActionKind, Constraint_Row(ActionButton_C).genus);
   spec.hidden = rec.hidden() ? 1 : 0;
-  spec.kind = ActionKind;
-  spec.genus = Constraint_Row(ActionButton_C).genus;
-  spec.layerOrder = -999999;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
   spec.color = V3_PaletteColor(V3_ColorIndexForKind(ActionKind, std::min<int32_t>(rec.color(), kWhiteIndex)));
   LabelData label;
   ConvertV3StringToLabelRef(rec, &label);
@@ -1465,18 +1449,11 @@ int32_t ReadOneV3GObj(StreamID stream, Sketch* sketch, int32_t number, bool* end
     caption.top = rec.top();
   }
   static const int32_t kWidths[3][2] = {{1, 2}, {2, 2}, {1, 1}};
-  GObjAllocSpec spec{};
-  spec.relation = relation;
+  GObjAllocSpec spec = GObj_PlainAllocSpec(relation, kind, genus);
   spec.traced = (rec.trace() & 1) ? 1 : 0;
   spec.hidden = rec.hidden() ? 1 : 0;
-  spec.kind = kind;
-  spec.genus = genus;
-  spec.layerOrder = -999999;
-  spec.opacity = 1.0f;
   spec.width = kWidths[rec.weight()][0];
   spec.stroke = kWidths[rec.weight()][1];
-  spec.pointStyle = 1;
-  spec.styleFlags = 0;
   int32_t colorIndex = V3_ColorIndexForKind(kind, std::min<int32_t>(rec.color(), kWhiteIndex));
   if (kind == PointKind && colorIndex == 0 && !spec.traced) colorIndex = kWhiteIndex;
   spec.color = V3_PaletteColor(colorIndex);

@@ -273,17 +273,8 @@ GObj Param_CreateParameterByValue_NoUI(int32_t hidden, int32_t genus, double val
   data.exprType = infix.exprType;
   data.numInfixTokens = infix.numInfixTokens;
   data.infixTokens = infix.infixTokens;
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.traced = 0;
+  GObjAllocSpec spec = GObj_PlainAllocSpec(Free_C, ExpressionKind, genus);
   spec.hidden = hidden;
-  spec.kind = ExpressionKind;
-  spec.genus = genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
   uint16_t flags = 0;
   const GObj gobj = GObj_CreateWithStyle(&spec, &data, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
   if (gobj) Param_InitAnimationDefaults(gobj, -1);

@@ -73,15 +73,7 @@ GObj ConstructParameter(int32_t, void* client, uint16_t* flags) {
   data.infixTokens = p->infix.infixTokens;
   p->infix.infixTokens = kNullMemRef;  // the creation's now, whatever its outcome
   if (gSketch->header.prefs.parameterEditBoxes) data.storedFlags = kExprFlag_ContentEditable;
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.kind = ExpressionKind;
-  spec.genus = UniMeasure_Genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
+  const GObjAllocSpec spec = GObj_PlainAllocSpec(Free_C, ExpressionKind, UniMeasure_Genus);
   const GObj gobj = GObj_CreateWithStyle(&spec, &data, kEmptyThread, kEmptyThread, nullptr, flags, 0);
   if (gobj && Param_IsStructurallyLegalParamExpr(gobj)) Param_MakeParameterFromCalc(gobj, 1, 0, p->precision);
   return gobj;
@@ -548,15 +540,7 @@ GObj constructionCalculation_callback(int32_t index, void* client, uint16_t* out
         genus = c->function ? Function_Genus : UniMeasure_Genus;
       }
       Web_DisposeThread(&parents);
-      GObjAllocSpec spec{};
-      spec.relation = Free_C;
-      spec.kind = ExpressionKind;
-      spec.genus = genus;
-      spec.layerOrder = kLayerOrderUnassigned;
-      spec.opacity = 1.0f;
-      spec.width = 1;
-      spec.stroke = 2;
-      spec.pointStyle = 1;
+      const GObjAllocSpec spec = GObj_PlainAllocSpec(Free_C, ExpressionKind, genus);
       made = GObj_CreateWithStyle(&spec, &data, kEmptyThread, kEmptyThread, nullptr, outFlags, 0);
     }
     if (!made) return kNullMemRef;

@@ -20,6 +20,21 @@ extern int16_t gConstrainingForNonDisplayPurposes;
 // Raised by one while an object that is being shown is recomputed.
 extern int32_t gGObjsBeingShown;
 
+// The request for an object of the plain style: shown, untraced, opaque, width 1, stroke 2,
+// point style 1, no style flags, black, its layer order left for the sketch to assign.
+constexpr GObjAllocSpec GObj_PlainAllocSpec(int32_t relation, int32_t kind, int32_t genus) {
+  GObjAllocSpec spec{};
+  spec.relation = relation;
+  spec.kind = kind;
+  spec.genus = genus;
+  spec.layerOrder = kLayerOrderUnassigned;
+  spec.opacity = 1.0f;
+  spec.width = 1;
+  spec.stroke = 2;
+  spec.pointStyle = 1;
+  return spec;
+}
+
 // A new block of the kind's record size with the header set from the spec; the genus and
 // the kind's data are left for GObj_Create. None when memory is refused.
 GObj GObj_allocate(int32_t kind, const GObjAllocSpec* spec);

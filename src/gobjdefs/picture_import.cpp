@@ -69,15 +69,7 @@ GObj ConstructImported(int32_t, void* clientData, uint16_t* outFlags) {
     data = CentredDataThread();
     if (!data) relation = PictureHungOnOnePoint_C;
   }
-  GObjAllocSpec spec{};
-  spec.relation = relation;
-  spec.kind = PictureKind;
-  spec.genus = request->genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
+  GObjAllocSpec spec = GObj_PlainAllocSpec(relation, PictureKind, request->genus);
   spec.color = gPrefs.pictureColor;
   PictureInitData sizes{static_cast<int16_t>(request->width), static_cast<int16_t>(request->height),
                         static_cast<int16_t>(request->width), static_cast<int16_t>(request->height)};

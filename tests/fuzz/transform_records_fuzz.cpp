@@ -35,15 +35,7 @@ GObj gObjects[4];
 GObj Lookup(uint32_t index) { return index < 4 ? gObjects[index] : kNullMemRef; }
 
 GObj FreePointAt(double x, double y) {
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.kind = PointKind;
-  spec.genus = Point_Genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
+  const GObjAllocSpec spec = GObj_PlainAllocSpec(Free_C, PointKind, Point_Genus);
   uint16_t flags = 0;
   const GObj g = GObj_CreateWithStyle(&spec, nullptr, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
   if (!g) abort();

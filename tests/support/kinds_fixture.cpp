@@ -56,15 +56,7 @@ GObj KindsTest::BuildWith(int32_t relation, void* init, std::initializer_list<GO
 }
 
 GObj TestFreeObject(int32_t kind, int32_t genus) {
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.kind = kind;
-  spec.genus = genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = 1;
-  spec.stroke = 2;
-  spec.pointStyle = 1;
+  const GObjAllocSpec spec = GObj_PlainAllocSpec(Free_C, kind, genus);
   uint16_t flags = 0;
   const GObj g = GObj_CreateWithStyle(&spec, TestDefaultInitData(kind), kEmptyThread, kEmptyThread, nullptr, &flags, 0);
   EXPECT_NE(g, kNullMemRef);
