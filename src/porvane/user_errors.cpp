@@ -12,6 +12,7 @@
 #include "porvane/interactions.h"
 #include "porvane/os_services.h"
 #include "porvane/text/utf16char.h"
+#include "sketch/sketch.h"
 #include "sketch/sketch_mouse.h"
 
 // {code, title entry, message entry, help state, use-OK}
@@ -188,8 +189,15 @@ void SoftError_ReportUserError(int32_t code, int32_t keepIdle) {
     Log_WriteUTF16(output, message);
     return;
   }
-  // A report that would interrupt a mouse action waits for the next idle moment.
-  if (!Gesture_Client_CanInteractWithUser()) {
+  // A report that would interrupt a mouse action waits for the next idle moment. The mouse
+  // acts on the front sketch, so the front sketch answers, whichever sketch the reporter has
+  // current (none, for a link opened from a menu or the splash).
+  bool interrupts = false;
+  {
+    ActiveFrontmostSketch front;
+    interrupts = !Gesture_Client_CanInteractWithUser();
+  }
+  if (interrupts) {
     Porvane_RequestSoftError(title, message, code, row.helpState, keepIdle, row.useOkay);
     return;
   }

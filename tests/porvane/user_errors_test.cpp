@@ -10,6 +10,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/interactions.h"
 #include "porvane/os_services.h"
+#include "sketch/sketch.h"
 #include "sketch/sketch_mouse.h"
 #include "support/core_fixture.h"
 #include "support/sketch_fixture.h"
@@ -186,6 +187,28 @@ TEST_F(UserErrorsTest, AReportDuringAMouseActionWaitsForIdle) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, u"Locus");
   EXPECT_EQ(boxes[0].message, u"That selection does not define a locus.");
+}
+
+// A link opened from a menu or at idle reports with no sketch current: the front sketch's
+// mouse still decides whether the report waits, and no warning is raised.
+TEST_F(UserErrorsTest, WithNoSketchCurrentTheFrontSketchsMouseDecidesWhetherToWait) {
+  ScopedFrontmostSketch front;
+  Sketch* sketch = nullptr;
+  SketchCurrentSketchMouseAction(1);
+  Sketch_activate(nullptr, &sketch);
+  SoftError_ReportUserError(113, 1);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  EXPECT_EQ(Porvane_AnyInteractionPending(), 1) << "waits for the mouse action to end";
+  EXPECT_EQ(gSketch, nullptr) << "the reporter leaves no sketch current";
+  Sketch_activate(sketch, nullptr);
+  SketchCurrentSketchMouseAction(0);
+  Porvane_FlushInteractions();
+
+  Sketch_activate(nullptr, nullptr);
+  SoftError_ReportUserError(113, 1);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << "shown at once";
+  EXPECT_TRUE(TestReports_TakeAssertions().empty());
+  Sketch_activate(sketch, nullptr);
 }
 
 TEST_F(UserErrorsTest, AFlushedDeferredErrorIsFreedWithoutBeingShown) {
