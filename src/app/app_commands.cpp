@@ -334,8 +334,10 @@ void UIC_ChangeMotionSpeed_actionProc(int32_t argument) {
 }
 
 void UIC_ActionButtonConstructor_actionProc(int32_t argument) {
-  if (!gSketch || !gSketch->selectionHead) return;
+  if (!gSketch) return;
   int32_t type = argument == kButton_LinkCommand ? kButton_LinkToPage : argument;
+  // A link button takes no targets: it is made with nothing selected too.
+  if (type != kButton_LinkToPage && !gSketch->selectionHead) return;
   if ((type == kButton_HearOne || type == kButton_HearTwo) && !SelectSoundFunctions(&type)) return;
   if (type == kButton_Presentation && !PresentationTargetsAllowed()) return;
   Assert_Lock(0, "UIC_ActionButtonConstructor_actionProc");
