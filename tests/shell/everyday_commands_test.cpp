@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +29,8 @@
 #include "shell/fgx_toolbar.h"
 #include "shell/main_frame.h"
 #include "shell/name_prompts.h"
+#include "shell/prop_dlg.h"
+#include "shell/splash_window.h"
 #include "shell/transform_dlgs.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
@@ -398,6 +401,51 @@ TEST_F(EverydayCommandsTest, CreateNewToolFromTheButtonsMenuMakesAToolThatPlays)
     ClickIn(at);
   }
   EXPECT_EQ(Kinds(FrontSketch()).size(), 6u) << "two more points and their segment";
+}
+
+// Every Help item, the Help key and the start-up splash's Learning Center hot spot open their
+// link, and one that cannot open says so in one message. They run with no sketch current
+// while a front sketch exists, where the report once raised an internal-error box.
+TEST_F(EverydayCommandsTest, HelpItemsAndTheLearningCenterSayWhenALinkCannotOpen) {
+  Port_SetLinkHandler([](const std::u16string&) { return 1; });  // no browser opens anything
+  QStringList items;
+  ASSERT_NE(OpenMenuItem(QStringLiteral("Help"), QString()), nullptr);
+  for (QAction* action : openMenu->actions())
+    if (!action->isSeparator() && !action->menu()) items << ItemText(action).trimmed();
+  CloseMenu();
+  ASSERT_GE(items.size(), 5);
+  for (const QString& item : items) {
+    if (item.startsWith(QStringLiteral("About"))) continue;  // the about box opens no link
+    SCOPED_TRACE(item.toStdString());
+    Choose(QStringLiteral("Help"), item);
+    EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << "the link that did not open is reported";
+  }
+
+  Type(Qt::Key_F1);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << "F1";
+
+  OS_Splash_Show(frame, kSplashMode_StartUp);
+  CSplashWnd* splash = CSplashWnd::Current();
+  ASSERT_NE(splash, nullptr);
+  Act([&] { QTest::mouseClick(splash, Qt::LeftButton, Qt::NoModifier, QPoint(100, 325)); });
+  RunFor(100);
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << "the Learning Center";
+}
+
+// Edit > Action Buttons > Link makes a link button, with nothing selected: its properties
+// open, OK keeps the button, and Undo takes it away again.
+TEST_F(EverydayCommandsTest, LinkMakesAButtonWithNothingSelected) {
+  ASSERT_EQ(SelectedCount(FrontSketch()), 0);
+  bool played = false;
+  WhenShown<CPropDlg>(&played, [](CPropDlg* sheet) {
+    Act([&] { QTest::mouseClick(sheet->Button(kWinID_OK), Qt::LeftButton); });
+  });
+  Choose(QStringLiteral("Edit"), QStringLiteral("Action Buttons/Link"));
+  ASSERT_TRUE(played) << "the new button's properties";
+  EXPECT_EQ(Kinds(FrontSketch()), std::vector<int32_t>{ActionKind});
+  Type(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(Kinds(FrontSketch()).empty()) << "one undo step";
 }
 
 }  // namespace
