@@ -842,7 +842,11 @@ bool CMainFrame::OnHelpInfo(bool onMenuItem) {
   return true;
 }
 
-void CMainFrame::OnPreferences() { UIC_Preferences_actionProc(ShiftDown() ? 1 : 0); }
+void CMainFrame::OnPreferences() {
+  // As from the menu: the front sketch's own preferences are offered and kept.
+  ActiveFrontmostSketch front;
+  UIC_Preferences_actionProc(ShiftDown() ? 1 : 0);
+}
 
 void CMainFrame::OnEditRedo() {
   if (!theApp || !theApp->m_appCommands.ExecuteAppCommand(kRedoAppCommand)) OS_Beep();
