@@ -13,6 +13,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/point_kind.h"
 #include "labels/label_placement.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
 #include "porvane/os/os_dialogs.h"
@@ -167,8 +168,8 @@ struct ParentGatherer {
   }
 };
 
-void PutDouble(WebCell* cells, int32_t at, double value) { std::memcpy(cells + at, &value, sizeof value); }
-void PutInt(WebCell* cells, int32_t at, int32_t value) { std::memcpy(cells + at, &value, sizeof value); }
+void PutDouble(WebCell* cells, int32_t at, double value) { Native_PutDouble(cells + at, value); }
+void PutInt(WebCell* cells, int32_t at, int32_t value) { Native_Put32(cells + at, static_cast<uint32_t>(value)); }
 
 void FreeRequest(TransformRequest* request) {
   Web_DisposeThread(&request->parents);

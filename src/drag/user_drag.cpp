@@ -25,6 +25,7 @@
 #include "gobjdefs/text_baselines.h"
 #include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
@@ -167,13 +168,6 @@ void HoldMotionsOfDragRoot(GObj root) {
   Motion_HoldMotionsOfDragRoots(control);
   FreeIfSet(&control);
   FreeIfSet(&returned);
-}
-
-void PutDouble(uint8_t* at, double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  Undo_PutWord(at, static_cast<uint32_t>(bits));
-  Undo_PutWord(at + 4, static_cast<uint32_t>(bits >> 32));
 }
 
 bool IsSemiFree(GObj gobj) { return (Constraint_Row(GObj_Deref(gobj)->relation).flags & kConstraintFlag_SemiFree) != 0; }
@@ -528,7 +522,7 @@ int32_t recordMotionUndoStep(const UndoStepSpec* description, GObj reselectChain
       if (!IsValueRoot(GObj_Deref(g)->motionState)) continue;
       std::memset(cursor, 0, kUndoParamRecordBytes);
       Undo_PutWord(cursor, g);
-      PutDouble(cursor + 8, Param_GetValue(g));
+      LE_PutDouble(cursor + 8, Param_GetValue(g));
       cursor += kUndoParamRecordBytes;
     }
     std::memset(cursor, 0, kUndoParamRecordEnd);

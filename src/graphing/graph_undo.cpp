@@ -1,10 +1,9 @@
 #include "graphing/graph_undo.h"
 
-#include <cstring>
-
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "paths/path_api.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "select/selection.h"
 #include "undo/undo.h"
@@ -14,27 +13,13 @@ namespace {
 
 constexpr uint32_t kAtPoint = 0, kAtRelation = 4, kAtFirst = 8, kAtSecond = 16;
 
-double ReadDouble(const uint8_t* at) {
-  const uint64_t bits = static_cast<uint64_t>(Undo_GetWord(at)) | static_cast<uint64_t>(Undo_GetWord(at + 4)) << 32;
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-void WriteDouble(uint8_t* at, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  Undo_PutWord(at, static_cast<uint32_t>(bits));
-  Undo_PutWord(at + 4, static_cast<uint32_t>(bits >> 32));
-}
-
 }  // namespace
 
 void PlotPointEditAtom_Write(uint8_t* at, GObj point, int32_t relation, double first, double second) {
   Undo_PutWord(at + kAtPoint, point);
   Undo_PutWord(at + kAtRelation, static_cast<uint32_t>(relation));
-  WriteDouble(at + kAtFirst, first);
-  WriteDouble(at + kAtSecond, second);
+  LE_PutDouble(at + kAtFirst, first);
+  LE_PutDouble(at + kAtSecond, second);
 }
 
 int32_t UndoRedoPlotPointEditAtom(uint8_t* data) {
@@ -45,10 +30,10 @@ int32_t UndoRedoPlotPointEditAtom(uint8_t* data) {
   Porvane_Assert(plotted, 2, "UndoRedoPlotPointEditAtom() doesn't find a plotted point.");
   if (!plotted) return kUndoResult_OK;
   const double first = PathData_Get(cells, 0), second = PathData_Get(cells, 1);
-  PathData_Put(cells, 0, ReadDouble(data + kAtFirst));
-  PathData_Put(cells, 1, ReadDouble(data + kAtSecond));
-  WriteDouble(data + kAtFirst, first);
-  WriteDouble(data + kAtSecond, second);
+  PathData_Put(cells, 0, LE_GetDouble(data + kAtFirst));
+  PathData_Put(cells, 1, LE_GetDouble(data + kAtSecond));
+  LE_PutDouble(data + kAtFirst, first);
+  LE_PutDouble(data + kAtSecond, second);
   const int32_t relation = rec->relation;
   rec->relation = static_cast<int32_t>(Undo_GetWord(data + kAtRelation));
   Undo_PutWord(data + kAtRelation, static_cast<uint32_t>(relation));

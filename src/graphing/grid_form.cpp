@@ -12,6 +12,7 @@
 #include "gobjdefs/point_kind.h"
 #include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/user_errors.h"
@@ -32,12 +33,8 @@ constexpr uint32_t kAtSystem = 0, kAtForm = 4, kAtVisibility = 8, kAtUnitPoint =
 
 int32_t Word(const uint8_t* d, uint32_t at) { return static_cast<int32_t>(Undo_GetWord(d + at)); }
 void PutWord(uint8_t* d, uint32_t at, int32_t v) { Undo_PutWord(d + at, static_cast<uint32_t>(v)); }
-double Real(const uint8_t* d, uint32_t at) {
-  double v;
-  std::memcpy(&v, d + at, sizeof v);
-  return v;
-}
-void PutReal(uint8_t* d, uint32_t at, double v) { std::memcpy(d + at, &v, sizeof v); }
+double Real(const uint8_t* d, uint32_t at) { return Native_GetDouble(d + at); }
+void PutReal(uint8_t* d, uint32_t at, double v) { Native_PutDouble(d + at, v); }
 
 int32_t RelationOf(GObj g) { return g ? GObj_Deref(g)->relation : -1; }
 

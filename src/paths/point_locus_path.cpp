@@ -15,6 +15,7 @@
 #include "paths/path_pair.h"
 #include "paths/point_locus.h"
 #include "paths/sampler_samples.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
 #include "porvane/geometry/intersections.h"
@@ -61,20 +62,10 @@ bool IsPlot(int32_t relation) {
   return relation == FunctionPlot_C || relation == ParametricCartesianCurvePlot_C || relation == ParametricPolarCurvePlot_C;
 }
 
-// The drive state in the save area: a point's location and defined flag, or a parameter's
-// value and flags, field by field.
-void PutDouble(uint8_t* at, double v) { std::memcpy(at, &v, sizeof v); }
-double GetDouble(const uint8_t* at) {
-  double v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-void PutInt(uint8_t* at, int32_t v) { std::memcpy(at, &v, sizeof v); }
-int32_t GetInt(const uint8_t* at) {
-  int32_t v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
+// The drive state in the save area, field by field in the host's order (it never leaves
+// memory): a point's location and defined flag, or a parameter's value and flags.
+void PutInt(uint8_t* at, int32_t v) { Native_Put32(at, static_cast<uint32_t>(v)); }
+int32_t GetInt(const uint8_t* at) { return static_cast<int32_t>(Native_Get32(at)); }
 
 void Evaluate(GObj locus, double u, DPoint* point, int* exists) {
   double xy[2] = {0, 0};
@@ -161,13 +152,13 @@ void PointLocusPath_SaveDriveState(GObj locus, uint8_t save[kPathIntersectionSav
     const GObj drive = Cell(rec->parents, 2);
     if (!drive) return;
     const DPoint at = Point_Data(drive)->location;
-    PutDouble(save, at.x);
-    PutDouble(save + 8, at.y);
+    Native_PutDouble(save, at.x);
+    Native_PutDouble(save + 8, at.y);
     PutInt(save + 16, GObj_Deref(drive)->defined);
   } else if (rec->relation == ParametricLocus_C) {
     const GObj parameter = Cell(rec->parents, 1);
     if (!parameter) return;
-    PutDouble(save, Value_Data(parameter)->value);
+    Native_PutDouble(save, Value_Data(parameter)->value);
     PutInt(save + 8, Value_Data(parameter)->valueDefined);
     PutInt(save + 12, GObj_Deref(parameter)->defined);
   }
@@ -179,7 +170,7 @@ void PointLocusPath_RestoreDriveState(GObj locus, const uint8_t save[kPathInters
   if (IsGeometric(rec->relation)) {
     const GObj drive = Cell(parents, 2);
     if (!drive) return;
-    Point_Data(drive)->location = DPoint{GetDouble(save), GetDouble(save + 8)};
+    Point_Data(drive)->location = DPoint{Native_GetDouble(save), Native_GetDouble(save + 8)};
     GObj_Deref(drive)->defined = GetInt(save + 16);
     ++gConstrainingForNonDisplayPurposes;
     constrainLocusDriveChain(parents, Cell(parents, 0), 3);
@@ -187,7 +178,7 @@ void PointLocusPath_RestoreDriveState(GObj locus, const uint8_t save[kPathInters
   } else if (rec->relation == ParametricLocus_C) {
     const GObj parameter = Cell(parents, 1);
     if (!parameter) return;
-    Value_Data(parameter)->value = GetDouble(save);
+    Value_Data(parameter)->value = Native_GetDouble(save);
     Value_Data(parameter)->valueDefined = GetInt(save + 8);
     GObj_Deref(parameter)->defined = GetInt(save + 12);
     ++gConstrainingForNonDisplayPurposes;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/uicommnd/available_commands.h"
@@ -171,14 +171,6 @@ void Starburst(GObj first) {
   }
 }
 
-void PutDouble(uint8_t* at, double v) {
-  uint64_t bits = 0;
-  static_assert(sizeof bits == sizeof v);
-  std::memcpy(&bits, &v, sizeof v);
-  Undo_PutWord(at, static_cast<uint32_t>(bits));
-  Undo_PutWord(at + 4, static_cast<uint32_t>(bits >> 32));
-}
-
 void SplitFree(GObj p) {
   Motion_ReleaseGObjFromMotion(p, 1, 1);
   const Groups groups = MarkChildGroups(p);
@@ -272,8 +264,8 @@ void SplitFree(GObj p) {
   Point_DriveGeometryTo(p, old.x, old.y, 1, nullptr, 1);
   Undo_WriteAtomHeader(&cursor, UndoSplitFreeAtom, 20 + 8 * c);
   Undo_PutWord(cursor, p);
-  PutDouble(cursor + 4, burst.x);
-  PutDouble(cursor + 12, burst.y);
+  LE_PutDouble(cursor + 4, burst.x);
+  LE_PutDouble(cursor + 12, burst.y);
   cursor += 20;
   for (const auto& [child, point] : records) {
     Undo_PutWord(cursor, child);

@@ -34,19 +34,6 @@ namespace {
 
 constexpr int32_t kSketchMessage_Merged = 5;
 
-double GetDouble(const uint8_t* at) {
-  const uint64_t bits = static_cast<uint64_t>(LE_Get32(at)) | static_cast<uint64_t>(LE_Get32(at + 4)) << 32;
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-void PutDouble(uint8_t* at, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof v);
-  LE_Put32(at, static_cast<uint32_t>(bits));
-  LE_Put32(at + 4, static_cast<uint32_t>(bits >> 32));
-}
-
 WebShortType Length(WebThread thread) {
   WebShortType n = 0;
   Web_GetThreadLength(thread, &n);
@@ -174,8 +161,8 @@ void MergeToRecord_Write(const MergeToRecord& record, uint8_t* data) {
   Undo_PutWord(data + 4, record.destination);
   Undo_PutWord(data + 8, static_cast<uint32_t>(record.relation));
   Undo_PutWord(data + 12, 0);
-  PutDouble(data + 16, record.before.x);
-  PutDouble(data + 24, record.before.y);
+  LE_PutDouble(data + 16, record.before.x);
+  LE_PutDouble(data + 24, record.before.y);
 }
 
 MergeToRecord MergeToRecord_Read(const uint8_t* data) {
@@ -183,7 +170,7 @@ MergeToRecord MergeToRecord_Read(const uint8_t* data) {
   r.moved = Undo_GetWord(data);
   r.destination = Undo_GetWord(data + 4);
   r.relation = static_cast<int32_t>(Undo_GetWord(data + 8));
-  r.before = DPoint{GetDouble(data + 16), GetDouble(data + 24)};
+  r.before = DPoint{LE_GetDouble(data + 16), LE_GetDouble(data + 24)};
   return r;
 }
 
@@ -370,12 +357,12 @@ int32_t UndoSplitFree(int32_t undo, const uint8_t* data, uint32_t size) {
   Porvane_Assert(GObj_Deref(p)->kind == PointKind, 2, "UndoSplitFree() called to split a non-point.");
   // The stored position is the one this direction shows; the present one is kept for the other.
   uint8_t* position = const_cast<uint8_t*>(data) + 4;
-  const DPoint to{GetDouble(position), GetDouble(position + 8)};
+  const DPoint to{LE_GetDouble(position), LE_GetDouble(position + 8)};
   const DPoint from = Point_Data(p)->location;
   Sketch_InvalidateGObj(p);
   Point_DriveGeometryTo(p, to.x, to.y, 1, nullptr, 1);
-  PutDouble(position, from.x);
-  PutDouble(position + 8, from.y);
+  LE_PutDouble(position, from.x);
+  LE_PutDouble(position + 8, from.y);
   ++gSketch->topologyCounter;
   const uint32_t records = (size - 20) / 8;
   for (uint32_t i = 0; i < records; ++i) {

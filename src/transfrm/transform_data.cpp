@@ -61,7 +61,7 @@ namespace {
 // The double at the cell, or false when the thread is too short to hold it.
 bool CellDouble(const WebCell* cells, WebShortType length, int32_t cell, double* value) {
   if (cell < 0 || cell + 2 > length) return false;
-  std::memcpy(value, cells + cell, sizeof *value);
+  *value = Native_GetDouble(cells + cell);
   return true;
 }
 
@@ -102,24 +102,12 @@ constexpr double kOldDistanceUnitsPerInch = 96;
 
 bool IsVersion1(const ArchiveSpec& side) { return side.info.version.componentVersion == kOldestComponentVersion; }
 
-double GetDouble(const uint8_t* p) {
-  double v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-void PutDouble(uint8_t* p, double v) { std::memcpy(p, &v, sizeof v); }
 double GetExternalDouble(const uint8_t* p) {
   double v;
   Archive_ConvertDoubles(&v, p, 1, 1);
   return v;
 }
 void PutExternalDouble(uint8_t* p, double v) { Archive_ConvertDoubles(p, &v, 1, 0); }
-uint32_t GetWord(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-void PutWord(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 // The relation whose row names the transformation; the rows with data name one each.
 int32_t RelationOfIndex(int32_t transformIndex) {
@@ -148,20 +136,20 @@ void TransformData_ConvertVector(double sineSlot, double cosineSlot, uint8_t* an
     if (cosineSlot < 0) theta += sineSlot <= 0 ? kGeomPi : -kGeomPi;
   }
   const int32_t unit = Sketch_GetAngleUnit();
-  PutDouble(angleRecord, sineSlot);
-  PutDouble(angleRecord + 8, cosineSlot);
-  PutDouble(angleRecord + 16, unit == kAngleUnit_Radians ? theta : theta * kGeomRadiansToDegrees);
-  PutWord(angleRecord + 24, static_cast<uint32_t>(unit));
-  PutWord(angleRecord + 28, 0);
+  Native_PutDouble(angleRecord, sineSlot);
+  Native_PutDouble(angleRecord + 8, cosineSlot);
+  Native_PutDouble(angleRecord + 16, unit == kAngleUnit_Radians ? theta : theta * kGeomRadiansToDegrees);
+  Native_Put32(angleRecord + 24, static_cast<uint32_t>(unit));
+  Native_Put32(angleRecord + 28, 0);
 }
 
 void TransformData_ConvertDistance(double ninetySixths, uint8_t* distanceRecord) {
   const double pixels = ninetySixths * PixelsPerInch() / kOldDistanceUnitsPerInch;
   const int32_t unit = Sketch_GetDistanceUnit();
-  PutDouble(distanceRecord, pixels);
-  PutDouble(distanceRecord + 8, PixelsToDistance_UTIL(&pixels, unit));
-  PutWord(distanceRecord + 16, static_cast<uint32_t>(unit));
-  PutWord(distanceRecord + 20, 0);
+  Native_PutDouble(distanceRecord, pixels);
+  Native_PutDouble(distanceRecord + 8, PixelsToDistance_UTIL(&pixels, unit));
+  Native_Put32(distanceRecord + 16, static_cast<uint32_t>(unit));
+  Native_Put32(distanceRecord + 20, 0);
 }
 
 void TransformData_ConvertAngle(uint8_t** stored, WebCell** cells, int direction, int negate,
@@ -170,14 +158,14 @@ void TransformData_ConvertAngle(uint8_t** stored, WebCell** cells, int direction
   const double scale = PixelsPerInch() / (filePixelsPerInch > 0 ? filePixelsPerInch : kOldDistanceUnitsPerInch);
   const double sign = negate ? -1 : 1;
   if (direction) {
-    const double pixels = sign * GetDouble(*stored) * scale;
+    const double pixels = sign * Native_GetDouble(*stored) * scale;
     const int32_t unit = Sketch_GetDistanceUnit();
-    PutDouble(record, pixels);
-    PutDouble(record + 8, PixelsToDistance_UTIL(&pixels, unit));
-    PutWord(record + 16, static_cast<uint32_t>(unit));
-    PutWord(record + 20, 0);
+    Native_PutDouble(record, pixels);
+    Native_PutDouble(record + 8, PixelsToDistance_UTIL(&pixels, unit));
+    Native_Put32(record + 16, static_cast<uint32_t>(unit));
+    Native_Put32(record + 20, 0);
   } else {
-    PutDouble(*stored, sign * GetDouble(record) / scale);
+    Native_PutDouble(*stored, sign * Native_GetDouble(record) / scale);
   }
   *stored += sizeof(double);
   *cells += kDistanceRecordBytes / kCellBytes;
@@ -199,20 +187,20 @@ int32_t ArchiveTransformDataThread(uint8_t* destination, const uint8_t* source, 
     } else if (reading) {
       const uint32_t unit = LE_Get32(external + 24);
       if (unit > kAngleUnit_DirectedDegrees) return kFileErr_Malformed;
-      for (int32_t i = 0; i < 3; ++i) PutDouble(internal + 8 * i, GetExternalDouble(external + 8 * i));
-      PutWord(internal + 24, unit);
-      PutWord(internal + 28, 0);
+      for (int32_t i = 0; i < 3; ++i) Native_PutDouble(internal + 8 * i, GetExternalDouble(external + 8 * i));
+      Native_Put32(internal + 24, unit);
+      Native_Put32(internal + 28, 0);
     } else {
       const int32_t doubles = version1 ? 2 : 3;
-      for (int32_t i = 0; i < doubles; ++i) PutExternalDouble(externalOut + 8 * i, GetDouble(internalIn + 8 * i));
-      if (!version1) LE_Put32(externalOut + 24, GetWord(internalIn + 24));
+      for (int32_t i = 0; i < doubles; ++i) PutExternalDouble(externalOut + 8 * i, Native_GetDouble(internalIn + 8 * i));
+      if (!version1) LE_Put32(externalOut + 24, Native_Get32(internalIn + 24));
     }
     io += kAngleRecordBytes;
     eo += version1 ? kVersion1AngleBytes : kExternalAngleBytes;
   }
   if (mask & kTransformParam_DataRatio) {
-    if (reading) PutDouble(internal + io, GetExternalDouble(external + eo));
-    else PutExternalDouble(externalOut + eo, GetDouble(internalIn + io));
+    if (reading) Native_PutDouble(internal + io, GetExternalDouble(external + eo));
+    else PutExternalDouble(externalOut + eo, Native_GetDouble(internalIn + io));
     io += kRatioBytes;
     eo += kRatioBytes;
   }
@@ -226,16 +214,16 @@ int32_t ArchiveTransformDataThread(uint8_t* destination, const uint8_t* source, 
       const double value = GetExternalDouble(external + eo + 8);
       const uint32_t unit = LE_Get32(external + eo + 16);
       if (unit > kDistanceUnit_Inches) return kFileErr_Malformed;
-      PutDouble(internal + io, DistanceToPixels_UTIL(&value, static_cast<int32_t>(unit)));
-      PutDouble(internal + io + 8, value);
-      PutWord(internal + io + 16, unit);
-      PutWord(internal + io + 20, 0);
+      Native_PutDouble(internal + io, DistanceToPixels_UTIL(&value, static_cast<int32_t>(unit)));
+      Native_PutDouble(internal + io + 8, value);
+      Native_Put32(internal + io + 16, unit);
+      Native_Put32(internal + io + 20, 0);
     } else if (version1) {
-      PutExternalDouble(externalOut + eo, sign * GetDouble(internalIn + io) * kOldDistanceUnitsPerInch / PixelsPerInch());
+      PutExternalDouble(externalOut + eo, sign * Native_GetDouble(internalIn + io) * kOldDistanceUnitsPerInch / PixelsPerInch());
     } else {
-      PutExternalDouble(externalOut + eo, GetDouble(internalIn + io));
-      PutExternalDouble(externalOut + eo + 8, GetDouble(internalIn + io + 8));
-      LE_Put32(externalOut + eo + 16, GetWord(internalIn + io + 16));
+      PutExternalDouble(externalOut + eo, Native_GetDouble(internalIn + io));
+      PutExternalDouble(externalOut + eo + 8, Native_GetDouble(internalIn + io + 8));
+      LE_Put32(externalOut + eo + 16, Native_Get32(internalIn + io + 16));
     }
     io += kDistanceRecordBytes;
     eo += version1 ? kVersion1DistanceBytes : kExternalDistanceBytes;

@@ -154,11 +154,7 @@ class ParentCursor {
   WebShortType next_ = 1;  // parent 0 is the pre-image
 };
 
-double DataDouble(const WebCell* cells, int32_t cell) {
-  double value;
-  std::memcpy(&value, cells + cell, sizeof value);
-  return value;
-}
+double DataDouble(const WebCell* cells, int32_t cell) { return Native_GetDouble(cells + cell); }
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 // having changed nothing.
 #include "undo/undo_drag.h"
 
-#include <cstring>
 #include <vector>
 
 #include "books/archive_request.h"
@@ -19,6 +18,7 @@
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/text_styles.h"
+#include "porvane/byte_order.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "sketch/sketch_update.h"
@@ -91,21 +91,6 @@ void ExchangeConflictedRoot(const Atom& atom) {
   }
 }
 
-double GetDouble(const uint8_t* at) {
-  const uint64_t bits = static_cast<uint64_t>(Undo_GetWord(at)) | static_cast<uint64_t>(Undo_GetWord(at + 4)) << 32;
-  double value;
-  static_assert(sizeof value == sizeof bits);
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-void PutDouble(uint8_t* at, double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  Undo_PutWord(at, static_cast<uint32_t>(bits));
-  Undo_PutWord(at + 4, static_cast<uint32_t>(bits >> 32));
-}
-
 // Exchanges one parameter's value with its record's; false when the value could not be set
 // for lack of memory, and then neither has changed.
 bool ExchangeParameter(uint8_t* record) {
@@ -118,8 +103,8 @@ bool ExchangeParameter(uint8_t* record) {
   }
   const double current = Param_GetValue(param);
   Motion_ReleaseGObjFromMotion(param, 1, 1);
-  if (!Param_SetValueAndUnits(param, GetDouble(record + 8), 0)) return false;
-  PutDouble(record + 8, current);
+  if (!Param_SetValueAndUnits(param, LE_GetDouble(record + 8), 0)) return false;
+  LE_PutDouble(record + 8, current);
   GObj_reconstrainAndRedraw(param);
   return true;
 }
