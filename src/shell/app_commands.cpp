@@ -5,6 +5,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/modal_states.h"
 #include "porvane/os_services.h"
+#include "porvane/url_params.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/uicommnd/command_table.h"
 #include "sketch/sketch.h"
@@ -32,6 +33,8 @@ constexpr AppKey kAppKeys[] = {
 };
 
 constexpr uint16_t kModal_KeepOnAppCommand = 30;
+// The help's front page among the help links.
+constexpr uint16_t kHelpIndexURL = 1;
 }  // namespace
 
 int32_t CAppCommandProcessor::AppCommandOfKey(int qtKey) {
@@ -50,8 +53,10 @@ int32_t CAppCommandProcessor::TranslateAppCommand(int qtKey) const { return MapA
 
 bool CAppCommandProcessor::ExecuteAppCommand(int32_t command) {
   Porvane_Assert(command >= 0, 2, "CAppCommandProcessor::ExecuteAppCommand called with unsupported iPseudoUIC");
-  // The help opens through the help folder's links, which this program does not have yet.
-  if (command == kAppCommand_HelpCommand) return false;
+  if (command == kAppCommand_HelpCommand) {
+    URL_OpenStringTableURL(kHelpIndexURL);
+    return true;
+  }
   // The numbers are the command table's own ids (19 Save, 26 Undo, 27 Redo), not the stored
   // ids of menu sets: read through the menu sets' map, 27 would run Trace and 26 Animate.
   uint16_t slot = 0;

@@ -17,6 +17,7 @@ class CAppCommandProcessor {
   // The command id of a Qt key, or -1.
   int32_t TranslateAppCommand(int qtKey) const;
   // Runs the command when its menu item is installed, enabled and may run now; true when it
-  // ran. Fatal for a negative command.
+  // ran. The help (181) opens the help's front page and always runs. Fatal for a negative
+  // command.
   bool ExecuteAppCommand(int32_t command);
 };

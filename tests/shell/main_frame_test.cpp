@@ -418,18 +418,6 @@ TEST_F(MainFrameTest, TheNotationPaletteToggleShowsAndHidesItAndRemembersTheWish
   app.ExitInstance();
 }
 
-TEST_F(MainFrameTest, AnApplicationKeyRunsItsCommandOrBeepsAndOtherKeysPass) {
-  CFGXApp app;
-  ASSERT_TRUE(app.InitInstance(Args()));
-  int beeps = 0;
-  const Port_BeepHandler previous = Port_SetBeepHandler([&beeps] { ++beeps; });
-  EXPECT_FALSE(app.MainFrame()->OnAppCommand(Qt::Key_A));
-  EXPECT_EQ(beeps, 0);
-  EXPECT_TRUE(app.MainFrame()->OnAppCommand(Qt::Key_Help)) << "handled although help cannot open here";
-  EXPECT_EQ(beeps, 1);
-  Port_SetBeepHandler(previous);
-  app.ExitInstance();
-}
 
 std::vector<int32_t> gSpecialKeys;
 int gCoreTakesKeys = 0;
@@ -523,6 +511,30 @@ TEST_F(KeyRoutingTest, BackspaceAndDeleteInATextFieldEditItAndNotTheSketch) {
   QTest::keyClick(view, Qt::Key_Backspace);
   EXPECT_EQ(gSpecialKeys, (std::vector<int32_t>{6})) << "in the view the core is asked first";
   EXPECT_EQ(sent, (std::vector<uint32_t>{kID_ViewBackspace})) << "and then the view's Backspace command";
+}
+
+TEST_F(KeyRoutingTest, TheHelpKeyOpensTheHelpsFrontPageAndOtherKeysPass) {
+  const std::string help = std::string(Test_PrivateFolder()) + "/help";
+  QDir().mkpath(QString::fromStdString(help + "/Reference Center"));
+  QFile page(QString::fromStdString(help + "/Reference Center/index.html"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  Port_SetHelpFolder(help);
+  std::vector<std::u16string> opened;
+  const Port_LinkHandler previousLink = Port_SetLinkHandler([&opened](const std::u16string& url) {
+    opened.push_back(url);
+    return 0;
+  });
+  int beeps = 0;
+  const Port_BeepHandler previousBeep = Port_SetBeepHandler([&beeps] { ++beeps; });
+  EXPECT_FALSE(app.MainFrame()->OnAppCommand(Qt::Key_A)) << "not an application key";
+  QTest::keyClick(view, Qt::Key_Help);
+  Port_SetBeepHandler(previousBeep);
+  Port_SetLinkHandler(previousLink);
+  Port_SetHelpFolder({});
+  EXPECT_EQ(beeps, 0);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(QString::fromStdU16String(opened[0]).indexOf(QStringLiteral("Reference Center/index.html")), -1);
 }
 
 TEST_F(KeyRoutingTest, F1InAnOpenMenuOpensTheMenusHelpPage) {
