@@ -251,8 +251,6 @@ void OS_RenderMFSBalloon(OS_DrawingWindow* window, int32_t form, MemRef content,
   painter->restore();
 }
 
-int OS_FindObscuringWindowRect(Sketch*, int32_t*, INT_Rect*) { return 0; }
-
 void* OS_BalloonMenu_Create() {
   OpenMenus().push_back(std::make_unique<BalloonMenu>());
   return OpenMenus().back().get();

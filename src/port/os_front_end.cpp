@@ -3,6 +3,7 @@
 // Win_FrontEndDocument. What is decided here: when a menu command may run, which key code a
 // navigation key gives, that status changes between two ticks show once, and that the
 // scroll bars follow a burst of content changes once, half a second after its first.
+#include <QApplication>
 #include <QCursor>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -128,12 +129,38 @@ void ShowHideBar(Win_Bar which, int32_t hide) {
 }
 
 // The search for windows above a view: the view, the window reached so far, the view's
-// client rectangle on the screen.
+// client rectangle on the screen. Once the climb has reached the view's own window, the
+// windows it owns (floating bars, palettes, dialogs), which always lie above it, follow
+// one by one.
 struct ObscuringWindowSearch {
   QWidget* view;
   QWidget* reached;
   QRect client;
+  int32_t nextOwned;  // -1 while climbing
 };
+
+// The visible windows that the window owns, directly or through other owned windows, in a
+// fixed order, so that one search walks them once each.
+std::vector<QWidget*> OwnedWindowsOf(const QWidget* owner) {
+  std::vector<QWidget*> owned;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == owner || !w->isVisible() || w->windowType() == Qt::Desktop) continue;
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+      if (up->window() == owner) {
+        owned.push_back(w);
+        break;
+      }
+  }
+  std::sort(owned.begin(), owned.end(), std::less<>());
+  return owned;
+}
+
+// The overlap of the covering rectangle (screen) with the view as sketch coordinates.
+void ReportCovered(const Win_FrontEndDocument* document, const ObscuringWindowSearch& s, const QRect& overlap,
+                   INT_Rect* rect) {
+  const QRect device(s.view->mapFromGlobal(overlap.topLeft()), overlap.size());
+  if (!document || !document->CurrentViewDeviceToSketch(device, rect)) *rect = INT_Rect{0, 0, 0, 0};
+}
 
 }  // namespace
 
@@ -427,13 +454,18 @@ bool OS_FindObscuringWindowRect(Book* book, MemRef* search, INT_Rect* rect) {
     *search = GMem_NewHandle(sizeof(ObscuringWindowSearch), 0, "OS_FindObscuringWindowRect", 0);
     if (!*search) return false;
     *GMem_Ptr<ObscuringWindowSearch>(*search) =
-        ObscuringWindowSearch{view, view, QRect(view->mapToGlobal(QPoint(0, 0)), view->size())};
+        ObscuringWindowSearch{view, view, QRect(view->mapToGlobal(QPoint(0, 0)), view->size()), -1};
   }
   ObscuringWindowSearch* s = GMem_Ptr<ObscuringWindowSearch>(*search);
   const Win_FrontEndDocument* document = DocumentOfBook(book);
   // Climb from the window reached so far: its later siblings lie above it in the z-order;
   // with none left above it, its parent's siblings are next.
-  for (QWidget* w = s->reached; w && w->parentWidget();) {
+  while (s->nextOwned < 0) {
+    QWidget* w = s->reached;
+    if (!w || w->isWindow() || !w->parentWidget()) {
+      s->nextOwned = 0;
+      break;
+    }
     QWidget* parent = w->parentWidget();
     const QObjectList& siblings = parent->children();
     const qsizetype at = siblings.indexOf(w);
@@ -443,13 +475,18 @@ bool OS_FindObscuringWindowRect(Book* book, MemRef* search, INT_Rect* rect) {
       const QRect overlap = QRect(sibling->mapToGlobal(QPoint(0, 0)), sibling->size()) & s->client;
       if (overlap.isEmpty()) continue;
       s->reached = sibling;
-      const QPoint topLeft = s->view->mapFromGlobal(overlap.topLeft());
-      const QRect device(topLeft, overlap.size());
-      if (!document || !document->CurrentViewDeviceToSketch(device, rect)) *rect = INT_Rect{0, 0, 0, 0};
+      ReportCovered(document, *s, overlap, rect);
       return true;
     }
-    w = parent;
     s->reached = parent;
+  }
+  const std::vector<QWidget*> owned = OwnedWindowsOf(s->view->window());
+  while (s->nextOwned < static_cast<int32_t>(owned.size())) {
+    const QWidget* w = owned[static_cast<size_t>(s->nextOwned++)];
+    const QRect overlap = w->frameGeometry() & s->client;
+    if (overlap.isEmpty()) continue;
+    ReportCovered(document, *s, overlap, rect);
+    return true;
   }
   GMem_DisposeHandle(*search);
   *search = kNullMemRef;

@@ -16,6 +16,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/modal_states.h"
+#include "porvane/os/os_front_end.h"
 #include "porvane/os/os_strings.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_idle.h"
@@ -38,7 +39,6 @@ constexpr int32_t kResizeStepMs = 75;
 constexpr int32_t kLargestTextSize = 72;
 constexpr int32_t kSmallestTextSize = 9;
 constexpr int32_t kMaxAnchors = 5;
-constexpr int32_t kMaxCoveringWindows = 9;
 constexpr int32_t kOutsideGrade = 2147483646;
 
 int32_t gRememberedTextSize = 0;
@@ -213,10 +213,23 @@ void Measure(MemRef content, const OS_BalloonFormat& format, int32_t* w, int32_t
   *h = m.ascent + m.descent;
 }
 
+// The rectangles of the current sketch's view that other windows cover, the first few.
+BalloonCovering CollectCoveringWindows() {
+  BalloonCovering covering;
+  MemRef search = kNullMemRef;
+  while (covering.count < kBalloon_MaxCoveringWindows &&
+         OS_FindObscuringWindowRect(S()->book, &search, &covering.rects[covering.count]))
+    ++covering.count;
+  // A search stopped before its end still holds its record.
+  if (search) GMem_DisposeHandle(search);
+  return covering;
+}
+
 // Chooses the balloon's form, anchor and rectangles by their grades.
 void PlaceBalloon(Balloon* b, const uint32_t* anchors, int32_t count, const INT_Rect* avoid) {
   int32_t w = 0, h = 0;
   Measure(b->content, b->format, &w, &h);
+  const BalloonCovering covering = CollectCoveringWindows();
   int32_t best = INT32_MAX;
   bool found = false;
   for (int32_t form = 0;; ++form) {
@@ -227,7 +240,7 @@ void PlaceBalloon(Balloon* b, const uint32_t* anchors, int32_t count, const INT_
       const INT_Point a = PointOf(anchors[k]);
       INT_Rect moved = rect;
       OffsetRect_UTIL(&moved, a.x, a.y);
-      const int32_t grade = Balloon_GradeRectangle(&moved, avoid, best);
+      const int32_t grade = Balloon_GradeRectangle(&moved, avoid, best, &covering);
       if (found && grade >= best) continue;
       found = true;
       best = grade;
@@ -440,7 +453,8 @@ void DoBalloonMenuCommand(MemRef balloon, int32_t item) {
 
 }  // namespace
 
-int32_t Balloon_GradeRectangle(const INT_Rect* rect, const INT_Rect* avoid, int32_t best) {
+int32_t Balloon_GradeRectangle(const INT_Rect* rect, const INT_Rect* avoid, int32_t best,
+                               const BalloonCovering* covering) {
   const INT_Rect& frame = S()->header.windowFrame;
   INT_Rect v = frame;
   InsetRectClamped_UTIL(&v, 10, 10);
@@ -451,10 +465,8 @@ int32_t Balloon_GradeRectangle(const INT_Rect* rect, const INT_Rect* avoid, int3
   const int32_t outside = (area - Overlap(*rect, v)) * 100 / area;
   if (outside > 0) grade += share(outside);
   if (grade >= best) return grade;
-  int32_t iterator = 0, windows = 0;
-  INT_Rect covered;
-  while (windows < kMaxCoveringWindows && OS_FindObscuringWindowRect(S(), &iterator, &covered)) {
-    ++windows;
+  for (int32_t i = 0; covering && i < covering->count; ++i) {
+    const INT_Rect& covered = covering->rects[i];
     if (RectsIntersect_UTIL(rect, &covered)) grade += share(Overlap(*rect, covered) * 100 / area);
   }
   if (grade >= best) return grade;

@@ -93,9 +93,16 @@ MemRef CreateNewBalloonForGObject(const uint32_t* anchors, int32_t count, GObj g
                                   int32_t type, const INT_Rect* avoid);
 // The balloon that describes the object, or none.
 MemRef GetBalloonFromGObject(GObj gobj);
-// The grade of a balloon at the rectangle (lower is better); stops adding once it reaches
-// best.
-int32_t Balloon_GradeRectangle(const INT_Rect* rect, const INT_Rect* avoid, int32_t best);
+// The rectangles of the sketch's view that other windows cover, gathered once per placement.
+constexpr int32_t kBalloon_MaxCoveringWindows = 9;
+struct BalloonCovering {
+  INT_Rect rects[kBalloon_MaxCoveringWindows];
+  int32_t count = 0;
+};
+// The grade of a balloon at the rectangle (lower is better), the covered rectangles (or
+// none) counting against it; stops adding once it reaches best.
+int32_t Balloon_GradeRectangle(const INT_Rect* rect, const INT_Rect* avoid, int32_t best,
+                               const BalloonCovering* covering = nullptr);
 // The remembered balloon text size (0 until the first balloon).
 int32_t ObjectInfo_RememberedTextSize();
 // The preference for the type of a new balloon.

@@ -33,9 +33,6 @@ int OS_GetBalloonDimensions(int32_t form, int32_t w, int32_t h, int anchored, IN
 // Draws the balloon (its tail when anchored and shown) and its content.
 void OS_RenderMFSBalloon(OS_DrawingWindow* window, int32_t form, MemRef content, const OS_BalloonRendering* rendering,
                          const INT_Rect* rect, int anchored, int tailShown);
-// The next rectangle of the sketch's view that another window covers (iterator from 0); 0
-// at the end.
-int OS_FindObscuringWindowRect(Sketch* sketch, int32_t* iterator, INT_Rect* rect);
 
 // The balloon menu: made, filled (flags 0 a separator, 3 an item), shown at the point and
 // disposed. Track gives the id of the chosen item; 0 when none was chosen.
