@@ -204,24 +204,12 @@ MemRef QueueBlink(GObj target) {
   return blink;
 }
 
-void SetTargeted(GObj text, int32_t component, bool on) {
-  WebShortType n = 0;
-  const WebCell* cells = Web_GetThreadCellsAndLength(MetaText_Data(text)->targeted, &n);
-  bool listed = false;
-  for (WebShortType i = 0; i < n; ++i) listed |= static_cast<int32_t>(cells[i]) == component;
-  WebThread targeted = MetaText_Data(text)->targeted;
-  if (on && !listed && Web_AddCellToThread(&targeted, static_cast<WebCell>(component)))
-    MetaText_Data(text)->targeted = targeted;
-  if (!on && listed) Web_RemoveCellFromThread(targeted, static_cast<WebCell>(component), 1);
-  Sketch_InvalidateGObj(text);
-}
-
 void Highlight(ReferenceState* s, bool on) {
   if (on) {
-    SetTargeted(s->text, s->component, true);
+    MetaText_SetComponentTargeted(s->text, s->component, true);
     GObj_Deref(s->target)->appearance |= kAppearance_Highlight;
   } else {
-    if (s->componentHighlighted) SetTargeted(s->text, s->component, false);
+    if (s->componentHighlighted) MetaText_SetComponentTargeted(s->text, s->component, false);
     GObj_Deref(s->target)->appearance &= static_cast<uint8_t>(~kAppearance_Highlight);
   }
   Sketch_InvalidateGObj(s->target);

@@ -25,6 +25,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "sketch/drawing_layers.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_update.h"
 
 namespace {
 
@@ -271,6 +272,24 @@ int MetaTextGObj_MouseInInlineEditFrame(GObj gobj, INT_Point point, int32_t* out
   if (point.x < frame.left || point.x > frame.right || point.y < frame.top || point.y > frame.bottom) return 0;
   if (outPart) *outPart = kUnivalueOptionalInlineEditFrame_MFSMapCell;
   return 1;
+}
+
+void MetaText_SetComponentTargeted(GObj text, int32_t component, bool on) {
+  WebShortType n = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(MetaText_Data(text)->targeted, &n);
+  bool listed = false;
+  for (WebShortType i = 0; i < n; ++i) listed |= static_cast<int32_t>(cells[i]) == component;
+  WebThread targeted = MetaText_Data(text)->targeted;
+  if (on && !listed && Web_AddCellToThread(&targeted, static_cast<WebCell>(component)))
+    MetaText_Data(text)->targeted = targeted;
+  if (!on && listed) Web_RemoveCellFromThread(targeted, static_cast<WebCell>(component), 1);
+  Sketch_InvalidateGObj(text);
+}
+
+int32_t MetaText_TargetedComponentCount(GObj text) {
+  WebShortType n = 0;
+  Web_GetThreadLength(MetaText_Data(text)->targeted, &n);
+  return n;
 }
 
 void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow* window, GObj gobj) {

@@ -90,6 +90,11 @@ int MetaTextGObj_GetComponentRect(GObj gobj, int32_t mapIndex, INT_Rect* rect);
 // visible case holds it, or a node below; *rect is offset by the child offsets on the way.
 // Null when e is not measured or does not show it.
 MemRef findCaseWithinExpressionOrItsVisibleSwitchNodes(MemRef e, MemRef target, INT_Rect* rect);
+// Adds the component (a map index) to the text's targeted components, or takes it out;
+// the text is invalidated either way.
+void MetaText_SetComponentTargeted(GObj text, int32_t component, bool on);
+// How many components of the text are drawn framed.
+int32_t MetaText_TargetedComponentCount(GObj text);
 // Draws the frames of the targeted components.
 void MetaTextGObj_RenderComponentFrames(OS_DrawingWindow* window, GObj gobj);
 // Whether the point lies inside (edges included) the inline edit frame of a parameter

@@ -2,6 +2,7 @@
 
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
 #include "labels/label_placement.h"
 #include "mfs/merge_text.h"
 #include "porvane/debug/porv_assert.h"
@@ -53,8 +54,8 @@ constexpr uint8_t kSubregion_AnyLabel = kSubregion_OnLabel | kSubregion_OnTickLa
 void RequireSession(const char* message) { Porvane_Assert(gSession.active, 2, message); }
 
 // Moves the session's highlight to the new object (unless something else already shows it
-// highlighted) and a caption's component to the new caption, telling the tracking procedure
-// when asked.
+// highlighted) and a caption's framed component to the new caption, telling the tracking
+// procedure when asked.
 void Track(GObj gobj, GObj caption, int32_t component, bool tell) {
   const GObj previous = gSession.tracked;
   if (previous == gobj && caption == gSession.trackedCaption && component == gSession.trackedComponent) return;
@@ -64,7 +65,7 @@ void Track(GObj gobj, GObj caption, int32_t component, bool tell) {
     gSession.highlighted = kNullMemRef;
   }
   if (gSession.highlightedCaption) {
-    Sketch_InvalidateGObj(gSession.highlightedCaption);
+    MetaText_SetComponentTargeted(gSession.highlightedCaption, gSession.highlightedComponent, false);
     gSession.highlightedCaption = kNullMemRef;
     gSession.highlightedComponent = -1;
   }
@@ -73,10 +74,12 @@ void Track(GObj gobj, GObj caption, int32_t component, bool tell) {
     gSession.highlighted = gobj;
     Sketch_InvalidateGObj(gobj);
   }
-  if (caption) {
+  // A caption that frames components of its own already (a reference under the text
+  // tool's mouse) is left to show those.
+  if (caption && MetaText_TargetedComponentCount(caption) == 0) {
+    MetaText_SetComponentTargeted(caption, component, true);
     gSession.highlightedCaption = caption;
     gSession.highlightedComponent = component;
-    Sketch_InvalidateGObj(caption);
   }
   gSession.tracked = gobj;
   gSession.trackedCaption = caption;

@@ -22,10 +22,17 @@
 #include "calc/value_kinds.h"
 #include "dialogs/dialog_commands.h"
 #include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_styles.h"
+#include "gobjdefs/gobj_create.h"
+#include "mfs/mfs_stream.h"
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_commands.h"
 #include "port/core_dialogs.h"
 #include "port/front_end_app.h"
+#include "port/geometry_renderers.h"
+#include "porvane/kind_renderers.h"
 #include "port/mfs_menu.h"
 #include "shell/calc_dialog.h"
 #include "shell/cfgx_view.h"
@@ -35,6 +42,7 @@
 #include "shell/resource_strings.h"
 #include "select/selection.h"
 #include "sketch/sketch_mouse.h"
+#include "sketch/sketch_update.h"
 #include "support/kinds_fixture.h"
 #include "support/layout_faults.h"
 #include "support/scratch_menu_bar.h"
@@ -421,6 +429,68 @@ TEST_F(CalcDialogTest, NewCalculationWithATypedFactorAndAClickedMeasurement) {
   EXPECT_DOUBLE_EQ(value, 2 * measured);
   ASSERT_EQ(UndoRedoStep(1), 0);
   EXPECT_FALSE(GObj_IsListed(GObj_Deref(calc)));
+}
+
+// Pointing at a live reference to the measurement inside a caption, while the calculator
+// is open, frames that reference in the view and hands the measurement over.
+TEST_F(CalcDialogTest, HoveringALiveReferenceInACaptionFramesItInTheView) {
+  const OS_KindRenderers previous = OS_GetKindRenderers();
+  OS_InstallGeometryRenderers();
+  ShowView();
+  // A merged caption in the sketch's caption style, as the text tool makes it.
+  TextIntrinsic intrinsic{};
+  MFS_StreamInOptions options = {nullptr, nullptr, 9, 0, 0};
+  ASSERT_LE(MFS_StreamIn(&intrinsic.root, "<H<T'see '><?0x1>>", &options), 1);
+  TextType_GetStyle(&intrinsic.style, 1, sketch);
+  intrinsic.left = 40;
+  intrinsic.top = 120;
+  WebThread providers = kEmptyThread;
+  ASSERT_TRUE(Web_AddCellToThread(&providers, length));
+  uint16_t flags = 0;
+  const GObj caption = GObj_CreateFromRelation(CompositeText_C, &intrinsic, providers, kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(caption, kNullMemRef);
+  GObj_constrain(caption, nullptr, 0);
+  INT_Rect component{};
+  ASSERT_EQ(MetaTextGObj_GetComponentRect(caption, 2, &component), 1);
+  Sketch_InvalidateGObj(caption);
+  view->viewport()->repaint();
+  const QImage before = view->viewport()->grab().toImage();
+  const QPoint on = InViewWindow(static_cast<INT_Coord>((component.left + component.right) / 2),
+                                 static_cast<INT_Coord>((component.top + component.bottom) / 2));
+  bool ran = false;
+  QImage framed, after;
+  QTimer::singleShot(0, [&] {
+    CCalcDialog* dialog = CCalcDialog::Current();
+    ASSERT_NE(dialog, nullptr);
+    ran = true;
+    QTRY_VERIFY(dialog->HoldsMouseHook());
+    QTest::mouseMove(view->windowHandle(), on);
+    EXPECT_EQ(BackTrack_TrackedObject(), length);
+    EXPECT_EQ(MetaText_TargetedComponentCount(caption), 1);
+    view->viewport()->repaint();
+    framed = view->viewport()->grab().toImage();
+    QTest::mouseMove(view->windowHandle(), InViewWindow(280, 190));
+    EXPECT_EQ(MetaText_TargetedComponentCount(caption), 0) << "the frame goes with the mouse";
+    view->viewport()->repaint();
+    after = view->viewport()->grab().toImage();
+    dialog->reject();
+  });
+  UIC_Calculate_actionProc(0);
+  OS_InstallKindRenderers(&previous);
+  ASSERT_TRUE(ran);
+  // The frame lies around the reference: some pixels of its rectangle changed, and went
+  // back when the mouse left.
+  const Win_Point topLeft = view->SketchToDevicePoint(MousePoint_Make(component.left, component.top));
+  const Win_Point bottomRight = view->SketchToDevicePoint(MousePoint_Make(component.right, component.bottom));
+  int changed = 0, restored = 0;
+  for (int y = topLeft.y - 2; y <= bottomRight.y + 2; ++y)
+    for (int x = topLeft.x - 2; x <= bottomRight.x + 2; ++x) {
+      if (!before.rect().contains(x, y)) continue;
+      if (framed.pixel(x, y) != before.pixel(x, y)) ++changed;
+      if (after.pixel(x, y) == before.pixel(x, y)) ++restored;
+    }
+  EXPECT_GT(changed, 10) << "the reference is drawn framed";
+  EXPECT_EQ(restored, (bottomRight.x - topLeft.x + 5) * (bottomRight.y - topLeft.y + 5));
 }
 
 }  // namespace

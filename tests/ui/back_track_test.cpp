@@ -124,10 +124,20 @@ TEST_F(BackTrackCaptionTest, ALiveReferenceIsTrackedAsItsObjectWithTheCaption) {
   EXPECT_EQ(BackTrack_TrackedCaption(&tracked), caption);
   EXPECT_EQ(tracked, component);
   EXPECT_FALSE(Lit(caption)) << "only the component of the caption is highlighted";
+  EXPECT_EQ(MetaText_TargetedComponentCount(caption), 1) << "and it is framed";
   int32_t out = 0;
   EXPECT_EQ(BackTrack_MouseClick(Mouse(onReference.x, onReference.y), &out), 1);
   ASSERT_EQ(dialog.chosen.size(), 1u);
   EXPECT_EQ(dialog.chosen[0], std::make_pair(p, caption));
+  BackTrack_MouseAt(Mouse(600, 400));
+  EXPECT_EQ(MetaText_TargetedComponentCount(caption), 0);
+
+  // A caption that frames a component already is left to show its own.
+  MetaText_SetComponentTargeted(caption, component, true);
+  BackTrack_MouseAt(Mouse(onReference.x, onReference.y));
+  BackTrack_Terminate();
+  EXPECT_EQ(MetaText_TargetedComponentCount(caption), 1);
+  MetaText_SetComponentTargeted(caption, component, false);
   TestReports_TakeAssertions();
 }
 
