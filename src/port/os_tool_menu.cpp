@@ -11,7 +11,7 @@
 #include "porvane/os/os_balloons.h"
 #include "porvane/tools/tool_menu.h"
 
-int32_t OS_TrackToolMenu(int32_t x, int32_t y, uint32_t alignment, QWidget* owner) {
+int32_t OS_TrackToolMenu(int32_t x, int32_t y, uint32_t alignment, [[maybe_unused]] QWidget* owner) {
   const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
   ToolMenuRequest request{(keys & Qt::AltModifier) ? kToolMenu_Play : kToolMenu_Choose, kNullMemRef, 0};
   void* menu = OS_BalloonMenu_Create();
@@ -20,8 +20,8 @@ int32_t OS_TrackToolMenu(int32_t x, int32_t y, uint32_t alignment, QWidget* owne
     return 0;
   }
   QMenu* shown = Port_MenuOf(menu);
+  // The anchor is a screen point already.
   QPoint at(x, y);
-  if (owner) at = owner->mapToGlobal(at);
   if (alignment & kTrackToolMenu_RightAlign) at.rx() -= shown->sizeHint().width();
   const QAction* chosen = Port_ExecMenu(shown, at);
   const int32_t item = chosen ? chosen->data().toInt() : 0;

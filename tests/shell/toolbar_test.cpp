@@ -298,6 +298,31 @@ TEST_F(ToolBoxBarTest, AnUprightBarAtTheRightOpensThePaletteToTheLeft) {
   EXPECT_EQ(gCurrentToolKind, kTool_Segment);
 }
 
+TEST_F(ToolBoxBarTest, TheCustomToolMenuOpensBesideItsButtonWhereverTheWindowIs) {
+  QToolButton* custom = bar->GetButtonWidget(IndexOf(34021));
+  ASSERT_NE(custom, nullptr);
+  const QPoint places[] = {{0, 0}, {260, 140}};
+  for (const QPoint& place : places) {
+    app.MainFrame()->move(place);
+    QCoreApplication::processEvents();
+    QPoint at(-1, -1);
+    int menus = 0;
+    const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu*, const QPoint& where) -> QAction* {
+      ++menus;
+      at = where;
+      return nullptr;
+    });
+    // Without a current custom tool the menu opens as soon as the button is pressed.
+    QTest::mousePress(custom, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menus > 0; }, 2000));
+    QTest::mouseRelease(custom, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Port_SetMenuExecHandler(previous);
+    // The bar stands upright at the left: the menu's corner is at the button's top right.
+    EXPECT_EQ(at, custom->mapToGlobal(QPoint(custom->width(), 0))) << "window at " << place.x() << "," << place.y();
+  }
+}
+
 TEST_F(ToolBoxBarTest, HoldingAnotherGroupsButtonOpensItsPaletteAndAKeyKeepsItsOwnTool) {
   QToolButton* polygons = bar->GetButtonWidget(4);
   bool paletteShown = false;
