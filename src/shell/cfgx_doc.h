@@ -192,6 +192,8 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   void OnTextStyle(uint32_t id);
   // Enabled and checked state of a text style command.
   void OnUpdateTextStyle(uint32_t id, bool* enabled, bool* checked) const;
+  // The Text Style dialog on the common style of the front page's text target; OK applies it.
+  void OnTextStyleDialog();
   void OnFont(uint32_t id);
   void OnMakeCustomTool();
   void OnLoadToolObsolete();

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "developer_tools.h"
+#include "app/selection_commands.h"
 #include "labels/label.h"
 #include "mfs/mfs_style.h"
 #include "porvane/modal_states.h"
@@ -56,6 +57,7 @@ constexpr uint32_t kID_ItalicStyle = 32884;
 constexpr uint32_t kID_FirstSize = 32886;  // to 32891
 constexpr uint32_t kID_Increase = 32892;
 constexpr uint32_t kID_Decrease = 32893;
+constexpr uint32_t kID_TextStyleDialog = 32894;
 constexpr uint32_t kID_FirstFont = 32900;
 constexpr uint32_t kID_LastFont = 33900;
 constexpr int32_t kFontCommandBase = 32899;
@@ -277,6 +279,7 @@ bool CFGXAppDoc::OnCmdMsg(uint32_t id) {
     case kID_StopMotions: OnStopAllMotions(); return true;
     case kID_MakeCustomTool: OnMakeCustomTool(); return true;
     case kID_LoadToolObsolete: OnLoadToolObsolete(); return true;
+    case kID_TextStyleDialog: OnTextStyleDialog(); return true;
 #if DRAFTON_DEVELOPER_TOOLS
     case kID_EditNotationInDialog: OnEditNotationInDialog(); return true;
     case kID_TestDialog: OnTestDialog(); return true;
@@ -448,6 +451,11 @@ void CFGXAppDoc::OnUpdateTextStyle(uint32_t id, bool* enabled, bool* checked) co
         *checked = a[kMFSStyle_Size] == kSizes[id - kID_FirstSize];
       break;
   }
+}
+
+void CFGXAppDoc::OnTextStyleDialog() {
+  FrontPageScope scope(GetFrontSketch());
+  UIC_TextStyle_actionProc(0);
 }
 
 void CFGXAppDoc::OnFont(uint32_t id) {

@@ -1,5 +1,5 @@
 // Text styles end to end under a real X server: a caption selected, its font, size and bold
-// changed on the format bar, then again in the Text Style dialog that the command opens,
+// changed on the format bar, then again in the Text Style dialog that its command opens,
 // then the Captions style changed in the preferences' Text Styles dialog; the core holds
 // each change. Pictures of both dialogs are saved (DRAFTON_SCREENSHOT gives the path prefix).
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include "gobjdefs/text_styles.h"
 #include "mfs/mfs_stream.h"
 #include "port/font_table.h"
+#include "port/menu_set.h"
 #include "porvane/os/os_front_end.h"
 #include "select/selection.h"
 #include "shell/cfgx_app.h"
@@ -43,6 +44,8 @@
 #include "support/test_reports.h"
 
 namespace {
+
+constexpr uint32_t kID_TextStyleDialogCommand = 32894;
 
 void RunFor(int ms) {
   QEventLoop loop;
@@ -203,7 +206,15 @@ TEST_F(TextStyleE2E, FontSizeAndBoldChangedOnTheBarAndInBothDialogsReachTheCore)
         QTest::mouseClick(dialog.controlById(kWinID_OK), Qt::LeftButton);
       },
       &opened);
-  RunCommand([] { UIC_TextStyle_actionProc(0); });
+  // The command makes the front page current itself, as a menu choice finds no page current.
+  {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] {
+      Win_SendMenuCommand(kID_TextStyleDialogCommand);
+      loop.quit();
+    });
+    loop.exec();
+  }
   ASSERT_TRUE(opened);
   RunFor(100);
   common = Common();
