@@ -15,6 +15,7 @@ class CFGXView;
 class Win_InkView;
 struct Book;
 class Win_FrontEndDocument;
+class QPoint;
 class QRect;
 class QWidget;
 struct OS_DrawingWindow;
@@ -106,6 +107,9 @@ class Win_FrontEndDocument {
   // A rectangle of the current view's device pixels in sketch coordinates; false without a
   // current view.
   virtual bool CurrentViewDeviceToSketch(const QRect&, INT_Rect*) const { return false; }
+  // A sketch point as the screen point where the current view shows it; false without a
+  // current view.
+  virtual bool CurrentViewSketchToScreen(INT_Point, QPoint*) const { return false; }
   // The whole current view as PNG (empty without one), the frame's title as 8-bit text.
   virtual QByteArray CurrentViewScreenshotPNG(char*, int32_t) { return {}; }
   // The file the document came from may be written.

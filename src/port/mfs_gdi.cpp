@@ -24,6 +24,7 @@
 #include "books/prefs.h"
 #include "gobjdefs/kind_table.h"
 #include "mfs/mfs_context.h"
+#include "mfs/mfs_edit.h"
 #include "mfs/mfs_layout.h"
 #include "port/drawing_window.h"
 #include "port/font_fallback.h"
@@ -533,7 +534,10 @@ void MFS_OS_ReleaseContextForDC(MFSDrawContext* context) {
   context->window = nullptr;
 }
 
-void MFS_OS_BeginEditSession(OS_DrawingWindow* window) { gCaretTarget = window; }
+void MFS_OS_BeginEditSession(MFS_EditContext* session, OS_DrawingWindow* window) {
+  if (session) MFS_Edit_HideCaret(session);
+  gCaretTarget = window;
+}
 void MFS_OS_EndEditSession() { gCaretTarget = nullptr; }
 OS_DrawingWindow* MFS_GdiCaretTarget() { return gCaretTarget; }
 
@@ -556,7 +560,7 @@ void MFS_Win_TestStartSession(OS_DrawingWindow* window) {
   const GObj selected = Selection_Count() == 1 ? sketch->selectionHead : kNullMemRef;
   if (selected && GObjKind_Row(GObj_Deref(selected)->kind).textType == kTextType_Caption) {
     if (Sketch_MFS_StartGObjSession(selected, 0, kSketchMFS_TextSession, 0) == 0 && sketch->editSession)
-      MFS_OS_BeginEditSession(window);
+      MFS_OS_BeginEditSession(MFS_Edit_FromHandle(sketch->editSession), window);
   } else {
     Porvane_Assert(0, 1,
                    "MFS_Win_TestStartSession called without an object it knows how to edit. You must select a single "

@@ -69,8 +69,11 @@ void MFS_OS_InitContextForDC(MFSDrawContext* context, OS_DrawingWindow* window, 
 void MFS_OS_ReleaseContextForDC(MFSDrawContext* context);
 
 // Caret target: the drawing window of the notation edit session in progress (none when
-// none); a caret line drawn on the view goes only to the target while one is set.
-void MFS_OS_BeginEditSession(OS_DrawingWindow* window);
+// none); a caret line drawn on the view goes only to the target while one is set. Beginning
+// on a window first hides the session's caret (none: no session to hide), so that no caret
+// line is left behind on the window the session leaves.
+struct MFS_EditContext;
+void MFS_OS_BeginEditSession(MFS_EditContext* session, OS_DrawingWindow* window);
 void MFS_OS_EndEditSession();
 // The front sketch's drawing window becomes the caret target and is returned (none when
 // there is none); with mayShowPalette the notation palette is shown when the user keeps it

@@ -1,6 +1,6 @@
 // The variant menu of a merged text: one checkable item per appearance of the provider,
-// each drawn as its notation, tracked at the mouse through the menu seam. The trees live
-// until the menu has closed.
+// each drawn as its notation, tracked through the menu seam over the reference's point.
+// The trees live until the menu has closed.
 #include <QApplication>
 #include <QCursor>
 
@@ -9,12 +9,14 @@
 #include "mfs/merge_text.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_reintegrate.h"
+#include "port/front_end_document.h"
 #include "port/mfs_menu.h"
 #include "port/port_seams.h"
 #include "porvane/geometry/int_rect.h"
 #include "porvane/os/os_mouse.h"
+#include "sketch/sketch.h"
 
-int32_t OS_MergeText_TrackTextVariantsPopupMenu(INT_Point, int32_t count, int32_t current, MemRef provider) {
+int32_t OS_MergeText_TrackTextVariantsPopupMenu(INT_Point point, int32_t count, int32_t current, MemRef provider) {
   if (count <= 0 || !qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
   CMfsMenu menu;
   std::vector<MemRef> trees;
@@ -27,8 +29,13 @@ int32_t OS_MergeText_TrackTextVariantsPopupMenu(INT_Point, int32_t count, int32_
     item->setCheckable(true);
     item->setChecked(n == current);
   }
-  // The menu is asked for by a click on the reference, so it opens where the mouse is.
-  QAction* chosen = Port_ExecMenu(&menu, QCursor::pos());
+  // The menu opens over the reference's point with the variant shown now under it, so that
+  // a click without a move keeps it.
+  QPoint at = QCursor::pos();
+  const Win_FrontEndDocument* document = Win_DocumentOf(gSketch);
+  if (document && document->CurrentViewSketchToScreen(point, &at) && current >= 1 && current <= menu.actions().size())
+    at.ry() -= menu.actionGeometry(menu.actions().at(current - 1)).center().y();
+  QAction* chosen = Port_ExecMenu(&menu, at);
   const int32_t result = chosen ? CMfsMenu::ItemId(chosen) : 0;
   for (const MemRef tree : trees) MFS_DisposeSubexpression(tree);
   return result;

@@ -31,6 +31,7 @@
 #include "port/drawing_window.h"
 #include "port/front_end_app.h"
 #include "port/menu_set.h"
+#include "mfs/mfs_edit.h"
 #include "port/mfs_gdi.h"
 #include "port/open_documents.h"
 #include "port/os_keys.h"
@@ -426,8 +427,9 @@ bool CFGXAppDoc::IsCurrentView(const CFGXView* view) const { return view && view
 void CFGXAppDoc::SetCurrentView(CFGXView* view) {
   if (!view || view == m_pCurrentView) return;
   m_pCurrentView = view;
-  // An open notation edit session draws through the sketch's current view, which it finds
-  // again at its next frame: the session keeps no window of its own here.
+  // An open notation edit session follows the view the user works in: its caret goes there.
+  Sketch* sketch = GetFrontSketch();
+  if (sketch && sketch->editSession) MFS_OS_BeginEditSession(MFS_Edit_FromHandle(sketch->editSession), &view->DrawWindow());
 }
 
 Win_InkView* CFGXAppDoc::CurrentInkView() const { return GetCurrentView(); }
@@ -569,6 +571,14 @@ bool CFGXAppDoc::MouseInSketch(INT_Point* point) const {
   if (!view) return false;
   const QPoint at = view->viewport()->mapFromGlobal(QCursor::pos());
   *point = MousePoint_Point(view->DeviceToSketchPoint(at.x(), at.y()));
+  return true;
+}
+
+bool CFGXAppDoc::CurrentViewSketchToScreen(INT_Point point, QPoint* screen) const {
+  const CFGXView* view = GetCurrentView();
+  if (!view) return false;
+  const Win_Point device = view->SketchToDevicePoint(MousePoint_Make(point.x, point.y));
+  *screen = view->viewport()->mapToGlobal(QPoint(device.x, device.y));
   return true;
 }
 

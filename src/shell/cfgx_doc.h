@@ -159,6 +159,7 @@ class CFGXAppDoc : public Win_FrontEndDocument {
   Win_InkView* CurrentInkView() const override;
   bool MouseInSketch(INT_Point* point) const override;
   bool CurrentViewDeviceToSketch(const QRect& device, INT_Rect* rect) const override;
+  bool CurrentViewSketchToScreen(INT_Point point, QPoint* screen) const override;
   QByteArray CurrentViewScreenshotPNG(char* title, int32_t capacity) override;
   std::u16string GetTitle() const override;
   std::u16string GetPath() const override;

@@ -9,6 +9,9 @@
 #include "porvane/geometry/int_rect.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_mfs.h"
+#include "porvane/os/os_render.h"
+#include "sketch/sketch.h"
+#include "sketch/sketch_mfs_session.h"
 
 namespace {
 
@@ -16,6 +19,10 @@ namespace {
 // and the frozen flag.
 enum : int32_t { kWord_Width = 0, kWord_Ascent = 1, kWord_Descent = 2, kWord_Flags = 3 };
 constexpr intptr_t kFrozen = 0x1;
+constexpr float kOutlinePen = 1.5f;
+constexpr float kOutlineInset = 0.75f;
+constexpr int32_t kSolidOutline = 2;
+constexpr int32_t kSketchBackgroundColorSlot = 7;
 
 bool IsFrozen(MemRef node) { return (OwnerDraw_GetClientWord(node, kWord_Flags) & kFrozen) != 0; }
 
@@ -61,16 +68,31 @@ int32_t InlineEditFrame_DynamicMetrics(MemRef node, MFSDrawContext*) {
 }
 
 void InlineEditFrame_Render(MemRef node, MFSDrawContext* context) {
+  const MFSMetrics& m = MFS_Node(node)->metrics;
+  const INT_Rect frame{context->penX, static_cast<INT_Coord>(context->penY - m.alignHeight),
+                       static_cast<INT_Coord>(context->penX + m.width), static_cast<INT_Coord>(context->penY + m.descent)};
+  // A frozen frame is the one the sketch's edit session types into: the session draws the
+  // value over a clean field of the sketch's background.
+  if (IsFrozen(node) && gSketch && gSketch->editSession)
+    SketchMFS_RenderEditSession(context, &frame, gSketch->header.prefs.colors[kSketchBackgroundColorSlot], 0);
   if (!IsFrozen(node)) {
     MFSRenderContext children{*context, nullptr};
     MFSGenericNode_RenderChildren(node, &children);
   }
-  const MFSMetrics& m = MFS_Node(node)->metrics;
-  const INT_Rect frame{context->penX, static_cast<INT_Coord>(context->penY - m.alignHeight),
-                       static_cast<INT_Coord>(context->penX + m.width), static_cast<INT_Coord>(context->penY + m.descent)};
-  MFS_OS_SetColor(context);
-  MFS_OS_FrameRectInCurrentColor(context, &frame);
-  MFS_OS_ClearColor(context);
+  auto* window = static_cast<OS_DrawingWindow*>(context->window);
+  if (!window) return;
+  // The outline: a pen of 1.5 pixels centred 0.75 inside the frame, so that it lies wholly
+  // within the frame's pixels.
+  const float left = frame.left + kOutlineInset, top = frame.top + kOutlineInset;
+  const float right = frame.right - kOutlineInset, bottom = frame.bottom - kOutlineInset;
+  const RenderPrim_PointType corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  RenderPrimState saved;
+  OS_RenderPrim_SaveState(&saved);
+  OS_RenderPrim_SetTarget(window);
+  OS_RenderPrim_SetPenSize(kOutlinePen, kSolidOutline, 0);
+  OS_RenderPrim_Polygon(corners, 4);
+  OS_RenderPrim_RestoreState(&saved);
+  OS_RenderPrim_Finish();
 }
 
 }  // namespace

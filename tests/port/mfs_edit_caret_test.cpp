@@ -10,6 +10,7 @@
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
 #include "port/mfs_gdi.h"
+#include "port/mfs_gdi_internal.h"
 #include "support/core_fixture.h"
 #include "support/fake_clock.h"
 
@@ -78,16 +79,28 @@ TEST_F(MFSEditCaretTest, TheCaretLineIsInvertedAndRestoredBySecondStroke) {
 TEST_F(MFSEditCaretTest, OnlyTheCaretTargetShowsTheCaret) {
   ASSERT_EQ(CaretInk(), 255 * CaretHeight());
   ImageWindow other(200, 90);
-  MFS_OS_BeginEditSession(other.get());
+  MFS_OS_BeginEditSession(nullptr, other.get());
   clock_.AdvanceMilliseconds(500);
   MFS_Edit_BlinkCaret(session_);
   MFS_OS_EndEditSession();
   EXPECT_EQ(CaretInk(), 255 * CaretHeight()) << "the blink went nowhere";
-  MFS_OS_BeginEditSession(image_.get());
+  MFS_OS_BeginEditSession(nullptr, image_.get());
   clock_.AdvanceMilliseconds(500);
   MFS_Edit_BlinkCaret(session_);
   MFS_OS_EndEditSession();
   EXPECT_EQ(CaretInk(), 0) << "the target's own blink";
+}
+
+// A session begun on a window (its start, or the move to another view) first takes its
+// caret off the window it was drawn on.
+TEST_F(MFSEditCaretTest, BeginningOnAWindowHidesTheCaretFirst) {
+  ASSERT_EQ(CaretInk(), 255 * CaretHeight());
+  ImageWindow other(200, 90);
+  MFS_OS_BeginEditSession(session_, other.get());
+  EXPECT_EQ(CaretInk(), 0) << "no caret line left behind";
+  EXPECT_EQ(session_->caretVisible, 0);
+  EXPECT_EQ(MFS_GdiCaretTarget(), other.get());
+  MFS_OS_EndEditSession();
 }
 
 }  // namespace

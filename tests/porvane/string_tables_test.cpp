@@ -40,7 +40,7 @@ class SubstituteTables {
 TEST(StringTablesTest, EveryTableHasItsEntryCountAndEndMarker) {
   // Entries callers read, without slot 0 and the closing "LastData".
   const int entries[kOSStringTableCount] = {180, 323, 22, 90, 181, 17, 34, 22,  35, 192, 21, 151, 20, 179, 52,
-                                            11,  63,  146, 38, 7,  24, 68, 26, 128, 7,   15, 12, 12,  2};
+                                            11,  63,  146, 38, 7,  24, 68, 26, 128, 7,   15, 12, 28,  2};
   for (int32_t t = 0; t < kOSStringTableCount; ++t) {
     const OS_StringTable& row = OS_StringTableInfo[t];
     EXPECT_EQ(row.tableID, t);

@@ -13,17 +13,28 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "books/book.h"
 #include "books/book_file.h"
 #include "books/file_util.h"
+#include "gobjdefs/caption_editing.h"
+#include "gobjdefs/picture_import.h"
+#include "gobjdefs/picture_kind.h"
+#include "mfs/merge_text.h"
+#include "books/embedded_text.h"
+#include "mfs/mfs_edit.h"
+#include "port/mfs_gdi.h"
+#include "port/mfs_gdi_internal.h"
+#include "sketch/sketch_mfs_session.h"
 #include "porvane/modal_states.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/os/os_books.h"
@@ -31,6 +42,7 @@
 #include "porvane/os_services.h"
 #include "porvane/stream.h"
 #include "port/front_end_app.h"
+#include "port/port_seams.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
@@ -38,6 +50,7 @@
 #include "shell/doc_template.h"
 #include "shell/main_frame.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mouse.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"
 
@@ -377,6 +390,73 @@ TEST_F(DocTest, NextWindowWaitsWhileAViewHoldsTheMouse) {
   frame->OnSysCommand(kSC_NEXTWINDOW);
   EXPECT_EQ(area.activeSubWindow(), first->Frames().front());
   docs.reset();
+}
+
+// Nothing makes a second view of a document yet; a second view made here stands for one.
+TEST_F(DocTest, ANotationSessionFollowsTheViewThatBecomesCurrent) {
+  CFGXAppDoc* doc = Open(QString());
+  ASSERT_NE(doc, nullptr);
+  CFGXView* first = doc->GetCurrentView();
+  ASSERT_NE(first, nullptr);
+  Sketch* sketch = doc->GetFrontSketch();
+  {
+    ActiveSketch active(sketch);
+    gFrontmostSketch = sketch;
+    ASSERT_EQ(Caption_CommenceNewCaptionEditing(40, 40, 0, 0), 0);
+  }
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  MFS_EditContext* session = MFS_Edit_FromHandle(sketch->editSession);
+  MFS_OS_BeginEditSession(session, &first->DrawWindow());
+  {
+    auto second = std::make_unique<CFGXView>(doc);
+    doc->SetCurrentView(second.get());
+    EXPECT_EQ(MFS_GdiCaretTarget(), &second->DrawWindow()) << "the caret goes to the view in use";
+    EXPECT_EQ(session->caretVisible, 0) << "and leaves none behind in the other";
+    doc->SetCurrentView(first);
+    EXPECT_EQ(MFS_GdiCaretTarget(), &first->DrawWindow());
+  }
+  ActiveSketch active(sketch);
+  SketchMFS_TerminateSession(0);
+  MFS_OS_EndEditSession();
+}
+
+// The variant menu of a reference opens over the reference's point with the variant shown
+// now under it, wherever the window and the mouse are.
+TEST_F(DocTest, TheVariantMenuOpensWithTheCurrentVariantOverThePoint) {
+  CFGXAppDoc* doc = Open(QString());
+  ASSERT_NE(doc, nullptr);
+  CChildFrame* frame = doc->Frames().front();
+  frame->window()->move(130, 90);
+  CFGXView* view = doc->GetCurrentView();
+  Sketch* sketch = doc->GetFrontSketch();
+  ActiveSketch active(sketch);
+  QImage image(30, 20, QImage::Format_ARGB32);
+  image.fill(0xFF3060A0);
+  const DPoint centre{60, 50};
+  ASSERT_TRUE(PictureGObj_ImportPlatformPicture(&image, &centre, kPictureDest_CentreOnPoint, 0));
+  const GObj picture = sketch->objectListTail;
+  const INT_Point point{70, 55};
+  struct Case {
+    int32_t shown;  // the appearance the reference shows now
+    int item;       // the menu item that shows it, from 0
+  };
+  const EmbeddedTextAppearance* variants = nullptr;
+  ASSERT_EQ(GObj_GetEmbeddedTextService(picture)->GetAppearances(picture, &variants), 2);
+  for (const Case& c : {Case{variants[0].appearance, 0}, Case{variants[1].appearance, 1}}) {
+    QPoint at, expected;
+    const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu* menu, const QPoint& where) -> QAction* {
+      at = where;
+      const Win_Point device = view->SketchToDevicePoint(MousePoint_Make(point.x, point.y));
+      expected = view->viewport()->mapToGlobal(QPoint(device.x, device.y)) -
+                 QPoint(0, menu->actionGeometry(menu->actions().at(c.item)).center().y());
+      return nullptr;
+    });
+    int32_t chosen = 0;
+    EXPECT_EQ(MergeText_ChooseTextVariant(picture, c.shown, point, &chosen), 1);
+    Port_SetMenuExecHandler(previous);
+    EXPECT_EQ(chosen, -1) << "nothing chosen";
+    EXPECT_EQ(at, expected) << "item " << c.item;
+  }
 }
 
 TEST_F(DocTest, TheCloseBoxOfTheLastFrameClosesTheDocument) {

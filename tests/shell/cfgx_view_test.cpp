@@ -634,6 +634,28 @@ TEST_F(ViewTest, AttachingToABookSizesItsSubWindowOnceAndTheScreenshotIsThePageW
 
 namespace {
 
+// The value's frame is outlined with a pen of a pixel and a half inside its rectangle: two
+// rows of ink along its top edge, none above it.
+TEST_F(ViewDragTest, AParametersValueFrameIsOutlinedInsideItsRectangle) {
+  const GObj param = Param_CreateParameterByValue_NoUI(0, ScalarParameter_Genus, 5);
+  Expression_Data(param)->contenteditable = 1;
+  RemanufactureMeasureMFS(param);
+  GObj_constrain(param, nullptr, 0);
+  GObjRecord* rec = GObj_Deref(param);
+  OffsetRect_UTIL(&rec->bounds, 40 - rec->bounds.left, 100 - rec->bounds.top);
+  GObj_UpdateTextDimensions(param, 0);
+  INT_Rect frame{};
+  ASSERT_EQ(MetaTextGObj_GetComponentRect(param, kUnivalueOptionalInlineEditFrame_MFSMapCell, &frame), 1);
+  Show();
+  const QImage shot = view->viewport()->grab().toImage();
+  const int x = (frame.left + frame.right) / 2;
+  const auto inked = [&](int y) { return 255 - qGray(shot.pixel(x, y)) > 64; };
+  EXPECT_FALSE(inked(frame.top - 1));
+  EXPECT_TRUE(inked(frame.top));
+  EXPECT_TRUE(inked(frame.top + 1)) << "a pen wider than one pixel";
+  EXPECT_FALSE(inked(frame.top + 2));
+}
+
 TEST_F(ViewDragTest, AFlickOnAParametersValueStepsItAndDrawsAFadingArrow) {
   const GObj param = Param_CreateParameterByValue_NoUI(0, ScalarParameter_Genus, 5);
   Expression_Data(param)->contenteditable = 1;
