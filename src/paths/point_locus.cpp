@@ -20,6 +20,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "graphing/coord_sys.h"
+#include "graphing/style_metrics.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/point_kind.h"
 #include "paths/drive_chain.h"
@@ -417,6 +418,10 @@ int FindLocusEndNeighbours(GObj sampler, const PointLocusSample* end, double* st
   return found;
 }
 
+int32_t LocusArrowheadRadius() {
+  return static_cast<int32_t>(std::ceil(LineWeightMetrics_Row(kStyleMetricRows - 1).arrowheadRadius));
+}
+
 void capturePotentialLocusArrowhead(GObj sampler, int atStart, double* step, INT_Rect* bounds) {
   SamplerData* s = Sampler_Data(sampler);
   Porvane_Assert(s->sampledKind == PointKind, 2, "capturePotentialLocusArrowhead() called with nonpointlocus.");
@@ -432,7 +437,7 @@ void capturePotentialLocusArrowhead(GObj sampler, int atStart, double* step, INT
     if (ThreePoint_UTIL(&right, &inner, &outer, &direction, nullptr, nullptr, nullptr, nullptr)) {
       state = 2;
       const int32_t cx = Pixel(e->x), cy = Pixel(e->y);
-      const int32_t r = kLocusArrowheadRadius;
+      const int32_t r = LocusArrowheadRadius();
       GrowBounds(bounds, cx - r, cy - r);
       GrowBounds(bounds, cx + r, cy + r);
     }

@@ -38,8 +38,9 @@ int FindLocusEndNeighbours(GObj sampler, const PointLocusSample* end, double* st
 // arrowhead.
 void capturePotentialLocusArrowhead(GObj sampler, int atStart, double* step, INT_Rect* bounds);
 
-// The arrowhead radius the bounds of an end allow for.
-constexpr int32_t kLocusArrowheadRadius = 12;
+// The arrowhead radius the bounds of an end allow for: the heaviest line weight's, at the
+// drawing scale, rounded up.
+int32_t LocusArrowheadRadius();
 
 // The constraint of GeomLocus_C (42), ParametricLocus_C (108) and CustomTransformedPath_C
 // (115): the driver walks the domain in sampleCount steps and each step records one sample

@@ -244,11 +244,16 @@ struct MetaRenderContext {
   MetaRenderInstallProc install;
   void* installData;
   const GObjKindRecord* row;
+  int32_t colorOffset;  // of the colour word that follows each sample; -1 when they have none
 };
 
 int32_t MetaRenderSampleProc(void* context, void* sample) {
   const auto* c = static_cast<const MetaRenderContext*>(context);
   if (!c->install(c->prototype, sample, c->installData)) return 1;
+  // A colorized image's samples carry the colour the traced object had at each of them.
+  if (c->colorOffset >= 0)
+    std::memcpy(&GObj_Deref(c->prototype)->color, static_cast<const unsigned char*>(sample) + c->colorOffset,
+                sizeof(OS_Color));
   if (!RectsIntersect_UTIL(&GObj_Deref(c->prototype)->bounds, &gSketch->currentRenderRect)) {
     if (c->window) OS_RenderSample_ThrottleTick(c->window);  // the platform keeps its pacing
     return 1;
@@ -303,8 +308,13 @@ void MetaRenderVectorSamples(int32_t purpose, OS_DrawingWindow* window, GObj pro
                              MetaRenderInstallProc install, void* installData) {
   const Appearance own = AppearanceOf(GObj_Deref(prototype));
   SetAppearance(GObj_Deref(prototype), AppearanceOf(GObj_Deref(owner)));
+  const VectorOwnerSamples samples = VectorOwner_Samples(owner);
+  const int32_t colorOffset =
+      samples.perSampleColor && samples.stride >= static_cast<int32_t>(sizeof(OS_Color))
+          ? samples.stride - static_cast<int32_t>(sizeof(OS_Color))
+          : -1;
   MetaRenderContext context = {prototype, purpose, window, install, installData,
-                               &GObjKind_Row(GObj_Deref(prototype)->kind)};
+                               &GObjKind_Row(GObj_Deref(prototype)->kind), colorOffset};
   ++gMetaRenderingDepth;
   VectorOwner_EnumerateSamples(owner, MetaRenderSampleProc, &context);
   --gMetaRenderingDepth;

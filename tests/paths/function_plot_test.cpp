@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "books/prefs.h"
@@ -20,10 +21,12 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/text_styles.h"
+#include "graphing/axis_metrics.h"
 #include "graphing/coord_sys.h"
 #include "labels/label.h"
 #include "paths/function_plot_name.h"
 #include "paths/locus_domain_undo.h"
+#include "graphing/style_metrics.h"
 #include "paths/point_locus.h"
 #include "gobjdefs/point_kind.h"
 #include "paths/path_pair.h"
@@ -148,14 +151,20 @@ TEST_F(FunctionPlotTest, ChunksStartWhereTheirShareBeginsAndEndExactlyAtTheirEnd
 }
 
 TEST_F(FunctionPlotTest, EvenlySpacedCollinearSamplesAreSkippable) {
-  const GObj plot = Plot(FunctionPlot_C, {Function({X}), System(100, 300, 20, 20)}, 11, 0, 10);
-  const std::vector<int32_t> states = States(plot);
-  EXPECT_EQ(states, (std::vector<int32_t>{1, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2}));
-  // Arrowheads at both ends of the line-like domain, within the bounds with the margin.
-  EXPECT_EQ(Sampler_Data(plot)->startEndState, 2);
-  EXPECT_EQ(Sampler_Data(plot)->endEndState, 2);
-  EXPECT_EQ(GObj_Deref(plot)->bounds.left, 100 - kLocusArrowheadRadius - 5);
-  EXPECT_EQ(GObj_Deref(plot)->bounds.bottom, 300 + kLocusArrowheadRadius + 1 + 5);
+  // Arrowheads at both ends of the line-like domain, within the bounds with the margin: the
+  // heaviest weight's arrowhead at the drawing scale.
+  for (const auto& [scale, radius] : {std::pair{1.0f, 12}, std::pair{2.0f, 24}}) {
+    SCOPED_TRACE(scale);
+    Axis_ScaleTickMetrics(scale);
+    const GObj plot = Plot(FunctionPlot_C, {Function({X}), System(100, 300, 20, 20)}, 11, 0, 10);
+    const std::vector<int32_t> states = States(plot);
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2}));
+    EXPECT_EQ(Sampler_Data(plot)->startEndState, 2);
+    EXPECT_EQ(Sampler_Data(plot)->endEndState, 2);
+    EXPECT_EQ(GObj_Deref(plot)->bounds.left, 100 - radius - 5);
+    EXPECT_EQ(GObj_Deref(plot)->bounds.bottom, 300 + radius + 1 + 5);
+  }
+  Axis_ScaleTickMetrics(1.0f);
 }
 
 TEST_F(FunctionPlotTest, ASampleOutsideTheDomainIsReportedBeforeAndAfterJoining) {

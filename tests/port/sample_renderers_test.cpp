@@ -8,11 +8,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "gobjdefs/basic_samples.h"
+#include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
@@ -320,6 +322,49 @@ TEST_F(SampleRenderersTest, ColoursPerSampleColourEachSegmentAndEachPolygon) {
   EXPECT_EQ(filled.Pixel(10, 10), Rgb(kRed));
   EXPECT_EQ(filled.Pixel(50, 10), Rgb(kGreen));
   EXPECT_EQ(filled.Pixel(30, 30), Rgb(kWhite));
+}
+
+// Circles and arcs are drawn sample by sample through their own renderer: each sample of a
+// colorized one takes its own colour too.
+TEST_F(SampleRenderersTest, ColoursPerSampleColourEachCircleAndEachArc) {
+  const GObj centre = PointAt(0, 0), on = PointAt(10, 0);
+  const GObj circle = Build(Circle_C, {centre, on});
+  const GObj p = PointAt(0, 0), q = PointAt(10, -10), r = PointAt(20, 0);
+  const GObj arc = Build(Arc3Points_C, {p, q, r});
+  struct Case {
+    const char* what;
+    GObj traced;
+    std::function<void(double)> placeAt;  // puts the traced object's top at (x, 10)
+  };
+  const Case cases[] = {
+      {"circle", circle, [&](double x) { Move(centre, x, 20), Move(on, x + 10, 20); }},
+      {"arc", arc, [&](double x) { Move(p, x - 10, 20), Move(q, x, 10), Move(r, x + 10, 20); }},
+  };
+  // The strongest red or green near a point of the drawing.
+  const auto strongest = [](const ImageWindow& image, int x, int y, bool red) {
+    int best = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QRgb c = image.Pixel(x + dx, y + dy);
+        best = std::max(best, red ? qRed(c) - qGreen(c) : qGreen(c) - qRed(c));
+      }
+    return best;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GObj owner = Sampler(c.traced, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+      c.placeAt(25 + 50 * i);
+      VectorOwner_RecordSample(owner, i, nullptr);
+    }
+    ColourEachSample(owner, {kRed, kGreen});
+    GObj_Deref(owner)->width = 3;
+    ImageWindow image(100, 40);
+    sketch->currentRenderRect = INT_Rect{0, 0, 100, 40};  // as the sketch's drawing pass sets it
+    Draw(image, owner);
+    EXPECT_GT(strongest(image, 25, 10, true), 128) << "the first sample in its red";
+    EXPECT_GT(strongest(image, 75, 10, false), 128) << "the second in its green";
+  }
 }
 
 }  // namespace
