@@ -31,6 +31,7 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_render.h"
 #include "port/port_pictures.h"
+#include "port/picture_drop.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_text.h"
@@ -295,7 +296,7 @@ Win_PasteAvailability Win_GetPasteAvailability(const QMimeData* data) {
   available.unicodeText = data->hasText() || data->hasFormat(Win_UTF16TextMime());
   available.text = data->hasText() || data->hasFormat(TextMime());
   available.notation = has(kClipSlot_Mfs400);
-  available.picture = data->hasFormat(Win_ClipboardFormatMime(kCF_ENHMETAFILE)) || data->hasImage() || has(kClipSlot_PNGImage);
+  available.picture = Win_OffersVectorPicture(data) || data->hasImage() || has(kClipSlot_PNGImage);
   Win_GetClipboardPictureGenusFrom(data, &available.genus);
   return available;
 }

@@ -49,6 +49,22 @@ PlatformPicturePtr PictureFromShortcutFile(const QString& path, bool usePixelSiz
   return url.isEmpty() ? nullptr : CreatePictureFromURL(url, usePixelSize);
 }
 
+// The forms in which other programs hand over an enhanced metafile.
+const QStringList& MetafileMimes() {
+  static const QStringList kMimes = {QStringLiteral("image/emf"), QStringLiteral("image/x-emf"),
+                                     QStringLiteral("application/x-qt-windows-mime;value=\"Enhanced Metafile\"")};
+  return kMimes;
+}
+
+// The data's metafile, or its vector drawing in the form this platform puts vector pictures
+// on the clipboard: the format a picture of either is read from; empty when it has neither.
+QString VectorPictureMime(const QMimeData* data) {
+  for (const QString& mime : MetafileMimes())
+    if (data->hasFormat(mime)) return mime;
+  const QString drawing = Win_ClipboardFormatMime(kCF_ENHMETAFILE);
+  return data->hasFormat(drawing) ? drawing : QString();
+}
+
 // The local files among the data's URLs, in order.
 QStringList DroppedFiles(const QMimeData* data) {
   QStringList files;
@@ -59,6 +75,8 @@ QStringList DroppedFiles(const QMimeData* data) {
 }
 
 }  // namespace
+
+bool Win_OffersVectorPicture(const QMimeData* data) { return data && !VectorPictureMime(data).isEmpty(); }
 
 int32_t ClassifyDroppedFileName(const QString& name) {
   const QString file = QFileInfo(name).fileName();
@@ -116,6 +134,15 @@ bool ImportPicturesFromDataObject(const QMimeData* data, PictureCallback callbac
       return true;
     }
   }
+  if (const QString mime = VectorPictureMime(data); !mime.isEmpty()) {
+    const QByteArray bytes = data->data(mime);
+    PlatformPicturePtr picture = MetafileMimes().contains(mime) ? OS_Picture_CreateFromEMFBytes(bytes, usePixelSize)
+                                                                : OS_Picture_CreateFromSVGBytes(bytes);
+    if (picture) {
+      callback(std::move(picture), context);
+      return true;
+    }
+  }
   return false;
 }
 
@@ -124,6 +151,6 @@ int32_t CountDroppablePictures(const QMimeData* data) {
   int32_t count = 0;
   for (const QString& file : DroppedFiles(data))
     if (ClassifyDroppedFileName(file) != kDroppedFile_None) ++count;
-  if (count == 0 && data->hasImage()) count = 1;
+  if (count == 0 && (data->hasImage() || Win_OffersVectorPicture(data))) count = 1;
   return count;
 }

@@ -1,6 +1,6 @@
 // Reading pictures out of dragged or copied data: dropped image files, internet shortcuts
-// (".url" files) that point at local images, the program's own PNG format and plain image
-// data, in that order of preference. Everything read here comes from outside the program:
+// (".url" files) that point at local images, the program's own PNG format, plain image data
+// and enhanced metafiles or vector drawings, in that order of preference. Everything read here comes from outside the program:
 // nothing is fetched from the network, a shortcut counts only when its target is a local
 // file, and every image passes the picture reader's limits.
 #pragma once
@@ -27,8 +27,8 @@ int32_t ClassifyDroppedFileName(const QString& name);
 // (there is no URL cache here, and nothing is downloaded).
 PlatformPicturePtr CreatePictureFromURL(const QString& url, bool usePixelSize);
 // The pictures of the data, from the first source that yields any: file groups (none on
-// this platform), dropped local files, the program's PNG format, image data. Whether a
-// picture went to the callback.
+// this platform), dropped local files, the program's PNG format, image data, a metafile or a
+// vector drawing. Whether a picture went to the callback.
 bool ImportPicturesFromDataObject(const QMimeData* data, PictureCallback callback, void* context, bool usePixelSize);
 // Shell file groups with their contents do not exist here: never a picture.
 bool ImportPicturesFromFileGroup(const QMimeData* data, PictureCallback callback, void* context, bool usePixelSize);
@@ -36,5 +36,9 @@ bool ImportPicturesFromFileGroup(const QMimeData* data, PictureCallback callback
 // shortcuts to images followed to their local target.
 bool ImportPicturesFromDroppedFiles(const QMimeData* data, PictureCallback callback, void* context, bool usePixelSize);
 // How many pictures a drop of the data would import: the dropped files that name pictures,
-// else 1 for image data, else 0 (the program's PNG format alone counts none).
+// else 1 for image data, a metafile or a vector drawing, else 0 (the program's PNG format
+// alone counts none).
 int32_t CountDroppablePictures(const QMimeData* data);
+// Whether the data holds an enhanced metafile or a vector drawing that a picture can be read
+// from.
+bool Win_OffersVectorPicture(const QMimeData* data);

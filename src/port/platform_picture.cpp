@@ -533,6 +533,18 @@ struct FreeConverted {
   void operator()(char* p) const { std::free(p); }
 };
 
+// A drawing drawn scaled to width x height over white; none when it cannot be drawn.
+QImage RenderOnWhite(QSvgRenderer& renderer, int32_t width, int32_t height) {
+  if (!renderer.isValid() || !SizeAllowed(width, height)) return {};
+  QImage image(width, height, QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  renderer.render(&painter, QRectF(0, 0, width, height));
+  painter.end();
+  return image;
+}
+
 }  // namespace
 
 // The metafile is converted to SVG and drawn scaled to the frame over white; any failure of
@@ -562,14 +574,7 @@ QImage Win_RenderEMFToBitmap(MemRef metafile, int32_t width, int32_t height) {
   const std::unique_ptr<char, FreeConverted> svg(out);
   if (!converted || !svg || outLength == 0) return {};
   QSvgRenderer renderer(QByteArray(svg.get(), static_cast<qsizetype>(outLength)));
-  if (!renderer.isValid()) return {};
-  QImage image(width, height, QImage::Format_ARGB32);
-  if (image.isNull()) return {};
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  renderer.render(&painter, QRectF(0, 0, width, height));
-  painter.end();
-  return image;
+  return RenderOnWhite(renderer, width, height);
 }
 
 PlatformPicturePtr OS_Picture_CreateFromEnhMetafile(MemRef metafile, int32_t width, int32_t height) {
@@ -581,4 +586,26 @@ PlatformPicturePtr OS_Picture_CreateFromEnhMetafile(MemRef metafile, int32_t wid
   const QImage played = Win_RenderEMFToBitmap(metafile, width, height);
   if (played.isNull()) return nullptr;
   return OS_Picture_CreateFromImage(played, true);
+}
+
+PlatformPicturePtr OS_Picture_CreateFromEMFBytes(const QByteArray& bytes, bool usePixelSize) {
+  if (bytes.isEmpty() || static_cast<uint64_t>(bytes.size()) > kMaxEMFPlayBytes) return nullptr;
+  const MemRef block = GMem_NewHandle(static_cast<uint32_t>(bytes.size()), 0, "OS_Picture_CreateFromEMFBytes", 0);
+  if (!block) return nullptr;
+  std::memcpy(GMem_Deref(block), bytes.constData(), static_cast<size_t>(bytes.size()));
+  PlatformPicturePtr picture;
+  const int32_t screen = gPrefs.screenResolution > 0 ? gPrefs.screenResolution : 96;
+  int32_t width = 0, height = 0;
+  if (Win_GetEMFFrameSize(block, screen, usePixelSize ? 1 : 0, &width, &height))
+    picture = OS_Picture_CreateFromEnhMetafile(block, width, height);
+  GMem_DisposeHandle(block);
+  return picture;
+}
+
+PlatformPicturePtr OS_Picture_CreateFromSVGBytes(const QByteArray& bytes) {
+  if (bytes.isEmpty() || static_cast<uint64_t>(bytes.size()) > kMaxEMFPlayBytes) return nullptr;
+  QSvgRenderer renderer(bytes);
+  const QSize size = renderer.defaultSize();
+  const QImage drawn = RenderOnWhite(renderer, size.width(), size.height());
+  return drawn.isNull() ? nullptr : OS_Picture_CreateFromImage(drawn, true);
 }

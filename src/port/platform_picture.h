@@ -175,9 +175,16 @@ bool Win_IsEnhMetafile(MemRef metafile);
 // The frame of the metafile in device pixels; without raw, converted from the reference
 // device's resolution to the target resolution. 1, or 0 when the header cannot be read.
 int Win_GetEMFFrameSize(MemRef metafile, int32_t targetResolution, int raw, int32_t* width, int32_t* height);
-// The metafile played into a white image of the size; no metafile player exists here, so
-// there is no picture.
+// The metafile played into a white image of the size (converted to a drawing first); none
+// when the metafile is damaged or cannot be converted.
 QImage Win_RenderEMFToBitmap(MemRef metafile, int32_t width, int32_t height);
 // A picture of the metafile, at its frame size on the screen resolution of the preferences
 // (or at width x height when both are given); none when it cannot be played.
 PlatformPicturePtr OS_Picture_CreateFromEnhMetafile(MemRef metafile, int32_t width, int32_t height);
+// A picture of metafile bytes from outside (a drop, the clipboard): at the frame's size on the
+// screen resolution of the preferences, or in the metafile's own pixels with usePixelSize.
+// None for bytes that are no metafile that can be played, or more than 32 MiB.
+PlatformPicturePtr OS_Picture_CreateFromEMFBytes(const QByteArray& bytes, bool usePixelSize);
+// A picture of a scalable drawing, the form this platform gives vector pictures on the
+// clipboard, at its own size over white; none when it cannot be drawn.
+PlatformPicturePtr OS_Picture_CreateFromSVGBytes(const QByteArray& bytes);

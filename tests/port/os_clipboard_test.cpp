@@ -155,6 +155,7 @@ TEST_F(ClipboardTest, WhatAPasteCouldTakeFollowsTheFormatsPresent) {
        {"application/x-fgx500-picture-genus", "application/x-fgx500-drawing-genus", "image/svg+xml"}, false,
        {0, 0, 0, 0, 1, 98}},
       {"an image of another program", {}, true, {0, 0, 0, 0, 1, 78}},
+      {"a metafile of another program", {"image/x-emf"}, false, {0, 0, 0, 0, 1, 78}},
       {"raw Unicode text", {"text/plain;charset=utf-16"}, false, {0, 1, 0, 0, 0, 78}},
   };
   for (const Case& c : cases) {

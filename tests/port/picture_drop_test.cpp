@@ -21,6 +21,7 @@
 #include "port/os_clipboard.h"
 #include "port/port_pictures.h"
 #include "porvane/os/os_pictures.h"
+#include "support/small_metafile.h"
 
 namespace {
 
@@ -193,6 +194,17 @@ TEST_F(PictureDropTest, TheClipboardsFirstPictureComesWithItsGenusAndTransparent
   QGuiApplication::clipboard()->setText("no picture");
   EXPECT_FALSE(Picture_ImportFromDataObject(nullptr, &blob, &width, &height, nullptr, &genus));
   EXPECT_EQ(genus, kPictureGenus_Picture);
+
+  // Another program's metafile pastes as a picture of it.
+  const std::vector<uint8_t> emf = TestSmallMetafile();
+  auto* metafile = new QMimeData;
+  metafile->setData(QStringLiteral("image/x-emf"),
+                    QByteArray(reinterpret_cast<const char*>(emf.data()), static_cast<qsizetype>(emf.size())));
+  QGuiApplication::clipboard()->setMimeData(metafile);
+  ASSERT_TRUE(Picture_ImportFromDataObject(nullptr, &blob, &width, &height, nullptr, &genus));
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);
+  OS_Picture_Dispose(&blob);
 }
 
 }  // namespace

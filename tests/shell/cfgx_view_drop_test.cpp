@@ -23,6 +23,7 @@
 #include "shell/cfgx_view.h"
 #include "sketch/sketch_mouse.h"
 #include "support/kinds_fixture.h"
+#include "support/small_metafile.h"
 #include "support/view_document.h"
 #include "ui/drag_n_drop.h"
 
@@ -186,6 +187,46 @@ TEST_F(ViewDropTest, AnImageDroppedOnAnObjectThatIsNoPictureMakesANewPicture) {
   const auto data = Files({Write("d.png", Filled(8, 8, 0xFF0000FF))});
   ASSERT_TRUE(Drop(data.get(), at));
   EXPECT_EQ(Pictures(), 1);
+}
+
+// A metafile or a vector drawing handed over by another program becomes a picture of its
+// frame; with Alt the metafile keeps its own pixels.
+TEST_F(ViewDropTest, AMetafileOrAVectorDrawingDropsAsAPicture) {
+  const std::vector<uint8_t> emf = TestSmallMetafile();
+  const QByteArray metafile(reinterpret_cast<const char*>(emf.data()), static_cast<qsizetype>(emf.size()));
+  const QByteArray drawing = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='12'>"
+                             "<rect x='4' y='3' width='8' height='6' fill='black'/></svg>";
+  struct Case {
+    const char* mime;
+    QByteArray bytes;
+    Qt::KeyboardModifiers keys;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"image/x-emf", metafile, Qt::AltModifier, QSize(20, 10)},
+      {"image/emf", metafile, Qt::AltModifier, QSize(20, 10)},
+      {"image/svg+xml", drawing, Qt::NoModifier, QSize(16, 12)},
+  };
+  int y = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mime);
+    QMimeData data;
+    data.setData(QString::fromLatin1(c.mime), c.bytes);
+    const QPoint at(100, y += 40);
+    EXPECT_EQ(view->OnDragEnter(&data, c.keys, at), Qt::CopyAction);
+    ASSERT_TRUE(view->OnDrop(&data, c.keys | Qt::ShiftModifier, at));
+    const QImage image = LastImage();
+    EXPECT_EQ(image.size(), c.size);
+    EXPECT_EQ(image.pixel(c.size.width() / 2, c.size.height() / 2), 0xFF000000u) << "the drawing";
+    EXPECT_EQ(image.pixel(1, 1), 0xFFFFFFFFu) << "on white";
+  }
+  EXPECT_EQ(Pictures(), 3);
+
+  // Damaged metafile bytes make nothing.
+  QMimeData damaged;
+  damaged.setData(QStringLiteral("image/x-emf"), metafile.left(100));
+  EXPECT_FALSE(Drop(&damaged, QPoint(100, 40)));
+  EXPECT_EQ(Pictures(), 3);
 }
 
 }  // namespace
