@@ -1,7 +1,8 @@
 // Draws the pictures of the notation edit bar (24 x 24: icons 1510 ... 1526, greyed 1590 ...
 // 1606), of the motion controller (38 x 20: icons 1490 ... 1493, greyed 1540 ... 1543) and of
-// the text format bar (24 x 24: icons 1500 ... 1503, greyed 1585 ... 1588) into the folder
-// given as the only argument. The pictures are kept in the repository; this
+// the text format bar (24 x 24: icons 1500 ... 1503, greyed 1585 ... 1588) and of the print
+// preview's page and zoom buttons (32 x 16: bitmaps 265, 1118, 1119, 1120; their buttons grey
+// them themselves) into the folder given as the only argument. The pictures are kept in the repository; this
 // program is run by hand when one of them changes:
 //   g++ -std=c++20 -fPIC draw_bar_icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw_bar_icons
 //   QT_QPA_PLATFORM=offscreen ./draw_bar_icons .
@@ -207,6 +208,48 @@ void Format(QPainter& p, int index) {
   }
 }
 
+// A sheet with a turned-down corner and a few lines of print on it.
+void Sheet(QPainter& p, QPointF at) {
+  const qreal w = 10, h = 13, fold = 3.5;
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygonF({at, at + QPointF(w - fold, 0), at + QPointF(w, fold), at + QPointF(w, h), at + QPointF(0, h)}));
+  p.drawPolyline(QPolygonF({at + QPointF(w - fold, 0), at + QPointF(w - fold, fold), at + QPointF(w, fold)}));
+  Pen(p, kBlue, 1);
+  for (qreal y = 5; y <= 10; y += 2.5) p.drawLine(at + QPointF(2, y), at + QPointF(w - 2, y));
+}
+
+// A magnifying glass over the sign in its lens.
+void Magnifier(QPainter& p, bool plus) {
+  Pen(p, kInk, 1.6);
+  p.drawEllipse(QPointF(14, 6.5), 5, 5);
+  Pen(p, kInk, 2.6);
+  p.drawLine(QPointF(17.6, 10.1), QPointF(21.5, 14));
+  Pen(p, kBlue, 1.6);
+  p.drawLine(QPointF(11.5, 6.5), QPointF(16.5, 6.5));
+  if (plus) p.drawLine(QPointF(14, 4), QPointF(14, 9));
+}
+
+void Preview(QPainter& p, int index) {
+  switch (index) {
+    case 0:  // next page: the sheet, then an arrow to the right
+      Sheet(p, {5, 1.5});
+      Pen(p, kBlue, 1.8);
+      p.drawLine(QPointF(18, 8), QPointF(26, 8));
+      Head(p, {29, 8}, true);
+      break;
+    case 1:  // previous page: an arrow to the left, then the sheet
+      Pen(p, kBlue, 1.8);
+      p.drawLine(QPointF(6, 8), QPointF(14, 8));
+      Head(p, {3, 8}, false);
+      Sheet(p, {17, 1.5});
+      break;
+    case 2: Magnifier(p, true); break;   // zoom in
+    case 3: Magnifier(p, false); break;  // zoom out
+    default: break;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,5 +262,9 @@ int main(int argc, char** argv) {
     Save(folder, 1490 + i, 1540 + i, Picture({38, 20}, [i](QPainter& p) { Motion(p, i); }));
   for (int i = 0; i < 4; ++i)
     Save(folder, 1500 + i, 1585 + i, Picture({24, 24}, [i](QPainter& p) { Format(p, i); }));
+  const int previewBitmaps[] = {265, 1118, 1119, 1120};
+  for (int i = 0; i < 4; ++i)
+    Picture({32, 16}, [i](QPainter& p) { Preview(p, i); })
+        .save(folder + QStringLiteral("/bitmap_%1.png").arg(previewBitmaps[i]));
   return 0;
 }

@@ -5,18 +5,25 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QIcon>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "books/print_scale.h"
 #include "porvane/os/os_app.h"
@@ -43,6 +50,27 @@ constexpr Win_DialogTemplate kPreviewBarTemplate{237, nullptr, 468, 16, kPreview
 
 constexpr double kMiddleZoom = 1.0;
 constexpr double kInZoom = 2.0;
+
+// The page and zoom buttons show pictures; their texts stay as tool tips and their mnemonics
+// as shortcuts.
+struct BitmapButton {
+  int32_t id;
+  int bitmap;
+};
+constexpr BitmapButton kBitmapButtons[] = {
+    {kID_PreviewNext, 265}, {kID_PreviewPrev, 1118}, {kID_PreviewZoomIn, 1119}, {kID_PreviewZoomOut, 1120}};
+constexpr QSize kBitmapSize(32, 16);
+
+// The pages that the preview's scene holds now, left to right.
+std::vector<QGraphicsItem*> PageItems(QGraphicsView* view) {
+  std::vector<QGraphicsItem*> pages;
+  if (!view || !view->scene()) return pages;
+  for (QGraphicsItem* item : view->scene()->items())
+    if (!item->parentItem()) pages.push_back(item);
+  std::sort(pages.begin(), pages.end(),
+            [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->sceneBoundingRect().x() < b->sceneBoundingRect().x(); });
+  return pages;
+}
 
 // The bar of template 237 lives inside the preview; its controls report to the preview.
 class CFgxPreviewBar : public Win_TemplateDialog {
@@ -73,6 +101,18 @@ CFgxPreview::CFgxPreview(CFGXView* view, const CPrintInfo& info, int32_t, QWidge
   view->OnBeginPrinting(nullptr, &m_info);
 
   m_pBar = new CFgxPreviewBar(this);
+  for (const BitmapButton& b : kBitmapButtons) {
+    auto* button = qobject_cast<QPushButton*>(m_pBar->controlById(b.id));
+    if (!button) continue;
+    const QString text = button->text();
+    // The text first: a new text sets the button's mnemonic shortcut from it.
+    button->setText(QString());
+    button->setShortcut(QKeySequence::mnemonic(text));
+    button->setToolTip(QString(text).remove(QLatin1Char('&')));
+    button->setAccessibleName(button->toolTip());
+    button->setIcon(QIcon(QStringLiteral(":/toolbar/bitmap_%1.png").arg(b.bitmap)));
+    button->setIconSize(kBitmapSize);
+  }
   m_pPages = new QPrintPreviewWidget(m_info.m_pPrinter, this);
   m_pScrollBar = new QScrollBar(Qt::Vertical, this);
   auto* pagesRow = new QHBoxLayout;
@@ -87,7 +127,7 @@ CFgxPreview::CFgxPreview(CFGXView* view, const CPrintInfo& info, int32_t, QWidge
   column->addLayout(pagesRow, 1);
   connect(m_pPages, &QPrintPreviewWidget::paintRequested, this, &CFgxPreview::PaintPages);
   connect(m_pScrollBar, &QScrollBar::valueChanged, this, [this](int value) { OnVScroll(value); });
-  if (auto* pageView = m_pPages->findChild<QGraphicsView*>()) pageView->viewport()->installEventFilter(this);
+  if (QGraphicsView* pageView = PageView()) pageView->viewport()->installEventFilter(this);
 
   LargePlotsBox()->setEnabled(m_bExtentsDiffer);
   LargePlotsBox()->setChecked(!view->m_pageSetup.largePlots);
@@ -142,7 +182,7 @@ void CFgxPreview::ShowPages() {
     m_pPages->fitInView();
   else
     m_pPages->setZoomFactor(m_nZoomState == 1 ? kMiddleZoom : kInZoom);
-  if (auto* pageView = m_pPages->findChild<QGraphicsView*>()) {
+  if (QGraphicsView* pageView = PageView()) {
     const Qt::ScrollBarPolicy policy = m_nZoomState == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     pageView->setHorizontalScrollBarPolicy(policy);
     pageView->setVerticalScrollBarPolicy(policy);
@@ -220,6 +260,34 @@ void CFgxPreview::OnPageClick() {
   m_nCurrentPage = std::clamp(m_nCurrentPage, 1, LastStartPage());
   ShowPages();
 }
+
+void CFgxPreview::OnPageClickAt(const QPoint& at) {
+  QGraphicsView* view = PageView();
+  if (!view) return;
+  // The page clicked and the place on it, as a share of its width and height; a click
+  // beside the pages does nothing.
+  const QPointF clicked = view->mapToScene(at);
+  const std::vector<QGraphicsItem*> pages = PageItems(view);
+  int32_t index = -1;
+  QPointF share;
+  for (size_t i = 0; i < pages.size() && index < 0; ++i) {
+    const QRectF r = pages[i]->sceneBoundingRect();
+    if (!r.contains(clicked) || r.isEmpty()) continue;
+    index = static_cast<int32_t>(i);
+    share = QPointF((clicked.x() - r.left()) / r.width(), (clicked.y() - r.top()) / r.height());
+  }
+  if (index < 0) return;
+  // Zooming in on the second of two pages makes it the page shown.
+  if (m_nZoomState == 0) m_nCurrentPage = std::min(m_nCurrentPage + index, std::max(1, m_nPages));
+  OnPageClick();
+  if (m_nZoomState == 0) return;
+  const std::vector<QGraphicsItem*> shown = PageItems(view);
+  if (shown.empty()) return;
+  const QRectF r = shown.front()->sceneBoundingRect();
+  view->centerOn(r.left() + share.x() * r.width(), r.top() + share.y() * r.height());
+}
+
+QGraphicsView* CFgxPreview::PageView() const { return m_pPages->findChild<QGraphicsView*>(); }
 
 void CFgxPreview::OnNextPage() {
   const int32_t last = m_nZoomState == 0 ? LastStartPage() : std::max(1, m_nPages);
@@ -338,7 +406,7 @@ void CFgxPreview::closeEvent(QCloseEvent* event) {
 
 bool CFgxPreview::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    OnPageClick();
+    OnPageClickAt(static_cast<QMouseEvent*>(event)->position().toPoint());
     return true;
   }
   return QWidget::eventFilter(watched, event);

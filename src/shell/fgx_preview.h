@@ -1,6 +1,6 @@
 // CFgxPreview: the print preview of a sketch view. Its tool bar is built from template 237
-// (print, next and previous page, zoom in and out, the scale field, close, Print Large Plots
-// and Fit To Page); the pages themselves are the view's print loop drawn into a
+// (print, next and previous page and zoom in and out as pictures, the scale field, close,
+// Print Large Plots and Fit To Page); the pages themselves are the view's print loop drawn into a
 // QPrintPreviewWidget. The preview keeps the page count of the sketch's print layout, the
 // zoom state (0 out, 1 middle, 2 in) and the first page shown; zoomed out it shows two pages
 // side by side when there are several, and its own scroll bar steps through them.
@@ -18,6 +18,7 @@
 #include "shell/cfgx_view.h"
 
 class QCheckBox;
+class QGraphicsView;
 class QLineEdit;
 class QPrintPreviewWidget;
 class QPrinter;
@@ -65,6 +66,10 @@ class CFgxPreview : public QWidget {
   void OnZoomOut();
   // A left click on a page: out, middle, in, and out again.
   void OnPageClick();
+  // The same for a click at the point of the pages' viewport: the page clicked becomes the
+  // one shown, and the place clicked comes to the middle of the view. Beside the pages,
+  // nothing.
+  void OnPageClickAt(const QPoint& at);
   void OnFitToPage();
   void OnScaleChanged();
   void OnLargePlots();
@@ -96,6 +101,8 @@ class CFgxPreview : public QWidget {
   void Redraw();
   void End();
   Sketch* FrontSketch() const;
+  // The view in which the pages lie.
+  QGraphicsView* PageView() const;
   // The first page that still fills the pages shown.
   int32_t LastStartPage() const;
 

@@ -4,10 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -234,6 +242,82 @@ TEST_F(ViewPreviewTest, EqualExtentsDisablePrintLargePlots) {
   EXPECT_FALSE(preview->ExtentsDiffer());
   EXPECT_FALSE(preview->LargePlotsBox()->isEnabled());
   EXPECT_TRUE(preview->LargePlotsBox()->isChecked());  // large plots are printed by default
+}
+
+TEST_F(ViewPreviewTest, PageAndZoomButtonsShowPicturesAndKeepTheirKeys) {
+  SpanPages(2.5, 1.5);
+  CFgxPreview* preview = Open();
+  ASSERT_NE(preview, nullptr);
+  for (const int32_t id : {kID_PreviewNext, kID_PreviewPrev, kID_PreviewZoomIn, kID_PreviewZoomOut}) {
+    auto* button = qobject_cast<QPushButton*>(preview->Bar()->controlById(id));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_TRUE(button->text().isEmpty()) << id;
+    EXPECT_FALSE(button->icon().isNull()) << id;
+    EXPECT_FALSE(button->toolTip().isEmpty()) << id;
+  }
+  preview->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+  QApplication::setActiveWindow(preview);
+  ASSERT_TRUE(preview->isActiveWindow());
+  QTest::keyClick(preview, Qt::Key_N, Qt::AltModifier);
+  QTRY_COMPARE(preview->CurrentPage(), 2);  // Alt+N is still Next Page
+  EXPECT_THAT(Test_LayoutFaults(preview->Bar()), ::testing::IsEmpty());
+}
+
+// A click on a page zooms on the place clicked: it comes to the middle of the view.
+TEST_F(ViewPreviewTest, AClickOnAPageZoomsOnThePlaceClicked) {
+  SpanPages(2.5, 1.5);
+  CFgxPreview* preview = Open();
+  ASSERT_NE(preview, nullptr);
+  // Small enough that a zoomed page is larger than the view.
+  preview->resize(300, 260);
+  preview->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+  auto* pages = preview->Pages()->findChild<QGraphicsView*>();
+  ASSERT_NE(pages, nullptr);
+  // The page rectangles, left to right, and the place of a view point on the one it lies on.
+  const auto pageRects = [pages] {
+    std::vector<QRectF> rects;
+    for (QGraphicsItem* item : pages->scene()->items()) rects.push_back(item->sceneBoundingRect());
+    std::sort(rects.begin(), rects.end(), [](const QRectF& a, const QRectF& b) { return a.x() < b.x(); });
+    return rects;
+  };
+  const auto shareOf = [pages](const QRectF& page, QPoint at) {
+    const QPointF p = pages->mapToScene(at);
+    return QPointF((p.x() - page.left()) / page.width(), (p.y() - page.top()) / page.height());
+  };
+  // Zoomed out two pages show; the click is on the second, a little right of and below its
+  // middle; zoomed in, a click a little off the middle again.
+  const std::vector<QRectF> two = pageRects();
+  ASSERT_EQ(two.size(), 2u);
+  const QPoint clicks[] = {
+      pages->mapFromScene(two[1].left() + 0.6 * two[1].width(), two[1].top() + 0.6 * two[1].height()),
+      pages->viewport()->rect().center() + QPoint(30, 20)};
+  for (int state = 1; state <= 2; ++state) {
+    SCOPED_TRACE(state);
+    const std::vector<QRectF> before = pageRects();
+    const QRectF& page = before[state == 1 ? 1 : 0];
+    const QPoint click = clicks[state - 1];
+    const QPointF clicked = shareOf(page, click);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, click);
+    EXPECT_EQ(preview->ZoomState(), state);
+    EXPECT_EQ(preview->CurrentPage(), 2) << "the page clicked is the one shown";
+    const std::vector<QRectF> one = pageRects();
+    ASSERT_EQ(one.size(), 1u);
+    const QPointF placed = shareOf(one[0], pages->viewport()->rect().center());
+    // Along a side where the whole page fits in the view it stays in the middle.
+    const QRect shown = pages->mapFromScene(one[0]).boundingRect();
+    const QSize room = pages->viewport()->size();
+    EXPECT_NEAR(placed.x(), shown.width() <= room.width() ? 0.5 : clicked.x(), 0.02);
+    EXPECT_NEAR(placed.y(), shown.height() <= room.height() ? 0.5 : clicked.y(), 0.02);
+    EXPECT_TRUE(shown.width() > room.width() || shown.height() > room.height()) << "the zoom is bigger than the view";
+  }
+  // Beside the pages a click does nothing.
+  const QPoint beside = pages->mapFromScene(pageRects()[0].topLeft()) - QPoint(5, 5);
+  if (pages->viewport()->rect().contains(beside)) {
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, beside);
+    EXPECT_EQ(preview->ZoomState(), 2);
+  }
 }
 
 struct ZoomCase {
