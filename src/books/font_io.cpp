@@ -7,10 +7,13 @@
 
 #include "books/file_util.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/text_methods.h"
 #include "gobjutil/text_size_style.h"
 #include "porvane/debug/porv_assert.h"
+#include "mfs/mfs_stream.h"
 #include "porvane/dynarray.h"
 #include "porvane/os/os_fonts.h"
+#include "porvane/os/os_text.h"
 #include "sketch/sketch.h"
 
 namespace {
@@ -64,9 +67,18 @@ bool CarriesText(GObj object) {
   return textType < 6;
 }
 
+int16_t CollectFont(int16_t platformFont, const void*) {
+  return static_cast<int16_t>(Font_CollectFontCallback(platformFont));
+}
+
 }  // namespace
 
-MFS_Style Font_GetGObjTextStyle(GObj object) { return GObj_Deref(object)->textStyle; }
+MFS_Style Font_GetGObjTextStyle(GObj object) {
+  const MetaTextMethods* text = GObjKind_Row(GObj_Deref(object)->kind).textMethods;
+  if (text && text->getTextStyle)
+    if (const MFS_Style* style = text->getTextStyle(object)) return *style;
+  return GObj_Deref(object)->textStyle;
+}
 
 uint16_t Font_FindFontIndex(int32_t platformFont) {
   const int32_t count = Count(gFontTable);
@@ -123,6 +135,13 @@ int32_t Font_InitializeFontIOForWriting(SaveTableEntry* entries, int32_t count) 
       index = styles;
     }
     entries[i].styleIndex = index;
+    // Fonts chosen inside the text (a word set in another face) are named in the table too,
+    // so that the text's markup can refer to them by number.
+    const MetaTextMethods* text = GObjKind_Row(GObj_Deref(entries[i].object)->kind).textMethods;
+    if (text && text->streamOutText) {
+      MFS_StreamOutOptions options{CollectFont, nullptr, 0, kTextEncoding_UTF8};
+      text->streamOutText(entries[i].object, nullptr, &options);
+    }
   }
   if (gCollectError) {
     FreeTables();

@@ -23,6 +23,7 @@
 #include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/picture_kind.h"
 #include "gobjdefs/point_kind.h"
+#include "gobjdefs/text_methods.h"
 #include "gobjdefs/text_styles.h"
 #include "gobjutil/picture_blob.h"
 #include "graphing/axis_kind.h"
@@ -876,7 +877,13 @@ int32_t ReadOneGObj(StreamID stream, uint32_t saveIndex, const ArchiveVersionInf
       read = true;
     }
     if (read && going()) {
-      GObj_Deref(gobj)->textStyle = style;
+      // Text kinds keep a copy of the style beside their text, which is what they measure
+      // and draw with: the style goes through the kind so that both agree.
+      const MetaTextMethods* text = GObjKind_Row(GObj_Deref(gobj)->kind).textMethods;
+      if (text && text->setTextStyle)
+        text->setTextStyle(gobj, &style);
+      else
+        GObj_Deref(gobj)->textStyle = style;
       if (GObj_Deref(gobj)->kind == AxisKind) AxisKind_UpdateTickLabelStyle(gobj);
       styled = true;
     }

@@ -11,11 +11,14 @@
 #include <climits>
 
 #include "calc/value_kinds.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_styles.h"
 #include "gobjdefs/text_archive.h"
 #include "mfs/mfs_node.h"
 #include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
+#include "sketch/sketch.h"
 
 namespace {
 
@@ -84,6 +87,9 @@ int32_t ToCreationRecord(ArchiveRequest* request, GObj gobj) {
   MeasureAllocData* data = CreationRecord(request->oDest);
   *data = MeasureAllocData{};
   int32_t result = TextKind_NGArchive(request, gobj);
+  // The text part starts in the style of values, not of captions, until the object's own is
+  // read.
+  TextType_GetStyle(&data->text.style, kTextType_Measure, gSketch);
   int32_t start = 0, size = 0;
   if (!File_ErrorIsFatal(result)) File_AccumulateError(&result, LocatePart(src, &start, &size));
   if (File_ErrorIsFatal(result)) {

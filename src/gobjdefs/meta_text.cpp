@@ -20,6 +20,7 @@
 #include "mfs/gobj_mfs.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
+#include "mfs/mfs_stream.h"
 #include "mfs/mfs_switch_node.h"
 #include "porvane/os/os_render.h"
 #include "porvane/debug/porv_assert.h"
@@ -224,7 +225,27 @@ void MetaTextKind_RebuildOnStateChange(GObj gobj) {
   GObj_reconstrainAndRedraw(gobj);
 }
 
-const MetaTextMethods gMetaTextMethods = {MetaTextKind_MustRebuildTextOnStateChange, MetaTextKind_RebuildOnStateChange};
+MFS_Style* MetaTextGObj_GetTextStyle(GObj gobj) {
+  MetaTextData* text = MetaText_Data(gobj);
+  return text ? &text->style : nullptr;
+}
+
+int32_t MetaTextGObj_StreamOutText(GObj gobj, void* out, MFS_StreamOutOptions* options) {
+  const MetaTextData* text = MetaText_Data(gobj);
+  return text && text->root ? MFS_StreamOut(text->root, out, options) : 0;
+}
+
+void MetaTextGObj_SetTextStyle(GObj gobj, const MFS_Style* style) {
+  MetaTextData* text = MetaText_Data(gobj);
+  if (!text) return;
+  text->style = *style;
+  GObj_Deref(gobj)->textStyle = *style;
+  if (text->root) MFS_MarkSubtreeMetricsDirty(text->root);
+}
+
+const MetaTextMethods gMetaTextMethods = {MetaTextKind_MustRebuildTextOnStateChange, MetaTextKind_RebuildOnStateChange,
+                                          MetaTextGObj_GetTextStyle, MetaTextGObj_StreamOutText,
+                                          MetaTextGObj_SetTextStyle};
 
 MemRef findCaseWithinExpressionOrItsVisibleSwitchNodes(MemRef e, MemRef target, INT_Rect* rect) {
   Porvane_Assert(MFS_Node(target)->parent == kNullMemRef, 2,

@@ -18,6 +18,7 @@
 
 struct OS_DrawingWindow;
 struct MetaTextMethods;
+struct MFS_StreamOutOptions;
 
 // The text part of a text object's record.
 struct MetaTextData {
@@ -81,6 +82,11 @@ int MetaTextKind_MustRebuildTextOnStateChange(GObj gobj, int32_t cause);
 void MetaTextKind_RebuildOnStateChange(GObj gobj);
 // The text operations of the three text kinds (kind-table slot 30).
 extern const MetaTextMethods gMetaTextMethods;
+// Those of them that concern the style: the text part's style, the tree streamed out as
+// markup (counting only without out), and a new style for the text part and the record.
+MFS_Style* MetaTextGObj_GetTextStyle(GObj gobj);
+int32_t MetaTextGObj_StreamOutText(GObj gobj, void* out, MFS_StreamOutOptions* options);
+void MetaTextGObj_SetTextStyle(GObj gobj, const MFS_Style* style);
 
 // The sketch rectangle of the component in map cell mapIndex of a defined text (a reference
 // of a merged caption, a template cell); 0 when the cell is empty, not measured or not

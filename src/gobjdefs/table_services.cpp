@@ -26,7 +26,8 @@ bool MakingTool() {
 
 }  // namespace
 
-const MetaTextMethods gTableTextMethods = {Table_MustRebuildTextOnStateChange, Table_RebuildOnStateChange};
+const MetaTextMethods gTableTextMethods = {Table_MustRebuildTextOnStateChange, Table_RebuildOnStateChange,
+                                           Table_GetTextStyleRecord, nullptr, Table_SetTextStyle};
 
 MFS_Style* Table_GetTextStyleRecord(GObj table) { return &GObj_Deref(table)->textStyle; }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "books/font_io.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/text_styles.h"
 #include "mfs/mfs_node.h"
@@ -95,6 +96,20 @@ GObj LiveObject(const ArchiveSpec& side) {
   return static_cast<GObj>(side.info.reference);
 }
 
+// Fonts in markup are platform font ids, which mean nothing outside this run: markup that
+// travels through a document or the clipboard names them by their number in the body's
+// font table. Tools recorded or played in memory keep the ids as they are.
+bool MapsFonts() {
+  return !gSketch || (gSketch->newGObjSource != kGObjSource_RecordingTool &&
+                      gSketch->newGObjSource != kGObjSource_PlayingTool);
+}
+int16_t ExternalizeFont(int16_t platformFont, const void*) {
+  return static_cast<int16_t>(Font_ExternalizePlatformFontToIndex(platformFont));
+}
+int16_t InternalizeFont(int16_t fontNumber, const void*) {
+  return static_cast<int16_t>(Font_InternalizeIndexToPlatformFont(fontNumber));
+}
+
 // The markup or plain text of the tree in the encoding: the count in bytes, written to
 // out when given (room bytes and a terminating unit; room is the count a first call gave).
 // 0, 9, or 100.
@@ -102,7 +117,7 @@ int32_t StreamText(MemRef root, int plain, int32_t encoding, uint8_t* out, int32
   *count = 0;
   if (!root) return 0;
   if (!plain) {
-    MFS_StreamOutOptions options{nullptr, nullptr, 0, encoding};
+    MFS_StreamOutOptions options{MapsFonts() ? ExternalizeFont : nullptr, nullptr, 0, encoding};
     const int32_t width = encoding == kTextEncoding_UTF16 ? 2 : 1;
     const int32_t units = MFS_StreamOut(root, out, &options);
     *count = units * width;
@@ -265,7 +280,7 @@ int32_t ToIntrinsic(const ArchiveSpec& src, const ArchiveSpec& dst) {
   // units are read aligned.
   std::vector<char16_t> units(static_cast<size_t>(layout.count) / 2 + 2, 0);
   std::memcpy(units.data(), text, static_cast<size_t>(layout.count));
-  MFS_StreamInOptions options{nullptr, nullptr, Encoding(src), 0, 0};
+  MFS_StreamInOptions options{nullptr, MapsFonts() ? InternalizeFont : nullptr, Encoding(src), 0, 0};
   MemRef root = kNullMemRef;
   const int32_t read = MFS_StreamIn(&root, units.data(), &options);
   if (read > kMFSStream_Warning) {

@@ -9,6 +9,7 @@
 #include "port/font_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
 #include "porvane/os/os_fonts.h"
 #include "porvane/stream.h"
 #include "support/kinds_fixture.h"
@@ -58,7 +59,7 @@ class FontIOTest : public KindsTest {
     MFS_Style_SetAllAttributes(&style, 0);
     style.attr[kMFSStyle_Font] = font;
     style.attr[kMFSStyle_Size] = size;
-    GObj_Deref(g)->textStyle = style;
+    MetaTextGObj_SetTextStyle(g, &style);
     return g;
   }
   // Builds the tables from the objects and writes them for the file version.
@@ -101,7 +102,9 @@ TEST_F(FontIOTest, StylesDifferingOnlyInScriptLevelGiveTwoEqualTriples) {
   std::vector<int32_t> indexes;
   const GObj a = Caption(1, 10);
   const GObj b = Caption(1, 10);
-  GObj_Deref(b)->textStyle.attr[kMFSStyle_ScriptLevel] = 2;
+  MFS_Style lowered = MetaText_Data(b)->style;
+  lowered.attr[kMFSStyle_ScriptLevel] = 2;
+  MetaTextGObj_SetTextStyle(b, &lowered);
   const Written w = Write({a, b}, &indexes, 5);
   EXPECT_EQ(indexes, (std::vector<int32_t>{0, 1}));
   ASSERT_EQ(w.keys.size(), 3u);

@@ -18,6 +18,11 @@
 #include "books/object_records.h"
 #include "books/sketch_body.h"
 #include "app/construct_commands.h"
+#include "calc/calc_edit.h"
+#include "calc/calc_tokens.h"
+#include "dialogs/dialog_commands.h"
+#include "support/scripted_dialogs.h"
+#include "ui/back_track.h"
 #include "calc/data_function_kind.h"
 #include "gobjdefs/picture_import.h"
 #include "graphing/coord_sys.h"
@@ -27,7 +32,13 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
 #include "gobjdefs/point_kind.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/text_styles.h"
+#include "mfs/mfs_stream.h"
+#include "port/font_table.h"
+#include "porvane/os/os_text.h"
 #include "labels/label.h"
 #include "porvane/byte_order.h"
 #include "porvane/stream.h"
@@ -536,7 +547,9 @@ TEST_F(SketchBodyTest, ThreeCaptionsOfOneStyleShareOneFontAndOneStyle) {
 
   // The older formats: the previous one keeps the tables; the oldest stores the size, face
   // and font (its number plus one) in each object.
-  GObj_Deref(sketch->objectListHead)->textStyle.attr[kMFSStyle_Size] = 18;
+  MFS_Style larger = GObj_Deref(sketch->objectListHead)->textStyle;
+  larger.attr[kMFSStyle_Size] = 18;
+  MetaTextGObj_SetTextStyle(sketch->objectListHead, &larger);
   for (const int32_t format : {kDocFormat_Previous, kDocFormat_Sibling}) {
     const Triples old = SavePage(format);
     EXPECT_EQ(Find(old, kTextStyleTripleKey) >= 0, format == kDocFormat_Previous) << format;
@@ -549,6 +562,145 @@ TEST_F(SketchBodyTest, ThreeCaptionsOfOneStyleShareOneFontAndOneStyle) {
     EXPECT_EQ(style.attr[kMFSStyle_Font], GObj_Deref(sketch->objectListHead)->textStyle.attr[kMFSStyle_Font]) << format;
     TakeMessages();
   }
+}
+
+FontFamilyReport Family(const char16_t* face) {
+  FontFamilyReport r{};
+  r.face = face;
+  r.pitchAndFamily = 0x22;
+  r.weight = 400;
+  r.fontType = kFontTypeTrueType;
+  return r;
+}
+std::vector<FontFamilyReport> ThreeFamilies() { return {Family(u"Arial"), Family(u"Courier New"), Family(u"Tahoma")}; }
+
+// Bodies whose texts use several faces: a platform font list of known faces, so that fonts 1
+// to 3 have records.
+class FacesBodyTest : public SketchBodyTest {
+ protected:
+  void SetUp() override {
+    SketchBodyTest::SetUp();
+    FontTable_SetEnumerator(ThreeFamilies);
+    ASSERT_EQ(FontTable_Initialize(), 1);
+    ASSERT_EQ(FontTable_SetDefaults(), 1);
+    ASSERT_GE(FontTable_GetSize(), 3);
+    // The page's default styles name fonts of that list.
+    for (MFS_Style& style : Sketch_GetCurrentPrefs()->textStyles)
+      if (style.attr[kMFSStyle_Font] > 3) style.attr[kMFSStyle_Font] = 1;
+  }
+  void TearDown() override {
+    FontTable_SetEnumerator(nullptr);
+    FontTable_Initialize();
+    FontTable_SetDefaults();
+    SketchBodyTest::TearDown();
+  }
+};
+
+// Texts of every kind come back in their own styles, also once they are rebuilt, and a read
+// page saves again as it was read.
+TEST_F(FacesBodyTest, TextsKeepTheirStylesThroughAReadAndAReadPageSavesTheSame) {
+  Sketch_RegisterFrontmost();
+  SketchPrefs* prefs = Sketch_GetCurrentPrefs();
+  MFS_Style caption = prefs->textStyles[kTextType_Caption], value = prefs->textStyles[kTextType_Measure];
+  caption.attr[kMFSStyle_Size] = 36;
+  caption.attr[kMFSStyle_Weight] = 2;
+  value.attr[kMFSStyle_Size] = 18;
+  caption.attr[kMFSStyle_Font] = 3;
+  value.attr[kMFSStyle_Font] = 2;
+  prefs->textStyles[kTextType_Caption] = caption;
+  prefs->textStyles[kTextType_Measure] = value;
+  const GObj label = FreeObject(TextKind, Caption_Genus);
+  GObj_UpdateTextDimensions(label, 0);
+  const GObj ab = Build(Segment_C, {PointAt(0, 0), PointAt(90, 0)});
+  const GObj length = Build(LengthM_C, {ab});
+  ScriptedDialogs dialogs;
+  dialogs.AnswerCalculator([&](int32_t, int32_t) {
+    int32_t out = 0;
+    EXPECT_NE(BackTrack_ClickObject(length, &out), 0);
+    EXPECT_EQ(CalcEdit_InsertToken(times_Token), 1);
+    EXPECT_EQ(CalcEdit_InsertToken(2), 1);
+    return 1;
+  });
+  DeselectAll();
+  UIC_Calculate_actionProc(0);
+  const GObj twice = sketch->objectListTail;
+  ASSERT_EQ(GObj_Deref(twice)->relation, CalculationM_C);
+  const std::vector<GObj> texts = {label, length, twice};
+
+  const Bytes first = Save(sketch, 1, kDocFormat_Current);
+  const Read back = LoadPage(Parse(first));
+  ASSERT_EQ(back.result, 0);
+  std::vector<GObj> read;
+  for (GObj g = back.sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (GObjKind_Row(GObj_Deref(g)->kind).textMethods) read.push_back(g);
+  ASSERT_EQ(read.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const MFS_Style& own = MetaText_Data(texts[i])->style;
+    EXPECT_TRUE(MFS_Style_Equal(&MetaText_Data(read[i])->style, &own));
+    EXPECT_TRUE(MFS_Style_Equal(&GObj_Deref(read[i])->textStyle, &GObj_Deref(texts[i])->textStyle));
+  }
+  // A rebuilt value is measured in its own style: the same box as before.
+  Sketch_activate(back.sketch, nullptr);
+  GObj_constrain(read[1], nullptr, 0);
+  const INT_Rect readBox = GObj_Deref(read[1])->bounds;
+  Sketch_activate(sketch, nullptr);
+  GObj_constrain(length, nullptr, 0);
+  const INT_Rect box = GObj_Deref(length)->bounds;
+  EXPECT_EQ(readBox.right - readBox.left, box.right - box.left);
+  EXPECT_EQ(readBox.bottom - readBox.top, box.bottom - box.top);
+  const Triples again = Parse(Save(back.sketch, 1, kDocFormat_Current)), was = Parse(first);
+  EXPECT_EQ(Keys(again), Keys(was));
+  EXPECT_EQ(Save(back.sketch, 1, kDocFormat_Current), first);
+}
+
+// A word of a caption set in another face names that face in the body's font table, and the
+// caption's markup names it by its number there; both come back as the face.
+TEST_F(FacesBodyTest, FontsInsideACaptionAreNamedInTheFontTableAndReadBack) {
+  const int32_t other = 3;
+  const std::string markup = "<H<T'Area '><SP" + std::to_string(other) + "<T'bold'>>>";
+  MFS_StreamInOptions options{nullptr, nullptr, kTextEncoding_UTF8, 0, 0};
+  TextIntrinsic intrinsic{};
+  ASSERT_EQ(MFS_StreamIn(&intrinsic.root, markup.c_str(), &options), kMFSStream_OK);
+  TextType_GetStyle(&intrinsic.style, kTextType_Caption, sketch);
+  intrinsic.style.attr[kMFSStyle_Font] = 1;
+  intrinsic.left = 20;
+  intrinsic.top = 30;
+  GObjAllocSpec spec{};
+  spec.relation = Free_C;
+  spec.kind = TextKind;
+  spec.genus = Caption_Genus;
+  spec.layerOrder = kLayerOrderUnassigned;
+  spec.opacity = 1.0f;
+  uint16_t flags = 0;
+  const GObj caption = GObj_CreateWithStyle(&spec, &intrinsic, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
+  ASSERT_NE(caption, kNullMemRef);
+  MFS_Style style = MetaText_Data(caption)->style;
+  style.attr[kMFSStyle_Font] = 1;
+  MetaTextGObj_SetTextStyle(caption, &style);
+
+  const Triples t = SavePage();
+  int fonts = 0;
+  for (const Triple& x : t) fonts += x.key == kFontTripleKey;
+  EXPECT_EQ(fonts, 2);
+  const int archive = Find(t, 2300 + TextKind);
+  ASSERT_GE(archive, 0);
+  const Bytes& text = t[static_cast<size_t>(archive)].data;
+  const std::string stored(text.begin() + 18, text.begin() + 18 + LE_Get16(text.data() + 16));
+  EXPECT_NE(stored.find("<SP1<T4xbold>>"), std::string::npos) << stored;  // number 1 of the table, not the face's id
+  const Read back = LoadPage(t);
+  ASSERT_EQ(back.result, 0);
+  const auto markupOf = [](Sketch* s, GObj g) {
+    Sketch* previous = nullptr;
+    Sketch_activate(s, &previous);
+    MFS_StreamOutOptions out{nullptr, nullptr, 0, kTextEncoding_UTF8};
+    std::vector<char> bytes(static_cast<size_t>(MFS_StreamOut(MetaText_Data(g)->root, nullptr, &out)) + 1, 0);
+    MFS_StreamOut(MetaText_Data(g)->root, bytes.data(), &out);
+    Sketch_activate(previous, nullptr);
+    return std::string(bytes.data());
+  };
+  EXPECT_NE(markupOf(sketch, caption).find("<SP3<T4xbold>>"), std::string::npos);
+  EXPECT_EQ(markupOf(back.sketch, back.sketch->objectListHead), markupOf(sketch, caption));
 }
 
 TEST_F(SketchBodyTest, LabelsOfPointsKeepTheirTextAndStyle) {
