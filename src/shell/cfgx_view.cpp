@@ -139,6 +139,10 @@ void CFGXView::OnSize() {
     m_pendingRect = client;
     OS_Draw_UpdateDirtyRect(1);
   }
+  // The whole window is painted again once the frame has its new geometry: a resize that
+  // also moves the window (Tile, Cascade, a restore) keeps only the part Qt thinks it moved,
+  // and an image drawn while the geometry was changing may be covered by the old pixels.
+  viewport()->update();
 }
 
 void CFGXView::OnSysColorChange() { InvalidateSketchRect(nullptr, false, false); }
