@@ -92,10 +92,10 @@ QMenuBar* LoadDefaultMenuBar() {
     }
   }
   QObject::connect(cascade, &QAction::triggered, bar, [] {
-    if (theApp && theApp->MainFrame()) theApp->MainFrame()->MdiArea()->cascadeSubWindows();
+    if (theApp && theApp->MainFrame()) CChildFrame::CascadeFrames(theApp->MainFrame()->MdiArea());
   });
   QObject::connect(tile, &QAction::triggered, bar, [] {
-    if (theApp && theApp->MainFrame()) theApp->MainFrame()->MdiArea()->tileSubWindows();
+    if (theApp && theApp->MainFrame()) CChildFrame::TileFrames(theApp->MainFrame()->MdiArea());
   });
   QObject::connect(about, &QAction::triggered, bar, [] {
     if (theApp) theApp->OnAppAbout();

@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QStyleOptionTitleBar>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,26 @@ namespace {
 constexpr int32_t kUniversalClose = 89;
 constexpr uint16_t kLocalClose = 102;
 constexpr uint16_t kModalKeptByClose = MotionsRunning_Modality | MotionsPaused_Modality;
+
+// While the program itself shows, activates, closes or arranges frames, the area restores
+// and maximises them on its own (the frame left when another is maximised, say). Those
+// changes are not the user's choice of how documents open.
+int32_t gArrangingFrames = 0;
+struct ArrangingFrames {
+  ArrangingFrames() { ++gArrangingFrames; }
+  ~ArrangingFrames() { --gArrangingFrames; }
+  ArrangingFrames(const ArrangingFrames&) = delete;
+  ArrangingFrames& operator=(const ArrangingFrames&) = delete;
+};
+
+// The frames of the area that an arrangement moves: shown and not minimised, the front one
+// last.
+QList<QMdiSubWindow*> ArrangedFrames(QMdiArea* area) {
+  QList<QMdiSubWindow*> frames;
+  for (QMdiSubWindow* frame : area->subWindowList(QMdiArea::StackingOrder))
+    if (frame->isVisible() && !frame->isMinimized()) frames.push_back(frame);
+  return frames;
+}
 
 // The quotient truncated toward zero and held within the 16-bit range.
 int16_t SaturatedSketchUnits(int32_t pixels, double scale) {
@@ -351,12 +373,71 @@ void CChildFrame::UpdateBookWindowSize() {
 }
 
 void CChildFrame::ActivateFrame() {
+  const ArrangingFrames arranging;
   QMdiArea* area = mdiArea();
-  if ((!area || !area->activeSubWindow()) && theApp && theApp->m_bMaximizeDocuments)
+  const QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+  // As the frames of a multiple-document window do, a new one is maximised when the active
+  // one is, so that the others stay maximised behind it.
+  if (active ? active->isMaximized() : theApp && theApp->m_bMaximizeDocuments) {
     showMaximized();
-  else
+  } else {
     show();
+    KeepInArea();
+  }
   if (area) area->setActiveSubWindow(this);
+}
+
+void CChildFrame::KeepInArea() {
+  QMdiArea* area = mdiArea();
+  if (!area || isMaximized() || isMinimized()) return;
+  const QRect room = area->viewport()->rect();
+  if (room.isEmpty()) return;
+  QRect place = geometry();
+  place.setSize(place.size().boundedTo(room.size()));
+  place.moveLeft(std::clamp(place.left(), room.left(), room.right() - place.width() + 1));
+  place.moveTop(std::clamp(place.top(), room.top(), room.bottom() - place.height() + 1));
+  if (place != geometry()) setGeometry(place);
+}
+
+void CChildFrame::CascadeFrames(QMdiArea* area) {
+  if (!area) return;
+  const ArrangingFrames arranging;
+  if (theApp) theApp->m_bMaximizeDocuments = 0;
+  const QList<QMdiSubWindow*> frames = ArrangedFrames(area);
+  if (frames.isEmpty()) return;
+  QMdiSubWindow* front = area->activeSubWindow() ? area->activeSubWindow() : frames.back();
+  for (QMdiSubWindow* frame : frames)
+    if (frame->isMaximized()) frame->showNormal();
+  // Each frame lies one title bar below and to the right of the one behind it, all of the
+  // same size: the area less the steps, but never under two thirds of it. A run that would
+  // leave the area starts again at its top left.
+  const QRect room = area->viewport()->rect();
+  QStyleOptionTitleBar option;
+  option.initFrom(frames.front());
+  const int32_t step =
+      std::max(16, frames.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frames.front()) + 2);
+  const auto count = static_cast<int32_t>(frames.size());
+  const int32_t width = std::min(room.width(), std::max(room.width() - step * (count - 1), room.width() * 2 / 3));
+  const int32_t height = std::min(room.height(), std::max(room.height() - step * (count - 1), room.height() * 2 / 3));
+  const int32_t perRun = 1 + std::min((room.width() - width) / step, (room.height() - height) / step);
+  int32_t place = 0;
+  for (QMdiSubWindow* frame : frames) {
+    if (frame == front) continue;
+    const int32_t k = place++ % perRun;
+    frame->setGeometry(room.left() + k * step, room.top() + k * step, width, height);
+    frame->raise();
+  }
+  const int32_t k = place % perRun;
+  front->setGeometry(room.left() + k * step, room.top() + k * step, width, height);
+  front->raise();
+  area->setActiveSubWindow(front);
+}
+
+void CChildFrame::TileFrames(QMdiArea* area) {
+  if (!area) return;
+  const ArrangingFrames arranging;
+  if (theApp) theApp->m_bMaximizeDocuments = 0;
+  area->tileSubWindows();
 }
 
 void CChildFrame::OnSysCommand(int32_t command) {
@@ -369,6 +450,7 @@ void CChildFrame::OnSysCommand(int32_t command) {
       for (int32_t i = 0; i < m_pDocument->ViewCount(); ++i)
         if (m_pDocument->ViewAt(i)->HasCapture()) return;
     if (QMdiArea* area = mdiArea()) {
+      const ArrangingFrames arranging;
       if (command == kSC_NEXTWINDOW)
         area->activateNextSubWindow();
       else
@@ -421,10 +503,23 @@ void CChildFrame::CloseByCommand() {
 void CChildFrame::DestroyFrame() {
   if (m_bDestroying) return;
   m_bDestroying = true;
+  const ArrangingFrames arranging;
+  const bool wasMaximized = isMaximized();
   if (m_pDocument) m_pDocument->RemoveFrame(this);
   m_pDocument = nullptr;
+  QMdiArea* area = mdiArea();
+  // The frame next in line comes to the front, as it lay behind this one, and takes its
+  // maximised place when this one had it.
+  QMdiSubWindow* next = nullptr;
+  if (area && area->activeSubWindow() == this)
+    for (QMdiSubWindow* frame : ArrangedFrames(area))
+      if (frame != this) next = frame;
   hide();
-  if (QMdiArea* area = mdiArea()) area->removeSubWindow(this);
+  if (area) area->removeSubWindow(this);
+  if (next) {
+    if (wasMaximized) next->showMaximized();
+    area->setActiveSubWindow(next);
+  }
   deleteLater();
 }
 
@@ -441,7 +536,11 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
 
 void CChildFrame::changeEvent(QEvent* event) {
   QMdiSubWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !theApp) return;
+  if (event->type() != QEvent::WindowStateChange) return;
+  // A frame restored goes back to the place it had, which a smaller window may have left
+  // outside the document area: it comes inside once the area has placed it.
+  if (!isMaximized() && !isMinimized()) QTimer::singleShot(0, this, [this] { KeepInArea(); });
+  if (!theApp || gArrangingFrames > 0) return;
   QMdiArea* area = mdiArea();
   if (!area || !area->activeSubWindow()) return;
   if (isMaximized())

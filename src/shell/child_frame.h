@@ -88,6 +88,8 @@ class CFgxSplitter : public QWidget {
   bool m_bFilling = false;
 };
 
+class QMdiArea;
+
 class CChildFrame : public QMdiSubWindow {
   Q_OBJECT
 
@@ -112,8 +114,13 @@ class CChildFrame : public QMdiSubWindow {
   // The client size less the scroll bars, in sketch units, becomes the book's window size
   // (limited to the 16-bit range).
   void UpdateBookWindowSize();
-  // Shows the frame maximised when no frame is active yet and documents open maximised.
+  // Shows the frame maximised when documents open maximised and no frame, or a maximised
+  // one, is active; otherwise as it is, within the document area.
   void ActivateFrame();
+  // The Window menu's arrangements. Both leave every frame restored, inside the document
+  // area and large enough to work in; later documents open restored.
+  static void CascadeFrames(QMdiArea* area);
+  static void TileFrames(QMdiArea* area);
 
   // A system command of the frame's window menu.
   void OnSysCommand(int32_t command);
@@ -135,4 +142,7 @@ class CChildFrame : public QMdiSubWindow {
   CFGXAppDoc* m_pDocument;
   CFgxSplitter* m_wndSplitter;
   bool m_bDestroying = false;
+
+  // Moves and shrinks a restored frame into the document area.
+  void KeepInArea();
 };
