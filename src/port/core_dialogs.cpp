@@ -17,6 +17,7 @@
 
 #include "porvane/debug/porv_assert.h"
 #include "porvane/url_params.h"
+#include "port/front_end_app.h"
 
 #ifndef DRAFTON_BUG_REPORT_ADDRESS
 #define DRAFTON_BUG_REPORT_ADDRESS ""
@@ -184,10 +185,126 @@ void DelayDialog::OnCancel() {
   if (m_cancellable) gUserDelayKeepGoing = 0;
 }
 
+Win_ReturnAfterModal::Win_ReturnAfterModal(QWidget* owner)
+    : m_window(owner ? owner->window() : nullptr), m_wasActive(m_window && m_window->isActiveWindow()) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus->window() == m_window) m_focus = focus;
+  if (const Win_FrontEndApp* app = Win_GetFrontEndApp()) m_front = app->FrontDocumentWindow();
+}
+
+Win_ReturnAfterModal::~Win_ReturnAfterModal() {
+  if (!m_window) return;
+  if (Win_FrontEndApp* app = Win_GetFrontEndApp(); app && m_front) app->ActivateDocumentWindow(m_front);
+  if (m_focus && m_focus->isVisible()) m_focus->setFocus(Qt::ActiveWindowFocusReason);
+  if (m_wasActive && !m_window->isActiveWindow()) m_window->activateWindow();
+}
+
+void Win_FitMessageLayout(Win_TemplateDialog* dialog, QLabel* text, const std::vector<QPushButton*>& buttons,
+                          int32_t leastTextWidth, int32_t widestTextWidth) {
+  if (!dialog || !text) return;
+  const QRect margin = dialog->MapDialogRect(7, 7, 0, 0);
+  const QRect gapAndButton = dialog->MapDialogRect(4, 5, 50, 14);
+  const int32_t gap = gapAndButton.top(), spacing = gapAndButton.left();
+  const QSize button = gapAndButton.size();
+  const auto count = static_cast<int32_t>(buttons.size());
+  const int32_t row = count * button.width() + std::max(0, count - 1) * spacing;
+
+  const QFontMetrics metrics(text->font());
+  int32_t natural = 0;
+  for (const QString& line : text->text().split(u'\n')) natural = std::max(natural, metrics.horizontalAdvance(line));
+  const int32_t textWidth = std::max(leastTextWidth, std::min(natural + 1, widestTextWidth));
+  const int32_t textHeight =
+      std::max(metrics.height(), text->wordWrap() ? text->heightForWidth(textWidth) : text->sizeHint().height());
+  // The title bar shows the caption beside the window's buttons.
+  const int32_t title =
+      QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle()) + dialog->MapDialogRect(0, 0, 60, 0).width();
+  const int32_t width = 2 * margin.left() + std::max({textWidth, row, title - 2 * margin.left()});
+
+  text->setAlignment((text->alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
+  text->setGeometry(margin.left(), margin.top(), textWidth, textHeight);
+  const int32_t top = margin.top() + textHeight + gap;
+  int32_t left = (width - row) / 2;
+  for (QPushButton* b : buttons) {
+    b->setGeometry(left, top, button.width(), button.height());
+    left += button.width() + spacing;
+  }
+  dialog->setFixedSize(width, top + button.height() + margin.top());
+}
+
 ErrorDialog::ErrorDialog(QWidget* owner, const QString& caption, const QString& message, int32_t, int32_t)
     : Win_TemplateDialog(kErrorTemplate, owner) {
   setWindowTitle(caption);
-  static_cast<QLabel*>(controlById(kErrorMessageID))->setText(message);
+  auto* text = static_cast<QLabel*>(controlById(kErrorMessageID));
+  text->setText(message);
+  // The template's width; its height follows the message.
+  const int32_t width = MapDialogRect(0, 0, 226, 0).width();
+  Win_FitMessageLayout(this, text, {static_cast<QPushButton*>(controlById(kWinID_OK))}, width, width);
+}
+
+namespace {
+constexpr int32_t kMessageTextID = 1001;
+constexpr int32_t kMessageYesID = 6;
+constexpr int32_t kMessageNoID = 7;
+// Every button the box can have, in the order the row shows them; the box keeps those its
+// flags name.
+constexpr std::array kMessageControls = {
+    Win_TemplateControl{kMessageTextID, Win_ControlKind::Static, u"", 7, 7, 226, 8},
+    Win_TemplateControl{kMessageYesID, Win_ControlKind::PushButton, u"&Yes", 0, 0, 50, 14},
+    Win_TemplateControl{kMessageNoID, Win_ControlKind::PushButton, u"&No", 0, 0, 50, 14},
+    Win_TemplateControl{kWinID_OK, Win_ControlKind::PushButton, u"OK", 0, 0, 50, 14},
+    Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"Cancel", 0, 0, 50, 14},
+};
+constexpr Win_DialogTemplate kMessageTemplate{0, nullptr, 240, 40, kMessageControls};
+
+int32_t MessageButtonBit(int32_t id) {
+  switch (id) {
+    case kMessageYesID: return 4;
+    case kMessageNoID: return 8;
+    case kWinID_OK: return 1;
+    case kWinID_Cancel: return 2;
+    default: return 0;
+  }
+}
+}  // namespace
+
+Win_PlainMessageBox::Win_PlainMessageBox(QWidget* owner, const QString& caption, const QString& message, int32_t buttons)
+    : Win_TemplateDialog(kMessageTemplate, owner), m_buttons(buttons ? buttons : 1) {
+  setWindowTitle(caption);
+  auto* text = static_cast<QLabel*>(controlById(kMessageTextID));
+  text->setTextFormat(Qt::PlainText);
+  text->setText(message);
+  std::vector<QPushButton*> row;
+  for (const int32_t id : {kMessageYesID, kMessageNoID, kWinID_OK, kWinID_Cancel}) {
+    auto* button = static_cast<QPushButton*>(controlById(id));
+    if (!(m_buttons & MessageButtonBit(id))) {
+      button->hide();
+      continue;
+    }
+    row.push_back(button);
+  }
+  row.front()->setDefault(true);
+  row.front()->setFocus();
+  // As wide as the text needs, up to the width a message wraps at.
+  Win_FitMessageLayout(this, text, row, 0, MapDialogRect(0, 0, 226, 0).width());
+}
+
+bool Win_PlainMessageBox::OnCommand(int32_t id, int32_t code) {
+  const int32_t bit = MessageButtonBit(id);
+  if (code != kWinBN_Clicked || !(m_buttons & bit)) return Win_TemplateDialog::OnCommand(id, code);
+  m_answer = bit;
+  done(bit == 1 || bit == 4 ? QDialog::Accepted : QDialog::Rejected);
+  return true;
+}
+
+void Win_PlainMessageBox::reject() {
+  if (m_buttons & 2) {
+    m_answer = 2;
+  } else if (m_buttons == 1) {
+    m_answer = 1;
+  } else {
+    return;  // a question without Cancel needs its answer
+  }
+  done(m_answer == 1 ? QDialog::Accepted : QDialog::Rejected);
 }
 
 CAssertDlg::CAssertDlg(bool isWarning, const char* message, QWidget* parent)

@@ -6,9 +6,13 @@
 
 #include <QString>
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_dialogs.h"
@@ -16,6 +20,7 @@
 
 class QProgressBar;
 class QPushButton;
+class QLabel;
 struct RDBCollection;
 
 // What a registered maker is given to build the dialog of an OS_InvokeDialog type; the
@@ -89,11 +94,55 @@ struct StatusManufacturer;
 // The status text while a delay is tracked: entry (parameter & 0xFFFF) of table 19.
 void ManufactureDelayStatusString(MemRef* text, const StatusManufacturer* record);
 
+// Lays a message out around its text: the text at the top left, wrapped at the widest width
+// (and never narrower than the least), the buttons in a centred row one gap below its last
+// line, and the dialog's bottom one margin below them, so that no band is left empty
+// whatever the text's length. The dialog is at least as wide as its title needs.
+void Win_FitMessageLayout(Win_TemplateDialog* dialog, QLabel* text, const std::vector<QPushButton*>& buttons,
+                          int32_t leastTextWidth, int32_t widestTextWidth);
+
+// A modal box gives the window it covered back as it found it: active again, with the same
+// document window in front and the same control holding the focus. Without a window manager
+// (a virtual display, many remote desktops) nothing else does, and a focus that came back
+// to another document's view would bring that document forward by itself.
+class Win_ReturnAfterModal {
+ public:
+  explicit Win_ReturnAfterModal(QWidget* owner);
+  ~Win_ReturnAfterModal();
+  Win_ReturnAfterModal(const Win_ReturnAfterModal&) = delete;
+  Win_ReturnAfterModal& operator=(const Win_ReturnAfterModal&) = delete;
+
+ private:
+  QPointer<QWidget> m_window;
+  QPointer<QWidget> m_focus;
+  QPointer<QWidget> m_front;
+  bool m_wasActive;
+};
+
 // The error dialog (template 171): the message with OK. The button kind and help state are
 // kept for the help pages, which this program does not have.
 class ErrorDialog : public Win_TemplateDialog {
  public:
   ErrorDialog(QWidget* owner, const QString& caption, const QString& message, int32_t buttonKind, int32_t helpState);
+};
+
+// The plain message box of the core's questions: the text over a centred row of buttons in
+// the seam's bits (1 OK, 2 Cancel, 4 Yes, 8 No); there is no icon and no room kept for one.
+// The first button is the default. Escape answers Cancel, or OK in a box with OK alone; a
+// Yes and No box without Cancel ignores it.
+class Win_PlainMessageBox : public Win_TemplateDialog {
+ public:
+  Win_PlainMessageBox(QWidget* owner, const QString& caption, const QString& message, int32_t buttons);
+  // The button that ended the box (0 while it is open).
+  int32_t Answer() const { return m_answer; }
+  void reject() override;
+
+ protected:
+  bool OnCommand(int32_t id, int32_t code) override;
+
+ private:
+  int32_t m_buttons;
+  int32_t m_answer = 0;
 };
 
 // The assertion report (dialog 290): Copy Error, Quit and Continue, the report in 291.

@@ -54,6 +54,10 @@ class Win_FrontEndApp {
   }
   // The main frame re-evaluates the paste commands.
   virtual void RefreshPasteWithoutViewer() {}
+  // The document window in front of the others, or none; and bringing one to the front
+  // again (nothing when it is no longer a document window).
+  virtual QWidget* FrontDocumentWindow() const { return nullptr; }
+  virtual void ActivateDocumentWindow(QWidget*) {}
   // A menu command that is not an installed command (0x9000 + slot) reaches the frame: true
   // when the frame carried it out.
   virtual bool OnMenuCommand(uint32_t) { return false; }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
@@ -154,16 +153,10 @@ int OS_MessageBoxForWindow(const char16_t* title, const char16_t* message, int32
   Port_MessageBoxRequest request{title ? title : u"", message ? message : u"", ButtonSet(flags)};
   if (const Port_MessageBoxHandler& handler = Port_State().messageBox) return handler(request) ? 1 : 0;
   if (!OnUserInterfaceThread()) return 0;
-  QMessageBox box(QMessageBox::NoIcon, FromUTF16(request.title.c_str()), FromUTF16(request.message.c_str()),
-                  QMessageBox::NoButton, owner);
-  QMessageBox::StandardButtons standard;
-  if (request.buttons & 1) standard |= QMessageBox::Ok;
-  if (request.buttons & 2) standard |= QMessageBox::Cancel;
-  if (request.buttons & 4) standard |= QMessageBox::Yes;
-  if (request.buttons & 8) standard |= QMessageBox::No;
-  box.setStandardButtons(standard);
-  const int answer = box.exec();
-  return (answer == QMessageBox::Ok || answer == QMessageBox::Yes) ? 1 : 0;
+  const Win_ReturnAfterModal giveBack(owner);
+  Win_PlainMessageBox box(owner, FromUTF16(request.title.c_str()), FromUTF16(request.message.c_str()), request.buttons);
+  box.exec();
+  return box.Answer() == 1 || box.Answer() == 4 ? 1 : 0;
 }
 
 int OS_MessageBox(const char16_t* title, const char16_t* message, int32_t flags, int32_t unused, int32_t allowIdle) {
@@ -189,6 +182,7 @@ void OS_ErrorDialog(const char16_t* title, const char16_t* message, int32_t, int
   }
   // The idle timer goes on firing inside the dialog's loop, so motions keep running behind
   // it unless idle is suspended.
+  const Win_ReturnAfterModal giveBack(owner);
   ErrorDialog dialog(owner, FromUTF16(title), FromUTF16(message), useOkay ? 1 : 2, helpState);
   dialog.exec();
 }

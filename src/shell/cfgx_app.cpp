@@ -496,6 +496,7 @@ int Win_MessageBox(const QString& text, int32_t type, QWidget* owner) {
   if (buttons & 8) standard |= QMessageBox::No;
   if (buttons & 2) standard |= QMessageBox::Cancel;
   box.setStandardButtons(standard);
+  const Win_ReturnAfterModal giveBack(owner ? owner : Win_GetMainWindow());
   const int answer = box.exec();
   if (answer == QMessageBox::Ok || answer == QMessageBox::Yes || answer == QMessageBox::Retry) return positive;
   if (answer == QMessageBox::No) return kIDNO;
@@ -558,6 +559,20 @@ QWidget* CFGXApp::Bar(Win_Bar bar) const { return m_pMainFrame ? m_pMainFrame->B
 
 void CFGXApp::RefreshPasteWithoutViewer() {
   if (m_pMainFrame) m_pMainFrame->RefreshPasteWithoutViewer();
+}
+
+QWidget* CFGXApp::FrontDocumentWindow() const {
+  return m_pMainFrame ? m_pMainFrame->MdiArea()->activeSubWindow() : nullptr;
+}
+
+void CFGXApp::ActivateDocumentWindow(QWidget* window) {
+  if (!m_pMainFrame || !window) return;
+  QMdiArea* area = m_pMainFrame->MdiArea();
+  for (QMdiSubWindow* frame : area->subWindowList())
+    if (frame == window) {
+      if (area->activeSubWindow() != frame) area->setActiveSubWindow(frame);
+      return;
+    }
 }
 
 bool CFGXApp::OnMenuCommand(uint32_t id) { return m_pMainFrame && m_pMainFrame->OnCommand(static_cast<int32_t>(id)); }

@@ -124,6 +124,8 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   QWidget* MainWindow() const override;
   QWidget* Bar(Win_Bar bar) const override;
   void RefreshPasteWithoutViewer() override;
+  QWidget* FrontDocumentWindow() const override;
+  void ActivateDocumentWindow(QWidget* window) override;
   bool OnMenuCommand(uint32_t id) override;
   void SetStatusText(const char16_t* text) override;
   void CloseActiveDocumentWindow() override;

@@ -391,6 +391,9 @@ void MainFrm_OnHelpItem(int32_t item) {
   if (item < 0 || item >= kHelpItemLimit || !TableHasEntry(kHelpItemsTable, 2 * item + 1)) return;
   std::u16string link(kHelpLinkUnits, u'\0');
   if (OS_GetStringAsUTF16(kHelpItemsTable, static_cast<uint16_t>(2 * item + 1), link.data(), kHelpLinkUnits) <= 0) return;
+  // As every menu command does, with the front sketch current: a link that fails reports
+  // it over that sketch.
+  const ActiveSketch active(gFrontmostSketch);
   URL_OpenURL(link.c_str());
 }
 

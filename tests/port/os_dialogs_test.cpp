@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "porvane/os_services.h"
@@ -215,6 +216,45 @@ TEST_F(OSDialogsTest, AnErrorWhileTheProgramRunsIsTheErrorDialog) {
   Port_SetMessageBoxHandler(previous);
   EXPECT_EQ(caption, QStringLiteral("Problem"));
   EXPECT_EQ(text, QStringLiteral("Something went wrong."));
+}
+
+// On screen the question is the program's own box: the buttons its flags name, the first the
+// default; Escape answers Cancel, OK in a box with OK alone, and nothing in a Yes and No box.
+TEST_F(OSDialogsTest, AQuestionOnScreenAnswersItsButtonsAndEscapeAsAPersonExpects) {
+  ShownMainWindow main;
+  const Port_MessageBoxHandler previous = Port_SetMessageBoxHandler({});
+  const struct {
+    int32_t flags;
+    const char* buttons;  // the shown buttons' texts, in order
+    int answerToEscape;   // -1: Escape leaves the box up, and No answers it
+  } cases[] = {
+      {1, "OK", 1},
+      {1 | 2, "OK Cancel", 0},
+      {4 | 8, "&Yes &No", -1},
+      {4 | 8 | 2, "&Yes &No Cancel", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    QString shown;
+    bool stillUp = false;
+    WhenModal([&](QWidget* box) {
+      QPushButton* first = nullptr;
+      for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->isVisible()) {
+          shown += (shown.isEmpty() ? "" : " ") + button->text();
+          if (!first) first = button;
+        }
+      EXPECT_TRUE(first && first->isDefault());
+      QTest::keyClick(box, Qt::Key_Escape);
+      stillUp = box->isVisible();
+      if (stillUp) Click(box, 7);  // No
+    });
+    const int answer = OS_MessageBox(u"Question", u"Go on?", c.flags, 0, 1);
+    EXPECT_EQ(shown.toStdString(), c.buttons);
+    EXPECT_EQ(stillUp, c.answerToEscape < 0);
+    EXPECT_EQ(answer, std::max(c.answerToEscape, 0));
+  }
+  Port_SetMessageBoxHandler(previous);
 }
 
 // A widget that counts the key and mouse presses that reach it.

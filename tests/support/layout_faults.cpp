@@ -118,6 +118,44 @@ bool IsControl(const QWidget* widget) {
 
 }  // namespace
 
+std::vector<std::string> Test_EmptyBands(const QWidget* window) {
+  // What each visible control shows, as a span of the window's height: a static text only
+  // the lines its text takes, placed by its alignment.
+  std::vector<std::pair<int, int>> spans;
+  for (const QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window) || (widget->parentWidget() && IsControl(widget->parentWidget()))) continue;
+    if (!IsControl(widget) && !qobject_cast<const QGroupBox*>(widget)) continue;
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty()) {
+      const QRect room = label->contentsRect();
+      const QFontMetrics metrics(label->font());
+      const int lines = label->wordWrap() ? label->heightForWidth(room.width())
+                                          : metrics.height() * static_cast<int>(Shown(label->text()).count(u'\n') + 1);
+      const int height = std::min(room.height(), std::max(lines, metrics.height()));
+      int top = room.top();
+      if (label->alignment() & Qt::AlignVCenter) top += (room.height() - height) / 2;
+      if (label->alignment() & Qt::AlignBottom) top = room.bottom() + 1 - height;
+      shown = QRect(label->mapTo(window, QPoint(room.left(), top)), QSize(room.width(), height));
+    }
+    spans.emplace_back(shown.top(), shown.bottom() + 1);
+  }
+  std::sort(spans.begin(), spans.end());
+  const int tallest = 2 * QFontMetrics(window->font()).height();
+  std::vector<std::string> bands;
+  int reached = 0;
+  const auto note = [&](int from, int to) {
+    if (to - from > tallest)
+      bands.push_back("nothing from y " + std::to_string(from) + " to " + std::to_string(to) + " (" +
+                      std::to_string(to - from) + " pixels)");
+  };
+  for (const auto& [top, bottom] : spans) {
+    note(reached, top);
+    reached = std::max(reached, bottom);
+  }
+  note(reached, window->height());
+  return bands;
+}
+
 std::vector<std::string> Test_LayoutFaults(const QWidget* window) {
   std::vector<std::string> faults;
   std::vector<const QWidget*> controls;
