@@ -1,5 +1,6 @@
 #include "shell/fgx_prop_page.h"
 
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -127,6 +128,24 @@ QWidget* FGXPropPage::ExtentWidget() const {
   return nullptr;
 }
 
+QRect FGXPropPage::ExtentRect() const {
+  const QWidget* extent = GetExtentControl() ? ExtentWidget() : nullptr;
+  if (!extent) return {};
+  // A control inside a group box shows whole with the box's frame around it.
+  QRect shown = extent->geometry();
+  for (const QGroupBox* box : findChildren<QGroupBox*>())
+    if (box->parentWidget() == extent->parentWidget() && box->geometry().contains(shown)) shown |= box->geometry();
+  return QRect(extent->parentWidget()->mapTo(this, shown.topLeft()), shown.size());
+}
+
+int FGXPropPage::NeededHeight(int frameWidth) const {
+  const QRect extent = ExtentRect();
+  if (extent.isNull()) return m_templateSize.height();
+  // The height at which growing would add nothing: the extent's bottom edge the margin
+  // above the tab control's bottom.
+  return std::min(m_templateSize.height(), extent.bottom() + 1 + kExtentMargin - frameWidth);
+}
+
 void FGXPropPage::UndoGrowth() {
   if (m_grown) GrowSheet(-1);
 }
@@ -150,9 +169,9 @@ void FGXPropPage::GrowSheet(int sign) {
       QTimer::singleShot(0, this, [this] { RegrowSheet(); });
       return;
     }
-    QWidget* extent = ExtentWidget();
-    if (!extent) return;
-    const QRect extentRect(extent->mapToGlobal(QPoint(0, 0)), extent->size());
+    const QRect extent = ExtentRect();
+    if (extent.isNull()) return;
+    const QRect extentRect(mapToGlobal(extent.topLeft()), extent.size());
     const QRect tabRect(tabs->mapToGlobal(QPoint(0, 0)), tabs->size());
     m_growthHeight = std::max(0, extentRect.bottom() - tabRect.bottom() + kExtentMargin);
     m_growthWidth = std::max(0, extentRect.right() - tabRect.right() + kExtentMargin);

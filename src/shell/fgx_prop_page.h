@@ -42,6 +42,9 @@ class FGXPropPage : public QWidget, public Win_ControlHost {
   virtual int32_t GetExtentControl() const { return m_extentControlId; }
   // The control of the extent id: for the id of the unnamed controls, the first unnamed one.
   QWidget* ExtentWidget() const;
+  // The extent control's rectangle in the page, with the group box that holds it; empty
+  // without an extent control.
+  QRect ExtentRect() const;
   void SetHelpTopic(int32_t topic) { m_helpTopic = topic; }
 
   // A numeric edit in the place of the page's edit control (a child of the page); none when
@@ -75,6 +78,9 @@ class FGXPropPage : public QWidget, public Win_ControlHost {
   QString Title() const { return m_title; }
   int32_t TemplateId() const { return m_templateId; }
   QSize TemplateSize() const { return m_templateSize; }
+  // The height of the sheet's page area at which the page's extent control just shows, in
+  // a tab control whose frame is frameWidth wide; the template's height without one.
+  int NeededHeight(int frameWidth) const;
   int32_t PageKind() const { return m_pageKind; }
   int32_t ControlCount() const { return m_controlCount; }
   DlgControl* Entries() const { return m_entries; }

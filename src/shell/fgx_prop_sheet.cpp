@@ -4,6 +4,8 @@
 // and retried through SetActivePage.
 #include "shell/fgx_prop_sheet.h"
 
+#include <limits>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -270,11 +272,19 @@ bool CFGXPropSheet::OnInitDialog() {
 }
 
 void CFGXPropSheet::LayOut() {
+  const int frameWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
+  // The page area is as tall as the shortest page needs: each page grows the sheet to its
+  // extent control when it comes up and gives the growth back when it goes, so that no page
+  // shows a band of nothing under its controls.
   QSize page(0, 0);
-  for (int i = 0; i < GetPageCount(); ++i) page = page.expandedTo(GetPage(i)->TemplateSize());
+  int least = std::numeric_limits<int>::max();
+  for (int i = 0; i < GetPageCount(); ++i) {
+    page = page.expandedTo(GetPage(i)->TemplateSize());
+    least = std::min(least, GetPage(i)->NeededHeight(frameWidth));
+  }
+  if (GetPageCount() > 0) page.setHeight(std::min(page.height(), least));
   const QRect margin = Win_MapDialogRect(this, kMargin, kMargin, kButtonWidth, kButtonHeight);
   const QRect gap = Win_MapDialogRect(this, kButtonGap, kButtonGap, 0, 0);
-  const int frameWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
   const QSize tabs(page.width() + 2 * frameWidth, page.height() + m_tabs->tabBar()->sizeHint().height() + 2 * frameWidth);
   m_tabs->setGeometry(QRect(margin.topLeft(), tabs));
   const int buttonsTop = m_tabs->geometry().bottom() + 1 + margin.y();

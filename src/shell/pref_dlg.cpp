@@ -66,6 +66,12 @@ constexpr std::array kApplyTo = {
     C{kPrefID_ThisSketch, K::CheckBox, u"This Sketch", 16, 158, 80, 10},
     C{kPrefID_NewSketches, K::CheckBox, u"New Sketches", 110, 158, 80, 10},
 };
+// The Units page's few rows leave the scope right under them, not at the foot of the page.
+constexpr std::array kUnitApplyTo = {
+    C{-1, K::GroupBox, u"Apply To", 7, 84, 236, 32},
+    C{kPrefID_ThisSketch, K::CheckBox, u"This Sketch", 16, 98, 80, 10},
+    C{kPrefID_NewSketches, K::CheckBox, u"New Sketches", 110, 98, 80, 10},
+};
 
 constexpr std::array kUnitControls = {
     C{-1, K::Static, u"Units", 60, 8, 70, 8},
@@ -79,7 +85,7 @@ constexpr std::array kUnitControls = {
     C{1116, K::Static, u"$Others$", 7, 64, 50, 8},
     C{1117, K::Static, u"$none$", 62, 64, 70, 8},
     C{kPrefID_OtherPrecision, K::DropList, u"", 140, 62, 85, 13},
-    kApplyTo[0], kApplyTo[1], kApplyTo[2],
+    kUnitApplyTo[0], kUnitApplyTo[1], kUnitApplyTo[2],
 };
 constexpr Win_DialogTemplate kUnitTemplate{175, u"Units", 250, 182, kUnitControls};
 

@@ -143,12 +143,17 @@ TEST_F(PrefDlgTest, TheSheetOpensOnThePageTheRecordNamesAndRemembersThePageOnVie
   Run(1, [](CPrefDlg& sheet) { EXPECT_EQ(sheet.GetActivePage()->PageKind(), kPrefSheet_Sample); });
 }
 
-TEST_F(PrefDlgTest, EveryPageOfBothSheetsShowsItsTextsWhole) {
+TEST_F(PrefDlgTest, EveryPageOfBothSheetsShowsItsTextsWholeWithNoBandOfNothing) {
   for (const int32_t argument : {0, 2})
     Run(argument, [](CPrefDlg& sheet) {
       for (int i = 0; i < sheet.GetPageCount(); ++i) {
         ASSERT_TRUE(sheet.SetActivePage(i));
-        EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << sheet.GetPage(i)->Title().toStdString();
+        QCoreApplication::processEvents();  // the page grows the sheet to its extent
+        const std::string title = sheet.GetPage(i)->Title().toStdString();
+        EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << title;
+        // The sheet is as tall as the page needs: no page keeps a band of nothing above the
+        // tab control's foot.
+        EXPECT_THAT(Test_EmptyBands(sheet.GetPage(i)), ::testing::IsEmpty()) << title;
       }
     });
 }

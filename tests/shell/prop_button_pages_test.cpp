@@ -515,6 +515,7 @@ TEST_F(PropAnimationPageTest, EachRootShowsItsSentenceAndAValueGrowsTheSheetForI
       int32_t sentence;  // 0: none
       bool changeValue;
     };
+    QCoreApplication::processEvents();  // the page has grown the sheet for its speed group
     const QSize small = sheet.size();
 
     for (const Case& c : {Case{0, kAnimID_FreePoint, false}, Case{1, kAnimID_ByParents, false},

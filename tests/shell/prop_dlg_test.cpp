@@ -3,6 +3,7 @@
 // and without Shift), through the Parents menu and through a description link, the page the
 // next sheet opens at, the label's live symbol names, and the Value page's four modes on
 // three buttons.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -42,6 +43,7 @@
 #include "shell/prop_pages.h"
 #include "shell/smart_edit.h"
 #include "sketch/sketch_mouse.h"
+#include "support/layout_faults.h"
 #include "support/test_reports.h"
 #include "support/view_document.h"
 #include "ui/back_track.h"
@@ -284,6 +286,26 @@ TEST_F(PropDlgTest, ADescriptionLinkSwitchesTheSheetAndALinkWithoutAnObjectDoesN
     page->ActOnLink(link);
     EXPECT_EQ(sheet.Target(), ab);
     EXPECT_EQ(sheet.GetPageCount(), 2);
+  });
+}
+
+// The sheet fits the page on view: the Label page's three controls do not sit over an empty
+// page as tall as the Object page's, and the Object page gets its height back.
+TEST_F(PropDlgTest, TheSheetFitsEachPageItShows) {
+  Open(a, kPropertySheet_Object, [&](CPropDlg& sheet) {
+    QCoreApplication::processEvents();
+    const int objectHeight = sheet.height();
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      ASSERT_TRUE(sheet.SetActivePage(i));
+      QCoreApplication::processEvents();
+      const std::string title = sheet.GetPage(i)->Title().toStdString();
+      EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << title;
+      EXPECT_THAT(Test_EmptyBands(sheet.GetPage(i)), ::testing::IsEmpty()) << title;
+      if (sheet.GetPage(i)->PageKind() == kPropertySheet_Label) EXPECT_LT(sheet.height(), objectHeight);
+    }
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.height(), objectHeight);
   });
 }
 

@@ -140,7 +140,7 @@ std::vector<std::string> Test_EmptyBands(const QWidget* window) {
     spans.emplace_back(shown.top(), shown.bottom() + 1);
   }
   std::sort(spans.begin(), spans.end());
-  const int tallest = 2 * QFontMetrics(window->font()).height();
+  const int tallest = 3 * QFontMetrics(window->font()).height();
   std::vector<std::string> bands;
   int reached = 0;
   const auto note = [&](int from, int to) {

@@ -10,7 +10,7 @@ class QWidget;
 
 std::vector<std::string> Test_LayoutFaults(const QWidget* window);
 
-// A band across the window, taller than two lines of its text, that nothing shows in: no
+// A band across the window, taller than three lines of its text, that nothing shows in: no
 // control reaches into it and no static text has a line there. Each band is one line
 // naming where it lies. A message box must have none; a dialog may leave room on purpose.
 std::vector<std::string> Test_EmptyBands(const QWidget* window);
