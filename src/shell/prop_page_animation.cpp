@@ -138,10 +138,17 @@ PropAnimationPage::PropAnimationPage(DlgControl* controls, GObj target, FGXPropP
   m_directionButton->m_firstItemId = kAnimDirectionFirstItem;
 
   // The keyboard moves through the roots too; a row the page sets itself is no choice.
-  if (auto* list = qobject_cast<QListWidget*>(controlById(kAnimID_Roots)))
+  if (auto* list = qobject_cast<QListWidget*>(controlById(kAnimID_Roots))) {
     QObject::connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
       if (!m_refilling && row >= 0) OnRootChosen(row);
     });
+    // A root's sentence is read whole: it wraps at the list's width instead of running off
+    // to the right.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setResizeMode(QListView::Adjust);
+  }
   // The controls are filled, and the selected root flashes, once the page comes up.
   m_shownExtent = GetExtentControl();
 }
