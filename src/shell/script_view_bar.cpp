@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -287,6 +288,30 @@ void CScriptView::ApplyStepSizes() {
   m_pStepList->Fill(m_statementCount);
   bar->setValue(top);
   m_pStepList->viewport()->update();
+  // Once the rows and the view's layout have settled; several refills in a row fit once.
+  if (!m_fitPending) {
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] { FitRowsInWidth(); });
+  }
+}
+
+void CScriptView::FitRowsInWidth() {
+  m_fitPending = false;
+  // A floating view widens so that its steps read whole, as far as its screen allows and
+  // never beyond two thirds of it; the list scrolls sideways only past that.
+  if (!isFloating() || m_statementCount == 0) return;
+  const int missing = m_horizontalExtent - m_pStepList->viewport()->width();
+  if (missing <= 0) return;
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!shown) return;
+  const QRect room = shown->availableGeometry();
+  const int frame = frameGeometry().width() - width();
+  const int wanted = std::min(width() + missing, room.width() * 2 / 3 - frame);
+  if (wanted <= width()) return;
+  resize(wanted, height());
+  // A view that would now reach past the screen's right edge moves left instead.
+  const int over = frameGeometry().right() - room.right();
+  if (over > 0) move(std::max(room.left(), frameGeometry().left() - over), frameGeometry().top());
 }
 
 std::array<int32_t, 2> CScriptView::CalculateStepSize(int32_t row) const {

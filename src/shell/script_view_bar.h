@@ -71,6 +71,8 @@ class CScriptView : public QDockWidget, public Win_ControlHost, public Port_Scri
   int32_t StatementCount() const { return m_statementCount; }
   // The measured size of a row (0-based); {0, 0} with a warning past the last row.
   std::array<int32_t, 2> CalculateStepSize(int32_t row) const;
+  // A floating view widens to show its widest step whole, within its screen.
+  void FitRowsInWidth();
   // The width every row takes: the widest statement and a margin.
   int32_t HorizontalExtent() const { return m_horizontalExtent; }
   // Draws row item.itemId of the step list.
@@ -122,6 +124,7 @@ class CScriptView : public QDockWidget, public Win_ControlHost, public Port_Scri
   QSize m_defaultSize;
   int32_t m_statementCount = 0;
   int32_t m_horizontalExtent = 20;
+  bool m_fitPending = false;  // a widening to the rows is due
   MFS_Style m_textStyle{};
   QTimer* m_timer = nullptr;
   int32_t m_boldStatement = 0;

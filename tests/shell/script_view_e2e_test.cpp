@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -83,19 +84,24 @@ TEST(ScriptViewE2E, TheShownToolStepsThroughItsButtonAndMarksItsRows) {
     EXPECT_EQ(rows.pixelColor(done.left() + 3, done.center().y()), QColor(153, 204, 255));
     EXPECT_EQ(rows.pixelColor(current.left() + 30, current.top() + 1), QColor(255, 128, 128));
 
-    // The floating view resizes from its bottom-right corner in both directions, and no
-    // drag makes it smaller than its template.
+    // The floating view came up wide enough to show its steps whole.
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "no step runs past the list";
+
+    // It resizes from its bottom-right corner in both directions, and no drag makes it
+    // smaller than its template.
+    const auto dragCorner = [view](QPoint by) {
+      const QPoint corner = view->mapFromGlobal(view->frameGeometry().bottomRight());
+      QTest::mousePress(view, Qt::LeftButton, {}, corner);
+      QTest::mouseMove(view, corner + by / 2);
+      QTest::mouseMove(view, corner + by);
+      QTest::mouseRelease(view, Qt::LeftButton, {}, corner + by);
+    };
+    dragCorner(QPoint(-600, -600));
     const QSize minimum = view->frameGeometry().size();
-    const QPoint corner = view->mapFromGlobal(view->frameGeometry().bottomRight());
-    QTest::mousePress(view, Qt::LeftButton, {}, corner);
-    QTest::mouseMove(view, corner + QPoint(15, 10));
-    QTest::mouseMove(view, corner + QPoint(30, 20));
-    QTest::mouseRelease(view, Qt::LeftButton, {}, corner + QPoint(30, 20));
+    EXPECT_EQ(view->widget()->size(), view->widget()->minimumSize());
+    dragCorner(QPoint(30, 20));
     EXPECT_EQ(view->frameGeometry().size(), minimum + QSize(30, 20));
-    const QPoint grown = view->mapFromGlobal(view->frameGeometry().bottomRight());
-    QTest::mousePress(view, Qt::LeftButton, {}, grown);
-    QTest::mouseMove(view, grown - QPoint(300, 300));
-    QTest::mouseRelease(view, Qt::LeftButton, {}, grown - QPoint(300, 300));
+    dragCorner(QPoint(-300, -300));
     EXPECT_EQ(view->frameGeometry().size(), minimum);
 
     const char* path = std::getenv("DRAFTON_SCREENSHOT");
