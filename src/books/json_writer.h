@@ -30,6 +30,17 @@ struct JSONSavedState {
   JSONSavedState* savedLink;
 };
 
+// Keeps the first error of a chain of writer calls (r << JSON_WriteKey(...) << ...): the
+// calls of a chain all run, and the code of the first that failed is the chain's.
+struct JSONResult {
+  int32_t code = 0;
+  JSONResult& operator<<(int32_t e) {
+    if (code == 0) code = e;
+    return *this;
+  }
+  bool ok() const { return code == 0; }
+};
+
 // JSON_Container kinds.
 constexpr int32_t kJSON_BeginObject = 0;
 constexpr int32_t kJSON_BeginArray = 1;

@@ -87,16 +87,6 @@ constexpr int32_t kErrBadTool = 204;
 constexpr int32_t kNameUnits = 256;
 constexpr int32_t kDebugLock_WebExport = 1;
 
-// Chains writer calls: the first error stops the rest.
-struct Result {
-  int32_t code = 0;
-  Result& operator<<(int32_t e) {
-    if (!code) code = e;
-    return *this;
-  }
-  bool ok() const { return code == 0; }
-};
-
 // Makes the page current for the scope and restores the previous one.
 class CurrentPage {
  public:
@@ -193,7 +183,7 @@ int32_t WriteColorableComponents(JSONWriter* w, const SketchPrefs& prefs) {
   OS_SetDefaultPreferenceColors(defaults);
   JSONSavedState all{};
   JSON_Container(w, &all, "colorableComponents", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   for (int32_t i = 0; i < kSketchColorSlots && r.ok(); ++i) {
     const OS_Color color = prefs.colors[i];
     const bool write = i == kBackgroundSlot ? (color & 0xFFFFFF) != 0xFFFFFF : !OS_ColorsEqual(color, defaults[i]);
@@ -213,7 +203,7 @@ int32_t WriteColorableComponents(JSONWriter* w, const SketchPrefs& prefs) {
 int32_t WriteTextTypes(JSONWriter* w, const SketchPrefs& prefs) {
   JSONSavedState types{};
   JSON_Container(w, &types, "textTypes", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   for (int32_t i = 0; i < 6 && r.ok(); ++i) {
     const TextTypeDefault& t = kTextTypes[i];
     MFS_Style base{};
@@ -239,7 +229,7 @@ int32_t WriteTextTypes(JSONWriter* w, const SketchPrefs& prefs) {
 
 int32_t WritePreferences(JSONWriter* w, const SketchPrefs& prefs, bool scrollLimited) {
   JSONSavedState all{}, units{}, precision{}, text{};
-  Result r;
+  JSONResult r;
   JSON_Container(w, &all, "preferences", kJSON_BeginObject);
   JSON_Container(w, &units, "units", kJSON_BeginObject);
   if (prefs.distanceUnit >= 0 && prefs.distanceUnit < 3)
@@ -276,7 +266,7 @@ int32_t WritePreferences(JSONWriter* w, const SketchPrefs& prefs, bool scrollLim
 int32_t WriteRect(JSONWriter* w, int32_t top, int32_t left, int32_t bottom, int32_t right) {
   JSONSavedState rect{};
   JSON_Container(w, &rect, "sketchRect", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   r << JSON_WriteIntegerItem(w, "top", top);
   if (r.ok()) r << JSON_WriteIntegerItem(w, "left", left);
   if (r.ok()) r << JSON_WriteIntegerItem(w, "bottom", bottom);
@@ -288,7 +278,7 @@ int32_t WriteRect(JSONWriter* w, int32_t top, int32_t left, int32_t bottom, int3
 // One element of "pages". A page of none is the blank page of a book that has only tools:
 // an empty page of the book's window size with the preferences of a new page.
 int32_t WritePage(JSONWriter* w, WebExportContext* c, Sketch* page) {
-  Result r;
+  JSONResult r;
   r << JSON_BeginItem(w);
   JSONSavedState element{}, metadata{};
   JSON_Container(w, &element, nullptr, kJSON_BeginObject);
@@ -323,7 +313,7 @@ int32_t WritePage(JSONWriter* w, WebExportContext* c, Sketch* page) {
 int32_t WritePages(JSONWriter* w, WebExportContext* c) {
   JSONSavedState pages{};
   JSON_Container(w, &pages, "pages", kJSON_BeginArray);
-  Result r;
+  JSONResult r;
   for (int32_t i = 0; i < c->pageCount && r.ok(); ++i) {
     Sketch* page = Book_Sketch(c->book, c->pageList[i]);
     CurrentPage current(page);
@@ -348,7 +338,7 @@ int32_t WriteTool(JSONWriter* w, WebExportContext* c, const ToolRecord& tool) {
     std::fprintf(stderr, "Tool '%s' contains no givens.\n", name.c_str());
     return kErrBadTool;
   }
-  Result r;
+  JSONResult r;
   r << JSON_BeginItem(w);
   JSONSavedState element{}, metadata{};
   JSON_Container(w, &element, nullptr, kJSON_BeginObject);
@@ -378,7 +368,7 @@ int32_t WriteAuthorPreferences(JSONWriter* w, Sketch* page) {
   CurrentPage current(page);
   JSONSavedState all{};
   JSON_Container(w, &all, "authorPreferences", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   for (GObj g = page->objectListHead; g && r.ok(); g = GObj_Deref(g)->nextInSketch) {
     const GObjRecord* rec = GObj_Deref(g);
     if (rec->kind != TextKind || GObjKind_Row(rec->kind).textType != kTextType_Caption) continue;
@@ -412,7 +402,7 @@ int32_t WriteAuthorPreferences(JSONWriter* w, Sketch* page) {
 int32_t WriteMetadata(JSONWriter* w, WebExportContext* c) {
   JSONSavedState metadata{};
   JSON_Container(w, &metadata, "metadata", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   r << JSON_WriteIntegerItem(w, "width", c->book->windowSize.width);
   if (r.ok()) r << JSON_WriteIntegerItem(w, "height", c->book->windowSize.height);
   if (r.ok()) r << JSON_WriteStringItem(w, "nmb-version", kViewerVersion);
@@ -467,7 +457,7 @@ int32_t WritePicture(void* user, const void* picture, int32_t) {
   PictureWriting* p = static_cast<PictureWriting*>(user);
   JSONWriter* w = p->writer;
   const PictureBlob* blob = static_cast<const PictureBlob*>(picture);
-  Result r;
+  JSONResult r;
   r << JSON_BeginItem(w);
   JSONSavedState entry{};
   JSON_Container(w, &entry, nullptr, kJSON_BeginObject);
@@ -484,7 +474,7 @@ int32_t WritePicture(void* user, const void* picture, int32_t) {
 int32_t WriteResources(JSONWriter* w) {
   JSONSavedState resources{}, pictures{}, fonts{};
   JSON_Container(w, &resources, "resources", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   JSON_Container(w, &pictures, "pictures", kJSON_BeginArray);
   PictureWriting writing{w, 0};
   PictureIO_ForEachPicture(WritePicture, &writing);
@@ -608,7 +598,7 @@ int32_t saveAsJSON(StreamID stream, Book* book, int32_t pageIndex, const char16_
   w.streamID = stream;
   w.context = &context;
   JSONSavedState outer{}, toolArray{};
-  Result r;
+  JSONResult r;
   JSON_Container(&w, &outer, nullptr, kJSON_BeginObject);
   r << WriteMetadata(&w, &context);
   if (r.ok()) r << WriteResources(&w);

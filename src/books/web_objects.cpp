@@ -83,16 +83,6 @@ constexpr int32_t kRootCells = 8;
 
 WebExportContext* Context(const JSONWriter* w) { return static_cast<WebExportContext*>(w->context); }
 
-// Stops at the first failing write and keeps its code.
-struct Result {
-  int32_t code = 0;
-  bool ok() const { return code == 0; }
-  Result& operator<<(int32_t e) {
-    if (code == 0) code = e;
-    return *this;
-  }
-};
-
 int32_t ParentCount(const GObjRecord* rec) {
   WebShortType length = 0;
   Web_GetThreadLength(rec->parents, &length);
@@ -270,7 +260,7 @@ int32_t WritePathValue(JSONWriter* w, GObj gobj, const WebParameter& p, DataCurs
   if (!data->Take(row->characteristicCells, &cells) || !row->GetUserValueFromCharacteristic) return 0;
   const double value = row->GetUserValueFromCharacteristic(path, cells);
   if (Path_GetPathClass(path) == kPathKind_Polygon && row->characteristicCells > 2) {
-    Result r;
+    JSONResult r;
     r << JSON_WriteIntegerItem(w, "baseVertex", static_cast<int32_t>(cells[2] & 0xFFFF));
     r << JSON_WriteDoubleItem(w, "baseValue", value);
     return r.code;
@@ -290,7 +280,7 @@ int32_t WriteParameter(JSONWriter* w, GObj gobj, const WebParameter& p, DataCurs
     case kWebParam_Vector: {
       if (!data->Doubles(6, v)) return 0;
       JSONSavedState vector{};
-      Result r;
+      JSONResult r;
       JSON_Container(w, &vector, p.name, kJSON_BeginObject);
       r << JSON_WriteDoubleItem(w, "x", v[0]);
       if (r.ok()) r << JSON_WriteDoubleItem(w, "y", -v[3]);
@@ -301,7 +291,7 @@ int32_t WriteParameter(JSONWriter* w, GObj gobj, const WebParameter& p, DataCurs
       const WebCell* c = nullptr;
       if (!data->Take(1, &c)) return 0;
       const uint32_t range = c[0] & 0xF, model = (c[0] >> 4) & 0xF;
-      Result r;
+      JSONResult r;
       if (range < 3) r << JSON_WriteStringItem(w, "colorRange", kColorRanges[range]);
       if (r.ok() && model <= 4) r << JSON_WriteStringItem(w, "colorModel", kColorModels[model]);
       return r.code;
@@ -321,14 +311,14 @@ int32_t WriteParents(JSONWriter* w, GObj gobj, const WebConstructionRow* row, ui
   const int32_t n = ParentCount(rec);
   const int32_t relation = rec->relation;
   if (n == 0 && (row->id == 85 || row->id == 56)) {
-    Result r;
+    JSONResult r;
     r << JSON_BeginKeyedItem(w, "parents");
     r << JSON_WriteRaw(w, "{}");
     return r.code;
   }
   JSONSavedState parents{};
   JSON_Container(w, &parents, "parents", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   char key[48];
   if (rec->kind == MapKind) {
     const MapKindData* m = Map_Data(gobj);
@@ -374,7 +364,7 @@ int32_t WriteParents(JSONWriter* w, GObj gobj, const WebConstructionRow* row, ui
 
 int32_t WriteLoc(JSONWriter* w, double x, double y) {
   JSONSavedState loc{};
-  Result r;
+  JSONResult r;
   JSON_Container(w, &loc, "loc", kJSON_BeginObject);
   r << JSON_WriteDoubleItem(w, "x", x);
   if (r.ok()) r << JSON_WriteDoubleItem(w, "y", y);
@@ -391,7 +381,7 @@ int32_t WriteGeom(JSONWriter* w, GObj gobj) {
     dy = -gSketch->header.windowFrame.top;
   }
   JSONSavedState geom{};
-  Result r;
+  JSONResult r;
   JSON_Container(w, &geom, "geom", kJSON_BeginObject);
   if (rec->kind == PointKind) {
     const DPoint p = Point_Data(gobj)->location;
@@ -423,7 +413,7 @@ int32_t WriteExpressionItems(JSONWriter* w, GObj gobj) {
   const ExpressionKindData* e = Expression_Data(gobj);
   const int32_t type = e->exprType;
   if (type < 0 || type > UniMeasure_ExprType) return 0;
-  Result r;
+  JSONResult r;
   r << JSON_WriteStringItem(w, "expressionType", kExpressionTypes[type]);
   char16_t name[256] = {}, dependent[256] = {}, independent[256] = {};
   if (type != UniMeasure_ExprType) {
@@ -486,7 +476,7 @@ int32_t WriteLabel(JSONWriter* w, GObj gobj, Role role, RoleLabel* roleLabel) {
 
 int32_t WriteToolCoordSys(JSONWriter* w, GObj system) {
   WebExportContext* c = Context(w);
-  Result r;
+  JSONResult r;
   r << JSON_WriteStringItem(w, "toolRole", "assumed");
   r << JSON_WriteStringItem(w, "genus", GenusName(GObj_Deref(system)->genus));
   const int32_t form = CoordSys_Data(system)->gridForm;
@@ -575,7 +565,7 @@ int32_t output_gobj_constraint(JSONWriter* w, GObj gobj) {
   if (rec->relation == OnPath_C && ParentCount(rec) > 0 &&
       Path_GetPathClass(GObj_RecordParent(rec, 0)) == kPathKind_Polygon)
     name = "PointOnPolygonEdge";
-  Result r;
+  JSONResult r;
   if (flags & kWebRow_Parents) r << WriteParents(w, gobj, row, flags);
   if (r.ok() && row->parameters[0].type != kWebParam_None) {
     WebShortType length = 0;
@@ -629,7 +619,7 @@ int32_t output_gobj(JSONWriter* w, GObj gobj) {
   std::snprintf(key, sizeof key, "%d", static_cast<int>(WebExport_ExportNumber(gobj)));
   JSONSavedState entry{};
   JSON_Container(w, &entry, key, kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   const bool toolMode = c && c->toolMode;
   if (toolMode && IsToolCoordSys(c, gobj)) {
     r << WriteToolCoordSys(w, gobj);
@@ -689,7 +679,7 @@ namespace {
 
 int32_t WriteCommonButtonItems(JSONWriter* w, GObj button, const char* name, const char16_t* const* messages,
                                int32_t count) {
-  Result r;
+  JSONResult r;
   r << JSON_WriteStringItem(w, "constraint", name);
   JSONSavedState list{};
   JSON_Container(w, &list, "messages", kJSON_BeginArray);
@@ -710,7 +700,7 @@ int32_t WriteAnimateItems(JSONWriter* w, GObj button) {
   const int32_t n = ParentCount(rec);
   JSONSavedState states{};
   JSON_Container(w, &states, "animationStates", kJSON_BeginArray);
-  Result r;
+  JSONResult r;
   for (int32_t i = 0; i < n && r.ok(); ++i) {
     // Root options past the data thread's end are not there to read.
     if (!cells || (i + 1) * kRootCells > length) break;
@@ -742,7 +732,7 @@ int32_t WriteLinkPageItems(JSONWriter* w, GObj button) {
   int32_t index = -1;
   Sketch* target = Book_GetSketchByPageID(book, static_cast<int16_t>(d->target), &index);
   if (!target) return 0;
-  Result r;
+  JSONResult r;
   if (c && c->pageList) {
     for (int32_t i = 0; i < c->pageCount; ++i)
       if (c->pageList[i] == index) {
@@ -780,7 +770,7 @@ int32_t output_togglebutton(JSONWriter* w, GObj button) {
   Action_ShowHide_LabelForMode(button, first, autostart, a, kLabelUnits);
   Action_ShowHide_LabelForMode(button, second, autostart, b, kLabelUnits);
   const char16_t* messages[2] = {a, b};
-  Result r;
+  JSONResult r;
   r << WriteCommonButtonItems(w, button, name, messages, 2);
   if (r.ok() && (d->flags & kButtonFlag_Fade)) r << JSON_WriteBoolItem(w, "fade", 1);
   return r.code;
@@ -804,7 +794,7 @@ int32_t WebExport_WriteButtonItems(JSONWriter* w, GObj button) {
   const char* name = type == kButton_Presentation
                          ? (sequential ? "ActionButtonPresentSequentially" : "ActionButtonPresentSimultaneously")
                          : kNames[type];
-  Result r;
+  JSONResult r;
   r << WriteCommonButtonItems(w, button, name, &message, 1);
   if (!r.ok()) return r.code;
   switch (type) {
@@ -854,7 +844,7 @@ int32_t WebExport_WriteSamplerItems(JSONWriter* w, GObj sampler) {
       high = row->getUserValueFromParameter(path, high);
     }
   }
-  Result r;
+  JSONResult r;
   r << JSON_WriteIntegerItem(w, "numSamples", s->sampleCount);
   r << JSON_WriteBoolItem(w, "isDiscrete", s->discrete);
   r << JSON_WriteBoolItem(w, "showEndpoints", s->domainArrowheads);
@@ -872,7 +862,7 @@ int32_t WebExport_WriteTableItems(JSONWriter* w, GObj table) {
   const int32_t last = t->dynamicPreviewing ? t->rowsUsed - 1 : t->rowsUsed;
   JSONSavedState rows{};
   JSON_Container(w, &rows, "rows", kJSON_BeginArray);
-  Result r;
+  JSONResult r;
   for (int32_t row = 2; row < last && r.ok(); ++row) {
     r << JSON_BeginItem(w);
     JSONSavedState cells{};
@@ -923,7 +913,7 @@ int32_t WebExport_WritePageObjects(JSONWriter* w, Sketch* page) {
   }
   JSONSavedState objects{};
   JSON_Container(w, &objects, "objects", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   for (GObj g = page->objectListHead; g && r.ok(); g = GObj_Deref(g)->nextInSketch) r << output_gobj(w, g);
   r << JSON_Container(w, &objects, "objects", kJSON_EndObject);
   if (c) {

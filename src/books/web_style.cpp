@@ -61,16 +61,6 @@ constexpr int32_t kDefaultStyleIndex = 2;  // the middle point style and line wi
 constexpr float kAngleMarkerDefaultOpacity = 0.24998855590820312f;
 constexpr float kInteriorDefaultOpacity = 0.49999237060546875f;
 
-// Chains writer calls: the first error stops the rest.
-struct Result {
-  int32_t code = 0;
-  Result& operator<<(int32_t e) {
-    if (!code) code = e;
-    return *this;
-  }
-  bool ok() const { return code == 0; }
-};
-
 bool ToolMode(const JSONWriter* writer) {
   const WebExportContext* context = WebExport_ContextOf(writer);
   return context && context->toolMode;
@@ -84,7 +74,7 @@ int32_t WriteEnumItem(JSONWriter* w, const char* key, int32_t value, const char*
 }
 
 int32_t WriteColorItem(JSONWriter* w, const char* key, OS_Color color) {
-  Result r;
+  JSONResult r;
   r << JSON_BeginKeyedItem(w, key);
   if (r.ok()) r << WebExport_WriteColor(w, color, 1);
   return r.code;
@@ -132,7 +122,7 @@ bool DiffersFromPageColor(GObj gobj, const GObjRecord* rec, const GObjKindRecord
 int32_t WritePointStyle(JSONWriter* w, const GObjRecord* rec, bool toolMode) {
   const PointStyleMetrics& m = PointStyleMetrics_Row(rec->pointStyle);
   const bool notDefault = toolMode || rec->pointStyle != kDefaultStyleIndex;
-  Result r;
+  JSONResult r;
   switch (rec->kind) {
     case AngleMarkerKind:
       if (notDefault) r << JSON_WriteDoubleItem(w, "inner-radius", m.innerRadius);
@@ -169,7 +159,7 @@ bool LabelAsksAutostart(GObj button) {
 
 // The items only particular kinds carry, after the point and line styles.
 int32_t WriteKindItems(JSONWriter* w, GObj gobj, const GObjRecord* rec) {
-  Result r;
+  JSONResult r;
   if (rec->kind == PathMarkerKind) {
     const PathMarkerDefinition& d = PathMarker_Data(gobj)->def;
     if (d.style >= 0 && d.style < 4) r << JSON_WriteStringItem(w, "tick-mark-style", kTickMarkStyles[d.style]);
@@ -224,7 +214,7 @@ int32_t output_MFSStyle(JSONWriter* writer, const MFS_Style* style, const MFS_St
     const int16_t value = style->attr[attribute];
     return value != 0 && (toolMode || !defaultStyle || value != defaultStyle->attr[attribute]);
   };
-  Result r;
+  JSONResult r;
   if (wanted(kMFSStyle_Font)) r << WriteFontFamily(writer, style->attr[kMFSStyle_Font], defaultFontName);
   if (r.ok() && wanted(kMFSStyle_Size)) r << JSON_WriteIntegerItem(writer, "font-size", style->attr[kMFSStyle_Size]);
   if (r.ok() && wanted(kMFSStyle_Weight))
@@ -262,7 +252,7 @@ int32_t WebExport_WriteStyle(JSONWriter* writer, GObj gobj) {
   const bool text = IsTextKind(rec->kind);
   JSONSavedState style{};
   JSON_Container(writer, &style, "style", kJSON_BeginObject);
-  Result r;
+  JSONResult r;
   if (rec->hidden) r << JSON_WriteBoolItem(writer, "hidden", 1);
   if (r.ok() && !rec->arrowSelectable) r << JSON_WriteBoolItem(writer, "selectable", 0);
   if (r.ok() && rec->traced) r << JSON_WriteBoolItem(writer, "traced", 1);
