@@ -367,12 +367,7 @@ void UIC_BringToFrontOrSendToBack_actionProc(int32_t argument) {
     do {
       const GObj next = front ? GObj_Deref(g)->nextInLayer : GObj_Deref(g)->prevInLayer;
       if (GObj_IsSelected(g)) {
-        GObj_Deref(g)->chainLink = kNullMemRef;
-        if (tail)
-          GObj_Deref(tail)->chainLink = g;
-        else
-          chain = g;
-        tail = g;
+        GObj_AppendToChain(g, &chain, &tail);
       }
       g = next;
     } while (g && g != start && g != kGObjUnlinked);

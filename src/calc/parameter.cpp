@@ -426,12 +426,7 @@ void Param_ApplyKeyboardIncrementToSelectedParams(int32_t up) {
       int32_t newRoot = 0;
       if (motion && Motion_start(motion, kNullMemRef, &newRoot) == 0 && newRoot) started = true;
     }
-    GObj_Deref(g)->chainLink = kNullMemRef;
-    if (tail)
-      GObj_Deref(tail)->chainLink = g;
-    else
-      head = g;
-    tail = g;
+    GObj_AppendToChain(g, &head, &tail);
     ++listed;
   }
   Web_DisposeThread(&selection);

@@ -204,12 +204,7 @@ bool RegisterNewParamsStep() {
   int32_t chained = 0;
   for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
     if (!Role_IsMarked(kRole_Calculate, g)) continue;
-    GObj_Deref(g)->chainLink = kNullMemRef;
-    if (tail)
-      GObj_Deref(tail)->chainLink = g;
-    else
-      head = g;
-    tail = g;
+    GObj_AppendToChain(g, &head, &tail);
     ++chained;
   }
   Porvane_Assert(chained == count, 2, "CalcOrFunction_EditExpressionAllowingUndo() miscounted available NewParams!");

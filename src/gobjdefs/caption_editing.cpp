@@ -185,12 +185,7 @@ MemRef QueueBlink(GObj target) {
   const auto add = [&](GObj g) {
     for (GObj c = first; c; c = GObj_Deref(c)->chainLink)
       if (c == g) return;
-    GObj_Deref(g)->chainLink = kNullMemRef;
-    if (last)
-      GObj_Deref(last)->chainLink = g;
-    else
-      first = g;
-    last = g;
+    GObj_AppendToChain(g, &first, &last);
   };
   if (IsShowHideButton(target)) {
     WebShortType n = 0;

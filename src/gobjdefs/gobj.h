@@ -136,6 +136,16 @@ inline const T* GObj_RecordData(const GObjRecord* rec) {
 inline void* GObj_ShoutData(GObj gobj) { return reinterpret_cast<void*>(static_cast<uintptr_t>(gobj)); }
 // Whether the object is in its sketch's object list.
 inline bool GObj_IsListed(const GObjRecord* rec) { return rec->prevInSketch != kGObjUnlinked; }
+// Appends the object to the chain from *first to *last (through chainLink; the caller holds
+// debug lock 0): the object ends the chain, and starts it when the chain is empty.
+inline void GObj_AppendToChain(GObj gobj, GObj* first, GObj* last) {
+  GObj_Deref(gobj)->chainLink = kNullMemRef;
+  if (*first)
+    GObj_Deref(*last)->chainLink = gobj;
+  else
+    *first = gobj;
+  *last = gobj;
+}
 // The parent at the index, or none when the object has fewer parents.
 inline GObj GObj_RecordParent(const GObjRecord* rec, int32_t index) {
   WebShortType count = 0;

@@ -271,12 +271,7 @@ void Collect(GObj g, int32_t show, GObj* head, GObj* tail, int32_t* count) {
   if ((hidden != 0) != (show != 0)) return;
   for (GObj c = *head; c; c = GObj_Deref(c)->chainLink)
     if (c == g) return;
-  GObj_Deref(g)->chainLink = kNullMemRef;
-  if (*tail)
-    GObj_Deref(*tail)->chainLink = g;
-  else
-    *head = g;
-  *tail = g;
+  GObj_AppendToChain(g, head, tail);
   ++*count;
 }
 

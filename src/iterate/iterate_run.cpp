@@ -230,12 +230,7 @@ void RecordUndo(GObj map) {
   Assert_Lock(0, "iterate: iterMap_construct");
   GObj first = kNullMemRef, last = kNullMemRef;
   const auto append = [&first, &last](GObj g) {
-    GObj_Deref(g)->chainLink = kNullMemRef;
-    if (last)
-      GObj_Deref(last)->chainLink = g;
-    else
-      first = g;
-    last = g;
+    GObj_AppendToChain(g, &first, &last);
   };
   const WebThread children = GObj_Deref(map)->children;
   for (int32_t c = 0; c < ThreadLength(children); ++c) append(Cell(children, c));
@@ -478,12 +473,7 @@ GObj GetPreImageAffectList(GObj first, GObj* conflicting, int32_t* count) {
       return kNullMemRef;
     }
     rec->stamp = stamp;
-    rec->chainLink = kNullMemRef;
-    if (tail)
-      GObj_Deref(tail)->chainLink = g;
-    else
-      head = g;
-    tail = g;
+    GObj_AppendToChain(g, &head, &tail);
     ++*count;
   }
   return head;

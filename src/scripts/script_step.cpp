@@ -257,12 +257,7 @@ void StopStepping(int hide, int reselect, int disposal) {
         const GObj sobj = Script_GetSObj(gViewedScript, i);
         if (!cell->object || cell->flags == kMatchFlag_Existed || !GObj_Deref(sobj)->hidden) continue;
         if (!GObj_IsListed(GObj_Deref(cell->object))) continue;  // its creation was undone
-        GObj_Deref(cell->object)->chainLink = kNullMemRef;
-        if (last)
-          GObj_Deref(last)->chainLink = cell->object;
-        else
-          first = cell->object;
-        last = cell->object;
+        GObj_AppendToChain(cell->object, &first, &last);
         genus = genus == 0 || genus == GObj_Deref(cell->object)->genus ? GObj_Deref(cell->object)->genus : -1;
       }
       if (first) {

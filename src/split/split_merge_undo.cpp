@@ -217,12 +217,7 @@ int32_t SplitMerge_PerformRecords(int32_t undo, const MergeRecord* records, int3
     GObj_Deref(target)->stamp = stamp;
     Polygon_UpdateImageGenera(target);
     Label_UpdateDependents(target);
-    GObj_Deref(target)->chainLink = kNullMemRef;
-    if (tail)
-      GObj_Deref(tail)->chainLink = target;
-    else
-      head = target;
-    tail = target;
+    GObj_AppendToChain(target, &head, &tail);
   }
   RecomputeChain(head);
   Assert_Unlock(0);
@@ -341,12 +336,7 @@ void UndoReverseGObjs(uint32_t size, const uint8_t* data) {
     const GObj g = Undo_AtomGObj(data, i);
     ReverseGObj(g);
     if (!Listed(g)) continue;
-    GObj_Deref(g)->chainLink = kNullMemRef;
-    if (tail)
-      GObj_Deref(tail)->chainLink = g;
-    else
-      head = g;
-    tail = g;
+    GObj_AppendToChain(g, &head, &tail);
   }
   RecomputeChain(head);
   Assert_Unlock(0);

@@ -236,12 +236,7 @@ void Undo_DeleteGObjAndChildrenAndPossiblyParents(GObj gobj, GObj* first, GObj* 
   }
   if (!IsListed(gobj)) return;
   RemoveGObjFromSketch(gobj, kUndoState_Deleted);
-  GObj_Deref(gobj)->chainLink = kNullMemRef;
-  if (*first)
-    GObj_Deref(*last)->chainLink = gobj;
-  else
-    *first = gobj;
-  *last = gobj;
+  GObj_AppendToChain(gobj, first, last);
 
   const uint32_t rule = Constraint_Row(GObj_Deref(gobj)->relation).flags & kConstraintFlag_ParentalDeletionMask;
   const WebShortType parents = ThreadLength(GObj_Deref(gobj)->parents);
