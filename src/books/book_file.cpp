@@ -15,6 +15,7 @@
 #include "books/prefs.h"
 #include "books/sketch_body.h"
 #include "gobjdefs/action_kind.h"
+#include "porvane/memory/gmem_refusals.h"
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_books.h"
@@ -639,6 +640,9 @@ int32_t LoadInternal(StreamID stream, Book* book, int32_t* outOpenAsCopy, void* 
   Porvane_Assert(*outMessage == kNullMemRef, 2, "Book:LoadInternal() not expecting to find an error already assigned.");
   ReadCounts counts;
   *outOpenAsCopy = 0;
+  // Memory refused while the book is read makes it something other than the file, whatever
+  // the step that met the refusal made of it; only the progress display may do without.
+  uint32_t refusals = GMem_GetRefusalCount();
   PictureIO_Open();
   ArchiveVersionInfo info{};
   int32_t componentCount = 0, activePage = 0;
@@ -648,13 +652,17 @@ int32_t LoadInternal(StreamID stream, Book* book, int32_t* outOpenAsCopy, void* 
   if ((single && toolsOnly) || (result != 0 && !single && result != kFileErr_NewerData &&
                                 result != kFileErr_TooOldToShare)) {
     PictureIO_Close();
+    if (GMem_GetRefusalCount() != refusals) File_AccumulateError(&result, kFileErr_Memory);
     return result;
   }
   uint32_t length = 0;
   MemRef tracker = kNullMemRef;
-  if (StreamGetLength(stream, &length) == 0)
+  if (StreamGetLength(stream, &length) == 0) {
+    const uint32_t beforeTracker = GMem_GetRefusalCount();
     OS_CommenceUserDelayTracking(toolsOnly ? kUserDelay_PreparingTools : kUserDelay_Opening,
                                  static_cast<int32_t>(length / 16), 0, &tracker);
+    refusals += GMem_GetRefusalCount() - beforeTracker;
+  }
   if (info.characterEncoding == 0) info.characterEncoding = DetectEncodingFromBuildString(stream);
   if (info.fileVersion < 5 && gPrefs.encodingOverride) info.characterEncoding = gPrefs.oldDocumentEncoding;
   if (!OS_TextConvert_IsLocallySupportedEncoding(info.characterEncoding)) {
@@ -712,6 +720,7 @@ int32_t LoadInternal(StreamID stream, Book* book, int32_t* outOpenAsCopy, void* 
     if (activePage > 0 && activePage < Book_NumSketches(book)) book->activePage = Book_Sketch(book, activePage);
   }
   PictureIO_Close();
+  if (GMem_GetRefusalCount() != refusals) File_AccumulateError(&result, kFileErr_Memory);
   if (!File_ErrorIsFatal(result)) {
     if (!toolsOnly && counts.pages == 0 && counts.tools > 0) {
       result = kFileErr_NoSketches;

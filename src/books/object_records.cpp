@@ -36,6 +36,7 @@
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_fonts.h"
 #include "porvane/dib_block.h"
+#include "porvane/memory/gmem_refusals.h"
 #include "porvane/os/os_pictures.h"
 #include "porvane/web.h"
 #include "sketch/drawing_layers.h"
@@ -567,6 +568,11 @@ int32_t ReadGObjNGArchive(StreamID stream, const ArchiveVersionInfo* info, int32
     File_AccumulateError(&result, call(&toIntrinsic));
   }
   if (!Usable(result)) {
+    // What the kind's record already holds (a text's tree) goes with it.
+    if (const GObjPostAllocInitProc release = GObjKind_Row(kind).postAllocInit) {
+      GMem_LockScope lock(block);
+      release(kNullMemRef, GMem_Deref(block));
+    }
     GMem_DisposeHandle(block);
     // An archiver's refusal of its bytes leaves the object out; the document goes on.
     return result == kFileErr_Memory ? result : kFileErr_UnknownObject;
@@ -843,6 +849,7 @@ int32_t ReadOneGObj(StreamID stream, uint32_t saveIndex, const ArchiveVersionInf
     if (archive) GMem_Lock(archive, &wasLocked);
     labelRead = pending.labelled;
     LabelData* label = pending.labelled ? &pending.label : nullptr;
+    const uint32_t refusals = GMem_GetRefusalCount();
     gobj = GObj_CreateWithStyle(&spec, archive ? GMem_Deref(archive) : nullptr, pending.parents, pending.data, label,
                                 &flags, 0);
     if (archive) {
@@ -853,8 +860,10 @@ int32_t ReadOneGObj(StreamID stream, uint32_t saveIndex, const ArchiveVersionInf
     // The creation consumed the threads and the label whatever its outcome.
     pending.parents = pending.data = kEmptyThread;
     pending.labelled = false;
-    // A kind that refuses its data leaves the object out.
-    if (!gobj) File_AccumulateError(&result, kFileErr_UnknownObject);
+    // A kind that refuses its data leaves the object out; a creation that found no memory
+    // fails the read, which must not go on without the object.
+    if (!gobj)
+      File_AccumulateError(&result, GMem_GetRefusalCount() != refusals ? kFileErr_Memory : kFileErr_UnknownObject);
     if (gobj) GObj_Deref(gobj)->color = h.color;
   }
   bool styled = false;

@@ -22,6 +22,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/kind_table.h"
 #include "labels/label_pool.h"
+#include "porvane/memory/gmem_refusals.h"
 #include "porvane/byte_order.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_colors.h"
@@ -654,6 +655,7 @@ int32_t LoadSketchOrScript(StreamID stream, Sketch** outSketch, Book* book, void
   if (info->componentVersion < 0 || info->componentVersion >= kUnsetArchiveVersion || info->fileVersion < 0 ||
       info->fileVersion >= kUnsetArchiveVersion)
     return kFileErr_Malformed;
+  const uint32_t refusals = GMem_GetRefusalCount();
   Sketch* sketch = Sketch_New(0, book);
   if (!sketch) return kFileErr_Memory;
   if (info->fileVersion < 5) sketch->header.prefs.italicLabels = 0;
@@ -685,6 +687,9 @@ int32_t LoadSketchOrScript(StreamID stream, Sketch** outSketch, Book* book, void
     }
   }
   if (!File_ErrorIsFatal(result) && isPage) Sketch_ReconstrainAndRedrawAll(0);
+  // Memory refused anywhere in the read may have changed or left out anything, with or
+  // without a word from the step that met it: such a sketch is not what the stream holds.
+  if (GMem_GetRefusalCount() != refusals) File_AccumulateError(&result, kFileErr_Memory);
   sketch->newGObjSource = savedSource;
   File_EndReadingStream();
   SkFile_FreeBuffer();

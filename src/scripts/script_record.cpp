@@ -47,6 +47,14 @@ MemRef NewOutputArray(int32_t count, const char* tag) {
 
 bool IsUnion(int32_t genus) { return genus >= kFirstMultiGenus && genus < kGenusCount; }
 
+// Whether every genus a member of a union stands for is of the single genus's kind (a
+// single genus: whether it is-a the other). The genus test itself answers no for any union
+// against a single genus, which would make every union member a poor fit.
+bool WhollyIsA(int32_t genus, int32_t single) {
+  if (!IsUnion(genus)) return Genus_IsA(genus, single);
+  return WhollyIsA(gGenusTable[genus].parent, single) && WhollyIsA(gGenusTable[genus].functionalGenus, single);
+}
+
 int32_t ReconcileGenera(int32_t a, int32_t b) {
   if (a == b) return a;
   if (!IsUnion(a) && !IsUnion(b)) {
@@ -65,7 +73,7 @@ int32_t ReconcileGenera(int32_t a, int32_t b) {
   const int32_t both = IsUnion(a) ? a : b;
   if (Genus_IsA(single, both)) return single;
   const int32_t first = gGenusTable[both].parent, second = gGenusTable[both].functionalGenus;
-  const bool firstFits = Genus_IsA(first, single), secondFits = Genus_IsA(second, single);
+  const bool firstFits = WhollyIsA(first, single), secondFits = WhollyIsA(second, single);
   if (firstFits && secondFits) return both;
   if (firstFits) return first;
   if (secondFits) return second;

@@ -6,10 +6,12 @@
 // allocator), the header directly before the data; only gMemMutex changes the list of live
 // blocks, the size classes and the master table's free queue.
 #include "porvane/memory/gmem.h"
+#include "porvane/memory/gmem_refusals.h"
 
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -336,10 +338,21 @@ int GMem_Init(GMemNoMemHandler handler) {
 
 bool GMem_IsInitialized() { return gMemInitialized; }
 
+namespace {
+std::atomic<uint32_t> gMemRefusals{0};
+
+MemRef Refused() {
+  gMemRefusals.fetch_add(1, std::memory_order_relaxed);
+  return kNullMemRef;
+}
+}  // namespace
+
+uint32_t GMem_GetRefusalCount() { return gMemRefusals.load(std::memory_order_relaxed); }
+
 MemRef GMem_NewHandle(uint32_t bytesNeeded, uint16_t flags, const char* tag, int32_t tagIndex) {
   Porvane_Assert(bytesNeeded > 0, 2, "bytesNeeded > 0");
   for (;;) {
-    if (StressFails(tag ? tag : "")) return kNullMemRef;
+    if (StressFails(tag ? tag : "")) return Refused();
     if (bytesNeeded <= UINT32_MAX - 8) {
       MutexHolder hold;
       uint16_t sizeClass = 0;
@@ -350,7 +363,7 @@ MemRef GMem_NewHandle(uint32_t bytesNeeded, uint16_t flags, const char* tag, int
         if (!index) {
           b->sizeClass = sizeClass;
           GiveBack(b);
-          return kNullMemRef;
+          return Refused();
         }
         b->bytesNeeded = bytesNeeded;
         b->data = b + 1;
@@ -370,8 +383,8 @@ MemRef GMem_NewHandle(uint32_t bytesNeeded, uint16_t flags, const char* tag, int
         return b->ref;
       }
     }
-    if (flags & kGMemFlag_NoReserve) return kNullMemRef;
-    if (!ReleaseAReserve()) return kNullMemRef;
+    if (flags & kGMemFlag_NoReserve) return Refused();
+    if (!ReleaseAReserve()) return Refused();
   }
 }
 
@@ -443,8 +456,10 @@ int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
         return 1;
       }
     }
-    if (!mayUseReserve) return 0;
-    if (!ReleaseAReserve()) return 0;
+    if (!mayUseReserve || !ReleaseAReserve()) {
+      Refused();
+      return 0;
+    }
   }
 }
 
