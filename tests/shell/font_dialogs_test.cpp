@@ -35,6 +35,7 @@
 #include "shell/format_bar.h"
 #include "shell/pref_dlg.h"
 #include "support/layout_faults.h"
+#include "support/scratch_menu_bar.h"
 #include "support/sketch_fixture.h"
 
 namespace {
@@ -193,7 +194,9 @@ TEST_F(FontDialogsTest, AnEmptySizeLeavesTheSizeAlone) {
 }
 
 TEST_F(FontDialogsTest, TheColourMenuMarksTheContrastColourAndAColourTouchesOnlyTheColour) {
-  QWidget* previousMenuWindow = std::exchange(gMenuWnd, &main);
+  // A bar of the test's own: one made on the dialog's window would go with the window and
+  // leave the installed bar pointing at nothing for the tests after this one.
+  ScratchMenuBar menus;
   ASSERT_EQ(InstallMacMenuSet(nullptr, 0), 0);
   OS_SetDocumentColorTable(OS_GetDefaultColorTable());
   const OS_Color* colours = OS_GetColorMenuColors();
@@ -222,7 +225,6 @@ TEST_F(FontDialogsTest, TheColourMenuMarksTheContrastColourAndAColourTouchesOnly
       EXPECT_EQ(style.attr[i], before.attr[i]) << i;
     }
   }
-  gMenuWnd = previousMenuWindow;
 }
 
 TEST_F(FontDialogsTest, TheFontListShowsRecentFontsAboveASeparatorThatBringsTheLastFontBack) {
