@@ -344,7 +344,7 @@ TEST_F(ScriptViewBarTest, DroppingAGivenUpAndOnItselfAndEscape) {
     return nullptr;
   });
   QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(2));
-  QTest::mousePress(viewport, Qt::RightButton, {}, RowCentre(2));
+  QTest::mouseClick(viewport, Qt::RightButton, {}, RowCentre(2));
   Port_SetMenuExecHandler(previous);
   EXPECT_EQ(menus, 0);
   EXPECT_TRUE(TestReports_TakeAssertions().empty());
@@ -436,15 +436,15 @@ TEST_F(ScriptViewBarTest, TheStepMenuStoresSolidAsTwoAndShowsItChecked) {
     return solid;
   });
   // Row 4 is "Steps:", row 5 the first step: the segment.
-  QTest::mousePress(List()->viewport(), Qt::RightButton, {}, RowCentre(4));
+  QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCentre(4));
   EXPECT_EQ(menus, 0) << "a header row opens no menu";
-  QTest::mousePress(List()->viewport(), Qt::RightButton, {}, RowCentre(5));
+  QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCentre(5));
   EXPECT_EQ(menus, 1);
   EXPECT_FALSE(solidChecked);
   EXPECT_EQ(GObj_Deref(segment)->stroke, 2);
   EXPECT_EQ(book->modified, 1);
   EXPECT_EQ(view->BoldStatement(), 0);
-  QTest::mousePress(List()->viewport(), Qt::RightButton, {}, RowCentre(5));
+  QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCentre(5));
   Port_SetMenuExecHandler(previous);
   EXPECT_EQ(menus, 2);
   EXPECT_TRUE(solidChecked);
@@ -471,7 +471,7 @@ TEST_F(ScriptViewBarTest, PrintFromTheStepMenuPrintsTheShownScriptOnceTheMenuHas
       if (item->data().toInt() == kStepMenu_Print) return item;
     return nullptr;
   });
-  QTest::mousePress(List()->viewport(), Qt::RightButton, {}, RowCentre(1));
+  QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCentre(1));
   EXPECT_EQ(dialogs, 0);
   QCoreApplication::processEvents();
   Port_SetMenuExecHandler(previousMenu);
@@ -550,7 +550,7 @@ TEST_F(ScriptViewBarTest, EachStepMenuChoiceStoresItsValueAndOnlyStyleChangesMar
           }
       return nullptr;
     });
-    QTest::mousePress(List()->viewport(), Qt::RightButton, {}, RowCentre(5));
+    QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCentre(5));
     Port_SetMenuExecHandler(previous);
     ASSERT_TRUE(found) << c.id;
     if (c.field)
