@@ -46,6 +46,10 @@ void RunFor(int ms) {
   loop.exec();
 }
 
+// Input reaches the widgets at once; what follows it waits for the program's next idle step,
+// which comes every 20 ms at the latest.
+void Settle() { RunFor(25); }
+
 template <class T>
 T* Open() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -122,7 +126,7 @@ class TransformMarksE2E : public ::testing::TestWithParam<Row> {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     bar = qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox));
     ASSERT_NE(bar, nullptr);
-    RunFor(100);
+    Settle();
     sketch = CFGXAppDoc::GetFrontDocument()->GetFrontSketch();
   }
   void TearDown() override {
@@ -139,22 +143,22 @@ class TransformMarksE2E : public ::testing::TestWithParam<Row> {
     QToolButton* button = bar->GetButtonWidget(bar->CommandToIndex(id));
     ASSERT_NE(button, nullptr) << id;
     QTest::mouseClick(button, Qt::LeftButton);
-    RunFor(50);
+    Settle();
   }
   void ClickAt(QPoint at) {
     QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
-    RunFor(60);
+    Settle();
   }
   void DragIn(QPoint from, QPoint to) {
     QWidget* client = Client();
     QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, from);
-    RunFor(40);
+    Settle();
     for (int step = 1; step <= 5; ++step) {
       QTest::mouseMove(client, from + (to - from) * step / 5);
-      RunFor(40);
+      RunFor(5);
     }
     QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, to);
-    RunFor(80);
+    Settle();
   }
   std::vector<GObj> Objects() const {
     ActiveSketch active(sketch);
@@ -175,9 +179,9 @@ class TransformMarksE2E : public ::testing::TestWithParam<Row> {
       if (action->menu() && action->text().remove(QLatin1Char('&')) == menuTitle) title = action;
     ASSERT_NE(title, nullptr) << menuTitle.toStdString();
     QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
-    RunFor(100);
     QMenu* menu = title->menu();
-    ASSERT_TRUE(menu->isVisible()) << menuTitle.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) << menuTitle.toStdString();
+    Settle();
     QAction* chosen = nullptr;
     QStringList texts;
     for (QAction* action : menu->actions()) {
@@ -187,7 +191,8 @@ class TransformMarksE2E : public ::testing::TestWithParam<Row> {
     ASSERT_NE(chosen, nullptr) << item.toStdString() << " among " << texts.join('|').toStdString();
     ASSERT_TRUE(chosen->isEnabled()) << item.toStdString();
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
-    RunFor(200);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000)) << item.toStdString();
+    Settle();
   }
 
   // Drawn with the tools; the tools' own previews are gone once the arrow is chosen, so the
@@ -257,9 +262,9 @@ class TransformMarksE2E : public ::testing::TestWithParam<Row> {
     QWindow* window = frame->windowHandle();
     const QPoint at = Client()->mapTo(frame, Where(name));
     QTest::mouseMove(window, at);
-    RunFor(60);
+    Settle();
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
-    RunFor(100);
+    Settle();
   }
 
   std::map<std::string, GObj> named;
@@ -285,7 +290,7 @@ TEST_P(TransformMarksE2E, TheImageIsWhereTheMathematicsPutsIt) {
             QWidget* control = dialog.controlById(act.control);
             ASSERT_NE(control, nullptr) << act.control;
             QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
-            RunFor(60);
+            Settle();
           } else {
             BackClick(act.object);
           }
