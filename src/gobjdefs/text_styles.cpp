@@ -87,7 +87,10 @@ void StepTreeSizes(MemRef node, int32_t step) {
 void ApplyToText(GObj gobj, int32_t type, const MFS_Style* style, int32_t step) {
   MetaTextData* text = MetaText_Data(gobj);
   if (!text) return;
-  if (step) text->style.attr[kMFSStyle_Size] = GObj_Deref(gobj)->textStyle.attr[kMFSStyle_Size];
+  // The drawn style's size is that of the text that sets none of its own: it steps from
+  // itself, even when the text's parts differ and the object has no one size.
+  int16_t& size = text->style.attr[kMFSStyle_Size];
+  if (step && size > 0) size = static_cast<int16_t>(GObj_IncreaseFontSize(size, step));
   if (!text->root) return;
   OverlayStyle(&text->style, style);
   if (type == kTextType_Caption) {
@@ -145,12 +148,13 @@ void GObj_ApplyTextStyle(GObj gobj, const MFS_Style* style, int32_t step) {
   Sketch_InvalidateGObj(gobj);
   GObjRecord* rec = GObj_Deref(gobj);
   OverlayStyle(&rec->textStyle, style);
-  if (step) {
-    rec->textStyle.attr[kMFSStyle_Size] =
-        static_cast<int16_t>(GObj_IncreaseFontSize(rec->textStyle.attr[kMFSStyle_Size], step));
-  }
   const int32_t type = GObjKind_Row(rec->kind).textType;
-  if (type == kTextType_Caption || type == kTextType_Measure) {
+  const bool text = type == kTextType_Caption || type == kTextType_Measure;
+  // A text of mixed sizes has no common size (0); a step leaves it mixed, not at the
+  // smallest size.
+  int16_t& size = rec->textStyle.attr[kMFSStyle_Size];
+  if (step && (size > 0 || !text)) size = static_cast<int16_t>(GObj_IncreaseFontSize(size, step));
+  if (text) {
     // The text's colour is the object's colour.
     bool colored = false;
     for (int32_t a : kColorAttributes) colored = colored || style->attr[a] != 0;

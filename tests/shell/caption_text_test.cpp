@@ -341,6 +341,43 @@ TEST_F(CaptionTextTest, BoldAndSizeStepsOnASelectedCaptionChangeItsStyleAndItsPi
   EXPECT_EQ(MetaText_Data(caption)->style.attr[kMFSStyle_Size], size);
 }
 
+TEST_F(CaptionTextTest, IncreaseSizeOnACaptionOfMixedSizesGrowsAllItsText) {
+  const GObj caption = TypedCaption(QPoint(200, 150), QStringLiteral("abcd"));
+  const int16_t size = MetaText_Data(caption)->style.attr[kMFSStyle_Size];
+  ASSERT_GT(size, 0);
+  // "ab" made larger in a session; "cd" keeps the caption's own size.
+  QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, Centre(caption));
+  RunFor(100);
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  QTest::keyClick(Client(), Qt::Key_Home);
+  QTest::keyClick(Client(), Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(Client(), Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(Client(), Qt::Key_Greater, Qt::AltModifier | Qt::ShiftModifier);
+  QTest::keyClick(Client(), Qt::Key_Escape);
+  RunFor(100);
+  ASSERT_EQ(sketch->editSession, kNullMemRef);
+  ASSERT_TRUE(GObj_IsSelected(caption));
+  const auto sizeOf = [&](int32_t left, int32_t right) {
+    MFSDrawContext context = MFS_MakeDrawContext(nullptr, &MetaText_Data(caption)->style);
+    MFS_Style style;
+    MFS_GetStyleFromTokenRange(&MetaText_Data(caption)->root, &context, left, right, 0, &style);
+    return style.attr[kMFSStyle_Size];
+  };
+  const int16_t bigger = static_cast<int16_t>(GObj_IncreaseFontSize(size, 1));
+  ASSERT_EQ(sizeOf(0, 2), bigger);
+  ASSERT_EQ(sizeOf(2, 4), size);
+  const int32_t height = GObj_Deref(caption)->bounds.bottom - GObj_Deref(caption)->bounds.top;
+
+  // Each part grows to the next size of its own, and the caption with them.
+  Choose(QStringLiteral("Display"), QStringLiteral("Increase Size"));
+  EXPECT_EQ(sizeOf(0, 2), GObj_IncreaseFontSize(bigger, 1));
+  EXPECT_EQ(sizeOf(2, 4), bigger);
+  EXPECT_GT(GObj_Deref(caption)->bounds.bottom - GObj_Deref(caption)->bounds.top, height);
+  Choose(QStringLiteral("Display"), QStringLiteral("Decrease Size"));
+  EXPECT_EQ(sizeOf(0, 2), bigger);
+  EXPECT_EQ(sizeOf(2, 4), size);
+}
+
 TEST_F(CaptionTextTest, IncreaseSizeInACaptionsSessionGrowsTheSelectedRunFromItsOwnSize) {
   const GObj caption = TypedCaption(QPoint(200, 150), QStringLiteral("abcd"));
   const int16_t size = MetaText_Data(caption)->style.attr[kMFSStyle_Size];
