@@ -19,7 +19,6 @@
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_soft_wrap.h"
-#include "mfs/mfs_stack_node.h"
 #include "mfs/mfs_style_node.h"
 #include "porvane/os/os_mfs.h"
 #include "porvane/debug/porv_assert.h"
@@ -95,9 +94,7 @@ void ApplyToText(GObj gobj, int32_t type, const MFS_Style* style, int32_t step) 
   OverlayStyle(&text->style, style);
   if (type == kTextType_Caption) {
     // A caption on one line stays on one line: its margin was its width, and it is again.
-    int32_t margin = 0, lines = 1;
-    StackNode_GetSoftWrapInfo(text->root, &margin, &lines, nullptr, nullptr);
-    const bool oneLine = margin > 0 && lines < 2;
+    const bool oneLine = StackNode_IsFittedToOneLine(text->root) != 0;
     if (step) StepTreeSizes(text->root, step);
     if (!MFS_Style_IsEmpty(style)) {
       OS_DrawingWindow* port = OS_MFS_GetTempOSMfsPtrFromSketch(gSketch, nullptr);
@@ -108,7 +105,7 @@ void ApplyToText(GObj gobj, int32_t type, const MFS_Style* style, int32_t step) 
       OS_SketchMFS_ReleaseTempOSMfsPtr(gSketch, nullptr, port);
       text = MetaText_Data(gobj);
     }
-    if (oneLine) StackNode_SetSoftWrap(&text->root, kSoftWrappedAwaitingFirstMarginComputation, 1);
+    if (oneLine) StackNode_RefitMarginToOneLine(&text->root);
   }
   MFS_MarkSubtreeMetricsDirty(text->root);
 }

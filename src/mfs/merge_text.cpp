@@ -19,6 +19,7 @@
 #include "mfs/gobj_mfs.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
+#include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_style_node.h"
 #include "mfs/mfs_switch_node.h"
 #include "porvane/debug/debug_locks.h"
@@ -261,6 +262,8 @@ void MergeText_RefreshMappedAppearances(GObj caption, int onlyChanged) {
   GObj_Deref(caption)->defined = 1;
   bool aborted = false;
   bool rebuilt = false;
+  // A caption on one line stays on one line when a value in it grows.
+  const bool oneLine = text->root && StackNode_IsFittedToOneLine(text->root);
   const int32_t cellCount = ThreadLength(text->map) / kGlimCellWords;
   for (int32_t c = 0; c < cellCount; ++c) {
     WebShortType length = 0;
@@ -309,6 +312,7 @@ void MergeText_RefreshMappedAppearances(GObj caption, int onlyChanged) {
           "it stale");
     }
   }
+  if (rebuilt && oneLine) StackNode_RefitMarginToOneLine(&MetaText_Data(caption)->root);
   if (rebuilt) GObj_UpdateTextDimensions(caption, 1);
   text = MetaText_Data(caption);
   text->rebuilding = 0;

@@ -384,6 +384,17 @@ void StackNode_GetSoftWrapInfo(MemRef root, int32_t* margin, int32_t* lines, Mem
   if (alignment) *alignment = found ? StackData(found)->alignment : kMFS_Left;
 }
 
+int StackNode_IsFittedToOneLine(MemRef root) {
+  int32_t margin = 0, lines = 0;
+  MemRef stack = kNullMemRef;
+  StackNode_GetSoftWrapInfo(root, &margin, &lines, &stack, nullptr);
+  return stack && margin > 0 && lines == 1 && margin <= MFS_Node(stack)->metrics.width + 1 ? 1 : 0;
+}
+
+void StackNode_RefitMarginToOneLine(MemRef* root) {
+  StackNode_SetSoftWrap(root, kSoftWrappedAwaitingFirstMarginComputation, 1);
+}
+
 void StackNode_SetSoftWrap(MemRef* root, int32_t margin, int32_t growFlag) {
   MemRef stack = StackNode_FindRootStack(*root);
   if (!stack) {

@@ -59,6 +59,12 @@ MemRef StackNode_FindRootStack(MemRef root);
 // The root stack's margin (0 when not wrapping), lines, the stack itself and its
 // alignment; without one: 0, 1 line, no stack, left. Outputs may be null.
 void StackNode_GetSoftWrapInfo(MemRef root, int32_t* margin, int32_t* lines, MemRef* stack, int32_t* alignment);
+// Whether the root stack wraps its text as one line that fills its margin, as the end of an
+// edit and a resize leave a caption that needs one line: such a text keeps to one line when
+// its contents or style change, its margin refitted (below).
+int StackNode_IsFittedToOneLine(MemRef root);
+// Makes the margin of such a text its new widest line + 1 at the next metrics pass.
+void StackNode_RefitMarginToOneLine(MemRef* root);
 // Wraps the tree's lines at the margin (0 stops wrapping; its soft breaks become line
 // ends), putting the root in a new stack when it has none (*root changes; nothing changes
 // when memory is refused). The same margin and grow flag change nothing.

@@ -24,6 +24,7 @@
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/text_styles.h"
 #include "mfs/mfs_edit.h"
+#include "mfs/mfs_node.h"
 #include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_stream.h"
@@ -237,6 +238,11 @@ TEST_F(CaptionTextTest, ALiveLengthFollowsADragOfTheSegmentAndAChangeOfUnits) {
                                    MFS_PlainText(MetaText_Data(measurement)->root).find("= ") + 2))
       << dragged;
   EXPECT_TRUE(Drawn(caption) != before) << "the drawn text changes";
+  // The caption was as wide as its text; the longer value widens it rather than wrapping
+  // onto a second line.
+  int32_t margin = 0, lines = 0;
+  StackNode_GetSoftWrapInfo(MetaText_Data(caption)->root, &margin, &lines, nullptr, nullptr);
+  EXPECT_EQ(lines, 1) << dragged;
 
   // Inches chosen on the Units page of the preferences.
   bool shown = false;
