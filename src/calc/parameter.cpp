@@ -58,6 +58,18 @@ constexpr int32_t kEditDefinitionHelp = 44, kNewParameterHelp = 45;
 constexpr int32_t kParamDialogType = 11;
 constexpr int32_t kInlineValueCapacity = 256;
 constexpr int32_t kParamDialogTitleCapacity = 128;
+constexpr int32_t kMostDecimals = 5;
+
+// The value shows at least the decimals the user typed, up to the most a value shows: a
+// shown value must not hide digits that the calculations use. A finer precision chosen
+// before is kept.
+void ShowTypedDecimals(GObj parameter, int32_t decimals) {
+  decimals = std::min(decimals, kMostDecimals);
+  if (decimals <= Value_Data(parameter)->precision) return;
+  Value_Data(parameter)->precision = decimals;
+  MetaTextGObj_ClearMFSMap(parameter);
+  Sketch_InvalidateGObj(parameter);
+}
 
 bool HasParameterGenus(GObj gobj) {
   const int32_t genus = GObj_Deref(gobj)->genus;
@@ -501,8 +513,11 @@ int Param_SetInlineEditableRepresentation(GObj parameter, MemRef typed) {
         // The converter's buffer is the caller's; the number reader wants a terminated text.
         std::u16string text(units, units + count);
         Porv_free(units);
-        if (ExpressionStringToNum(text.c_str(), &value, nullptr) && std::isfinite(value))
+        int32_t decimals = -1;
+        if (ExpressionStringToNum(text.c_str(), &value, &decimals) && std::isfinite(value)) {
+          ShowTypedDecimals(parameter, decimals);
           result = value == Param_GetValue(parameter) ? 1 : Param_SetValueAndUnits(parameter, value, 1);
+        }
       } else if (units) {
         Porv_free(units);
       }
@@ -567,13 +582,7 @@ int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nam
     const bool nameChanged = !nameBuffer || std::u16string_view(name) != std::u16string_view(nameBuffer);
     if (parameter) {
       if (nameChanged) Label_SetUserLabelString(parameter, name, 1);
-      // The value shows at least the decimals the user typed: a shown value must not hide
-      // digits that the calculations use. A finer precision chosen before is kept.
-      if (*precision > Value_Data(parameter)->precision) {
-        Value_Data(parameter)->precision = *precision;
-        MetaTextGObj_ClearMFSMap(parameter);
-        Sketch_InvalidateGObj(parameter);
-      }
+      ShowTypedDecimals(parameter, *precision);
       if (chosenValue != Param_GetValue(parameter)) Param_SetValueAndUnits(parameter, chosenValue, 1);
     } else {
       if (infix) SetParameterInfixToValueAndUnits(infix, capacity, chosenValue, chosen);

@@ -1,7 +1,7 @@
 // A parameter edited and labels shown as a teacher does it, under a real X server: a parameter
 // made with Number > New Parameter, double-clicked with the arrow and given a new value in its
-// dialog; two points drawn with the point tool, selected by clicking and labelled with
-// Display > Show Labels.
+// dialog, or given one typed into its edit box in the sketch; two points drawn with the point
+// tool, selected by clicking and labelled with Display > Show Labels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,6 +32,7 @@
 #include "shell/fgx_toolbar.h"
 #include "shell/main_frame.h"
 #include "shell/parameter_dlg.h"
+#include "select/selection.h"
 #include "shell/smart_edit.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
@@ -139,6 +140,28 @@ class ParameterAndLabelsE2E : public ::testing::Test {
     const MemRef root = MetaText_Data(g)->root;
     return root ? MFS_PlainText(root) : std::string();
   }
+  // A parameter made with Number > New Parameter and the value typed into its dialog.
+  GObj NewParameter(const char* value) {
+    bool made = false;
+    WhenOpen<ParameterDlg>(
+        [value](ParameterDlg& dialog) {
+          Retype(dialog.ValueEdit(), value);
+          QTest::mouseClick(dialog.controlById(kWinID_OK), Qt::LeftButton);
+        },
+        &made);
+    ChooseMenuItem(QStringLiteral("New Parameter"));
+    EXPECT_TRUE(made);
+    RunFor(100);
+    const std::vector<GObj> objects = Objects();
+    EXPECT_EQ(objects.size(), 1u);
+    EXPECT_TRUE(!objects.empty() && IsActualParameter(objects.back()));
+    return objects.empty() ? kNullMemRef : objects.back();
+  }
+  QRect Bounds(GObj g) const {
+    ActiveSketch active(sketch);
+    const INT_Rect& b = GObj_Deref(g)->bounds;
+    return {QPoint(b.left, b.top), QPoint(b.right, b.bottom)};
+  }
   std::string LabelOf(GObj g) const {
     ActiveSketch active(sketch);
     if (!Label_IsLabelShown(g)) return "hidden";
@@ -154,29 +177,12 @@ class ParameterAndLabelsE2E : public ::testing::Test {
 };
 
 TEST_F(ParameterAndLabelsE2E, AValueTypedIntoAnEditedParameterShowsAllItsDecimals) {
-  bool made = false;
-  WhenOpen<ParameterDlg>(
-      [](ParameterDlg& dialog) {
-        Retype(dialog.ValueEdit(), "3");
-        QTest::mouseClick(dialog.controlById(kWinID_OK), Qt::LeftButton);
-      },
-      &made);
-  ChooseMenuItem(QStringLiteral("New Parameter"));
-  ASSERT_TRUE(made);
-  RunFor(100);
-  const std::vector<GObj> objects = Objects();
-  ASSERT_EQ(objects.size(), 1u);
-  const GObj parameter = objects[0];
-  ASSERT_TRUE(IsActualParameter(parameter));
+  const GObj parameter = NewParameter("3");
+  ASSERT_NE(parameter, kNullMemRef);
   const std::string before = Shown(parameter);
   ASSERT_NE(before.find("= 3"), std::string::npos) << before;
 
-  QRect bounds;
-  {
-    ActiveSketch active(sketch);
-    const INT_Rect& b = GObj_Deref(parameter)->bounds;
-    bounds = QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
-  }
+  const QRect bounds = Bounds(parameter);
   ClickTool(kArrowTool);
   bool edited = false;
   WhenOpen<ParameterDlg>(
@@ -200,6 +206,29 @@ TEST_F(ParameterAndLabelsE2E, AValueTypedIntoAnEditedParameterShowsAllItsDecimal
   EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 2.5);
   const std::string after = Shown(parameter);
   EXPECT_EQ(after, before.substr(0, before.find("= 3")) + "= 2.5") << "the digits typed show";
+}
+
+TEST_F(ParameterAndLabelsE2E, AValueTypedIntoAParametersEditBoxShowsAllItsDecimals) {
+  const GObj parameter = NewParameter("3");
+  ASSERT_NE(parameter, kNullMemRef);
+  ASSERT_TRUE(Param_IsContentEditable(parameter)) << "a new parameter shows its value in an edit box";
+  const std::string before = Shown(parameter);
+  ASSERT_NE(before.find("= 3"), std::string::npos) << before;
+  ClickTool(kArrowTool);
+  ClickAt({500, 400});
+  ClickAt(Bounds(parameter).topLeft() + QPoint(4, 4));
+  ASSERT_TRUE(GObj_IsSelected(parameter));
+
+  // Return opens the box with its value selected; 2.5 typed over it, and Return again.
+  QTest::keyClick(Client(), Qt::Key_Return);
+  RunFor(100);
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  QTest::keyClicks(Client(), QStringLiteral("2.5"));
+  QTest::keyClick(Client(), Qt::Key_Return);
+  RunFor(200);
+  ASSERT_EQ(sketch->editSession, kNullMemRef);
+  EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 2.5);
+  EXPECT_EQ(Shown(parameter), before.substr(0, before.find("= 3")) + "= 2.5") << "the digits typed show";
 }
 
 TEST_F(ParameterAndLabelsE2E, ShowLabelsLabelsTheSelectionInTheOrderItWasChosen) {
