@@ -151,14 +151,9 @@ TEST_F(LinkOpenTest, ReportABugMailsWithTheBuildInOneQueryAndSaysWhenNothingCanO
   EXPECT_EQ(address.count(QLatin1Char('?')), 1) << address.toStdString();
   EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
 
-  // No program takes mail: the opener ends with "no tool found", and the user hears of it.
-  // (The window is closed first: with a page open, reporting from the Help menu is a matter
-  // of which sketch is current, which is not what this test is about.)
-  QAction* close = MenuItem(app.MainFrame(), QStringLiteral("Close"));
-  ASSERT_NE(close, nullptr);
-  close->trigger();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(app.OpenDocumentCount(), 0);
+  // No program takes mail: the opener ends with "no tool found", and the user hears of it
+  // over the open document.
+  ASSERT_EQ(app.OpenDocumentCount(), 1);
   qputenv("FAKE_OPENER_EXIT", "3");
   report->trigger();
   QCoreApplication::processEvents();
