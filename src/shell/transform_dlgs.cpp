@@ -126,19 +126,21 @@ constexpr int32_t kRotateDismiss[] = {kRoMarked, 0};
 constexpr int32_t kDiFixed = 1036, kDiMarked = 1037, kDiNumerator = 1038, kDiDenominator = 1042;
 constexpr int32_t kDiBar = 1283, kDiMarkedRatio = 1039, kDiCenter = 1035;
 constexpr std::array kDilateControls = {
-    Win_TemplateControl{-1, Win_ControlKind::GroupBox, u"Dilate By:", 7, 4, 166, 50},
-    Win_TemplateControl{kDiFixed, Win_ControlKind::RadioButton, u"&Fixed Ratio", 14, 17, 74, 10, kWinStyle_Group},
-    Win_TemplateControl{kDiMarked, Win_ControlKind::RadioButton, u"&Marked Ratio", 14, 37, 74, 10},
+    // The fraction stands beside "Fixed Ratio", centred on it, and "Marked Ratio" comes
+    // under the whole fraction; the marked ratio takes the fraction's place.
+    Win_TemplateControl{-1, Win_ControlKind::GroupBox, u"Dilate By:", 7, 4, 166, 62},
+    Win_TemplateControl{kDiFixed, Win_ControlKind::RadioButton, u"&Fixed Ratio", 14, 24, 74, 10, kWinStyle_Group},
+    Win_TemplateControl{kDiMarked, Win_ControlKind::RadioButton, u"&Marked Ratio", 14, 51, 74, 10},
     Win_TemplateControl{kDiNumerator, Win_ControlKind::Edit, u"", 100, 14, 44, 12},
     Win_TemplateControl{kDiBar, Win_ControlKind::Custom, u"", 100, 28, 44, 2, kWinStyle_Disabled},
     Win_TemplateControl{kDiDenominator, Win_ControlKind::Edit, u"", 100, 32, 44, 12},
-    Win_TemplateControl{kDiMarkedRatio, Win_ControlKind::PushButton, u"", 92, 14, 76, 32},
-    Win_TemplateControl{kDiCenter, Win_ControlKind::PushButton, u"Center", 7, 59, 166, 16},
-    Win_TemplateControl{kWinID_Help, Win_ControlKind::PushButton, u"&Help", 7, 82, 50, 14},
-    Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"&Cancel", 69, 82, 50, 14},
-    Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"&Dilate", 123, 82, 50, 14},
+    Win_TemplateControl{kDiMarkedRatio, Win_ControlKind::PushButton, u"", 92, 13, 76, 32},
+    Win_TemplateControl{kDiCenter, Win_ControlKind::PushButton, u"Center", 7, 71, 166, 16},
+    Win_TemplateControl{kWinID_Help, Win_ControlKind::PushButton, u"&Help", 7, 94, 50, 14},
+    Win_TemplateControl{kWinID_Cancel, Win_ControlKind::PushButton, u"&Cancel", 69, 94, 50, 14},
+    Win_TemplateControl{kWinID_OK, Win_ControlKind::DefPushButton, u"&Dilate", 123, 94, 50, 14},
 };
-constexpr Win_DialogTemplate kDilateTemplate{142, u"Dilate", 180, 102, kDilateControls};
+constexpr Win_DialogTemplate kDilateTemplate{142, u"Dilate", 180, 114, kDilateControls};
 constexpr int32_t kDilateDismiss[] = {kDiMarked, 0};
 
 // The fraction bar between the numerator and the denominator: one black line along its top.

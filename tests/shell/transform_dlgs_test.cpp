@@ -228,4 +228,19 @@ TEST_F(TransformDlgsTest, AnEmptyDenominatorMarksTheDataInvalidAndKeepsTheOldOne
   });
 }
 
+// The fixed ratio's fraction belongs to "Fixed Ratio": it stands beside that choice, and
+// "Marked Ratio" starts under the denominator, not beside it.
+TEST_F(TransformDlgsTest, TheFixedRatiosFractionStandsWithItsChoice) {
+  CDilateDlg dialog(Request(kDialogKind_Dilate));
+  RunWith(dialog, [&] {
+    const QRect fixed = dialog.controlById(1036)->geometry(), marked = dialog.controlById(1037)->geometry();
+    const QRect numerator = dialog.controlById(1038)->geometry(), denominator = dialog.controlById(1042)->geometry();
+    EXPECT_GE(fixed.center().y(), numerator.top());
+    EXPECT_LE(fixed.center().y(), denominator.bottom());
+    EXPECT_GT(marked.top(), denominator.bottom());
+    EXPECT_THAT(Test_LayoutFaults(&dialog), ::testing::IsEmpty());
+    EXPECT_THAT(Test_EmptyBands(&dialog), ::testing::IsEmpty());
+  });
+}
+
 }  // namespace
