@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -19,6 +20,10 @@
 #include "port/os_cursors.h"
 #include "port/port_seams.h"
 #include "port/render_context.h"
+#include "port/front_end_document.h"
+#include "shell/cfgx_view.h"
+#include "sketch/sketch.h"
+#include "sketch/sketch_render.h"
 #include "shell/dialog_helpers.h"
 #include "shell/menu_button.h"
 #include "shell/mfs_button.h"
@@ -221,6 +226,49 @@ int32_t CIterateDlg::SavedPosition(bool store, QPoint* point) {
 
 QWidget* CIterateDlg::Table() const { return m_table; }
 
+void CIterateDlg::KeepClearOfTheSketch() {
+  // The user maps pre-images by clicking points of the sketch while the dialog is up: it
+  // stands beside the sketch's objects rather than over them, when the screen has room.
+  const Win_FrontEndDocument* document = gFrontmostSketch ? Win_DocumentOf(gFrontmostSketch) : nullptr;
+  CFGXView* view = nullptr;
+  for (int32_t i = 0; document && i < document->ViewCount(); ++i)
+    if (!view || document->IsCurrentView(document->ViewAt(i))) view = document->ViewAt(i);
+  Sketch* sketch = view && view->isVisible() ? view->GetSketch() : nullptr;
+  if (!sketch) return;
+  INT_Rect shown = kEmptyRect;
+  {
+    const ActiveSketch active(sketch);
+    Sketch_ComputeContentBounds(0, 0, 1, &shown);
+  }
+  if (EmptyRect_UTIL(&shown)) return;
+  const Win_Rect device = view->SketchToDeviceRect(shown);
+  QRect objects = QRect(QPoint(device.left, device.top), QPoint(device.right, device.bottom))
+                      .intersected(view->viewport()->rect());
+  if (objects.isEmpty()) return;
+  objects.moveTopLeft(view->viewport()->mapToGlobal(objects.topLeft()));
+  const QRect place = frameGeometry();
+  if (!place.intersects(objects)) return;
+  const QScreen* screen = view->screen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const int gap = MapDialogRect(0, 0, 7, 7).width();
+  const QPoint candidates[] = {
+      {objects.right() + 1 + gap, place.top()},        // beside them, to the right
+      {objects.left() - gap - place.width(), place.top()},  // to the left
+      {place.left(), objects.bottom() + 1 + gap},      // under them
+      {place.left(), objects.top() - gap - place.height()},  // over them
+  };
+  for (const QPoint& at : candidates) {
+    QRect moved(at, place.size());
+    moved.moveLeft(std::clamp(moved.left(), room.left(), std::max(room.left(), room.right() + 1 - moved.width())));
+    moved.moveTop(std::clamp(moved.top(), room.top(), std::max(room.top(), room.bottom() + 1 - moved.height())));
+    if (!moved.intersects(objects) && room.contains(moved)) {
+      move(pos() + moved.topLeft() - place.topLeft());
+      return;
+    }
+  }
+}
+
 bool CIterateDlg::OnInitDialog() {
   // The table's surface takes the template's place before the first exchange invalidates it.
   if (QWidget* place = controlById(kIterateDlg_Table)) {
@@ -233,6 +281,7 @@ bool CIterateDlg::OnInitDialog() {
   const bool result = CFGXDialog::OnInitDialog();
   SetResizeTable(kResizeRows, false);
   FitTable();
+  KeepClearOfTheSketch();
   auto attach = [this](int32_t id) -> CMenuButton* {
     auto* button = new CMenuButton(0, nullptr);
     if (button->AttachDlgItem(controlById(id))) return button;

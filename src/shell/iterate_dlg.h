@@ -51,6 +51,9 @@ class CIterateDlg : public CFGXDialog {
   // Grows the dialog, without moving it, by what the table lacks in its surface; true when
   // it had to.
   bool FitTable();
+  // Moves the dialog off the front sketch's objects, beside them on the screen, when it
+  // opened over them and the screen has room.
+  void KeepClearOfTheSketch();
   // A menu or key command for the core, then the exchange with the record.
   virtual void ExecuteCommand(int32_t command);
   // Fills a menu as the Display (kIterateDlg_Display) or Structure menu shows it.

@@ -301,4 +301,18 @@ TEST_F(IterateDlgTest, ALargeTableGrowsTheDialogOnce) {
   });
 }
 
+// The user clicks the sketch's points while the dialog is up: it opens beside them, not
+// over them.
+TEST_F(IterateDlgTest, TheDialogOpensBesideTheObjectsTheUserMustClick) {
+  const GObj p = PointAt(150, 100);
+  const GObj q = PointAt(190, 120);
+  Build(Midpoint_C, {Build(Segment_C, {p, q})});
+  SelectOnly({p});
+  Iterate([&](RecordingIterateDlg* dialog) {
+    const QRect place = dialog->frameGeometry();
+    for (const QPoint& at : {InViewWindow(150, 100), InViewWindow(190, 120), InViewWindow(170, 110)})
+      EXPECT_FALSE(place.contains(view->mapToGlobal(at))) << at.x() << "," << at.y();
+  });
+}
+
 }  // namespace
