@@ -400,9 +400,10 @@ void CMotionBar::OnTargetMenu() {
     connect(&menu, &QMenu::hovered, this, [this](QAction* action) {
       HighlightTarget(action->data().isValid() ? action->data().toInt() - kFirstTargetItem : -1);
     });
+    // At the button's top edge, so that the menu opens down over the button as its title
+    // does, never up over the menu bar.
     QPoint at = m_targetButton->mapToGlobal(QPoint(0, 0));
     if (QCursor::pos().x() > at.x() + 90) at.setX(QCursor::pos().x() - 90);
-    at.setY(at.y() - menu.sizeHint().height());
     QAction* chosen = Port_ExecMenu(&menu, at);
     UnhighlightTarget();
     const int32_t index = chosen && chosen->data().isValid() ? chosen->data().toInt() - kFirstTargetItem : -1;

@@ -158,7 +158,9 @@ TEST_F(MotionBarTest, TheTargetMenuListsShownMovingObjectsAndSelectsTheChoice) {
   char16_t name[40] = {};
   Label_GetName(c, 0, 0, name, 40, 1);
   std::vector<QString> listed;
-  const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu* menu, const QPoint&) -> QAction* {
+  QPoint opened;
+  const Port_MenuExecHandler previous = Port_SetMenuExecHandler([&](QMenu* menu, const QPoint& at) -> QAction* {
+    opened = at;
     QAction* choice = nullptr;
     for (QAction* item : menu->actions())
       if (item->data().isValid()) {
@@ -170,6 +172,8 @@ TEST_F(MotionBarTest, TheTargetMenuListsShownMovingObjectsAndSelectsTheChoice) {
   bar->OnTargetMenu();
   Port_SetMenuExecHandler(previous);
   EXPECT_EQ(listed.size(), 2u) << "the hidden point is not listed";
+  EXPECT_EQ(opened.y(), bar->TargetButton()->mapToGlobal(QPoint(0, 0)).y())
+      << "the menu opens down from the button's top edge, over the button";
   Sketch_activate(gFrontmostSketch, nullptr);
   EXPECT_EQ(Selection_Count(), 1);
   EXPECT_TRUE(GObj_IsSelected(c)) << "the choice becomes the target";
