@@ -1,5 +1,6 @@
 #include "shell/splash_window.h"
 
+#include <QBitmap>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -105,6 +106,9 @@ bool CSplashWnd::Create(QWidget* parent, int mode) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setCursor(Qt::ArrowCursor);
   setFixedSize(m_picture.size());
+  // Where nothing composites transparent pixels (a virtual display, many remote desktops),
+  // the window's own shape keeps the picture's clear corners clear.
+  setMask(QBitmap::fromImage(m_picture.createAlphaMask()));
   move(0, 0);
   OnCreate();
   show();

@@ -88,6 +88,13 @@ TEST_F(SplashTest, TheStartUpSplashShowsItsPictureWithDarkTextAndNoSecondOne) {
   const QImage& composed = splash->Composed();
   // The corners are transparent, and some text is dark inside the text area only.
   EXPECT_EQ(qAlpha(composed.pixel(0, 0)), 0);
+  // The window's shape leaves the clear corners out, so that they stay clear where nothing
+  // composites them.
+  const QRegion shape = splash->mask();
+  EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+  EXPECT_FALSE(shape.contains(QPoint(599, 359)));
+  EXPECT_TRUE(shape.contains(QPoint(300, 180)));
+  EXPECT_TRUE(shape.contains(QPoint(0, 180))) << "the edges between the corners stay";
   const QImage picture = QImage(QStringLiteral(":/splash/splash_303.png")).convertToFormat(QImage::Format_ARGB32);
   const QImage premultiplied = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   int darkened = 0;
