@@ -192,7 +192,9 @@ bool CFgxFontDialog::OnInitDialog() {
   m_sample = new COwnerDrawButton(this);
   if (ReplaceControl(controlById(kFontDlg_Sample), m_sample)) m_sample->draw = [this](QPainter& painter) { DrawSample(painter); };
   m_sample->setEnabled(false);
-  return CFGXDialog::OnInitDialog();
+  const bool result = CFGXDialog::OnInitDialog();
+  FitSample();
+  return result;
 }
 
 void CFgxFontDialog::DoDataExchange(DataExchange& dx) {
@@ -276,6 +278,7 @@ void CFgxFontDialog::LoadControls(const MFS_Style& style) {
     }
   }
   if (m_otherColorButton) m_otherColorButton->update();
+  FitSample();
   if (m_sample) m_sample->update();
 }
 
@@ -308,7 +311,25 @@ void CFgxFontDialog::SaveControls(MFS_Style* style, DataExchange* dx) {
 
 void CFgxFontDialog::RedrawSample() {
   SaveControls(GetStyle(), nullptr);
+  FitSample();
   if (m_sample) m_sample->update();
+}
+
+void CFgxFontDialog::FitSample() {
+  QWidget* frame = controlById(kFontDlg_SampleFrame);
+  const MFS_Style* style = GetStyle();
+  if (!m_sample || !frame || !style) return;
+  if (m_sampleTemplateHeight == 0) m_sampleTemplateHeight = m_sample->height();
+  const MFS_Style shown = SampleStyle(*style);
+  const int wanted = std::max(m_sampleTemplateHeight, QFontMetrics(MakeMFSFont(&shown, nullptr)).height() + 2);
+  const int grow = wanted - m_sample->height();
+  if (grow == 0) return;
+  const int below = frame->geometry().bottom();
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (control->geometry().top() > below) control->move(control->x(), control->y() + grow);
+  frame->resize(frame->width(), frame->height() + grow);
+  m_sample->resize(m_sample->width(), wanted);
+  setFixedSize(width(), height() + grow);
 }
 
 void CFgxFontDialog::DrawSample(QPainter& painter) {

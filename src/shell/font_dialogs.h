@@ -77,10 +77,14 @@ class CFgxFontDialog : public CFGXDialog {
   void OnFontChosen();
   void OnSizeTyped();
   void DrawSample(QPainter& painter);
+  // The sample, its frame and what lies under them make room for the sample's line at the
+  // style's size, and give it back down to the template's height.
+  void FitSample();
 
   CColorMenuButton* m_colorButton = nullptr;
   COwnerDrawButton* m_otherColorButton = nullptr;
   COwnerDrawButton* m_sample = nullptr;
+  int m_sampleTemplateHeight = 0;
   QString m_lastFontName;
   bool m_inSizeTyped = false;
 };

@@ -317,4 +317,28 @@ TEST_F(FontDialogsTest, BothDialogsShowEveryTextWholeAndNoControlsOverlap) {
   RunWith(styles, [&] { EXPECT_THAT(Test_LayoutFaults(&styles), ::testing::IsEmpty()); });
 }
 
+// A large size shows its sample whole: the sample and its frame grow for the line, what lies
+// under them moves down, and a small size gives the room back.
+TEST_F(FontDialogsTest, TheSampleMakesRoomForALargeSizeAndGivesItBack) {
+  DlgPrefTextSheetRecord contents{};
+  for (MFS_Style& kind : contents.styles) kind = style;
+  contents.styles[1].attr[kMFSStyle_Size] = 36;  // the captions' kind
+  CFgxTextStyleDialog styles(&contents, nullptr);
+  RunWith(styles, [&] {
+    const int small = styles.height();
+    auto* kinds = qobject_cast<QListWidget*>(styles.controlById(kTextStyleDlg_TypeList));
+    ASSERT_NE(kinds, nullptr);
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualItemRect(kinds->item(1)).center());
+    COwnerDrawButton* sample = styles.Sample();
+    const MFS_Style shown = contents.styles[1];
+    const int line = QFontMetrics(MakeMFSFont(&shown, nullptr)).height();
+    EXPECT_GE(sample->height(), line) << "the 36-point line is not cut";
+    EXPECT_GT(styles.height(), small);
+    EXPECT_TRUE(styles.controlById(kFontDlg_SampleFrame)->geometry().contains(sample->geometry()));
+    EXPECT_THAT(Test_LayoutFaults(&styles), ::testing::IsEmpty());
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualItemRect(kinds->item(0)).center());
+    EXPECT_EQ(styles.height(), small) << "a 12-point sample fits the template's room";
+  });
+}
+
 }  // namespace
