@@ -1,6 +1,7 @@
-// The documents a report walks. Each is read with the ordinary reader, without windows, so
-// a damaged document is only named on standard error and the walk goes on; the folder walk
-// follows no link to a folder (no loops) and opens nothing outside the folder it was given.
+// The documents a report walks. Each is read with the ordinary reader, without windows, and
+// drawn once offscreen as its window would draw it; a damaged document is only named on
+// standard error and the walk goes on. The folder walk follows no link to a folder (no
+// loops) and opens nothing outside the folder it was given.
 #include "porvane/os/os_reports.h"
 
 #include <QApplication>
@@ -36,6 +37,43 @@ constexpr size_t kExportPathUnits = 259;
 
 bool IsDocumentName(const fs::path& path) { return IsFgxDocumentPath(path.string().c_str()); }
 
+// The page's window frame as a window of the document shows it: a page never shown gets the
+// document's saved client size from the top-left it keeps.
+INT_Rect WindowFrameOf(const Sketch* sketch) {
+  INT_Rect frame = sketch->header.windowFrame;
+  if (frame.right > frame.left && frame.bottom > frame.top) return frame;
+  const BookWindowSize size = sketch->book ? sketch->book->windowSize : BookWindowSize{0, 0};
+  const int32_t width = size.width > 0 ? size.width : 640, height = size.height > 0 ? size.height : 480;
+  if (frame.left > frame.right || frame.top > frame.bottom) frame.left = frame.top = 0;
+  frame.right = static_cast<INT_Coord>(std::min<int32_t>(frame.left + width, INT16_MAX));
+  frame.bottom = static_cast<INT_Coord>(std::min<int32_t>(frame.top + height, INT16_MAX));
+  return frame;
+}
+
+// The current sketch drawn into an image of its window frame; none when it cannot be drawn.
+QImage DrawFrame(Sketch* sketch, const INT_Rect& frame) {
+  OS_DrawingWindow window;
+  window.originX = frame.left;
+  window.originY = frame.top;
+  OS_ComputeViewColors(sketch, &window);
+  Win_Draw_RebuildOffscreenBuffers(&window, frame.right - frame.left, frame.bottom - frame.top);
+  if (window.offWorld.isNull() ||
+      !Win_Draw_RenderRect(&window, sketch,
+                           INT_Rect{frame.left, frame.top, static_cast<INT_Coord>(frame.right - 1),
+                                    static_cast<INT_Coord>(frame.bottom - 1)}))
+    return {};
+  return window.offWorld;
+}
+
+// An opened document is drawn once, as its window would draw it when it opens, so that what
+// a first drawing lays out (the page's window frame, text measured and placed) is in place
+// before a report looks at it.
+void DrawOnce(Sketch* sketch) {
+  if (!sketch) return;
+  sketch->header.windowFrame = WindowFrameOf(sketch);
+  DrawFrame(sketch, sketch->header.windowFrame);
+}
+
 // Reads the document and hands it over; false only when the procedure stops.
 bool RunOne(const fs::path& path, OS_ReportDocumentProc proc, void* data) {
   StreamID stream = 0;
@@ -60,6 +98,7 @@ bool RunOne(const fs::path& path, OS_ReportDocumentProc proc, void* data) {
   Sketch_activate(book->activePage, nullptr);
   gFrontmostBook = book;
   gFrontmostSketch = book->activePage;
+  DrawOnce(book->activePage);
   const bool goOn = proc(data, book) != 0;
   Modal_TerminateAllStatesExcept(kKeepStates);
   gFrontmostBook = previousFront;
@@ -175,25 +214,9 @@ bool OS_Debug_ExportDocuments_CreateOutfileSpec(const char* folder, const char* 
 bool OS_Debug_ExportPictureIndexEntry(const char* folder, const char* title, int32_t maxWidth, int32_t maxHeight) {
   Sketch* sketch = gSketch;
   if (!sketch || !folder || !title) return false;
-  INT_Rect frame = sketch->header.windowFrame;
-  if (frame.right <= frame.left || frame.bottom <= frame.top) {
-    // A page never shown has no frame yet: the document's window size from the origin.
-    const BookWindowSize size = sketch->book ? sketch->book->windowSize : BookWindowSize{0, 0};
-    frame = INT_Rect{0, 0, static_cast<INT_Coord>(size.width > 0 ? size.width : 640),
-                     static_cast<INT_Coord>(size.height > 0 ? size.height : 480)};
-  }
-  const int32_t width = frame.right - frame.left, height = frame.bottom - frame.top;
-  OS_DrawingWindow window;
-  window.originX = frame.left;
-  window.originY = frame.top;
-  OS_ComputeViewColors(sketch, &window);
-  Win_Draw_RebuildOffscreenBuffers(&window, width, height);
-  if (window.offWorld.isNull() ||
-      !Win_Draw_RenderRect(&window, sketch,
-                           INT_Rect{frame.left, frame.top, static_cast<INT_Coord>(frame.right - 1),
-                                    static_cast<INT_Coord>(frame.bottom - 1)}))
-    return false;
-  QImage picture = window.offWorld.convertToFormat(QImage::Format_ARGB32);
+  const QImage drawn = DrawFrame(sketch, WindowFrameOf(sketch));
+  if (drawn.isNull()) return false;
+  QImage picture = drawn.convertToFormat(QImage::Format_ARGB32);
   if ((maxWidth > 0 && picture.width() > maxWidth) || (maxHeight > 0 && picture.height() > maxHeight))
     picture = picture.scaled(maxWidth > 0 ? maxWidth : picture.width(), maxHeight > 0 ? maxHeight : picture.height(),
                              Qt::KeepAspectRatio, Qt::SmoothTransformation);

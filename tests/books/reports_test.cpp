@@ -406,6 +406,37 @@ TEST_F(ExportReportsTest, TheGalleryHasOnePicturePerPageInRowsOfTheColumnCount) 
                                              "A_b_c_[1].png"}));
 }
 
+// A report over a folder sees each document as its window shows it when it opens: drawn
+// once, so that what a first drawing settles (the page's content bounds, which scrolling
+// and printing go by) is in place.
+TEST_F(ExportReportsTest, ADocumentOfAFolderIsDrawnOnceBeforeItsReport) {
+  book->windowSize = BookWindowSize{300, 200};
+  const GObj a = PointAt(250, 150), b = PointAt(100, 50);
+  Build(DistanceM_C, {a, b});
+  Port_NoteBookTitle(book, u"Shown");
+  run_ = DEBUG_Report_ExportDocuments;
+  Report({"format=5", outDir_.c_str()}, kReportDomain_CurrentSketch);
+  ASSERT_EQ(FilesIn(out_), (std::vector<std::string>{"Shown_export.fgx"}));
+  // A run over the folder leaves its path for the walk below.
+  const std::string folder = out_.string();
+  Batch({"report=nameDocuments", folder.c_str()});
+  std::vector<INT_Rect> seen;
+  DEBUG_Report_SetDomain(kReportDomain_ChosenDirectory);
+  DEBUG_Report_RunOverDomain(
+      nullptr, nullptr, nullptr, nullptr,
+      [](Sketch* page, void* data, int32_t phase, void*) -> int {
+        if (phase) static_cast<std::vector<INT_Rect>*>(data)->push_back(page->contentBounds);
+        return 1;
+      },
+      &seen, nullptr, nullptr, nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  const INT_Rect& content = seen[0];
+  EXPECT_LE(content.left, 100);
+  EXPECT_LE(content.top, 50);
+  EXPECT_GE(content.right, 250);
+  EXPECT_GE(content.bottom, 150);
+}
+
 TEST_F(ReportsTest, TheHelpCheckSkipsMenuSeparators) {
   run_ = DEBUG_Report_ValidateHelpSystem;
   const std::string out = Report({});
