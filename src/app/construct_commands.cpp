@@ -30,11 +30,11 @@
 #include "paths/path_api.h"
 #include "paths/path_pair.h"
 #include "porvane/debug/debug_locks.h"
+#include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/int_rect.h"
 #include "porvane/geometry/intersections.h"
 #include "porvane/os/os_draw.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "porvane/user_errors.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
@@ -58,11 +58,11 @@ constexpr int32_t kFunctionMeasureRow = 17;
 bool IsKind(GObj g, int32_t kind) { return GObj_Deref(g)->kind == kind; }
 bool IsGenus(GObj g, int32_t genus) { return Genus_IsA(GObj_Deref(g)->genus, genus); }
 
-// Whether the relation can be constructed now; when its procedure is not built the log says
-// so and nothing is made.
+// Whether the relation can be constructed: one without a constraint procedure makes nothing,
+// and the log names it.
 bool RelationAvailable(int32_t relation) {
   if (Constraint_Row(relation).proc) return true;
-  UIC_ReportCommandNotAvailable(Constraint_Row(relation).name);
+  Log_AppendEntry("UIC", Constraint_Row(relation).name, "not available");
   return false;
 }
 

@@ -4,8 +4,8 @@
 // command makes all its objects as one undo step.
 //
 // The commands trust the selection grammar: a selection it would not have enabled them for
-// is a fatal contract violation. A relation whose procedure is not built yet constructs
-// nothing and tells the log.
+// is a fatal contract violation. A relation without a constraint procedure constructs nothing
+// and tells the log.
 #pragma once
 
 #include <cstdint>

@@ -26,8 +26,8 @@ GObj ExpressionKind_CloneForThread(GObj gobj);
 void ExpressionKind_copyIteratedPreImageGeometry(GObj preImage, GObj image);
 // Whether the creation record's expression is the existing object's, token for token.
 int ExpressionKind_NGDataMatchesExistingExpression(GObj existing, void* requested);
-// Whether a press at the point starts editing a parameter's value in place: none yet, as no
-// value is shown in an inline edit frame until parameters keep that setting.
+// Whether the point lies in a parameter's inline value frame: then the frame's tracker takes
+// the gesture (a click edits the value in place, a drag up or down steps it).
 int ExpressionKind_NeedsGestureTracking(GObj gobj, int situation, uint32_t* mouse, uint16_t modifiers, int context,
                                         int* cursor, Gesture* gesture);
 

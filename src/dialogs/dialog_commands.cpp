@@ -1,11 +1,10 @@
-// Placeholders until the commands are built; see the header.
+// The commands that open the core's dialogs; see the header.
 #include "dialogs/dialog_commands.h"
 
 #include "dialogs/document_options.h"
 #include "dialogs/properties_dialog.h"
 #include "dialogs/transform_dialog.h"
 #include "porvane/debug/porv_assert.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "sketch/sketch.h"
 
 void UIC_Transform_actionProc(int32_t argument) { TransformCommand(argument); }

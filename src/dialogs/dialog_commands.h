@@ -1,7 +1,6 @@
 // The commands that open the core's dialogs: transformations, preferences, object
 // properties, the calculator, document options and plotting existing functions (the
-// preferences in dialogs/preferences_dialog). A command not built yet only reports that it is
-// not available.
+// preferences in dialogs/preferences_dialog).
 #pragma once
 
 #include <cstdint>

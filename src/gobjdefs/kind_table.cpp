@@ -114,7 +114,6 @@ const uint8_t* sKindMap = gUniversalToLocalGObjKindMap;
 // image kind, NGArchive, label allowed, default opacity, drawing layer, formatting abilities,
 // box motion, second bounds, text type, intersectable, placement row, embedded text, text
 // methods, default colour class, hover tracker, balloon placer, style bits.
-// A kind whose own data is not defined yet has the header alone as its record.
 const GObjKindRecord gGObjKindTable[kGObjKindCount] = {
     {0,  "TextKind",           kTextRec, 8, TextKind_DebugPrint, Measure_Render, OS_Render_TextSelection, MetaTextKind_PrintRender, kNone, TextKind_isHit, kBoundsOverlap, TextKind_postAllocInit, kTextFree, kBoundsArchive, TextKind_StreamOutFilter, TextKind_CloneForThread, kNone, kBoxMap, 0, TextKind_NGArchive, kNoLabels, kOpaque, 8, MetaTextKind_GetFormattingAbility_UTIL, 1, 0, 1, kNone, 0, TextKind_GetEmbeddedTextProcs, &gMetaTextMethods, MetaTextKind_GetDefaultColorIndex, Text_NeedsGestureTracking, kBalloonLRC, 4},
     {1,  "PointKind",          kPointRec, 0,  PointKind_DEBUG_Describe, OS_Render_Point, OS_Render_PointSelection, PointKind_PrintProc, kExportDone, PointKind_isHit, PointKind_isRectHit, PointKind_postAllocInit, kNone, PointKind_geomArchive, kNone, kClone, PointKind_copyIteratedPreImageGeometry, PointKind_transformer, 1, kNone, kLabels, kOpaque, 11, PointKind_GetFormattingAbilities_UTIL, 0, 0, 0, kNone, 3, kNamed, kNone, PointKind_DefaultColorSlot, kNone, kBalloon, 4},

@@ -1,9 +1,9 @@
 // The kind table: one row of procedures and constants per object kind, saying how objects
 // of that kind are stored, drawn, hit, archived and styled.
 //
-// A procedure slot is null where the kind has no such behaviour, and also where the
-// kind's own procedure has not been written yet. Every caller tests a slot for null before
-// calling it and falls back to doing nothing (or to the answer stated for the slot below).
+// A procedure slot is null where the kind has no such behaviour. Every caller tests a slot
+// for null before calling it and falls back to doing nothing (or to the answer stated for the
+// slot below).
 // A kind's universal id is the number stored in documents; documents are read through
 // GObjKind_UniversalToLocal so that rows can be added without breaking stored files.
 #pragma once
@@ -123,7 +123,7 @@ using GObjBalloonPlacerProc = int (*)(GObj gobj, int32_t placement, INT_Point* o
 struct GObjKindRecord {
   int32_t universalKind;                                 // 0  the id stored in documents
   const char* name;                                      // 1
-  uint32_t recordSize;                                   // 2  header plus kind data; 0 = not defined yet
+  uint32_t recordSize;                                   // 2  header plus kind data
   int32_t geometryClass;                                 // 3
   GObjDebugDescribeProc debugDescribe;                   // 4
   GObjRenderProc render;                                 // 5

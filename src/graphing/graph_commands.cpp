@@ -12,7 +12,6 @@
 #include "porvane/geometry/geom_primitives.h"
 #include "porvane/os/os_sketch.h"
 #include "porvane/uicommnd/available_commands.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "porvane/uicommnd/command_table.h"
 #include "porvane/user_errors.h"
 #include "select/selection.h"

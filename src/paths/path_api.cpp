@@ -1,7 +1,6 @@
 // The path interface table and its generic procedures. The table is constant: one row per
-// path kind, with the kinds' own procedures where they differ from the generic ones. Rows
-// of kinds that are not written yet are empty, and PathAPI_Row answers them like a kind
-// without the procedure asked for: every caller tests the slot it calls.
+// path kind, with the kinds' own procedures where they differ from the generic ones. A slot
+// a kind does without is null, and every caller tests the slot it calls.
 #include "paths/path_api.h"
 
 #include <algorithm>

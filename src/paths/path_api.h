@@ -105,8 +105,7 @@ struct PathKindProcs {
   const PathIntersectionProcs* (*getIntersectionProcs)();
 };
 
-// The path interface, indexed by the genus's pathKind. Rows of kinds not built yet are
-// empty (every slot null): callers test the slot they call.
+// The path interface, indexed by the genus's pathKind: callers test the slot they call.
 extern const PathKindProcs gPathKindProcs[kPathClassCount];
 
 // The row of a path class; null for NOT_A_PATH and any class outside 0..7.

@@ -173,8 +173,6 @@ struct Win_Prompts {
 Win_Prompts Win_RegisterPrompts(Win_Prompts prompts);
 const Win_Prompts& Win_GetPrompts();
 
-// The memory manager's failure control (template 193), in its least form: it shows the
-// modes but changes none of them.
 // The memory manager's stress test, in developers' builds: the failure modes (random, a
 // counted allocation, ask for each) open only to the access word of the developers' setting.
 // The dialog opens on Normal Operation whatever mode is in force; OK applies the selected

@@ -30,7 +30,6 @@
 #include "porvane/os_services.h"
 #include "porvane/string_tables.h"
 #include "porvane/uicommnd/available_commands.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "porvane/uicommnd/selection_cache.h"
 #include "scripts/script_view.h"
 #include "sketch/sketch.h"

@@ -633,7 +633,7 @@ void Playback_RerandomizePointOnPath(GObj point) {
   const PathKindProcs* row = path ? PathAPI_RowOf(path) : nullptr;
   WebCell* data = row ? PathData_CellsOf(point, row->characteristicCells) : nullptr;
   if (!row || !row->setRandomPosition || !data) {
-    // Paths whose kinds are not built yet have no positions: the point stays undefined.
+    // A path that gives no random position leaves the point undefined.
     Porvane_Assert(0, 0, "Playback_RerandomizePointOnPath() finds no random position for this path yet.");
     GObj_Deref(point)->defined = 0;
     return;

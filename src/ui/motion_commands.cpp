@@ -7,7 +7,6 @@
 #include "porvane/os/os_books.h"
 #include "porvane/os/os_front_end.h"
 #include "porvane/uicommnd/available_commands.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "sketch/sketch.h"
 #include "ui/motion.h"
 

@@ -441,7 +441,7 @@ TEST_F(ConstructCommandsTest, ARelationWithoutItsProcedureConstructsNothingAndSa
   const int32_t steps = gSketch->undoHead ? 1 : 0;
   EXPECT_TRUE(Run(1, {ab}).empty());
   EXPECT_EQ(gSketch->undoHead ? 1 : 0, steps);
-  EXPECT_NE(LogText().find("UIC\t Midpoint_C\t not available yet\t"), std::string::npos);
+  EXPECT_NE(LogText().find("UIC\t Midpoint_C\t not available\t"), std::string::npos);
 }
 
 TEST_F(ConstructCommandsTest, TheStartUpCheckRefusesAMalformedProgramTable) {

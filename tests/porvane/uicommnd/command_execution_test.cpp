@@ -4,7 +4,6 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/modal_states.h"
 #include "porvane/uicommnd/available_commands.h"
-#include "porvane/uicommnd/command_placeholders.h"
 #include "registry_fixture.h"
 #include "sketch/sketch_mouse.h"
 #include "support/sketch_fixture.h"
@@ -51,12 +50,6 @@ TEST_F(CommandExecutionTest, ChoiceIsLoggedAndRunsTheChosenActionWithItsArgument
   UIC_ExecuteCommand(quit);
   EXPECT_EQ(Actions(), (Runs{{6, 15}}));
   EXPECT_NE(LogText().find("UIC\t &Quit\t 15\t"), std::string::npos);
-}
-
-TEST_F(CommandExecutionTest, UnbuiltCommandReportsThatItIsNotAvailable) {
-  // Every command is built now; the placeholder still says so for one that is not.
-  UIC_ReportCommandNotAvailable("UIC_Example_actionProc");
-  EXPECT_NE(LogText().find("UIC\t UIC_Example_actionProc\t not available yet\t"), std::string::npos);
 }
 
 TEST_F(CommandExecutionTest, DisabledSlotIsAContractViolation) {
