@@ -25,6 +25,7 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_update.h"
 #include "transfrm/transformers.h"
+#include "ui/motion.h"
 
 namespace {
 
@@ -146,10 +147,12 @@ int32_t UserDrag_start(MotionRef motion) { return UserDrag_RefreshRoots(motion);
 
 void UserDrag_dispose(MotionRef motion) {
   UserDragMotionState* s = State(motion);
-  MergeDragState* merge = s->mergeDrag;
-  s->mergeDrag = nullptr;
-  MergeDrag_Terminate(merge, 0);
-  s = State(motion);
+  // The drag ends in its merge, once the motion is gone: the merge releases the dragged
+  // point from its motions, which would stop this one a second time while it is disposed.
+  if (MergeDragState* merge = s->mergeDrag) {
+    s->mergeDrag = nullptr;
+    Motion_RunAfterStop([](void* data) { MergeDrag_Terminate(static_cast<MergeDragState*>(data), 0); }, merge);
+  }
   FreeIfSet(&s->controlList);
   FreeIfSet(&s->boundCache);
   if (s->roots) Web_DisposeThread(&s->roots);

@@ -13,6 +13,7 @@
 // - gNonDragMotionCount counts the scheduled motions of types 0-5 in all sketches.
 #include "ui/motion.h"
 
+#include <deque>
 #include <string>
 
 #include "drag/user_drag.h"
@@ -306,6 +307,20 @@ int32_t Motion_start(MotionRef motion, GObj controller, int32_t* newRoot) {
   return 0;
 }
 
+namespace {
+struct AfterStop {
+  void (*proc)(void*);
+  void* data;
+};
+// What dispose procedures left for after their motions are gone, oldest first.
+std::deque<AfterStop>& AfterStops() {
+  static std::deque<AfterStop> pending;
+  return pending;
+}
+}  // namespace
+
+void Motion_RunAfterStop(void (*proc)(void* data), void* data) { AfterStops().push_back(AfterStop{proc, data}); }
+
 void Motion_stop(MotionRef motion) {
   MotionState& state = State();
   MotionRecord* rec = Motion_Deref(motion);
@@ -327,6 +342,11 @@ void Motion_stop(MotionRef motion) {
   Unlink(motion);
   Motion_dispose(motion);
   if (!Sketch_HasNonDragMotions(gSketch)) finishedWithLastNonUserDragMotion();
+  while (!AfterStops().empty()) {
+    const AfterStop after = AfterStops().front();
+    AfterStops().pop_front();
+    after.proc(after.data);
+  }
 }
 
 void Motion_dispose(MotionRef motion) {

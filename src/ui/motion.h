@@ -142,6 +142,10 @@ MotionRef Motion_New(GObj root, GObj domain, int32_t type, int32_t option, int32
 int32_t Motion_start(MotionRef motion, GObj controller, int32_t* newRoot);
 // Unschedules and disposes the motion, or only marks it while deletions are deferred.
 void Motion_stop(MotionRef motion);
+// Work that a motion's dispose procedure asks for and that must wait until the motion is
+// unlinked and freed (work that may stop motions itself would otherwise stop it again): run
+// at the end of the Motion_stop that disposes it, in the order asked.
+void Motion_RunAfterStop(void (*proc)(void* data), void* data);
 // Tells the controller the action stopped and frees an unscheduled motion.
 void Motion_dispose(MotionRef motion);
 // One tick of the current sketch; non-zero while the sketch wants more idle time.

@@ -7,6 +7,7 @@
 
 #include "drag/merge_drag.h"
 #include "drag/user_drag.h"
+#include "drag/user_drag_motion.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/point_kind.h"
 #include "graphing/axis_metrics.h"
@@ -160,6 +161,40 @@ TEST_F(MergeDragTest, ReleasingWhileProposedMergesAndUndoPutsThePointWhereTheDra
   EXPECT_TRUE(GObj_IsListed(GObj_Deref(p)));
   EXPECT_EQ(At(p).x, 100);
   EXPECT_EQ(At(p).y, 100);
+}
+
+// A drag run as a motion merges when the motion ends while a merge is proposed, also when a
+// new motion of the dragged point replaces it; the merge waits until the drag's motion is
+// gone, so that it is stopped only once.
+TEST_F(MergeDragTest, ADragMotionEndingWhileProposedMergesOnceItIsGone) {
+  constexpr int32_t kOwner = 31;
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced by a new motion" : "stopped");
+    const GObj target = PointAt(200, 100);
+    const GObj p = PointAt(100, 100);
+    const GObj hanging = Build(Segment_C, {p, PointAt(100, 300)});
+    const double origin[2] = {100, 100};
+    MotionRef drag = kNullMemRef;
+    ASSERT_EQ(Motion_CommenceUserDragMotion(TestThread({p}), origin, 5, kOwner, &drag), 0);
+    const double over[2] = {198, 101};
+    Motion_UpdateDragMotion(drag, kOwner, over);
+    Motion_advance();
+    clock.AdvanceMilliseconds(500);
+    Motion_advance();
+    ASSERT_EQ(At(p).x, 200) << "the merge is proposed: the point sits on the destination";
+    if (replaced) {
+      const MotionRef walk = Motion_New(p, kNullMemRef, RandomOnPlane_MotionType, 0, 1, nullptr);
+      int32_t newRoot = 0;
+      ASSERT_EQ(Motion_start(walk, kNullMemRef, &newRoot), 0);
+      ASSERT_EQ(gSketch->motion.motionList, walk) << "the drag's motion is gone";
+      Motion_stop(walk);
+    } else {
+      Motion_StopUserDragMotion(drag, kOwner);
+    }
+    EXPECT_EQ(gSketch->motion.motionList, kNullMemRef);
+    EXPECT_FALSE(GObj_IsListed(GObj_Deref(p))) << "merged";
+    EXPECT_EQ(GObj_GetParent(hanging, 0), target);
+  }
 }
 
 TEST_F(MergeDragTest, TheConstrainModifierWithdrawsAndTheReleaseThenMergesNothing) {
