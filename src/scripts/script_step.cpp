@@ -14,6 +14,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/constraint_table.h"
 #include "gobjcons/auto_dash.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -137,6 +138,35 @@ bool BeginStepping() {
   return true;
 }
 
+// Recomputes a stepped construction and invalidates it. An iterated image or values table
+// takes its levels from a run of its map: the map runs again (it has one more child now) and
+// then every image and table of it takes the run's results. A map alone draws nothing and is
+// run by its children.
+void Recompute(GObj made) {
+  const GObjRecord* rec = GObj_Deref(made);
+  INT_Rect bounds = kEmptyRect;
+  const bool iterated = rec->kind == IterateImageKind || rec->relation == IteratedValuesTable_C;
+  if (iterated) {
+    const GObj map = GObj_GetParent(made, rec->kind == IterateImageKind ? 1 : 0);
+    if (map) {
+      GObj_constrain(map, &bounds, 1);
+      WebShortType n = 0;
+      const WebCell* children = Web_GetThreadCellsAndLength(GObj_Deref(map)->children, &n);
+      for (WebShortType i = 0; i < n; ++i) {
+        const GObj child = static_cast<GObj>(children[i]);
+        const GObjRecord* c = GObj_Deref(child);
+        if (c->kind != IterateImageKind && c->relation != IteratedValuesTable_C) continue;
+        GObj_constrain(child, &bounds, 1);
+        Sketch_InvalidateGObj(child);
+      }
+    }
+  } else if (rec->kind != MapKind) {
+    GObj_constrain(made, &bounds, 1);
+  }
+  if (!EmptyRect_UTIL(&bounds)) Sketch_InvalidateRect(&bounds);
+  Sketch_InvalidateGObj(made);
+}
+
 // Produces the next object in the stepping sketch (current). 0, or the error.
 int32_t ProduceNext(int fast) {
   Sketch* script = gViewedScript;
@@ -172,12 +202,7 @@ int32_t ProduceNext(int fast) {
     AutoDash_DashOrHidePotentialCollinearRelatives(made);
     Assert_Unlock(0);
   }
-  if (flags != kMatchFlag_Existed) {
-    INT_Rect bounds = kEmptyRect;
-    GObj_constrain(made, &bounds, 1);
-    if (!EmptyRect_UTIL(&bounds)) Sketch_InvalidateRect(&bounds);
-    Sketch_InvalidateGObj(made);
-  }
+  if (flags != kMatchFlag_Existed) Recompute(made);
   if (GObj_Deref(made)->defined) {
     if (!fast || script->sobjCount < kFastSelectLimit) Select(made);
   } else if (!fast && GObj_Deref(made)->kind != MapKind && !Step().undefinedWarned) {

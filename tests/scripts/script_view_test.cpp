@@ -3,10 +3,12 @@
 // tools, and stepping a tool with undo and redo.
 #include <QString>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/selection_commands.h"
 #include "books/book_file.h"
+#include "gobjdefs/basic_samples.h"
 #include "books/sketch_body.h"
 #include "gobjdefs/constraint_table.h"
 #include "porvane/user_errors.h"
@@ -16,6 +18,12 @@
 #include "port/script_view_window.h"
 #include "porvane/jobs.h"
 #include "scripts/script_view.h"
+#include "scripts/script_record.h"
+#include "port/port_seams.h"
+#include "gobjdefs/kind_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "iterate/iterate_run.h"
+#include "iterate/iterate_image.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
 #include "support/fake_clock.h"
@@ -469,6 +477,68 @@ TEST_F(ScriptStepTest, AnUndefinedStepWarnsOncePerStepping) {
   ScriptView_PressStepButton(0);     // the segment from the missing point: no second warning
   EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
   ScriptView_StopSteppingIfStepping();
+}
+
+// A recorded tool that iterates: stepping the iterated image and the table runs the
+// iteration, so that each shows its levels as soon as it is made.
+TEST_F(ScriptStepTest, SteppingAnIterationRunsItForItsImagesAndTable) {
+  const GObj a = PointAt(0, 0), b = PointAt(80, 0);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {a, b})});
+  Build(DistanceM_C, {a, mid});  // a value for the table
+  int nonPoint = 0, point = 0, table = 0;
+  const GObj map = iterMap_construct(TestThread({a, mid}), kNullMemRef, 1, 1, 3, 0, 0, 1, 0, 0, &nonPoint, &point,
+                                     &table);
+  ASSERT_NE(map, kNullMemRef);
+  ASSERT_EQ(table, 1);
+  GObj_reconstrainAndRedrawGObjAndDescendents(map);
+  DeselectAll();
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) Select(g);
+  const Port_ToolNameHandler previousName = Port_SetToolNameHandler([](std::u16string& text) {
+    text = u"Halving";
+    return 1;
+  });
+  Sketch* recorded = nullptr;
+  const int32_t made = Script_MakeFromSelections(&recorded);
+  Port_SetToolNameHandler(previousName);
+  ASSERT_EQ(made, 0);
+  ASSERT_NE(recorded, nullptr);
+  ScriptView_ShowScript(recorded, book);
+  DeselectAll();
+  Select(PointAt(0, 100));
+  Select(PointAt(40, 100));
+  ScriptView_FrontmostSketchSelectionChanged();
+  ASSERT_EQ(ScriptView_GetMatched(), recorded->numGivens);
+  const GObj before = gSketch->objectListTail;
+  for (int press = 0; press < recorded->sobjCount; ++press) {
+    if (press > 0 && ScriptView_GetState() != kScriptView_Stepping) break;
+    ScriptView_PressStepButton(0);
+  }
+  // What the steps made: the objects after those there before.
+  GObj image = kNullMemRef, values = kNullMemRef;
+  for (GObj g = GObj_Deref(before)->nextInSketch; g; g = GObj_Deref(g)->nextInSketch) {
+    if (GObj_Deref(g)->kind == IterateImageKind && GObj_Deref(GObj_GetParent(g, 0))->kind == PointKind) image = g;
+    if (GObj_Deref(g)->relation == IteratedValuesTable_C) values = g;
+  }
+  ASSERT_NE(image, kNullMemRef);
+  // The levels of the midpoint: the pre-image moves to it, then to the new one, and so on.
+  std::vector<std::pair<double, double>> levels;
+  iteration_VectorSampleWalk(
+      image,
+      [](void* data, void* sample, int32_t) -> int32_t {
+        const auto* p = static_cast<const PointSample*>(sample);
+        static_cast<std::vector<std::pair<double, double>>*>(data)->emplace_back(p->x, p->y);
+        return 1;
+      },
+      &levels);
+  EXPECT_EQ(levels, (std::vector<std::pair<double, double>>{{30, 100}, {35, 100}, {37.5, 100}}))
+      << "the image shows the three levels";
+  EXPECT_TRUE(TestReports_TakeAssertions().empty()) << "the iteration ran before its images took its results";
+  ASSERT_NE(values, kNullMemRef);
+  EXPECT_TRUE(GObj_Deref(values)->defined) << "the table has its levels";
+  ScriptView_StopSteppingIfStepping();
+  ScriptView_ShowScript(nullptr, nullptr);
+  Sketch_Dispose(recorded);
+  Sketch_activate(sketch, nullptr);
 }
 
 TEST_F(ScriptStepTest, ShowingAnotherScriptStopsStepping) {
