@@ -500,6 +500,12 @@ int32_t Balloon_GradeRectangle(const INT_Rect* rect, const INT_Rect* avoid, int3
 
 int32_t ObjectInfo_RememberedTextSize() { return gRememberedTextSize; }
 
+void ObjectInfo_Debug_ResetHints() {
+  gHintAfterClicks = true;
+  gHintEmptySketch = true;
+  gEmptyClicks = 0;
+}
+
 MemRef GetBalloonFromGObject(GObj gobj) {
   for (MemRef m = Head(); m; m = Balloon_Deref(m)->next)
     if (Balloon_Deref(m)->gobj == gobj && Balloon_Deref(m)->type != kBalloon_Closing) return m;

@@ -105,5 +105,8 @@ int32_t Balloon_GradeRectangle(const INT_Rect* rect, const INT_Rect* avoid, int3
                                const BalloonCovering* covering = nullptr);
 // The remembered balloon text size (0 until the first balloon).
 int32_t ObjectInfo_RememberedTextSize();
+// Tests only: the two hints, each shown once per run, are due again and no click on empty
+// space is counted yet.
+void ObjectInfo_Debug_ResetHints();
 // The preference for the type of a new balloon.
 extern int32_t gPrefNewBalloonType;

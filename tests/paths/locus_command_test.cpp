@@ -6,10 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "books/prefs.h"
 #include "calc/parameter.h"
+#include "calc/value_kinds.h"
+#include "porvane/memory/gmem.h"
+#include "gobjdefs/text_styles.h"
+#include "gobjdefs/meta_text.h"
+#include "gobjdefs/gobj_create.h"
+#include "calc/expression_kind.h"
+#include "calc/calc_tokens.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/basic_samples.h"
 #include "gobjdefs/genus_table.h"
@@ -192,6 +200,48 @@ TEST_F(LocusCommandTest, ALocusTargetNamesTheFamilyTheCommandWouldMake) {
   const Look same = Analyse({p, locus});
   EXPECT_EQ(same.text, 54);
   EXPECT_EQ(same.enabled, 0);
+}
+
+// A plot of a function that a parameter changes: a family of functions, whose locus the
+// parameter's properties then shape (the ellipsis and argument 2).
+TEST_F(LocusCommandTest, APlotOfAFunctionOfAParameterNamesAFamilyOfFunctions) {
+  const GObj a = TestParameter(ScalarParameter_Genus, 2);
+  ExpressionAllocData data{};
+  MFS_Style style{};
+  TextType_GetStyle(&style, 2, gSketch);
+  ASSERT_EQ(TextKind_InitEmptyIntrinsic(&data.measure.text, &style, 10, 10), 1);
+  data.measure.nameOrigin = kNameOrigin_Label;
+  data.exprType = YofX_FunctionExprType;
+  const CalcToken tokens[] = {CalcToken(parentValue_Token | 0), times_Token, independent_Token};
+  data.numInfixTokens = 3;
+  data.infixTokens = GMem_NewHandle(sizeof tokens, 0, "test infix", 0);
+  std::memcpy(GMem_Ptr<CalcToken>(data.infixTokens), tokens, sizeof tokens);
+  GObjAllocSpec spec{};
+  spec.relation = Free_C;
+  spec.kind = ExpressionKind;
+  spec.genus = Function_Genus;
+  spec.layerOrder = kLayerOrderUnassigned;
+  spec.opacity = 1.0f;
+  spec.width = 1;
+  uint16_t flags = 0;
+  const GObj f = GObj_CreateWithStyle(&spec, &data, TestThread({a}), kEmptyThread, nullptr, &flags, 0);
+  ASSERT_NE(f, kNullMemRef);
+  GObj_constrain(f, nullptr, 0);
+  const GObj x = FreeObject(AxisKind, Axis_Genus), y = FreeObject(AxisKind, Axis_Genus);
+  const GObj system = Build(CoordSys_C, {x, y});
+  GObj_Deref(system)->defined = 1;
+  CoordSysData* axes = CoordSys_Data(system);
+  *axes = CoordSysData{};
+  axes->origin = DPoint{200, 150};
+  axes->horizontalUnit = axes->verticalUnit = 20;
+  const GObj plot = Build(FunctionPlot_C, {f, system});
+  TestReports_TakeAssertions();  // the parent rules of the least-form axes and system
+  ASSERT_NE(plot, kNullMemRef);
+  GObj_constrain(plot, nullptr, 0);
+  const Look look = Analyse({a, plot});
+  EXPECT_EQ(look.text, 57) << "Family of F&unctions…";
+  EXPECT_EQ(look.enabled, 1);
+  EXPECT_EQ(look.argument, 2);
 }
 
 TEST_F(LocusCommandTest, TheAnalysisRestartsForANewSelectionAndStopsForAnotherSketch) {

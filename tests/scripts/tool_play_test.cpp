@@ -30,8 +30,13 @@
 #include "support/test_reports.h"
 #include "support/undo_steps.h"
 #include "undo/undo.h"
+#include "porvane/os/os_front_end.h"
+#include "porvane/uicommnd/available_commands.h"
+#include "select/selection.h"
 
 namespace {
+
+constexpr int32_t kHideObjectsCommand = 23;
 
 uint32_t P(int x, int y) { return MousePoint_Make(static_cast<INT_Coord>(x), static_cast<INT_Coord>(y)); }
 
@@ -218,6 +223,28 @@ TEST_F(ToolPlayTest, EndingAUseFromOutsideTakesItBack) {
   EXPECT_EQ(Objects().size(), before);
   EXPECT_EQ(gSketch->undoHead, kNullMemRef);
   EXPECT_EQ(SketchGetMouseAction(nullptr, false), kMouseAction_None);
+}
+
+// A menu command is checked again after it ends the states it does not keep: one that only
+// the tool's pending objects enabled does not run.
+TEST_F(ToolPlayTest, ACommandThatEndingTheToolDisablesDoesNotRun) {
+  ASSERT_EQ(UIC_PreallocNewAvailableCommands(1), 1);
+  const uint8_t item[kUICMenuItemDataSize] = {};
+  const uint16_t hide = UIC_AddAvailableCommand(item, kHideObjectsCommand);
+  Use(kTool_Segment);
+  Click(100, 100);
+  Move(150, 150);
+  ASSERT_TRUE(Playing());
+  Select(Objects().front());  // the tool's first point, still pending
+  UIC_UpdateStaleCommands();
+  int32_t enabled = 0;
+  UIC_GetAvailableCommandCurrentAppearance(hide, nullptr, nullptr, &enabled, nullptr);
+  ASSERT_EQ(enabled, 1);
+  OS_ExecuteMenuCommand(hide);
+  EXPECT_FALSE(Playing());
+  EXPECT_TRUE(Objects().empty()) << "the pending objects went with the tool";
+  EXPECT_EQ(gSketch->undoHead, kNullMemRef) << "and Hide Objects did not run";
+  UIC_RemoveAvailableCommand(hide);
 }
 
 TEST_F(ToolPlayTest, ClickingTheFirstEndpointAgainBuildsNothing) {

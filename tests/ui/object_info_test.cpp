@@ -87,6 +87,37 @@ TEST_F(ObjectInfoTest, ABalloonIsNeverPlacedWhollyOutsideTheWindow) {
   EXPECT_EQ(sketch->balloons[0], kNullMemRef);
 }
 
+// The information tool's two hints come once each per run: on an empty sketch at the first
+// click, and on a sketch with objects at the third click on empty space, unless an object was
+// clicked first.
+TEST_F(ObjectInfoTest, EachHintComesOncePerRun) {
+  const auto hint = [] {
+    const MemRef m = gSketch->balloons[0];
+    return m && Balloon_Deref(m)->type == kBalloon_Hint;
+  };
+  const auto clickEmpty = [&] {
+    ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
+    Click(kNullMemRef, 700, 500);
+    return hint();
+  };
+  ObjectInfo_Debug_ResetHints();
+  EXPECT_TRUE(clickEmpty()) << "an empty sketch: the hint to make objects first";
+  EXPECT_FALSE(clickEmpty()) << "once";
+
+  const GObj p = PointAt(400, 300);
+  EXPECT_FALSE(clickEmpty());
+  EXPECT_FALSE(clickEmpty());
+  EXPECT_TRUE(clickEmpty()) << "the third click on empty space: the hint to click objects";
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(clickEmpty()) << "once";
+
+  // Clicking an object first says the user knows: no hint after it.
+  ObjectInfo_Debug_ResetHints();
+  ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
+  Click(p, 400, 300);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(clickEmpty());
+  ObjectInfo_Debug_ResetHints();
+}
+
 TEST_F(ObjectInfoTest, ClickingOnFadesTheBalloonTwoClicksBackAndShiftKeepsThemAll) {
   const GObj p = PointAt(100, 100), q = PointAt(400, 100), r = PointAt(100, 400);
   Click(p, 100, 100);
