@@ -79,18 +79,6 @@ std::array<CloudService, 2> gServices = {{
     {{}, 63, 70, 128, 2048},
 }};
 
-// Makes the sketch current for the scope.
-class CurrentSketch {
- public:
-  explicit CurrentSketch(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~CurrentSketch() { Sketch_activate(previous_, nullptr); }
-  CurrentSketch(const CurrentSketch&) = delete;
-  CurrentSketch& operator=(const CurrentSketch&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 // A block of the memory manager freed at the end of the scope.
 class ScopedBlock {
  public:
@@ -446,7 +434,7 @@ void UIC_DocumentPageFlip_actionProc(int32_t argument) {
 void UIC_HandleEscapeKey() {
   if (gModalStates & MFSEditing_Modality) {
     if (gFrontmostSketch && gFrontmostSketch->editSession) {
-      CurrentSketch front(gFrontmostSketch);
+      ActiveSketch front(gFrontmostSketch);
       SketchMFS_HandleSessionKey(kEscapeKey, 0);
     } else {
       Modal_TerminateState(MFSEditing_Modality);
@@ -468,7 +456,7 @@ void UIC_HandleEscapeKey() {
   const int32_t kind = gCurrentToolKind;
   Toolbox_SelectFirstFundamentalTool();
   if (!ActiveToolIs(group, index, kind) || !gFrontmostSketch) return;
-  CurrentSketch front(gFrontmostSketch);
+  ActiveSketch front(gFrontmostSketch);
   if (gSketch->selectionHead) {
     DeselectAll();
   } else if (SoundButtonPlaying()) {

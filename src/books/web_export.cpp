@@ -87,18 +87,6 @@ constexpr int32_t kErrBadTool = 204;
 constexpr int32_t kNameUnits = 256;
 constexpr int32_t kDebugLock_WebExport = 1;
 
-// Makes the page current for the scope and restores the previous one.
-class CurrentPage {
- public:
-  explicit CurrentPage(Sketch* page) { Sketch_activate(page, &previous_); }
-  ~CurrentPage() { Sketch_activate(previous_, nullptr); }
-  CurrentPage(const CurrentPage&) = delete;
-  CurrentPage& operator=(const CurrentPage&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 struct ToolRecord {
   std::u16string name;
   int32_t pageIndex;
@@ -316,7 +304,7 @@ int32_t WritePages(JSONWriter* w, WebExportContext* c) {
   JSONResult r;
   for (int32_t i = 0; i < c->pageCount && r.ok(); ++i) {
     Sketch* page = Book_Sketch(c->book, c->pageList[i]);
-    CurrentPage current(page);
+    ActiveSketch current(page);
     r << WritePage(w, c, page);
   }
   // The viewer needs a page to play tools on; the user's book is left as it is.
@@ -329,7 +317,7 @@ int32_t WritePages(JSONWriter* w, WebExportContext* c) {
 
 int32_t WriteTool(JSONWriter* w, WebExportContext* c, const ToolRecord& tool) {
   Sketch* page = Book_Sketch(c->book, tool.pageIndex);
-  CurrentPage current(page);
+  ActiveSketch current(page);
   ScanScrollLimiters(c, page);
   c->toolCoordSys = kNullMemRef;
   if (!WebExport_PageHasToolRoles(c, page) && tool.name != u"Label") {
@@ -365,7 +353,7 @@ int32_t WriteTool(JSONWriter* w, WebExportContext* c, const ToolRecord& tool) {
 
 // The items of the preferences page's captions "key = value" that have no parents.
 int32_t WriteAuthorPreferences(JSONWriter* w, Sketch* page) {
-  CurrentPage current(page);
+  ActiveSketch current(page);
   JSONSavedState all{};
   JSON_Container(w, &all, "authorPreferences", kJSON_BeginObject);
   JSONResult r;
@@ -573,7 +561,7 @@ int32_t saveAsJSON(StreamID stream, Book* book, int32_t pageIndex, const char16_
   std::vector<ToolRecord> tools;
   for (int32_t i = first; i <= last; ++i) {
     Sketch* page = Book_Sketch(book, i);
-    CurrentPage current(page);
+    ActiveSketch current(page);
     WebExport_NumberObjects(page);
     if (const int32_t e = PictureIO_AddSketchPictures(page, NoPictureProc, nullptr)) return e;
     const char16_t* name = Sketch_GetName(page);
@@ -664,7 +652,7 @@ int32_t WebExport_WriteHTMLPage(StreamID stream, Book* book, int32_t, const char
     if (fallback.empty()) fallback = kPlaceholders[1];
     pageTemplate = fallback.c_str();
   }
-  CurrentPage current(book ? book->activePage : nullptr);
+  ActiveSketch current(book ? book->activePage : nullptr);
   FillData data{book, pictureFolder, documentName, 0};
   Template_Expand(pageTemplate, stream, kPlaceholders, static_cast<int32_t>(std::size(kPlaceholders)),
                   WebExport_FillPlaceholder, &data);

@@ -46,17 +46,6 @@ constexpr int32_t kOKCancel = 3;
 
 ScriptViewStepping& Step() { return gScriptView.step; }
 
-class CurrentScope {
- public:
-  explicit CurrentScope(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~CurrentScope() { Sketch_activate(previous_, nullptr); }
-  CurrentScope(const CurrentScope&) = delete;
-  CurrentScope& operator=(const CurrentScope&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 PlaybackMatch* Cell(int32_t position) { return Playback_GetMatch(&Step().play, position); }
 
 bool HoldsSteppingRole(GObj gobj) { return gobj && Role_IsMarked(kRole_SteppedTool, gobj); }
@@ -114,7 +103,7 @@ bool BeginStepping() {
   if (gScriptView.matched != gViewedScript->numGivens || !gFrontmostSketch) return false;
   if (GMem_ReplenishReserve()) return false;
   Step().sketch = gFrontmostSketch;
-  CurrentScope scope(Step().sketch);
+  ActiveSketch scope(Step().sketch);
   Assert_Lock(kSteppingRoleLock, "ScriptView_PressStepButton");
   if (!Playback_InitializeScriptPlay(&Step().play, gViewedScript, 0, 1)) {
     Step().sketch = nullptr;
@@ -233,7 +222,7 @@ int ScriptView_PressStepButton(int fast) {
   if (gScriptView.state != kScriptView_Stepping || Step().next >= gViewedScript->sobjCount) return 0;
   int32_t result = 0;
   {
-    CurrentScope scope(Step().sketch);
+    ActiveSketch scope(Step().sketch);
     result = ProduceNext(fast);
   }
   if (result) {
@@ -244,7 +233,7 @@ int ScriptView_PressStepButton(int fast) {
   OS_ScriptView_StatusHasChanged();
   if (Step().next < gViewedScript->sobjCount) {
     if (!fast) {
-      CurrentScope scope(Step().sketch);
+      ActiveSketch scope(Step().sketch);
       // Derivatives made by this step follow their functions now; the list starts again.
       WebThread& derivatives = Step().play.derivatives;
       WebShortType made = 0;
@@ -268,7 +257,7 @@ void StopStepping(int hide, int reselect, int disposal) {
   if (Step().endJob.queued) Job_Dequeue(&Step().endJob);
   Sketch* const sketch = Step().sketch;
   {
-    CurrentScope scope(sketch);
+    ActiveSketch scope(sketch);
     ScriptView_HighlightPotentialSketchMatch(kNullMemRef);
     if (reselect) DeselectAll();
     const int32_t numGivens = gViewedScript->numGivens;
@@ -337,7 +326,7 @@ int ScriptView_HighlightPotentialSketchMatch(GObj sobj) {
   ScriptViewStepping& step = Step();
   Sketch* const sketch = step.sketch;
   if (step.highlighted && sketch) {
-    CurrentScope scope(sketch);
+    ActiveSketch scope(sketch);
     GObj_Deref(step.highlighted)->appearance &= static_cast<uint8_t>(~kGObjAppearance_Targeted);
     Sketch_InvalidateGObj(step.highlighted);
   }
@@ -347,7 +336,7 @@ int ScriptView_HighlightPotentialSketchMatch(GObj sobj) {
   if (index < 0 || index >= step.next || Script_GetSObj(gViewedScript, index) != sobj) return 0;
   const GObj matched = Cell(index)->object;
   if (!matched) return 0;
-  CurrentScope scope(sketch);
+  ActiveSketch scope(sketch);
   GObj_Deref(matched)->appearance |= kGObjAppearance_Targeted;
   Sketch_InvalidateGObj(matched);
   step.highlighted = matched;

@@ -56,18 +56,6 @@ constexpr int32_t kSmallestTextSize = 9;
 constexpr int32_t kLargestTextSize = 256;
 constexpr int32_t kCommentUnits = 256;
 
-// Makes the sketch current for the scope and the previous one current again.
-class CurrentScope {
- public:
-  explicit CurrentScope(Sketch* sketch) { Sketch_activate(sketch, &previous_); }
-  ~CurrentScope() { Sketch_activate(previous_, nullptr); }
-  CurrentScope(const CurrentScope&) = delete;
-  CurrentScope& operator=(const CurrentScope&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 void RequireScript(const char* message) { Porvane_Assert(gViewedScript != nullptr, 2, message); }
 
 int32_t NumGivens() { return gViewedScript ? gViewedScript->numGivens : 0; }
@@ -189,7 +177,7 @@ MemRef GivenMFS(int32_t number, GObj given, int32_t genus, uint16_t* templateRow
   const bool marked = IsCoordSysGenus(genus) && GObj_GetAssumedFlag(given);
   *templateRow = marked ? kRow_MarkedTemplate : kRow_GivenTemplate;
   const std::u16string form = TableText(kViewTable, *templateRow);
-  CurrentScope scope(gViewedScript);
+  ActiveSketch scope(gViewedScript);
   return GObjMFS_InstantiateScriptTextTemplate(number, given, form.c_str());
 }
 
@@ -320,7 +308,7 @@ void ScriptView_GetStatementInfo(int32_t row, int32_t* templateRow, int32_t* giv
       sobj = Script_GetSObj(gViewedScript, givens + step - 1);
       rowStatus = StepStatus(step);
       if (mfs && sobj) {
-        CurrentScope scope(gViewedScript);
+        ActiveSketch scope(gViewedScript);
         tree = GObjMFS_GetDescriptionAsMFS(step, sobj);
       }
     }
@@ -502,7 +490,7 @@ void ScriptView_RefreshStatementList(GObj gobj, int markDirty) {
 void ScriptView_DoPreferences(GObj sobj) {
   RequireScript("ScriptView_DoPreferences()--called with no gViewedScript.");
   if (gModalStates & PlayingTool_Modality) Modal_TerminateState(PlayingTool_Modality);
-  CurrentScope scope(gViewedScript);
+  ActiveSketch scope(gViewedScript);
   int32_t cancelled = 0;
   Dlg_InvokePropertiesDialog(sobj, 0, 0, &cancelled);
 }
@@ -516,7 +504,7 @@ void ScriptView_GetGObjSpecificContext(GObj sobj, int32_t* context, int32_t* fla
   if (index >= NumGivens()) {
     const GObjKindRecord& kind = GObjKind_Row(GObj_Deref(sobj)->kind);
     if (kind.GetFormattingAbilities) {
-      CurrentScope scope(gViewedScript);
+      ActiveSketch scope(gViewedScript);
       abilities = kind.GetFormattingAbilities(sobj);
     }
   }
@@ -578,7 +566,7 @@ void ScriptView_GetCurrentStatus(int32_t* stepEnabled, char16_t* text) {
       {kParam_GenusName, GivenGenusAt(given), 0, nullptr},
       {kParam_StringTable, kViewTable, IsAssumed(given) ? kRow_AssumedWord : kRow_GivenWord, nullptr},
       {kParam_GObjLabel, static_cast<int32_t>(GivenAt(given)), 0, nullptr}};
-  CurrentScope scope(gViewedScript);
+  ActiveSketch scope(gViewedScript);
   UTF16_SubstituteParametersByArray(templateText.c_str(), text, params, 3, kScriptViewStatusUnits);
 }
 

@@ -66,18 +66,6 @@ constexpr int kHoldMs = 400;
 constexpr int kReadoutLimit = 256;
 constexpr int kReadoutObjects = 20;
 
-// The front page of the document is current for the scope.
-class FrontPageScope {
- public:
-  explicit FrontPageScope(Sketch* sketch) { Sketch_activate(sketch, &m_previous); }
-  ~FrontPageScope() { Sketch_activate(m_previous, nullptr); }
-  FrontPageScope(const FrontPageScope&) = delete;
-  FrontPageScope& operator=(const FrontPageScope&) = delete;
-
- private:
-  Sketch* m_previous = nullptr;
-};
-
 FGXToolBar* MainToolBar() {
   CMainFrame* frame = CMainFrame::GetMainFrame();
   return frame ? qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox)) : nullptr;
@@ -124,7 +112,7 @@ class ToolPressTracker : public QObject {
   void Start() {
     gRunning = this;
     {
-      FrontPageScope scope(FrontSketch());
+      ActiveSketch scope(FrontSketch());
       Toolbox_GetActiveTool(&m_activeGroup, &m_activeIndex);
       m_inGroup = FGXToolBar_FindTool(m_tool, &m_group, &m_position);
       if (m_tool == kToolKind_Custom) m_hasCustom = CustomTool_GetCurrent(&m_custom) != 0;
@@ -198,7 +186,7 @@ class ToolPressTracker : public QObject {
     (void)mainWindow;
     // The front page is current while the palette or the menu is up: its choice acts on the
     // front page (Create New Tool records that page's selection).
-    FrontPageScope scope(FrontSketch());
+    ActiveSketch scope(FrontSketch());
     if (m_tool == kToolKind_Custom) {
       const int32_t chosen = OS_TrackToolMenu(menuAnchor.x(), menuAnchor.y(), alignment, main);
       if (main) main->activateWindow();
@@ -229,7 +217,7 @@ class ToolPressTracker : public QObject {
     qApp->removeEventFilter(this);
     m_timer.stop();
     if (m_result) {
-      FrontPageScope scope(FrontSketch());
+      ActiveSketch scope(FrontSketch());
       if (m_tool == kToolKind_Custom && m_hasCustom)
         ReselectCustomTool(m_custom);
       else if (!m_paletteOpened)
@@ -330,7 +318,7 @@ void CFGXAppDoc::SelectToolOfKind(int32_t tool) {
 void CFGXAppDoc::OnToolCommand(uint32_t id) {
   const int32_t tool = static_cast<int32_t>(id) - kToolCommandBase;
   if (FGXToolBar* bar = MainToolBar()) bar->SetToolButtonImage(tool);
-  FrontPageScope scope(GetFrontSketch());
+  ActiveSketch scope(GetFrontSketch());
   SelectToolOfKind(tool);
   SelectToolBarTool(tool);
 }
@@ -386,7 +374,7 @@ void CFGXAppDoc::OnStopAllMotions() {
 }
 
 void CFGXAppDoc::OnMakeCustomTool() {
-  FrontPageScope scope(GetFrontSketch());
+  ActiveSketch scope(GetFrontSketch());
   CustomTool_MakeNewTool();
 }
 
@@ -400,7 +388,7 @@ void CFGXAppDoc::OnTextStyle(uint32_t id) {
   UIC_UpdateStaleCommands();
   MFS_Style common{};
   {
-    FrontPageScope scope(gFrontmostSketch);
+    ActiveSketch scope(gFrontmostSketch);
     if (!gFrontmostSketch || !Sketch_MFS_CommonStyle(&common)) return;
   }
   MFS_Style style{};
@@ -422,7 +410,7 @@ void CFGXAppDoc::OnTextStyle(uint32_t id) {
       if (id >= kID_FirstSize && id < kID_FirstSize + std::size(kSizes)) style.attr[kMFSStyle_Size] = kSizes[id - kID_FirstSize];
       break;
   }
-  FrontPageScope scope(gFrontmostSketch);
+  ActiveSketch scope(gFrontmostSketch);
   Sketch_MFS_ApplyStyle(&style, step, UIC_GetCurrentStyleCommandBase());
   SketchInvalidateMouseAt();
   OS_Draw_UpdateDirtyRect(1);
@@ -432,7 +420,7 @@ void CFGXAppDoc::OnUpdateTextStyle(uint32_t id, bool* enabled, bool* checked) co
   MFS_Style common{};
   bool has = false;
   if (gFrontmostSketch) {
-    FrontPageScope scope(gFrontmostSketch);
+    ActiveSketch scope(gFrontmostSketch);
     has = Sketch_MFS_CommonStyle(&common) != 0;
   }
   *enabled = has;
@@ -454,7 +442,7 @@ void CFGXAppDoc::OnUpdateTextStyle(uint32_t id, bool* enabled, bool* checked) co
 }
 
 void CFGXAppDoc::OnTextStyleDialog() {
-  FrontPageScope scope(GetFrontSketch());
+  ActiveSketch scope(GetFrontSketch());
   UIC_TextStyle_actionProc(0);
 }
 
@@ -462,7 +450,7 @@ void CFGXAppDoc::OnFont(uint32_t id) {
   const int32_t n = static_cast<int32_t>(id) - kFontCommandBase;
   MFS_Style style{};
   style.attr[kMFSStyle_Font] = static_cast<int16_t>(n + 1);
-  FrontPageScope scope(GetFrontSketch());
+  ActiveSketch scope(GetFrontSketch());
   Sketch_MFS_ApplyStyle(&style, 0, UIC_GetCurrentStyleCommandBase());
   FontTable_NoteRecentFont(n);
 }

@@ -117,18 +117,6 @@ void ShoutToObject(GObj gobj, int32_t message) {
   Listening_Shout(&GObj_Deref(gobj)->listeners, GObj_ShoutData(gobj), message);
 }
 
-// The front sketch current around a key or style entry.
-class FrontmostCurrent {
- public:
-  FrontmostCurrent() { Sketch_activate(gFrontmostSketch, &previous_); }
-  ~FrontmostCurrent() { Sketch_activate(previous_, nullptr); }
-  FrontmostCurrent(const FrontmostCurrent&) = delete;
-  FrontmostCurrent& operator=(const FrontmostCurrent&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 bool FrontHasSession() { return gFrontmostSketch && gFrontmostSketch->editSession != kNullMemRef; }
 
 MemRef ValueFrameNode(GObj gobj) {
@@ -539,7 +527,7 @@ void TabToNextParameterValue(GObj ended) {
 
 void SketchMFS_HandleSessionKey(int32_t key, int32_t extend) {
   if (!FrontHasSession()) return;
-  FrontmostCurrent front;
+  ActiveSketch front(gFrontmostSketch);
   MFS_EditContext* edit = MFS_Edit_FromHandle(gSketch->editSession);
   if (gSession.mode == kSketchMFS_ValueSession) {
     if (key == kKey_Escape || key == kKey_Return || key == kKey_Tab) {
@@ -558,7 +546,7 @@ void SketchMFS_HandleSessionKey(int32_t key, int32_t extend) {
 
 void SketchMFS_HandleCharacterInput(const char16_t* text, int32_t length) {
   if (!FrontHasSession() || !text || length <= 0) return;
-  FrontmostCurrent front;
+  ActiveSketch front(gFrontmostSketch);
   char16_t one = text[0];
   if (gSession.mode == kSketchMFS_ValueSession && length == 1 && Keypress_SubstituteSymbolForChar(&one)) text = &one;
   MFS_Edit_InsertText(MFS_Edit_FromHandle(gSketch->editSession), text, length);
@@ -577,7 +565,7 @@ void SketchMFS_ScrollCaretIntoView(INT_Point* delta) {
   if (dx == 0 && dy == 0) return;
   if (delta) *delta = INT_Point{static_cast<INT_Coord>(dx), static_cast<INT_Coord>(dy)};
   const INT_Point origin{static_cast<INT_Coord>(visible.left + dx), static_cast<INT_Coord>(visible.top + dy)};
-  FrontmostCurrent front;
+  ActiveSketch front(gFrontmostSketch);
   OS_SetSketchScrollPosition(&origin);
 }
 
@@ -605,7 +593,7 @@ void SketchMFS_InsertMFS(MemRef tree) {
     MFS_DisposeSubexpression(tree);
     return;
   }
-  FrontmostCurrent front;
+  ActiveSketch front(gFrontmostSketch);
   MFS_Edit_HandleMFSInsertion(MFS_Edit_FromHandle(gSketch->editSession), tree);
 }
 
@@ -654,7 +642,7 @@ void Sketch_MFS_ApplyStyle(const MFS_Style* style, int32_t relativeSize, int32_t
     Porvane_Assert(0, 2, "Sketch_MFS_ApplyStyle called without a front sketch.");
     return;
   }
-  FrontmostCurrent front;
+  ActiveSketch front(gFrontmostSketch);
   if (!gSketch->editSession) {
     if (!gSketch->selectionHead) {
       Porvane_Assert(0, 2, "Sketch_MFS_ApplyStyle called with no selections.");
@@ -693,7 +681,7 @@ void Sketch_MFS_ApplyColor(OS_Color color, int32_t keepDefaults) {
     return;
   }
   {
-    FrontmostCurrent front;
+    ActiveSketch front(gFrontmostSketch);
     if (gSketch->editSession) {
       MFS_Style style{};
       OS_SetStyleColor(color, &style);

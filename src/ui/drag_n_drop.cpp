@@ -32,18 +32,6 @@ Sketch* FrontPageOf(Sketch* sketch) {
   return book && book->activePage ? book->activePage : sketch;
 }
 
-// Makes the target current for the scope.
-class WithTarget {
- public:
-  WithTarget() { Sketch_activate(gDrag.target, &previous_); }
-  ~WithTarget() { Sketch_activate(previous_, nullptr); }
-  WithTarget(const WithTarget&) = delete;
-  WithTarget& operator=(const WithTarget&) = delete;
-
- private:
-  Sketch* previous_ = nullptr;
-};
-
 bool Contains(const INT_Rect& r, INT_Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // The topmost object exactly under the point: the magnetism is set aside for the hit.
@@ -92,7 +80,7 @@ int DragNDrop_TrackAt(INT_Point point, int wantsTarget, GObj* outTarget) {
     if (wantsTarget) {
       GObj found = kNullMemRef;
       {
-        WithTarget current;
+        ActiveSketch current(gDrag.target);
         GObj object = kNullMemRef, picture = kNullMemRef;
         if (PictureUI_FindPasteTargetPicture(&point, &object, &picture)) {
           DragNDrop_SetHighlightedGObj(object);
@@ -129,7 +117,7 @@ Sketch* DragNDrop_GetTargetSketch() { return Dragging() ? gDrag.target : nullptr
 
 void DragNDrop_SetHighlightedGObj(GObj gobj) {
   if (gobj == gDrag.highlighted || !gDrag.target) return;
-  WithTarget current;
+  ActiveSketch current(gDrag.target);
   if (gDrag.highlighted) {
     GObj_Deref(gDrag.highlighted)->appearance &= static_cast<uint8_t>(~kAppearance_DropTarget);
     Sketch_InvalidateGObj(gDrag.highlighted);
