@@ -152,6 +152,7 @@ CDocOptListBox::~CDocOptListBox() {
 void CDocOptListBox::Attach(QListWidget* box) {
   if (!box || m_box) return;
   m_box = box;
+  m_drag.Attach(box);
   m_box->setSelectionMode(QAbstractItemView::SingleSelection);
   m_box->setDragEnabled(false);
   m_box->installEventFilter(this);
@@ -171,61 +172,34 @@ int CDocOptListBox::ItemFromPoint(QPoint global, bool pastEnd, bool scroll) {
 QRect CDocOptListBox::InsertBand(int index) const { return DragList_InsertionBand(m_box, index); }
 
 void CDocOptListBox::DrawInsert(int index) {
-  if (index == m_mark) return;
+  if (index == m_drag.Mark()) return;
   if (m_box && index > m_box->count()) {
     Porvane_Assert(0, 1, "CDocOptListBox is confused.");
     index = m_box->count();
   }
-  m_mark = index;
-  DragList_ShowInsertionBand(m_box, m_band, index);
+  m_drag.ShowMark(index);
 }
 
-void CDocOptListBox::BeginDrag(int source) {
-  m_dragging = true;
-  m_source = source;
-  m_box->viewport()->setCursor(Qt::SizeVerCursor);
-}
+void CDocOptListBox::BeginDrag(int source) { m_drag.Begin(source); }
 
-void CDocOptListBox::Dragging(QPoint global) {
-  DrawInsert(-1);
-  const int index = ItemFromPoint(global, true, true);
-  DrawInsert(index);
-  m_box->viewport()->setCursor(index < 0 ? Qt::ForbiddenCursor : Qt::SizeVerCursor);
-}
+void CDocOptListBox::Dragging(QPoint global) { m_drag.MoveTo(global); }
 
-void CDocOptListBox::CancelDrag() {
-  m_dragging = false;
-  m_source = -1;
-  DrawInsert(-1);
-}
+void CDocOptListBox::CancelDrag() { m_drag.Cancel(); }
 
 void CDocOptListBox::Dropped(int source, QPoint global) {
-  m_dragging = false;
-  m_source = -1;
-  DrawInsert(-1);
-  const int target = ItemFromPoint(global, true, false);
-  if (source < 0 || target < 0 || target == source || target == source + 1) return;
-  m_owner->MoveItem(source, source < target ? target - 1 : target);
+  int to = 0;
+  if (!m_drag.Drop(source, global, &to)) return;
+  m_owner->MoveItem(source, to);
   m_owner->update();
 }
 
-void CDocOptListBox::UpdateCursor(QPoint global) {
-  QWidget* viewport = m_box->viewport();
-  const bool over = ItemFromPoint(global, m_dragging, false) >= 0;
-  if (m_dragging) {
-    viewport->setCursor(over ? Qt::SizeVerCursor : Qt::ForbiddenCursor);
-    return;
-  }
-  QCursor entry(Qt::OpenHandCursor);
-  Win_CursorForResource(kEntryCursorPicture, &entry);
-  viewport->setCursor(over ? entry : QCursor(Qt::ArrowCursor));
-}
+void CDocOptListBox::UpdateCursor(QPoint global) { m_drag.UpdateCursor(global); }
 
 bool CDocOptListBox::eventFilter(QObject* watched, QEvent* event) {
   if (!m_box) return false;
   if (watched == m_box.data()) {
     // Escape ends a drag, not the dialog.
-    if (event->type() == QEvent::KeyPress && m_dragging && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress && m_drag.IsDragging() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       CancelDrag();
       return true;
     }
@@ -256,7 +230,7 @@ bool CDocOptListBox::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (m_dragging) {
+      if (m_drag.IsDragging()) {
         Dragging(mouse->globalPosition().toPoint());
         return true;
       }
@@ -264,9 +238,9 @@ bool CDocOptListBox::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonRelease: {
-      if (!m_dragging) return false;
+      if (!m_drag.IsDragging()) return false;
       auto* mouse = static_cast<QMouseEvent*>(event);
-      Dropped(m_source, mouse->globalPosition().toPoint());
+      Dropped(m_drag.Source(), mouse->globalPosition().toPoint());
       UpdateCursor(mouse->globalPosition().toPoint());
       return true;
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "shell/drag_list.h"
 #include "shell/fgx_dialog.h"
 
 class CDocOptions;
@@ -31,8 +32,8 @@ class CDocOptListBox : public QObject {
   // The item under the global point; with pastEnd the slot just below the last item gives
   // the count; else -1. With scroll the list scrolls a row near its edges.
   int ItemFromPoint(QPoint global, bool pastEnd, bool scroll);
-  int InsertMark() const { return m_mark; }
-  bool IsDragging() const { return m_dragging; }
+  int InsertMark() const { return m_drag.Mark(); }
+  bool IsDragging() const { return m_drag.IsDragging(); }
 
   void BeginDrag(int source);
   void Dragging(QPoint global);
@@ -49,10 +50,7 @@ class CDocOptListBox : public QObject {
 
   CDocOptions* m_owner;
   QPointer<QListWidget> m_box;
-  QPointer<QWidget> m_band;
-  bool m_dragging = false;
-  int m_source = -1;
-  int m_mark = -1;
+  DragListReorder m_drag;
 };
 
 class CDocOptions : public CFGXDialog {

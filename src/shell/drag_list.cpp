@@ -3,9 +3,14 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <cstdint>
+
+#include "port/os_cursors.h"
+
 namespace {
 
 constexpr int kBandHalf = 2;  // the mark reaches 2 pixels each side of the row's edge
+constexpr int32_t kEntryCursorPicture = 187;
 
 class BandWidget : public QWidget {
  public:
@@ -59,4 +64,49 @@ void DragList_ShowInsertionBand(QListWidget* box, QPointer<QWidget>& band, int i
   band->show();
   band->raise();
   band->update();
+}
+
+void DragListReorder::Begin(int source) {
+  m_dragging = true;
+  m_source = source;
+  m_box->viewport()->setCursor(Qt::SizeVerCursor);
+}
+
+void DragListReorder::MoveTo(QPoint global) {
+  ShowMark(-1);
+  const int index = DragList_ItemFromPoint(m_box, global, true, true);
+  ShowMark(index);
+  m_box->viewport()->setCursor(index < 0 ? Qt::ForbiddenCursor : Qt::SizeVerCursor);
+}
+
+void DragListReorder::Cancel() {
+  m_dragging = false;
+  m_source = -1;
+  ShowMark(-1);
+}
+
+bool DragListReorder::Drop(int source, QPoint global, int* to) {
+  Cancel();
+  const int target = DragList_ItemFromPoint(m_box, global, true, false);
+  if (source < 0 || target < 0 || target == source || target == source + 1) return false;
+  *to = source < target ? target - 1 : target;
+  return true;
+}
+
+void DragListReorder::ShowMark(int index) {
+  if (index == m_mark) return;
+  m_mark = index;
+  DragList_ShowInsertionBand(m_box, m_band, index);
+}
+
+void DragListReorder::UpdateCursor(QPoint global) {
+  QWidget* viewport = m_box->viewport();
+  const bool over = DragList_ItemFromPoint(m_box, global, m_dragging, false) >= 0;
+  if (m_dragging) {
+    viewport->setCursor(over ? Qt::SizeVerCursor : Qt::ForbiddenCursor);
+    return;
+  }
+  QCursor entry(Qt::OpenHandCursor);
+  Win_CursorForResource(kEntryCursorPicture, &entry);
+  viewport->setCursor(over ? entry : QCursor(Qt::ArrowCursor));
 }

@@ -58,12 +58,12 @@ FGXUserStringListBox::~FGXUserStringListBox() {
     m_box->viewport()->removeEventFilter(this);
     m_box->removeEventFilter(this);
   }
-  delete m_markOverlay.data();
 }
 
 void FGXUserStringListBox::Attach(QListWidget* box) {
   if (m_box || !box) return;
   m_box = box;
+  m_drag.Attach(box);
   box->setSelectionMode(QAbstractItemView::SingleSelection);
   box->setDragEnabled(false);
   box->viewport()->setMouseTracking(true);
@@ -177,67 +177,42 @@ int FGXUserStringListBox::ItemFromPoint(QPoint global, bool allowBelowLast, bool
 QRect FGXUserStringListBox::InsertionBand(int index) const { return DragList_InsertionBand(m_box, index); }
 
 void FGXUserStringListBox::DrawInsertionMark(int index) {
-  if (index == m_markIndex) return;
+  if (index == m_drag.Mark()) return;
   if (m_box && index > m_box->count()) {
     Porvane_Assert(0, 1, "FGXUserStringListBox is confused.");
     index = -1;
   }
-  m_markIndex = index;
-  DragList_ShowInsertionBand(m_box, m_markOverlay, index);
+  m_drag.ShowMark(index);
 }
 
 void FGXUserStringListBox::BeginDrag(int source) {
   if (!m_list->canReorder) return;
-  m_dragging = true;
-  m_dragSource = source;
-  m_box->viewport()->setCursor(Qt::SizeVerCursor);
+  m_drag.Begin(source);
 }
 
-void FGXUserStringListBox::DragTo(QPoint global) {
-  DrawInsertionMark(-1);
-  const int index = ItemFromPoint(global, true, true);
-  DrawInsertionMark(index);
-  m_box->viewport()->setCursor(index < 0 ? Qt::ForbiddenCursor : Qt::SizeVerCursor);
-}
+void FGXUserStringListBox::DragTo(QPoint global) { m_drag.MoveTo(global); }
 
-void FGXUserStringListBox::CancelDrag() {
-  m_dragging = false;
-  m_dragSource = -1;
-  DrawInsertionMark(-1);
-}
+void FGXUserStringListBox::CancelDrag() { m_drag.Cancel(); }
 
 void FGXUserStringListBox::Dropped(QPoint global) {
-  const int source = m_dragSource;
-  m_dragging = false;
-  m_dragSource = -1;
-  DrawInsertionMark(-1);
-  const int target = ItemFromPoint(global, true, false);
-  if (source < 0 || target < 0 || target == source || target == source + 1) return;
-  MoveEntry(source, source < target ? target - 1 : target);
+  const int source = m_drag.Source();
+  int to = 0;
+  if (m_drag.Drop(source, global, &to)) MoveEntry(source, to);
 }
 
 void FGXUserStringListBox::UpdateCursor(QPoint global) {
-  QWidget* viewport = m_box->viewport();
   if (!m_list->canReorder) {
-    viewport->unsetCursor();
+    m_box->viewport()->unsetCursor();
     return;
   }
-  const bool overItem = ItemFromPoint(global, m_dragging, false) >= 0;
-  if (m_dragging) {
-    viewport->setCursor(overItem ? Qt::SizeVerCursor : Qt::ForbiddenCursor);
-    return;
-  }
-  QCursor entryCursor(Qt::OpenHandCursor);
-  Win_CursorForResource(kEntryCursorPicture, &entryCursor);
-  if (overItem) viewport->setCursor(entryCursor);
-  else viewport->setCursor(Qt::ArrowCursor);
+  m_drag.UpdateCursor(global);
 }
 
 bool FGXUserStringListBox::eventFilter(QObject* watched, QEvent* event) {
   if (!m_box) return false;
   if (watched == m_box.data()) {
     // Escape ends a drag, not the dialog.
-    if (event->type() == QEvent::KeyPress && m_dragging && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress && m_drag.IsDragging() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       CancelDrag();
       UpdateCursor(QCursor::pos());
       return true;
@@ -262,7 +237,7 @@ bool FGXUserStringListBox::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (m_dragging) {
+      if (m_drag.IsDragging()) {
         DragTo(mouse->globalPosition().toPoint());
         return true;
       }
@@ -270,14 +245,14 @@ bool FGXUserStringListBox::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonRelease: {
-      if (!m_dragging) return false;
+      if (!m_drag.IsDragging()) return false;
       auto* mouse = static_cast<QMouseEvent*>(event);
       Dropped(mouse->globalPosition().toPoint());
       UpdateCursor(mouse->globalPosition().toPoint());
       return true;
     }
     case QEvent::MouseButtonDblClick:
-      return m_dragging;
+      return m_drag.IsDragging();
     default:
       return false;
   }

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "dialogs/user_string_list.h"
+#include "shell/drag_list.h"
 
 
 class FGXUserStringListBox : public QObject {
@@ -46,8 +47,8 @@ class FGXUserStringListBox : public QObject {
   int ItemFromPoint(QPoint global, bool allowBelowLast, bool autoScroll);
   // The band of the insertion mark at the index, in the viewport's coordinates.
   QRect InsertionBand(int index) const;
-  int InsertionMark() const { return m_markIndex; }
-  bool Dragging() const { return m_dragging; }
+  int InsertionMark() const { return m_drag.Mark(); }
+  bool Dragging() const { return m_drag.IsDragging(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,8 +67,5 @@ class FGXUserStringListBox : public QObject {
   UserStringList* m_list;
   QPointer<QListWidget> m_box;
   QPointer<QLineEdit> m_edit;
-  QPointer<QWidget> m_markOverlay;
-  bool m_dragging = false;
-  int m_dragSource = -1;
-  int m_markIndex = -1;
+  DragListReorder m_drag;
 };
