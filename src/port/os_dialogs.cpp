@@ -25,6 +25,7 @@
 #include "port/color_chooser.h"
 #include "port/core_dialogs.h"
 #include "port/front_end_app.h"
+#include "port/input_poll.h"
 #include "port/port_state.h"
 
 int32_t gIdleSuspended = 0;
@@ -50,7 +51,7 @@ void CopyBack(const QString& text, char16_t* buffer, int32_t capacity) {
 
 // Releases a press taken by the interruption poll: waits, for a short while at most, for
 // the matching release and swallows it.
-class AbortEventFilter : public QObject {
+class AbortEventFilter : public Port_InputPoll {
  public:
   explicit AbortEventFilter(int32_t mask) : m_mask(mask) {}
 
@@ -58,8 +59,6 @@ class AbortEventFilter : public QObject {
   QEvent::Type waitingFor = QEvent::None;
   int waitingKey = 0;
   QEventLoop* releaseLoop = nullptr;
-  // Input that the poll saw but does not take, posted again afterwards in its order.
-  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -75,7 +74,7 @@ class AbortEventFilter : public QObject {
         return true;  // part of the gesture being swallowed
       return false;
     }
-    if (aborted) return Keep(watched, event);
+    if (aborted) return Postpone(watched, event);
     if (type == QEvent::MouseButtonPress && (m_mask & kUserAbort_MouseClick) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       aborted = true;
@@ -98,7 +97,7 @@ class AbortEventFilter : public QObject {
         return true;
       }
     }
-    return Keep(watched, event);
+    return Postpone(watched, event);
   }
 
  private:
@@ -107,15 +106,14 @@ class AbortEventFilter : public QObject {
     return event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->isAutoRepeat();
   }
   // Keyboard and mouse input other than what was taken waits until the operation ends.
-  bool Keep(QObject* watched, QEvent* event) {
+  bool Postpone(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-        kept.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
-        return true;
+        return Keep(watched, event);
       default:
         return false;
     }
@@ -245,8 +243,7 @@ int OS_UserAborted(int32_t mask) {
   // Only what is already queued is looked at; no job runs meanwhile.
   IdleSuspender suspend(0);
   AbortEventFilter filter(mask);
-  QCoreApplication::instance()->installEventFilter(&filter);
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  filter.Start();
   if (filter.waitingFor != QEvent::None) {
     QEventLoop loop;
     filter.releaseLoop = &loop;
@@ -254,9 +251,7 @@ int OS_UserAborted(int32_t mask) {
     if (filter.waitingFor != QEvent::None) loop.exec();
     filter.releaseLoop = nullptr;
   }
-  QCoreApplication::instance()->removeEventFilter(&filter);
-  for (auto& [receiver, event] : filter.kept)
-    if (receiver) QCoreApplication::postEvent(receiver, event.release());
+  filter.Finish();
   return filter.aborted ? 1 : 0;
 }
 

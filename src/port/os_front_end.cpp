@@ -32,6 +32,7 @@
 #include "port/drawing_window.h"
 #include "port/front_end_app.h"
 #include "port/front_end_document.h"
+#include "port/input_poll.h"
 #include "port/key_state.h"
 #include "port/port_state.h"
 #include "scripts/script_view.h"
@@ -212,10 +213,7 @@ namespace {
 // While a nudge polls, queued input is delivered: arrow presses and releases are noted and
 // every key event is taken (a held key must not start a second nudge from inside the
 // first), and mouse buttons wait until the poll is over.
-class ArrowPollFilter : public QObject {
- public:
-  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept;
-
+class ArrowPollFilter : public Port_InputPoll {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
@@ -227,8 +225,7 @@ class ArrowPollFilter : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-        kept.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
-        return true;
+        return Keep(watched, event);
       default:
         return false;
     }
@@ -240,11 +237,8 @@ void DeliverQueuedKeys() {
   if (!app || QThread::currentThread() != app->thread()) return;
   IdleSuspender suspend(0);
   ArrowPollFilter filter;
-  app->installEventFilter(&filter);
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  app->removeEventFilter(&filter);
-  for (auto& [receiver, event] : filter.kept)
-    if (receiver) QCoreApplication::postEvent(receiver, event.release());
+  filter.Start();
+  filter.Finish();
 }
 
 }  // namespace
