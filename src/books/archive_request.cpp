@@ -253,6 +253,14 @@ int ArchiveRequest_CheckExternalReadSize(const ArchiveRequest* request, int32_t*
   return 0;
 }
 
+int32_t ArchiveNGFixedReadWriteUtil(ArchiveRequest* request, ArchiveReadWriteFunc iReadWriteFunc,
+                                    int32_t externalBytes, int32_t intrinsicSize, int32_t fieldOffset) {
+  int32_t result = 0;
+  if (ArchiveRequest_CheckExternalReadSize(request, &result, externalBytes, externalBytes)) return result;
+  File_AccumulateError(&result, ArchiveNGReadWriteUtil(request, iReadWriteFunc, intrinsicSize, fieldOffset));
+  return result;
+}
+
 void Archive_ConvertDoubles(void* destination, const void* source, int32_t count, int32_t fromExternal) {
   // The internal side may be any byte buffer, so it is copied through aligned doubles.
   constexpr int32_t kChunk = 8;

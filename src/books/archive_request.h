@@ -116,6 +116,10 @@ int32_t ArchiveNGReadWriteUtil(ArchiveRequest* request, ArchiveReadWriteFunc iRe
 // non-zero expectedSize adds 4; answers 0 (go on). Other sources answer 0.
 int ArchiveRequest_CheckExternalReadSize(const ArchiveRequest* request, int32_t* result, int32_t neededSize,
                                          int32_t expectedSize);
+// ArchiveNGReadWriteUtil of data whose external form is always externalBytes long: a shorter
+// external source answers 37 without reading, a longer one adds 4.
+int32_t ArchiveNGFixedReadWriteUtil(ArchiveRequest* request, ArchiveReadWriteFunc iReadWriteFunc,
+                                    int32_t externalBytes, int32_t intrinsicSize, int32_t fieldOffset);
 
 // Converts count doubles between the internal form (as in memory, any alignment) and the
 // external form (little-endian IEEE 754): towards the external form when fromExternal is 0.

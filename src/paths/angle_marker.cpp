@@ -388,11 +388,7 @@ int32_t AngleMarker_ReadWriteArchive(int32_t mode, void* address, int32_t* sizeI
 }
 
 int32_t AngleMarker_NGArchive(ArchiveRequest* request, GObj) {
-  int32_t result = 0;
-  if (ArchiveRequest_CheckExternalReadSize(request, &result, kAngleMarkerArchiveBytes, kAngleMarkerArchiveBytes))
-    return result;
-  File_AccumulateError(&result, ArchiveNGReadWriteUtil(request, AngleMarker_ReadWriteArchive,
-                                                       static_cast<int32_t>(sizeof(AngleMarkerInit)),
-                                                       static_cast<int32_t>(kGObjHeaderBytes)));
-  return result;
+  return ArchiveNGFixedReadWriteUtil(request, AngleMarker_ReadWriteArchive, kAngleMarkerArchiveBytes,
+                                     static_cast<int32_t>(sizeof(AngleMarkerInit)),
+                                     static_cast<int32_t>(kGObjHeaderBytes));
 }

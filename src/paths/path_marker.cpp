@@ -225,13 +225,9 @@ int32_t PathMarker_ReadWriteArchive(int32_t mode, void* address, int32_t* sizeIn
 }
 
 int32_t PathMarker_NGArchive(ArchiveRequest* request, GObj) {
-  int32_t result = 0;
-  if (ArchiveRequest_CheckExternalReadSize(request, &result, kPathMarkerArchiveBytes, kPathMarkerArchiveBytes))
-    return result;
-  File_AccumulateError(&result, ArchiveNGReadWriteUtil(request, PathMarker_ReadWriteArchive,
-                                                       static_cast<int32_t>(sizeof(PathMarkerDefinition)),
-                                                       static_cast<int32_t>(kGObjHeaderBytes)));
-  return result;
+  return ArchiveNGFixedReadWriteUtil(request, PathMarker_ReadWriteArchive, kPathMarkerArchiveBytes,
+                                     static_cast<int32_t>(sizeof(PathMarkerDefinition)),
+                                     static_cast<int32_t>(kGObjHeaderBytes));
 }
 
 bool PathMarker_IsDirectional(int32_t style) { return style != kPathMarkerStyle_Crossbar; }
