@@ -8,7 +8,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "dialogs/dialog_quantities.h"
 #include "dialogs/properties_dialog.h"
@@ -25,48 +27,67 @@ namespace {
 
 using K = Win_ControlKind;
 
-// A locus: samples, how it is drawn and, for a transformed picture, its distortion.
-constexpr std::array kLocusControls = {
-    Win_TemplateControl{kPropID_SamplesCaption, K::Static, u"&Number of Samples:", 7, 9, 90, 8, kWinStyle_NoWrap},
-    Win_TemplateControl{kPropID_Samples, K::Edit, u"", 100, 7, 50, 12},
-    Win_TemplateControl{kPropID_DisplayGroup, K::GroupBox, u"Display As", 7, 26, 216, 62},
-    Win_TemplateControl{kPropID_Continuous, K::RadioButton, u"&Continuous", 14, 40, 120, 10, kWinStyle_Group},
-    Win_TemplateControl{kPropID_Discrete, K::RadioButton, u"&Discrete", 14, 52, 120, 10},
-    Win_TemplateControl{kPropID_Endpoints, K::CheckBox, u"Show &Arrowheads and Endpoints", 14, 70, 200, 10},
-    Win_TemplateControl{kPropID_DistortionGroup, K::GroupBox, u"", 7, 94, 216, 28},
-    Win_TemplateControl{kPropID_DistortionCaption, K::Static, u"&Allowable Distortion:", 14, 106, 90, 8, kWinStyle_NoWrap},
-    Win_TemplateControl{kPropID_Distortion, K::DropList, u"", 108, 104, 80, 12},
+// The three layouts of the Plot page share runs of rows: a template joins its runs in tab
+// order.
+template <std::size_t... N>
+constexpr std::array<Win_TemplateControl, (N + ...)> JoinRows(const std::array<Win_TemplateControl, N>&... runs) {
+  std::array<Win_TemplateControl, (N + ...)> rows{};
+  std::size_t at = 0;
+  ((std::copy(runs.begin(), runs.end(), rows.begin() + at), at += N), ...);
+  return rows;
+}
+
+// The domain: its two bounds with the button between them that names the variable.
+constexpr std::array<Win_TemplateControl, 4> kDomainRows = {
+    Win_TemplateControl{kPropID_DomainGroup, K::GroupBox, u"&Domain", 7, 7, 216, 34},
+    Win_TemplateControl{kPropID_DomainLow, K::Edit, u"", 14, 21, 56, 12},
+    Win_TemplateControl{kPropID_DomainBetween, K::PushButton, u"<= x <=", 74, 19, 82, 16},
+    Win_TemplateControl{kPropID_DomainHigh, K::Edit, u"", 160, 21, 56, 12},
 };
+
+// The number of samples on the row at y, and the group of how the plot is drawn at groupY.
+constexpr std::array<Win_TemplateControl, 3> NumberOfSamplesRows(int16_t y, int16_t groupY) {
+  return {
+      Win_TemplateControl{kPropID_SamplesCaption, K::Static, u"&Number of Samples:", 7, static_cast<int16_t>(y + 2), 90,
+                          8, kWinStyle_NoWrap},
+      Win_TemplateControl{kPropID_Samples, K::Edit, u"", 100, y, 50, 12},
+      Win_TemplateControl{kPropID_DisplayGroup, K::GroupBox, u"Display As", 7, groupY, 216, 62},
+  };
+}
+
+// Continuous or discrete from the row at y, and whether the ends are drawn at endpointsY.
+constexpr std::array<Win_TemplateControl, 3> DisplayRows(int16_t y, int16_t endpointsY) {
+  return {
+      Win_TemplateControl{kPropID_Continuous, K::RadioButton, u"&Continuous", 14, y, 120, 10, kWinStyle_Group},
+      Win_TemplateControl{kPropID_Discrete, K::RadioButton, u"&Discrete", 14, static_cast<int16_t>(y + 12), 120, 10},
+      Win_TemplateControl{kPropID_Endpoints, K::CheckBox, u"Show &Arrowheads and Endpoints", 14, endpointsY, 200, 10},
+  };
+}
+
+// A locus: samples, how it is drawn and, for a transformed picture, its distortion.
+constexpr auto kLocusControls = JoinRows(
+    NumberOfSamplesRows(7, 26), DisplayRows(40, 70),
+    std::array{
+        Win_TemplateControl{kPropID_DistortionGroup, K::GroupBox, u"", 7, 94, 216, 28},
+        Win_TemplateControl{kPropID_DistortionCaption, K::Static, u"&Allowable Distortion:", 14, 106, 90, 8,
+                            kWinStyle_NoWrap},
+        Win_TemplateControl{kPropID_Distortion, K::DropList, u"", 108, 104, 80, 12},
+    });
 constexpr Win_DialogTemplate kLocusTemplate{kPlotTemplate_Locus, u"Plot", 230, 140, kLocusControls};
 
 // A plot with a domain and the objects drawn beside both of its ends.
-constexpr std::array kDomainControls = {
-    Win_TemplateControl{kPropID_DomainGroup, K::GroupBox, u"&Domain", 7, 7, 216, 34},
-    Win_TemplateControl{kPropID_DomainLow, K::Edit, u"", 14, 21, 56, 12},
-    Win_TemplateControl{kPropID_DomainBetween, K::PushButton, u"<= x <=", 74, 19, 82, 16},
-    Win_TemplateControl{kPropID_DomainHigh, K::Edit, u"", 160, 21, 56, 12},
-    Win_TemplateControl{kPropID_PlotGroup, K::GroupBox, u"Plot", 7, 48, 216, 76},
-    Win_TemplateControl{kPropID_SamplesCaption, K::Static, u"&Samples", 14, 62, 44, 8},
-    Win_TemplateControl{kPropID_Samples, K::Edit, u"", 60, 60, 50, 12},
-    Win_TemplateControl{kPropID_Continuous, K::RadioButton, u"&Continuous", 14, 80, 120, 10, kWinStyle_Group},
-    Win_TemplateControl{kPropID_Discrete, K::RadioButton, u"&Discrete", 14, 92, 120, 10},
-    Win_TemplateControl{kPropID_Endpoints, K::CheckBox, u"Show &Arrowheads and Endpoints", 14, 108, 200, 10},
-};
+constexpr auto kDomainControls = JoinRows(
+    kDomainRows,
+    std::array{
+        Win_TemplateControl{kPropID_PlotGroup, K::GroupBox, u"Plot", 7, 48, 216, 76},
+        Win_TemplateControl{kPropID_SamplesCaption, K::Static, u"&Samples", 14, 62, 44, 8},
+        Win_TemplateControl{kPropID_Samples, K::Edit, u"", 60, 60, 50, 12},
+    },
+    DisplayRows(80, 108));
 constexpr Win_DialogTemplate kDomainTemplate{kPlotTemplate_Domain, u"Plot", 230, 140, kDomainControls};
 
 // A plot with a domain drawn beside its lower end only.
-constexpr std::array kDomainOnlyControls = {
-    Win_TemplateControl{kPropID_DomainGroup, K::GroupBox, u"&Domain", 7, 7, 216, 34},
-    Win_TemplateControl{kPropID_DomainLow, K::Edit, u"", 14, 21, 56, 12},
-    Win_TemplateControl{kPropID_DomainBetween, K::PushButton, u"<= x <=", 74, 19, 82, 16},
-    Win_TemplateControl{kPropID_DomainHigh, K::Edit, u"", 160, 21, 56, 12},
-    Win_TemplateControl{kPropID_SamplesCaption, K::Static, u"&Number of Samples:", 7, 50, 90, 8, kWinStyle_NoWrap},
-    Win_TemplateControl{kPropID_Samples, K::Edit, u"", 100, 48, 50, 12},
-    Win_TemplateControl{kPropID_DisplayGroup, K::GroupBox, u"Display As", 7, 66, 216, 62},
-    Win_TemplateControl{kPropID_Continuous, K::RadioButton, u"&Continuous", 14, 80, 120, 10, kWinStyle_Group},
-    Win_TemplateControl{kPropID_Discrete, K::RadioButton, u"&Discrete", 14, 92, 120, 10},
-    Win_TemplateControl{kPropID_Endpoints, K::CheckBox, u"Show &Arrowheads and Endpoints", 14, 110, 200, 10},
-};
+constexpr auto kDomainOnlyControls = JoinRows(kDomainRows, NumberOfSamplesRows(48, 66), DisplayRows(80, 110));
 constexpr Win_DialogTemplate kDomainOnlyTemplate{kPlotTemplate_DomainOnly, u"Plot", 230, 140, kDomainOnlyControls};
 
 constexpr std::array kFunctionControls = {
