@@ -1,19 +1,31 @@
 // The construction commands over a large selection: "Midpoints" of 10,000 selected segments
 // is one pass over the selection and one undo step, and undoing and redoing it are one step
 // each. Undo puts the selection of segments back, so every round starts from the same state.
+//
+// Placing new measurements: n segments, each selected alone and measured ("Length") one after
+// another in a page shown in a 1000 x 800 view, so that each length finds its place below
+// the one before it (from the window's corner again once the window is full). Each place is
+// looked for near where it goes, so the whole must grow linearly with n.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QStyle>
+#include <cstdlib>
+#include <vector>
+
 #include "app/construct_commands.h"
+#include "shell/cfgx_view.h"
+#include "support/view_document.h"
 #include "porvane/porv_init.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
 #include "support/construction.h"
-#include "support/gui_main.h"
 #include "undo/undo_atoms.h"
 
 namespace {
 
 constexpr int32_t kMidpointsProgram = 0xA;
+constexpr int32_t kLengthsProgram = 0x2C;
 
 class SelectedSegments {
  public:
@@ -85,6 +97,60 @@ void BM_MidpointsRedo(benchmark::State& state) {
 }
 BENCHMARK(BM_MidpointsRedo)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+void BM_PlaceLengthsOneByOne(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Porv_initialize();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Sketch* sketch = Sketch_New(0, nullptr);
+    Sketch_activate(sketch, nullptr);
+    Sketch_RegisterFrontmost();
+    std::vector<GObj> segments;
+    segments.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double x = 5 + (i % 100) * 10, y = 5 + (i / 100) % 80 * 10;
+      segments.push_back(Bench_Make(Segment_C, {Bench_Point(x, y), Bench_Point(x + 7, y + 3)}));
+    }
+    {
+      ViewDocument document(sketch);
+      CFGXView view(&document);
+      document.current = &view;
+      const int bar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+      view.resize(1000 + bar, 800 + bar);
+      view.show();
+      QApplication::processEvents();
+      view.OnInitialUpdate();
+      QApplication::processEvents();
+      Sketch_activate(sketch, nullptr);
+      state.ResumeTiming();
+      for (GObj segment : segments) {
+        DeselectAll();
+        Select(segment);
+        UIC_ConstructGObjs(kLengthsProgram, nullptr);
+      }
+      state.PauseTiming();
+      if (SelectedSegments::Count() != 4 * n) state.SkipWithError("the lengths were not all made");
+      DeselectAll();
+      Sketch_activate(sketch, nullptr);
+    }
+    Sketch_Dispose(sketch);
+    Sketch_activate(nullptr, nullptr);
+    gFrontmostSketch = nullptr;
+    state.ResumeTiming();
+  }
+  Porv_terminate();
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PlaceLengthsOneByOne)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-int main(int argc, char** argv) { return Bench_RunWithGuiApplication(argc, argv); }
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

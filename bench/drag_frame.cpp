@@ -3,14 +3,15 @@
 // recomputes every object it affects), for two real constructions at 10^3, 10^4 and 10^5:
 //   a chain of steps, each a segment from the last midpoint (at first the dragged point) to
 //   one of two fixed points, taken in turn so that the chain never shrinks to a point, and
-//   that segment's midpoint;
+//   that segment's midpoint (n steps, 2n objects besides the three points);
 //   a fan of circles, each about its own free centre and through the dragged point (at 10^5
 //   through four midpoints that the dragged point moves, since no object takes more than
 //   32,767 children).
 // A flat loop doing the same arithmetic over plain arrays (the geometry, the integer
 // geometry and bounds, the old and new bounds united into the redrawn area) is the limit the
-// frames are compared with, in the same run. And a frame drawn into an image in a sketch of
-// 10^4 objects, over the whole window and over the rectangle the frame dirtied.
+// frames are compared with, in the same run. The chain's building and disposal are timed
+// too. And a frame drawn into an image in a sketch of 10^4 objects, over the whole window
+// and over the rectangle the frame dirtied.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,9 +80,15 @@ class Construction {
     }
   }
   ~Construction() {
+    Dispose();
+    GMem_Terminate();
+  }
+  // Disposes the sketch and every object in it, children before parents.
+  void Dispose() {
+    if (!sketch_) return;
     gFrontmostSketch = nullptr;
     Sketch_Dispose(sketch_);
-    GMem_Terminate();
+    sketch_ = nullptr;
   }
   GObj Root() const { return root_; }
   Sketch* Page() const { return sketch_; }
@@ -158,6 +165,38 @@ void BM_DragStart(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_DragStart)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+// Building the chain (each object made and computed once) and disposing of it, children
+// before parents as a closed page does: both must grow linearly with the chain, however many
+// children the chain's two fixed ends collect.
+void ChainSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 10000, 100000}) b->Arg(n);
+  b->ArgName("n");
+}
+
+void BM_BuildChain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Construction sketch(Shape::Chain, n);
+    state.PauseTiming();
+    sketch.Dispose();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * n);
+}
+BENCHMARK(BM_BuildChain)->Apply(ChainSizes)->Unit(benchmark::kMillisecond);
+
+void BM_DisposeChain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Construction sketch(Shape::Chain, n);
+    state.ResumeTiming();
+    sketch.Dispose();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * n);
+}
+BENCHMARK(BM_DisposeChain)->Apply(ChainSizes)->Unit(benchmark::kMillisecond);
 
 // The flat loop: the same arithmetic over plain arrays.
 struct Box {
