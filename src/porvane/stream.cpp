@@ -5,6 +5,11 @@
 // grows by chaining new blocks; the triple framing is little-endian and written field by
 // field. The record of a stream lives in a DynArray cell, whose address stays valid; the
 // cell is held locked while an operation that keeps the address allocates.
+//
+// A file stream (standard output aside) keeps its position itself and moves the file's own
+// position only when bytes go to or come from the file, and it reads through a window of the
+// file's bytes: reading a book peeks at every triple's key and steps back, and a seek on the
+// file would drop the library's buffer every time. Any write empties the window.
 #include "porvane/stream.h"
 
 #include <algorithm>
@@ -26,6 +31,7 @@ constexpr uint32_t kLargeScratchRead = 65535;
 constexpr uint32_t kCheckedScratchMinimum = 256;
 constexpr uint32_t kTextLineStep = 1024;
 constexpr uint32_t kChainHeader = 8;  // u32 capacity, u32 next
+constexpr uint32_t kFileWindow = 32768;
 constexpr char kTag[] = "streams.c";
 
 struct StreamRecord {
@@ -47,7 +53,19 @@ struct StreamRecord {
   // the first block every time: a chained block (0 none) and the offset of its first byte.
   MemRef cursorBlock;
   uint32_t cursorStart;
+  // kind 1 but standard output: the file's own position (when fileAtKnown), the last
+  // transfer (a read must not follow a write, nor a write a read, without a seek between),
+  // and the window: windowLength bytes of the file from windowStart.
+  uint32_t deferSeeks;
+  uint32_t fileAt;
+  uint32_t fileAtKnown;
+  uint32_t lastTransfer;
+  MemRef window;
+  uint32_t windowStart;
+  uint32_t windowLength;
 };
+
+enum FileTransfer : uint32_t { kTransferNone = 0, kTransferRead = 1, kTransferWrite = 2 };
 
 DynArray gStreamTable = kNullMemRef;
 int32_t gStreamFreeHint = 1;
@@ -126,7 +144,14 @@ StreamID AllocateId(StreamRecord** record) {
   return 0;
 }
 
+void FreeFileWindow(StreamRecord* r) {
+  if (r->window) GMem_DisposeHandle(r->window);
+  r->window = kNullMemRef;
+  r->windowLength = 0;
+}
+
 void FreeId(StreamID id, StreamRecord* r) {
+  FreeFileWindow(r);
   *r = StreamRecord{};
   if (id < gStreamFreeHint) gStreamFreeHint = id;
 }
@@ -273,6 +298,75 @@ int32_t ReadMemCaller(const StreamRecord* r, uint8_t* data, uint32_t count) {
   return 0;
 }
 
+// ---- the file's own position and the read window ----
+
+// Brings the file's position to the stream's before a transfer of the given direction.
+int32_t SyncFile(StreamRecord* r, uint32_t transfer) {
+  if (r->fileAtKnown && r->fileAt == r->position && (r->lastTransfer == kTransferNone || r->lastTransfer == transfer))
+    return 0;
+  if (const int32_t result = OS_FileSeek(r->file, static_cast<int32_t>(r->position), 0)) {
+    r->fileAtKnown = 0;
+    return result;
+  }
+  r->fileAt = r->position;
+  r->fileAtKnown = 1;
+  r->lastTransfer = kTransferNone;
+  return 0;
+}
+
+// After a transfer of count bytes from the stream's position: where the file stands.
+void NoteTransfer(StreamRecord* r, uint32_t transfer, uint32_t count, int32_t result) {
+  r->lastTransfer = transfer;
+  r->fileAt = r->position + count;
+  r->fileAtKnown = result == 0;  // a failed transfer may have moved the file any distance
+}
+
+int32_t WriteFile(StreamRecord* r, const void* data, uint32_t count) {
+  r->windowLength = 0;
+  if (!r->deferSeeks) return OS_FileWrite(r->file, data, count);
+  if (const int32_t result = SyncFile(r, kTransferWrite)) return result;
+  const int32_t result = OS_FileWrite(r->file, data, count);
+  NoteTransfer(r, kTransferWrite, count, result);
+  return result;
+}
+
+int32_t ReadFileDirect(StreamRecord* r, void* data, uint32_t count) {
+  if (const int32_t result = SyncFile(r, kTransferRead)) return result;
+  const int32_t result = OS_FileRead(r->file, data, count);
+  NoteTransfer(r, kTransferRead, count, result);
+  return result;
+}
+
+// Fills the window from the stream's position with as much of the data as it holds; false
+// when it cannot (no memory, or the file gives less than the stream's size promised).
+bool FillWindow(StreamID id, StreamRecord* r) {
+  r->windowLength = 0;
+  if (!r->window) {
+    CellLock hold(id);
+    r->window = GMem_NewHandle(kFileWindow, 0, kTag, 9);
+    if (!r->window) return false;
+  }
+  const uint32_t n = std::min(kFileWindow, r->size - r->position);
+  if (ReadFileDirect(r, GMem_Deref(r->window), n) != 0) return false;
+  r->windowStart = r->position;
+  r->windowLength = n;
+  return true;
+}
+
+int32_t ReadFile(StreamID id, StreamRecord* r, void* data, uint32_t count) {
+  if (!r->deferSeeks) return OS_FileRead(r->file, data, count);
+  if (count == 0) return 0;
+  const uint64_t end = uint64_t{r->position} + count;
+  const bool inWindow = r->windowLength > 0 && r->position >= r->windowStart &&
+                        end <= uint64_t{r->windowStart} + r->windowLength;
+  // What the window cannot hold, or what lies past the data, goes to the file as asked, so
+  // that the file reports its own end and errors.
+  if (!inWindow && (count >= kFileWindow / 2 || end > r->size || !FillWindow(id, r)))
+    return ReadFileDirect(r, data, count);
+  std::memcpy(data, GMem_Ptr<uint8_t>(r->window) + (r->position - r->windowStart), count);
+  return 0;
+}
+
 // ---- bytes and seeks on a record ----
 
 int32_t Write(StreamID id, StreamRecord* r, const void* data, uint32_t count) {
@@ -280,7 +374,7 @@ int32_t Write(StreamID id, StreamRecord* r, const void* data, uint32_t count) {
   const uint32_t start = r->position;
   int32_t result = 0;
   switch (r->kind) {
-    case kKindFile: result = OS_FileWrite(r->file, data, count); break;
+    case kKindFile: result = WriteFile(r, data, count); break;
     case kKindMemInternal: result = WriteMemInternal(id, r, static_cast<const uint8_t*>(data), count); break;
     case kKindMemCaller:
       if (uint64_t{r->position} + count > r->callerCapacity)
@@ -300,16 +394,16 @@ int32_t Write(StreamID id, StreamRecord* r, const void* data, uint32_t count) {
     return 0;
   }
   r->position = start;
-  if (r->kind == kKindFile) OS_FileSeek(r->file, static_cast<int32_t>(start), 0);
+  if (r->kind == kKindFile && !r->deferSeeks) OS_FileSeek(r->file, static_cast<int32_t>(start), 0);
   r->error = result;
   return result;
 }
 
-int32_t Read(StreamRecord* r, void* data, uint32_t count) {
+int32_t Read(StreamID id, StreamRecord* r, void* data, uint32_t count) {
   if (r->error) return r->error;
   int32_t result = 0;
   switch (r->kind) {
-    case kKindFile: result = OS_FileRead(r->file, data, count); break;
+    case kKindFile: result = ReadFile(id, r, data, count); break;
     case kKindMemInternal: result = ReadMemInternal(r, static_cast<uint8_t*>(data), count); break;
     case kKindMemCaller: result = ReadMemCaller(r, static_cast<uint8_t*>(data), count); break;
     default: break;  // a null stream reads nothing
@@ -327,7 +421,7 @@ int32_t Seek(StreamRecord* r, uint32_t offset, int32_t mode) {
   if (r->size != 0 && r->position > r->size) {
     Porvane_Assert(0, 1, "Streams:StreamSeekByte called with byte # beyond end of file.");
     result = kStreamEndOfData;
-  } else if (r->kind == kKindFile) {
+  } else if (r->kind == kKindFile && !r->deferSeeks) {
     result = OS_FileSeek(r->file, static_cast<int32_t>(offset), mode);
   }
   r->error = result;
@@ -341,9 +435,9 @@ int32_t RefuseRead(StreamRecord* r) {
 }
 
 // Reads the 8-byte header and reports what it says; the readers of the data judge the size.
-int32_t ReadHeader(StreamRecord* r, uint32_t* key, uint32_t* size, uint64_t* padded) {
+int32_t ReadHeader(StreamID id, StreamRecord* r, uint32_t* key, uint32_t* size, uint64_t* padded) {
   uint8_t header[8] = {};  // a null stream reads nothing
-  if (const int32_t result = Read(r, header, sizeof header)) return result;
+  if (const int32_t result = Read(id, r, header, sizeof header)) return result;
   *size = ReadLE32(header);
   *key = ReadLE32(header + 4);
   *padded = PaddedSize(r, *size);
@@ -368,7 +462,7 @@ int32_t FillScratch(StreamID id, StreamRecord* r, uint32_t count, uint32_t minim
     }
     r->scratchCapacity = wanted;
   }
-  if (const int32_t result = Read(r, GMem_Deref(r->scratch), count)) return result;
+  if (const int32_t result = Read(id, r, GMem_Deref(r->scratch), count)) return result;
   *scratch = r->scratch;
   return 0;
 }
@@ -382,7 +476,7 @@ int32_t ScratchRead(StreamID id, StreamRecord* r, uint64_t count, MemRef* scratc
     // caller may still step over the triple.
     if (uint64_t{r->position} + count > r->size) {
       r->position = r->size;
-      if (r->kind == kKindFile) OS_FileSeek(r->file, 0, 2);
+      if (r->kind == kKindFile && !r->deferSeeks) OS_FileSeek(r->file, 0, 2);
       return kStreamEndOfData;
     }
   } else if (RunsPastData(r, count) || count > UINT32_MAX) {
@@ -392,16 +486,22 @@ int32_t ScratchRead(StreamID id, StreamRecord* r, uint64_t count, MemRef* scratc
 }
 
 // Bytes 0 to size into out (size bytes); restores nothing.
-int32_t ReadAll(StreamRecord* r, void* out) {
+int32_t ReadAll(StreamID id, StreamRecord* r, void* out) {
   if (const int32_t result = Seek(r, 0, 0)) return result;
-  return Read(r, out, r->size);
+  return Read(id, r, out, r->size);
 }
 
+// The file stands at its start. Standard output may be a pipe, which cannot seek: its seeks
+// and position stay the file's own.
 void FinishFileStream(StreamRecord* r, std::FILE* file, uint32_t size) {
   r->kind = kKindFile;
   r->padFlag = 1;
   r->file = file;
   r->size = size;
+  r->deferSeeks = file != stdout;
+  r->fileAt = 0;
+  r->fileAtKnown = 1;
+  r->lastTransfer = kTransferNone;
 }
 
 // A file stream over the file that open makes once the stream has its id.
@@ -453,6 +553,7 @@ void StreamTerminate() {
     if (!r || r->kind == kKindFree) continue;
     Porvane_Assert(0, 1, "Streams:StreamTerminate found streams in use.");
     FreeScratch(r);
+    FreeFileWindow(r);
     if (r->kind == kKindFile) OS_FileClose(r->file);
     if (r->kind == kKindMemInternal) FreeMemoryStorage(r);
     *r = StreamRecord{};
@@ -490,6 +591,7 @@ int32_t StreamOpenFile(const char16_t* path, StreamID* id) {
   if (result != 0) length = 0;
   FinishFileStream(r, file, length);
   if (result == 0) result = OS_FileSeek(file, 0, 0);
+  r->fileAtKnown = result == 0;
   *id = newId;
   return result;
 }
@@ -655,7 +757,7 @@ MemRef StreamToMemRef(StreamID id, uint32_t* byteCount) {
       r->error = 0;
       int32_t locked = 0;
       GMem_Lock(block, &locked);
-      result = ReadAll(r, GMem_Deref(block));
+      result = ReadAll(id, r, GMem_Deref(block));
       GMem_Unlock(block, locked);
       if (result) {
         GMem_DisposeHandle(block);
@@ -681,7 +783,7 @@ int32_t StreamWriteBytes(StreamID id, const void* data, uint32_t count) {
 
 int32_t StreamReadBytes(StreamID id, void* data, uint32_t count) {
   StreamRecord* r = RecordOf(id);
-  return r ? Read(r, data, count) : kBadStream;
+  return r ? Read(id, r, data, count) : kBadStream;
 }
 
 int32_t StreamReadBytesNewBuffer(StreamID id, MemRef* block, uint32_t count, uint16_t allocFlags) {
@@ -700,7 +802,7 @@ int32_t StreamReadBytesNewBuffer(StreamID id, MemRef* block, uint32_t count, uin
     Porvane_Assert(0, 1, "Streams:StreamReadBytesNewBuffer memory allocation failed.");
     return kStreamNoMemory;
   }
-  if (const int32_t result = Read(r, GMem_Deref(fresh), count)) {
+  if (const int32_t result = Read(id, r, GMem_Deref(fresh), count)) {
     GMem_DisposeHandle(fresh);
     return result;
   }
@@ -730,7 +832,7 @@ int32_t StreamCopyToBuffer(StreamID id, void* buffer, uint32_t bufferSize, uint3
   if (r->error) return r->error;
   if (bufferSize < r->size) return kStreamBufferTooSmall;
   const uint32_t position = r->position;
-  if (const int32_t result = ReadAll(r, buffer)) return result;
+  if (const int32_t result = ReadAll(id, r, buffer)) return result;
   *byteCount = r->size;
   return Seek(r, position, 0);
 }
@@ -744,7 +846,7 @@ int32_t StreamGetPosition(StreamID id, uint32_t* position) {
   StreamRecord* r = RecordOf(id);
   if (!r) return kBadStream;
   if (r->error) return r->error;
-  if (r->kind == kKindFile) return OS_FileGetPosition(r->file, position);
+  if (r->kind == kKindFile && !r->deferSeeks) return OS_FileGetPosition(r->file, position);
   *position = r->position;
   return 0;
 }
@@ -802,7 +904,7 @@ int32_t StreamReadTripleHeader(StreamID id, uint32_t* key, uint32_t* size, uint3
   if (!r) return kBadStream;
   uint32_t k = 0, s = 0;
   uint64_t padded = 0;
-  if (const int32_t result = ReadHeader(r, &k, &s, &padded)) return result;
+  if (const int32_t result = ReadHeader(id, r, &k, &s, &padded)) return result;
   if (key) *key = k;
   if (size) *size = s;
   // The padded size of a size of 2^32 - 1 is one more than 32 bits hold; no stream has it.
@@ -816,7 +918,7 @@ int32_t StreamReadTripleToScratch(StreamID id, uint32_t* key, uint32_t* size, Me
   if (!r) return kBadStream;
   uint32_t k = 0, s = 0;
   uint64_t padded = 0;
-  if (const int32_t result = ReadHeader(r, &k, &s, &padded)) return result;
+  if (const int32_t result = ReadHeader(id, r, &k, &s, &padded)) return result;
   if (const int32_t result = ScratchRead(id, r, padded, scratch)) return result;
   if (key) *key = k;
   if (size) *size = s;
@@ -829,7 +931,7 @@ int32_t StreamReadTripleNewBuffer(StreamID id, uint32_t* key, uint32_t* size, Me
   if (!r) return kBadStream;
   uint32_t k = 0, s = 0;
   uint64_t padded = 0;
-  if (const int32_t result = ReadHeader(r, &k, &s, &padded)) return result;
+  if (const int32_t result = ReadHeader(id, r, &k, &s, &padded)) return result;
   if (padded > 0) {
     if (RunsPastData(r, padded)) return RefuseRead(r);
     MemRef fresh;
@@ -841,7 +943,7 @@ int32_t StreamReadTripleNewBuffer(StreamID id, uint32_t* key, uint32_t* size, Me
       Porvane_Assert(0, 1, "Streams:StreamReadTripleNewBuffer memory allocation failed.");
       return kStreamNoMemory;
     }
-    if (const int32_t result = Read(r, GMem_Deref(fresh), static_cast<uint32_t>(padded))) {
+    if (const int32_t result = Read(id, r, GMem_Deref(fresh), static_cast<uint32_t>(padded))) {
       GMem_DisposeHandle(fresh);
       return result;
     }
@@ -860,17 +962,17 @@ int32_t StreamReadTripleExisting(StreamID id, uint32_t* key, uint32_t* size, voi
   const uint32_t start = r->position;
   uint32_t k = 0, s = 0;
   uint64_t padded = 0;
-  int32_t result = ReadHeader(r, &k, &s, &padded);
+  int32_t result = ReadHeader(id, r, &k, &s, &padded);
   if (result == 0 && padded > 0 && RunsPastData(r, padded)) result = RefuseRead(r);
   if (result == 0 && padded > 0) {
     Porvane_Assert(destination != nullptr, 2, "streams: StreamReadTripleExisting found a NULL destPtr.");
     if (destinationSize < padded) {
       Porvane_Assert(0, 1, "streams: StreamReadTripleExisting found destSize too small.");
-      result = Read(r, destination, destinationSize);
+      result = Read(id, r, destination, destinationSize);
       if (result == 0) result = Seek(r, static_cast<uint32_t>(padded) - destinationSize, 1);
       if (result == 0) result = kStreamTripleLong;
     } else {
-      result = Read(r, destination, static_cast<uint32_t>(padded));
+      result = Read(id, r, destination, static_cast<uint32_t>(padded));
       if (result == 0 && padded < destinationSize) result = kStreamTripleShort;
     }
   }
@@ -889,7 +991,7 @@ uint32_t StreamPeekTripleKey(StreamID id) {
   if (!r || r->error) return 0;
   const uint32_t start = r->position;
   uint8_t header[8];
-  const bool read = Read(r, header, sizeof header) == 0;
+  const bool read = Read(id, r, header, sizeof header) == 0;
   Seek(r, start, 0);
   return read ? ReadLE32(header + 4) : 0;
 }
@@ -899,7 +1001,7 @@ uint32_t StreamPeekTripleSize(StreamID id) {
   if (!r || r->error) return 0;
   const uint32_t start = r->position;
   uint8_t bytes[4];
-  const bool read = Read(r, bytes, sizeof bytes) == 0;
+  const bool read = Read(id, r, bytes, sizeof bytes) == 0;
   Seek(r, start, 0);
   if (!read) return 0;
   const uint32_t size = ReadLE32(bytes);
@@ -914,7 +1016,7 @@ int32_t StreamSkipTriples(StreamID id, int32_t count, int32_t fromCurrent) {
     if (const int32_t result = Seek(r, 0, 0)) return result;
   for (int32_t i = 0; i < count; ++i) {
     uint8_t bytes[4];
-    if (const int32_t result = Read(r, bytes, sizeof bytes)) return result;
+    if (const int32_t result = Read(id, r, bytes, sizeof bytes)) return result;
     const uint64_t skip = PaddedSize(r, ReadLE32(bytes)) + 4;
     if (RunsPastData(r, skip)) return RefuseRead(r);
     if (const int32_t result = Seek(r, static_cast<uint32_t>(skip), 1)) return result;

@@ -496,6 +496,87 @@ TEST_F(StreamTest, FileStreamsPadAndReportTheEndOfTheFile) {
   EXPECT_EQ(id, 0);
 }
 
+// Writes, seeks back, peeks, reads across tens of kilobytes and rewrites bytes already read,
+// recording every result, position and byte: a file stream must give what a memory stream
+// gives, however it buffers and wherever its file stands.
+std::vector<uint32_t> ReadAndRewrite(StreamID id) {
+  std::vector<uint32_t> trace;
+  uint32_t value = 0;
+  auto note = [&](int32_t result) {
+    trace.push_back(static_cast<uint32_t>(result));
+    trace.push_back(StreamGetPosition(id, &value) == 0 ? value : 0xFFFFFFFFu);
+  };
+  std::vector<uint8_t> data(40);
+  for (uint32_t k = 0; k < 3000; ++k) {
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(k + i);
+    const uint32_t size = 17 + k % 23;  // odd sizes are padded
+    if (StreamWriteTriple(id, size, k, data.data())) return {1};
+  }
+  note(StreamSeekByte(id, 0, 0));
+  for (int k = 0; k < 2000; ++k) {
+    trace.push_back(StreamPeekTripleKey(id));
+    uint32_t key = 0, size = 0;
+    MemRef scratch = kNullMemRef;
+    note(StreamReadTripleToScratch(id, &key, &size, &scratch));
+    trace.push_back(key);
+    if (scratch) trace.push_back(GMem_Ptr<uint8_t>(scratch)[size - 1]);
+  }
+  // Bytes just read, rewritten, then read again; then a read that runs past the end.
+  uint8_t back[16] = {};
+  note(StreamSeekByte(id, 100, 0));
+  note(StreamReadBytes(id, back, sizeof back));
+  note(StreamSeekByte(id, 100, 0));
+  note(StreamWriteBytes(id, "rewritten", 9));
+  note(StreamSeekByte(id, 104, 0));
+  note(StreamReadBytes(id, back, sizeof back));
+  trace.insert(trace.end(), back, back + sizeof back);
+  note(StreamSeekByte(id, 0xFFFFFFF0u, 2));
+  uint8_t tail[32] = {};
+  note(StreamReadBytes(id, tail, sizeof tail));
+  note(StreamSeekByte(id, 0, 2));
+  note(StreamWriteBytes(id, "end", 3));
+  note(StreamSkipTriples(id, 2900, 0));
+  note(StreamSkipTriples(id, 50, 1));
+  StreamGetLength(id, &value);
+  trace.push_back(value);
+  return trace;
+}
+
+TEST_F(StreamTest, AFileStreamReadsAndRewritesAsAMemoryStreamDoes) {
+  const StreamID memory = NewMemoryStream(1);
+  const std::vector<uint32_t> expected = ReadAndRewrite(memory);
+  StreamDispose(memory);
+  ASSERT_GT(expected.size(), 1u);
+
+  StreamID file = 0;
+  ASSERT_EQ(StreamCreateTempFile(&file), 0);
+  EXPECT_EQ(ReadAndRewrite(file), expected);
+  EXPECT_EQ(StreamClose(file, nullptr), 0);
+
+  // The same bytes read back through a file opened for reading.
+  const std::string path = std::string(Test_PrivateFolder()) + "/window.bin";
+  const std::u16string path16(path.begin(), path.end());
+  ASSERT_EQ(StreamCreateFile(path16.c_str(), &file), 0);
+  for (uint32_t k = 0; k < 5000; ++k) ASSERT_EQ(StreamWriteTriple(file, 1 + k % 3, k, "abc"), 0);
+  ASSERT_EQ(StreamClose(file, nullptr), 0);
+  ASSERT_EQ(StreamOpenFile(path16.c_str(), &file), 0);
+  uint32_t at = 0;
+  for (uint32_t k = 0; k < 5000; ++k) {
+    ASSERT_EQ(StreamPeekTripleKey(file), k);
+    uint32_t key = 0, size = 0, position = 0;
+    MemRef scratch = kNullMemRef;
+    ASSERT_EQ(StreamReadTripleToScratch(file, &key, &size, &scratch), 0);
+    ASSERT_EQ(size, 1 + k % 3);
+    ASSERT_EQ(std::memcmp(GMem_Deref(scratch), "abc", size), 0) << k;
+    at += 8 + (size + 1) / 2 * 2;
+    ASSERT_EQ(StreamGetPosition(file, &position), 0);
+    ASSERT_EQ(position, at) << k;
+  }
+  EXPECT_EQ(StreamPeekTripleKey(file), 0u);
+  EXPECT_EQ(StreamClose(file, nullptr), 0);
+  EXPECT_EQ(StreamDeleteFile(path16.c_str()), 0);
+}
+
 TEST_F(StreamTest, AReplacementFileReplacesItsTargetOnlyWhenAskedTo) {
   const std::string path = std::string(Test_PrivateFolder()) + "/Documents/book.fgx";
   const std::u16string path16(path.begin(), path.end());
