@@ -101,11 +101,14 @@ int32_t ResolveGenus(int32_t genus, int32_t relation, const GObjAllocSpec* spec,
   return genus;
 }
 
-// Takes the object out of the children of its first count parents.
+// Takes the object out of the children of its first count parents. A parent named twice
+// holds the object twice and loses both, so taking the last copy leaves each thread as
+// taking the first would; and a page disposed from its newest object finds each child at
+// the end of its parents' threads, however many children they have.
 void DetachFromFirstParents(GObj gobj, WebShortType count) {
   const WebThread parents = GObj_Deref(gobj)->parents;
   for (WebShortType i = 0; i < count; ++i)
-    Web_RemoveCellFromThread(GObj_Deref(static_cast<GObj>(Web_GetCellFromThread(parents, i)))->children, gobj, 1);
+    Web_RemoveLastCellFromThread(GObj_Deref(static_cast<GObj>(Web_GetCellFromThread(parents, i)))->children, gobj);
 }
 
 void ReleasePostAllocData(GObjPostAllocInitProc postAlloc, void* data) {

@@ -277,6 +277,19 @@ void Web_RemoveCellFromThread(WebThread thread, WebCell value, int keepOrder) {
   *header = MakeHeader(CapacityOf(*header), length - 1);
 }
 
+void Web_RemoveLastCellFromThread(WebThread thread, WebCell value) {
+  RequireWeb("Web_RemoveCellFromThread() called with no ActiveWeb.");
+  WebShortType length;
+  WebCell* cells = Web_GetThreadCellsAndLength(thread, &length);
+  int32_t index = length - 1;
+  while (index >= 0 && cells[index] != value) --index;
+  Porvane_Assert(index >= 0, 2, "Web_RemoveCellFromThread() called on a non-existent cell.");
+  if (index < 0) return;
+  std::memmove(&cells[index], &cells[index + 1], (length - 1 - index) * sizeof(WebCell));
+  cells[length - 1] = kWebReleasedCell;
+  Web_UpdateThreadLength(thread, static_cast<WebShortType>(length - 1));
+}
+
 void Web_DisposeThread(WebThread* thread) {
   RequireWeb("Web_DisposeThread() called with no active web.");
   if (*thread == kEmptyThread) return;

@@ -40,6 +40,11 @@ int Web_AddCellToThread(WebThread* thread, WebCell value);
 // Removes the first cell equal to the value: keepOrder moves the rest down, otherwise the
 // last cell fills the hole. The thread keeps its block. Fatal when the value is absent.
 void Web_RemoveCellFromThread(WebThread thread, WebCell value, int keepOrder);
+// Removes the last cell equal to the value and moves the rest down. Where every copy of the
+// value goes in turn (a child leaving each of its parents) the thread ends as the first-cell
+// removals leave it, but the newest cells, found first, cost nothing to find. Fatal when
+// the value is absent.
+void Web_RemoveLastCellFromThread(WebThread thread, WebCell value);
 // Returns the thread's block to the web and sets *thread to 0; the empty thread is ignored.
 void Web_DisposeThread(WebThread* thread);
 // Sets the length; fatal above the capacity.
