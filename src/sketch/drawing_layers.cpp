@@ -6,11 +6,14 @@
 //
 // Automatic placement looks at boxes only (kinds with placement metrics), from the newest
 // object backwards, and always ends: every move of the box goes right or down by at least
-// one unit, and leaving the window ends the search.
+// one unit, and leaving the window ends the search. A search takes the shown boxes into a
+// grid once, newest first, so that each place it tries looks only at the boxes near it: a
+// full window tries hundreds of places, each of which would otherwise walk the whole list.
 #include "sketch/drawing_layers.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
@@ -129,7 +132,72 @@ bool Meets(const Box& box, const INT_Rect& r) {
 
 Box BoxAt(int32_t x, int32_t y, const PlacementRow& row) { return Box{x, y, x + row.width, y + row.height}; }
 
-bool Fit(int32_t* x, int32_t* y, const PlacementRow& row, const INT_Rect& frame) {
+// The shown boxes of the current sketch, newest first, in a grid of cells over the window
+// and a little beyond; a box reaching past the grid lies in its edge cells. The box that
+// stops a place is the newest that meets it, as the walk from the list's tail finds it.
+class Blockers {
+ public:
+  explicit Blockers(const INT_Rect& frame)
+      : left_(frame.left),
+        top_(frame.top),
+        columns_(std::clamp<int32_t>((frame.right - frame.left) / kCellWidth + 3, 1, kMaxCells)),
+        rows_(std::clamp<int32_t>((frame.bottom - frame.top) / kCellHeight + 3, 1, kMaxCells)) {
+    for (GObj g = gSketch->objectListTail; g; g = GObj_Deref(g)->prevInSketch) {
+      const GObjRecord* rec = GObj_Deref(g);
+      if (!rec->hidden && RowOf(rec->kind)) boxes_.push_back(rec->bounds);
+    }
+    // Counted, then filled, so that each cell's boxes lie newest first in one array.
+    starts_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+    for (uint32_t b = 0; b < boxes_.size(); ++b)
+      if (!ForEachCell(boxes_[b], [&](size_t cell) { ++starts_[cell + 1]; })) wide_.push_back(b);
+    for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+    members_.resize(starts_.back());
+    for (uint32_t b = 0; b < boxes_.size(); ++b) ForEachCell(boxes_[b], [&](size_t cell) { members_[next[cell]++] = b; });
+  }
+
+  // The newest shown box meeting the box, or none.
+  const INT_Rect* Find(const Box& box) const {
+    uint32_t best = UINT32_MAX;
+    for (uint32_t b : wide_)
+      if (b < best && Meets(box, boxes_[b])) best = b;
+    const int32_t c0 = Column(box.left), c1 = Column(box.right), r0 = Row(box.top), r1 = Row(box.bottom);
+    for (int32_t r = r0; r <= r1; ++r)
+      for (int32_t c = c0; c <= c1; ++c) {
+        const size_t cell = static_cast<size_t>(r) * columns_ + c;
+        for (uint32_t i = starts_[cell]; i < starts_[cell + 1] && members_[i] < best; ++i)
+          if (Meets(box, boxes_[members_[i]])) best = members_[i];
+      }
+    return best == UINT32_MAX ? nullptr : &boxes_[best];
+  }
+
+ private:
+  static constexpr int32_t kCellWidth = 64, kCellHeight = 32, kMaxCells = 512, kMaxCellsPerBox = 64;
+
+  int32_t Column(int64_t x) const { return static_cast<int32_t>(std::clamp<int64_t>((x - left_) / kCellWidth, 0, columns_ - 1)); }
+  int32_t Row(int64_t y) const { return static_cast<int32_t>(std::clamp<int64_t>((y - top_) / kCellHeight, 0, rows_ - 1)); }
+
+  // Visits the cells that every box meeting r touches: a box meets even a rectangle whose
+  // edges are the wrong way round when it spans the gap between them. False, visiting
+  // nothing, for a rectangle over too many cells; such boxes are tried at every place.
+  template <typename Visit>
+  bool ForEachCell(const INT_Rect& r, Visit&& visit) const {
+    const int32_t c0 = Column(std::min(r.left, r.right)), c1 = Column(std::max(r.left, r.right));
+    const int32_t r0 = Row(std::min(r.top, r.bottom)), r1 = Row(std::max(r.top, r.bottom));
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerBox) return false;
+    for (int32_t y = r0; y <= r1; ++y)
+      for (int32_t x = c0; x <= c1; ++x) visit(static_cast<size_t>(y) * columns_ + x);
+    return true;
+  }
+
+  const int32_t left_, top_, columns_, rows_;
+  std::vector<INT_Rect> boxes_;
+  std::vector<uint32_t> wide_;
+  std::vector<uint32_t> starts_;
+  std::vector<uint32_t> members_;
+};
+
+bool Fit(int32_t* x, int32_t* y, const PlacementRow& row, const INT_Rect& frame, const Blockers& blockers) {
   // A window narrower than five units still moves the box one unit a column.
   const int32_t column = std::max<int32_t>(1, (frame.right - frame.left) / 5);
   for (;;) {
@@ -140,18 +208,10 @@ bool Fit(int32_t* x, int32_t* y, const PlacementRow& row, const INT_Rect& frame)
       if (*x + row.width > frame.right) return false;
       continue;
     }
-    GObj blocker = kNullMemRef;
-    for (GObj g = gSketch->objectListTail; g; g = GObj_Deref(g)->prevInSketch) {
-      const GObjRecord* rec = GObj_Deref(g);
-      if (!rec->hidden && RowOf(rec->kind) && Meets(box, rec->bounds)) {
-        blocker = g;
-        break;
-      }
-    }
+    const INT_Rect* blocker = blockers.Find(box);
     if (!blocker) return true;
-    const INT_Rect& bounds = GObj_Deref(blocker)->bounds;
-    *x = std::max<int32_t>(*x, bounds.left);
-    *y = bounds.bottom + row.gap;
+    *x = std::max<int32_t>(*x, blocker->left);
+    *y = blocker->bottom + row.gap;
   }
 }
 
@@ -283,14 +343,16 @@ void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) {
     return;
   }
   int32_t x = row->x, y = row->y;
-  if (OS_Draw_SyncSketchWindowRect(gSketch)) {
+  const bool shown = OS_Draw_SyncSketchWindowRect(gSketch);
+  const Blockers blockers(frame);
+  if (shown) {
     for (GObj g = gSketch->objectListTail; g; g = GObj_Deref(g)->prevInSketch) {
       const GObjRecord* rec = GObj_Deref(g);
       if (RowOf(rec->kind) != row || rec->hidden || !rec->defined || !RectsIntersect_UTIL(&rec->bounds, &frame) ||
           (Constraint_Row(rec->relation).flags & kConstraintFlag_NeverPlacementAnchor))
         continue;
       int32_t fx = rec->bounds.left, fy = rec->bounds.bottom + row->gap;
-      if (Fit(&fx, &fy, *row, frame)) {
+      if (Fit(&fx, &fy, *row, frame, blockers)) {
         *out = Clamped(fx, fy);
         return;
       }
@@ -298,7 +360,7 @@ void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) {
     }
   }
   int32_t fx = frame.left + x, fy = frame.top + y;
-  if (Fit(&fx, &fy, *row, frame)) {
+  if (Fit(&fx, &fy, *row, frame, blockers)) {
     *out = Clamped(fx, fy);
     return;
   }

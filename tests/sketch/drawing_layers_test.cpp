@@ -2,9 +2,13 @@
 // layers of iterated images, the debug check, and where new boxes are placed in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
+#include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "sketch/drawing_layers.h"
 #include "support/frame_document.h"
@@ -150,6 +154,78 @@ TEST_F(DrawingLayersTest, PlacementInAWindowNarrowerThanFiveUnitsEnds) {
   FrameDocument view(sketch, INT_Rect{0, 0, 4, 100});
   Box(-200, 0, 2, 100);
   EXPECT_EQ(NextMeasurePosition(), (std::vector<int>{10, 5}));
+}
+
+// Placement in a shown window as the plain walk does it, trying every place against the
+// whole list from its tail, for the measurements' row: what the program must find however
+// it searches.
+std::vector<int> WalkedMeasurePosition(const INT_Rect& frame) {
+  const int32_t rowX = 10, rowY = 5, gap = 1, width = 60, height = 15;
+  const auto hasRow = [](const GObjRecord* rec) {
+    const int32_t row = GObjKind_Row(rec->kind).placementRow;
+    return row == 0 || row == 1;
+  };
+  const auto fit = [&](int32_t* x, int32_t* y) {
+    const int32_t column = std::max<int32_t>(1, (frame.right - frame.left) / 5);
+    for (;;) {
+      if (*y + height > frame.bottom) {
+        *x += column;
+        *y = frame.top + rowY;
+        if (*x + width > frame.right) return false;
+        continue;
+      }
+      const GObjRecord* blocker = nullptr;
+      for (GObj g = gSketch->objectListTail; g && !blocker; g = GObj_Deref(g)->prevInSketch) {
+        const GObjRecord* rec = GObj_Deref(g);
+        const INT_Rect& b = rec->bounds;
+        if (!rec->hidden && hasRow(rec) && *x <= b.right && b.left <= *x + width && *y <= b.bottom && b.top <= *y + height)
+          blocker = rec;
+      }
+      if (!blocker) return true;
+      *x = std::max<int32_t>(*x, blocker->bounds.left);
+      *y = blocker->bounds.bottom + gap;
+    }
+  };
+  for (GObj g = gSketch->objectListTail; g; g = GObj_Deref(g)->prevInSketch) {
+    const GObjRecord* rec = GObj_Deref(g);
+    if (GObjKind_Row(rec->kind).placementRow != 0 || rec->hidden || !rec->defined ||
+        !RectsIntersect_UTIL(&rec->bounds, &frame) ||
+        (Constraint_Row(rec->relation).flags & kConstraintFlag_NeverPlacementAnchor))
+      continue;
+    int32_t x = rec->bounds.left, y = rec->bounds.bottom + gap;
+    if (fit(&x, &y)) return {x, y};
+    break;
+  }
+  int32_t x = frame.left + rowX, y = frame.top + rowY;
+  if (fit(&x, &y)) return {x, y};
+  return {frame.left + rowX, frame.top + rowY};
+}
+
+// Crowded windows, boxes far outside them, boxes larger than the window, boxes whose edges
+// are the wrong way round and hidden ones, filled place by place: every place the program
+// gives is the one the plain walk gives.
+TEST_F(DrawingLayersTest, PlacementFindsWhatTheWalkOfTheWholeListFinds) {
+  std::mt19937 random(7);
+  const auto any = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+  for (const INT_Rect frame : {INT_Rect{0, 0, 400, 160}, INT_Rect{-300, 40, 700, 300}, INT_Rect{50, 50, 53, 400}}) {
+    FrameDocument view(sketch, frame);
+    for (int i = 0; i < 60; ++i) {
+      const bool far = i % 5 == 0;
+      const int32_t left = far ? any(frame.left - 900, frame.right + 300) : any(frame.left - 60, frame.right);
+      const int32_t top = far ? any(frame.top - 200, frame.bottom + 100) : any(frame.top - 10, frame.bottom);
+      const int32_t kind = any(0, 9);
+      const GObj g = kind == 0   ? Box(left, top, left + any(500, 3000), top + any(0, 400))  // large
+                     : kind == 1 ? Box(left + 30, top + 10, left, top)                     // the wrong way round
+                                 : Box(left, top, left + any(0, 80), top + any(0, 30));
+      if (kind == 2) GObj_Deref(g)->hidden = 1;
+    }
+    for (int placed = 0; placed < 120; ++placed) {
+      const std::vector<int> at = NextMeasurePosition();
+      ASSERT_EQ(at, WalkedMeasurePosition(frame)) << "place " << placed << " in the window at " << frame.left;
+      Box(at[0], at[1], at[0] + 60 + any(-20, 20), at[1] + 15 + any(-5, 5));
+    }
+    while (sketch->objectListTail) GObj_dispose(sketch->objectListTail, 1, 1);
+  }
 }
 
 }  // namespace
