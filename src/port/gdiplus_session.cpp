@@ -5,11 +5,14 @@
 #include "port/gdiplus_session.h"
 
 #include <QFile>
+#include <QPaintDevice>
 #include <QPainterPath>
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -73,6 +76,92 @@ int32_t ArcPoints(int32_t at, double cx, double cy, double rx, double ry, double
 }
 
 QRectF RectOf(double left, double top, double right, double bottom) { return QRectF(left, top, right - left, bottom - top); }
+
+// ---- discs from pictures
+
+// The centre's place within a pixel is kept to an eighth: no edge moves by more than a
+// sixteenth of a pixel.
+constexpr int32_t kDiscPhases = 8;
+// Pictures kept at most; beyond that the cache starts again (a drag keeps using a few).
+constexpr size_t kDiscCacheLimit = 2048;
+
+struct DiscKey {
+  double radius;
+  double penWidth;  // 0 without a pen
+  uint32_t fill;
+  uint32_t pen;
+  int32_t phaseX, phaseY;
+  bool operator==(const DiscKey& o) const {
+    return radius == o.radius && penWidth == o.penWidth && fill == o.fill && pen == o.pen && phaseX == o.phaseX &&
+           phaseY == o.phaseY;
+  }
+};
+
+struct DiscKeyHash {
+  size_t operator()(const DiscKey& k) const {
+    uint64_t r, w;
+    std::memcpy(&r, &k.radius, sizeof r);
+    std::memcpy(&w, &k.penWidth, sizeof w);
+    uint64_t h = r * 0x9E3779B97F4A7C15ull ^ w;
+    h = h * 0x9E3779B97F4A7C15ull ^ (uint64_t{k.fill} << 32 | k.pen);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.phaseX * kDiscPhases + k.phaseY);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// A picture and where the disc's pixel lies in it.
+struct DiscPicture {
+  QImage image;
+  int32_t half;
+};
+
+std::unordered_map<DiscKey, DiscPicture, DiscKeyHash>& DiscCache() {
+  static std::unordered_map<DiscKey, DiscPicture, DiscKeyHash> cache;
+  return cache;
+}
+
+bool PlainSolidBrush(const QBrush& brush) { return brush.style() == Qt::SolidPattern; }
+bool PlainSolidPen(const QPen& pen) {
+  return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic() &&
+         pen.widthF() > 0;
+}
+
+// Whether a disc drawn from a picture shows as the painter would draw it: an image with
+// anti-aliasing and plain blending, seen through no more than a translation.
+bool DrawsDiscsFromPictures(QPainter* painter) {
+  const QPaintDevice* device = painter->device();
+  return device && device->devType() == QInternal::Image && painter->testRenderHint(QPainter::Antialiasing) &&
+         painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+         painter->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+const DiscPicture& DiscPictureFor(const DiscKey& key, const QBrush& brush, const QPen* pen) {
+  auto& cache = DiscCache();
+  const auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  if (cache.size() >= kDiscCacheLimit) cache.clear();
+  DiscPicture picture;
+  picture.half = static_cast<int32_t>(std::ceil(key.radius + key.penWidth / 2)) + 2;
+  const int32_t side = 2 * picture.half + 1;
+  picture.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+  picture.image.fill(Qt::transparent);
+  {
+    QPainter p(&picture.image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double cx = picture.half + static_cast<double>(key.phaseX) / kDiscPhases;
+    const double cy = picture.half + static_cast<double>(key.phaseY) / kDiscPhases;
+    const QRectF square = RectOf(cx - key.radius, cy - key.radius, cx + key.radius, cy + key.radius);
+    p.setPen(NoPen());
+    p.setBrush(brush);
+    p.drawEllipse(square);
+    if (pen) {
+      p.setPen(*pen);
+      p.setBrush(NoBrush());
+      p.drawEllipse(square);
+    }
+  }
+  return cache.emplace(key, std::move(picture)).first->second;
+}
 
 }  // namespace
 
@@ -208,6 +297,27 @@ void GdiplusSession::FillEllipse(double left, double top, double right, double b
   graphics_->setPen(NoPen());
   graphics_->setBrush(brush);
   graphics_->drawEllipse(RectOf(left, top, right, bottom));
+}
+
+void GdiplusSession::DrawDisc(DPoint centre, double radius, const QBrush& brush, const QPen* pen) {
+  const QTransform t = graphics_->deviceTransform();
+  const double x = centre.x + t.dx(), y = centre.y + t.dy();
+  // Far off the image a picture's place would not fit the pixel grid's integers.
+  if (!(radius > 0 && radius < 64) || !(std::abs(x) < 1e6 && std::abs(y) < 1e6) || !PlainSolidBrush(brush) ||
+      (pen && !PlainSolidPen(*pen)) || !DrawsDiscsFromPictures(graphics_)) {
+    FillEllipse(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, brush);
+    if (pen) DrawEllipse(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, *pen);
+    return;
+  }
+  double px = std::floor(x), py = std::floor(y);
+  int32_t phaseX = static_cast<int32_t>(std::lround((x - px) * kDiscPhases));
+  int32_t phaseY = static_cast<int32_t>(std::lround((y - py) * kDiscPhases));
+  if (phaseX == kDiscPhases) phaseX = 0, px += 1;
+  if (phaseY == kDiscPhases) phaseY = 0, py += 1;
+  const DiscKey key{radius, pen ? pen->widthF() : 0, brush.color().rgba(), pen ? pen->color().rgba() : 0u, phaseX,
+                    phaseY};
+  const DiscPicture& picture = DiscPictureFor(key, brush, pen);
+  graphics_->drawImage(QPointF(px - picture.half - t.dx(), py - picture.half - t.dy()), picture.image);
 }
 
 void GdiplusSession::FillDiscAtPoint(DPoint point, double radius, const QBrush& brush) {

@@ -64,6 +64,12 @@ class GdiplusSession {
   void FillEllipse(double left, double top, double right, double bottom, const QBrush& brush);
   // The disc of the radius about the point: the ellipse of the square point +- radius.
   void FillDiscAtPoint(DPoint point, double radius, const QBrush& brush);
+  // The disc filled with the brush and then, when a pen is given, its circle drawn with the
+  // pen: FillEllipse then DrawEllipse on the same square. Drawn on an image through a plain
+  // translation, the pair comes from a small picture made once for the radius, colours, pen
+  // and the centre's place within the pixel (in eighths), so that thousands of points cost a
+  // copy each.
+  void DrawDisc(DPoint centre, double radius, const QBrush& brush, const QPen* pen);
   void DrawRect(double left, double top, double right, double bottom, const QPen& pen);
   void FillRect(double left, double top, double right, double bottom, const QBrush& brush);
   // Filled first (when a brush is given), then outlined; a corner of 0, or one whose double

@@ -105,12 +105,12 @@ void Win_RenderPoint(OS_DrawingWindow* window, GObj point) {
   const OS_Color color = targeted ? window->targetingColor : rec->color;
   const PointStyleMetrics& style = context.PointStyleRow();
   const DPoint at = Point_Data(point)->location;
-  const double r = style.radius;
-  context.Session().FillEllipse(at.x - r, at.y - r, at.x + r, at.y + r,
-                                context.SolidBrush(MakeARGBFromCOLORREF(color, opacity)));
+  const QBrush& brush = context.SolidBrush(MakeARGBFromCOLORREF(color, opacity));
+  const QPen* outline = nullptr;
   if (!(rec->appearance & kGObjAppearance_Traced) && style.outlineWidth > 0)
-    context.DrawCircle(at, r, context.SolidPen(MakeARGBFromCOLORREF(window->contrastColor, opacity),
-                                               static_cast<float>(style.outlineWidth)));
+    outline = &context.SolidPen(MakeARGBFromCOLORREF(window->contrastColor, opacity),
+                                static_cast<float>(style.outlineWidth));
+  context.Session().DrawDisc(at, style.radius, brush, outline);
 }
 
 void Win_RenderPointSelection(OS_DrawingWindow* window, GObj point) {
