@@ -8,6 +8,12 @@
 // Cells: 0 the first free offset (0 none), 1 the web's size in bytes. A thread block is a
 // header (capacity in the low 16 bits, length in the high 16 bits) and capacity cells; a
 // free block is a link cell and a size cell and spans 1 + size cells.
+//
+// Trimming comes before every growth, so it must not walk the whole web each time: from a
+// web's first trim on, the web keeps notes (outside its block) of the threads that may have
+// room to give, made when a thread is made with such room or loses cells and dropped when it
+// is disposed, and a trim visits those threads in address order along the free list. Since
+// a cut never touches another cut, the web ends as the walk of every block leaves it.
 #include "porvane/web.h"
 
 #include <algorithm>
@@ -15,7 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "porvane/debug/porv_assert.h"
 
@@ -36,6 +44,46 @@ inline WebShortType LengthOf(uint32_t header) { return static_cast<WebShortType>
 inline uint32_t MakeHeader(uint32_t capacity, uint32_t length) { return (capacity & 0xFFFFu) | (length << 16); }
 
 void RequireWeb(const char* message) { Porvane_Assert(ActiveWeb != kNullMemRef, 2, message); }
+
+// Whether trimming with the allocation's slack would cut the thread.
+bool Trimmable(uint32_t header) {
+  return CapacityOf(header) >= std::max<uint32_t>(LengthOf(header) + kAddSlack, 2) + 3;
+}
+// No thread below this capacity is ever trimmable.
+constexpr uint32_t kTrimmableCapacity = kAddSlack + 3;
+
+// The trim notes of the webs trimmed so far, and those of the active web.
+struct TrimNotes {
+  std::unordered_set<uint32_t> threads;
+};
+std::unordered_map<MemRef, TrimNotes> gTrimNotes;
+MemRef gNotedWeb = kNullMemRef;
+TrimNotes* gNoted = nullptr;
+
+TrimNotes* ActiveNotes() {
+  if (gNotedWeb != ActiveWeb) {
+    gNotedWeb = ActiveWeb;
+    const auto found = gTrimNotes.find(ActiveWeb);
+    gNoted = found == gTrimNotes.end() ? nullptr : &found->second;
+  }
+  return gNoted;
+}
+
+void ForgetNotes(MemRef web) {
+  gTrimNotes.erase(web);
+  gNotedWeb = kNullMemRef;
+  gNoted = nullptr;
+}
+
+// Notes the thread when it has room to give.
+void NoteThread(uint32_t thread) {
+  if (TrimNotes* notes = ActiveNotes(); notes && Trimmable(GMem_Ptr<uint32_t>(ActiveWeb)[thread / 4]))
+    notes->threads.insert(thread);
+}
+
+void DropThreadNote(uint32_t thread, uint32_t header) {
+  if (TrimNotes* notes = ActiveNotes(); notes && CapacityOf(header) >= kTrimmableCapacity) notes->threads.erase(thread);
+}
 
 // The thread's header cell; fatal for an offset that cannot name a block of the active web.
 uint32_t* HeaderOf(WebThread thread) {
@@ -105,6 +153,40 @@ void CompactOverallocations(WebShortType slack) {
   const uint32_t total = cells[1];
   uint32_t prevLink = 0;
   uint32_t nextFree = cells[0];
+  // Cuts the thread at `at`, the free list standing at the first free block above it; the
+  // offset of the block after the thread and what it gave.
+  const auto cut = [&](uint32_t at, uint32_t header) {
+    const uint32_t target = std::max<uint32_t>(LengthOf(header) + slack, 2);
+    const uint32_t capacity = CapacityOf(header);
+    if (capacity < target + 3) return at + (capacity + 1) * 4;
+    const uint32_t from = at + (target + 1) * 4;
+    uint32_t size = capacity - target - 1;
+    uint32_t link = nextFree;
+    if (nextFree == from + (size + 1) * 4) {
+      size += cells[Cell(nextFree) + 1] + 1;
+      link = cells[Cell(nextFree)];
+    }
+    cells[Cell(from)] = link;
+    cells[Cell(from) + 1] = size;
+    cells[prevLink] = from;
+    cells[Cell(at)] = MakeHeader(target, LengthOf(header));
+    prevLink = Cell(from);
+    nextFree = link;
+    return from + (size + 1) * 4;
+  };
+  if (TrimNotes* notes = ActiveNotes(); notes && slack == kAddSlack) {
+    std::vector<uint32_t> threads(notes->threads.begin(), notes->threads.end());
+    notes->threads.clear();
+    std::sort(threads.begin(), threads.end());
+    for (const uint32_t at : threads) {
+      while (nextFree != 0 && nextFree < at) {
+        prevLink = Cell(nextFree);
+        nextFree = cells[Cell(nextFree)];
+      }
+      if (at != nextFree && at < total) cut(at, cells[Cell(at)]);
+    }
+    return;
+  }
   uint32_t at = kHeaderBytes;
   while (at < total) {
     if (at == nextFree) {
@@ -113,26 +195,12 @@ void CompactOverallocations(WebShortType slack) {
       at += (cells[Cell(at) + 1] + 1) * 4;
       continue;
     }
-    const uint32_t header = cells[Cell(at)];
-    const uint32_t capacity = CapacityOf(header);
-    const uint32_t target = std::max<uint32_t>(LengthOf(header) + slack, 2);
-    if (capacity >= target + 3) {
-      const uint32_t cut = at + (target + 1) * 4;
-      uint32_t size = capacity - target - 1;
-      uint32_t link = nextFree;
-      if (nextFree == cut + (size + 1) * 4) {
-        size += cells[Cell(nextFree) + 1] + 1;
-        link = cells[Cell(nextFree)];
-      }
-      cells[Cell(cut)] = link;
-      cells[Cell(cut) + 1] = size;
-      cells[prevLink] = cut;
-      cells[Cell(at)] = MakeHeader(target, LengthOf(header));
-      nextFree = cut;
-      at = cut;
-      continue;
-    }
-    at += (capacity + 1) * 4;
+    at = cut(at, cells[Cell(at)]);
+  }
+  // From now on the web's trims need only the threads noted after this one.
+  if (slack == kAddSlack) {
+    gTrimNotes[ActiveWeb];
+    gNotedWeb = kNullMemRef;
   }
 }
 
@@ -194,6 +262,7 @@ int Web_Allocate(MemRef* web, int32_t cellCount) {
   cells[1] = static_cast<uint32_t>(bytes);
   cells[2] = 0;
   cells[3] = static_cast<uint32_t>(cellCount) - 1;
+  ForgetNotes(ref);  // a handle of a web disposed some other way
   *web = ref;
   return 1;
 }
@@ -206,6 +275,7 @@ MemRef Web_SetActiveWeb(MemRef web) {
 
 void Web_DisposeActiveWeb() {
   RequireWeb("Web_DisposeActiveWeb() called with no active web.");
+  ForgetNotes(ActiveWeb);
   GMem_DisposeHandle(ActiveWeb);
   ActiveWeb = kNullMemRef;
 }
@@ -234,6 +304,7 @@ int Web_PreallocateThread(WebShortType capacity, WebShortType length, WebThread*
   *thread = block;
   uint32_t* header = &Cells()[Cell(block)];
   *header = MakeHeader(CapacityOf(*header), length);
+  NoteThread(block);
   return 1;
 }
 
@@ -275,6 +346,7 @@ void Web_RemoveCellFromThread(WebThread thread, WebCell value, int keepOrder) {
     cells[index] = cells[length - 1];
   cells[length - 1] = kWebReleasedCell;
   *header = MakeHeader(CapacityOf(*header), length - 1);
+  NoteThread(thread);
 }
 
 void Web_RemoveLastCellFromThread(WebThread thread, WebCell value) {
@@ -287,7 +359,7 @@ void Web_RemoveLastCellFromThread(WebThread thread, WebCell value) {
   if (index < 0) return;
   std::memmove(&cells[index], &cells[index + 1], (length - 1 - index) * sizeof(WebCell));
   cells[length - 1] = kWebReleasedCell;
-  Web_UpdateThreadLength(thread, static_cast<WebShortType>(length - 1));
+  Web_UpdateThreadLength(thread, static_cast<WebShortType>(length - 1));  // notes it
 }
 
 void Web_DisposeThread(WebThread* thread) {
@@ -295,6 +367,7 @@ void Web_DisposeThread(WebThread* thread) {
   if (*thread == kEmptyThread) return;
   const uint32_t at = *thread;
   uint32_t* cells = HeaderOf(at) - Cell(at);
+  DropThreadNote(at, cells[Cell(at)]);
   uint32_t size = CapacityOf(cells[Cell(at)]);
   for (uint32_t i = 2; i <= size; ++i) cells[Cell(at) + i] = kWebReleasedCell;
 
@@ -333,6 +406,7 @@ void Web_UpdateThreadLength(WebThread thread, WebShortType length) {
   Porvane_Assert(length <= CapacityOf(*header) && length <= kWebMaxThreadLength, 2,
                  "Web_UpdateThreadLength() called with a size bigger than Web_PreallocateThread().");
   *header = MakeHeader(CapacityOf(*header), length);
+  NoteThread(thread);
 }
 
 WebShortType Web_GetThreadLength(WebThread thread, WebShortType* length) {
@@ -505,3 +579,5 @@ bool DEBUG_Web_ValidateThread(WebThread thread) {
   });
   return found;
 }
+
+void DEBUG_Web_ForgetTrimNotes() { ForgetNotes(ActiveWeb); }

@@ -85,6 +85,9 @@ void DebugWeb(int listing, int statistics);
 // Walks the active web (fatal when corrupt); true when a thread block starts at the offset.
 // Offset 0 counts as valid.
 bool DEBUG_Web_ValidateThread(WebThread thread);
+// Drops what the active web knows of its threads' room, so that its next trim walks every
+// block, as its first one does.
+void DEBUG_Web_ForgetTrimNotes();
 
 // Fatal reports of the inline readers: no active web, or an offset outside it.
 [[noreturn]] void Web_ReportReaderWithoutWeb();

@@ -161,6 +161,87 @@ TEST_F(WebTest, AllocationTrimsBeforeItGrowsAndGrowsByWholeSteps) {
   EXPECT_EQ(FreeBlocks().size(), 1u);
 }
 
+// Every block of the active web in address order: free blocks by size, threads by capacity,
+// length and cells in use.
+std::vector<uint32_t> Layout() {
+  const uint32_t* cells = GMem_Ptr<uint32_t>(ActiveWeb);
+  std::vector<uint32_t> layout{cells[1]};
+  uint32_t nextFree = cells[0];
+  for (uint32_t at = 8; at < cells[1];) {
+    layout.push_back(at);
+    if (at == nextFree) {
+      layout.push_back(0xF4EEu);
+      layout.push_back(cells[at / 4 + 1]);
+      nextFree = cells[at / 4];
+      at += (cells[at / 4 + 1] + 1) * 4;
+      continue;
+    }
+    const uint32_t capacity = cells[at / 4] & 0xFFFF, length = cells[at / 4] >> 16;
+    layout.insert(layout.end(), {capacity, length});
+    layout.insert(layout.end(), cells + at / 4 + 1, cells + at / 4 + 1 + length);
+    at += (capacity + 1) * 4;
+  }
+  return layout;
+}
+
+// Two webs take the same long run of makes, appends, removals, shortenings, copies and
+// disposals, with many trims and growths; one of them forgets what it knows of its threads'
+// room before every step, so that each of its trims walks every block. Both must stay alike.
+TEST_F(WebTest, TrimmingFromNotesLeavesTheWebAsTheWalkOfEveryBlock) {
+  MemRef walked = kNullMemRef;
+  ASSERT_EQ(Web_Allocate(&walked, 1024), 1);
+  const MemRef noted = web_;
+  std::vector<WebThread> threads[2];
+  uint32_t seed = 12345;
+  const auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 15000; ++step) {
+    const uint32_t op = next(100), pick = next(1u << 20), size = next(40) + 1, value = next(1000);
+    for (int w = 0; w < 2; ++w) {
+      Web_SetActiveWeb(w == 0 ? noted : walked);
+      if (w == 1) DEBUG_Web_ForgetTrimNotes();
+      std::vector<WebThread>& list = threads[w];
+      WebThread* t = list.empty() ? nullptr : &list[pick % list.size()];
+      WebShortType length = 0;
+      if (t) Web_GetThreadLength(*t, &length);
+      if (op < 8 || !t) {
+        WebThread made = kEmptyThread;
+        ASSERT_EQ(Web_PreallocateThread(static_cast<WebShortType>(size), static_cast<WebShortType>(size / 3), &made), 1);
+        std::fill_n(Web_GetThreadCells(made), size / 3, value);  // a new thread's cells hold anything
+        list.push_back(made);
+      } else if (op < 55) {
+        ASSERT_EQ(Web_AddCellToThread(t, value), 1);
+      } else if (op < 70 && length > 0) {
+        const WebCell cell = Web_GetThreadCells(*t)[pick % length];
+        if (op % 2) Web_RemoveCellFromThread(*t, cell, op % 4 == 1);
+        else Web_RemoveLastCellFromThread(*t, cell);
+      } else if (op < 78) {
+        Web_UpdateThreadLength(*t, static_cast<WebShortType>(length / 2));
+      } else if (op < 84) {
+        WebThread copy = kEmptyThread;
+        if (op % 2) ASSERT_EQ(Web_CopyThread(*t, &copy), 1);
+        else copy = Web_CopyThreadWithoutDuplicates(*t, 0, nullptr);
+        if (copy) list.push_back(copy);
+      } else if (op >= 94) {
+        Web_DisposeThread(t);
+        *t = list.back();
+        list.pop_back();
+      }
+    }
+    ASSERT_EQ(threads[0], threads[1]) << "step " << step;
+    Web_SetActiveWeb(noted);
+    const std::vector<uint32_t> a = Layout();
+    Web_SetActiveWeb(walked);
+    ASSERT_EQ(a, Layout()) << "step " << step;
+  }
+  EXPECT_GT(GMem_GetHandleSize(noted), 40000u) << "the run grew the webs many times";
+  Web_SetActiveWeb(walked);
+  Web_DisposeActiveWeb();
+  Web_SetActiveWeb(noted);
+}
+
 TEST_F(WebTest, OffsetsReadTheSameCellsAfterTheWebMoved) {
   std::vector<WebThread> threads(40, kEmptyThread);
   for (WebCell round = 0; round < 60; ++round)
