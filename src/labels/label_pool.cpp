@@ -7,6 +7,7 @@
 // make it fail.
 #include "labels/label_pool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -118,6 +119,24 @@ void Label_InitializeLabelPool(Sketch* sketch) {
 
 void Label_CopyLabelPool(LabelPool* destination, const LabelPool* source) { *destination = *source; }
 
+namespace {
+
+// The number in decimal, as "%ld" writes it; the count of characters.
+int32_t Decimal(int64_t number, char* out) {
+  char reversed[24];
+  int32_t count = 0;
+  uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (number < 0) reversed[count++] = '-';
+  for (int32_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  return count;
+}
+
+}  // namespace
+
 int32_t Label_GetLabelPoolClass(GObj gobj) {
   const GObjRecord* rec = GObj_Deref(gobj);
   if (rec->kind != ExpressionKind) return rec->kind;
@@ -139,9 +158,9 @@ int32_t Label_GetNextPoolLabel(int32_t labelClass, char16_t* text) {
   if (entry.cycle > 0) {
     if (n > 0) text[length++] = sequence[entry.nextIndex];
     text[length++] = u'[';
-    char digits[16];
-    const int written = std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(entry.cycle));
-    for (int i = 0; i < written && length < kLabelSequenceUnits - 2; ++i) text[length++] = static_cast<char16_t>(digits[i]);
+    char digits[24];
+    const int32_t written = Decimal(entry.cycle, digits);
+    for (int32_t i = 0; i < written && length < kLabelSequenceUnits - 2; ++i) text[length++] = static_cast<char16_t>(digits[i]);
     text[length++] = u']';
   } else {
     Porvane_Assert(n > 0, 2, "Label pool entry has a sequence with 0 count and 0 length.");
@@ -160,19 +179,24 @@ int32_t Label_GetNextNumberedLabel(int32_t labelClass, char16_t* text, int32_t c
   char format[kLabelSequenceUnits];
   GetOS_StringAsCStringOptionallyAsserting(kLabelSequenceTable, kLabelClass_NoKind, format, sizeof format, 1);
   LabelPoolEntry& entry = gSketch->labelPool.entry[labelClass];
+  // The format is the string table's "#%d"; only its one number is ever substituted, so the
+  // label is put together by hand: every new object that is named passes here.
   char bytes[kLabelSequenceUnits + 16];
-  // The format is the string table's "#%d"; only its one number is ever substituted.
   const char* at = std::strstr(format, "%d");
-  int length = 0;
+  const size_t before = at ? static_cast<size_t>(at - format) : std::strlen(format);
+  size_t length = std::min(before, sizeof bytes - 1);
+  std::memcpy(bytes, format, length);
   if (at) {
-    length = std::snprintf(bytes, sizeof bytes, "%.*s%ld%s", static_cast<int>(at - format), format,
-                           static_cast<long>(entry.nextNumber), at + 2);
-  } else {
-    length = std::snprintf(bytes, sizeof bytes, "%s", format);
+    char digits[24];
+    const int32_t count = Decimal(entry.nextNumber, digits);
+    for (int32_t i = 0; i < count && length < sizeof bytes - 1; ++i) bytes[length++] = digits[i];
+    for (const char* rest = at + 2; *rest && length < sizeof bytes - 1;) bytes[length++] = *rest++;
   }
+  bytes[length] = 0;
   ++entry.nextNumber;
   int32_t n = 0;
-  for (; n < length && n < capacity - 1 && bytes[n]; ++n) text[n] = static_cast<char16_t>(static_cast<unsigned char>(bytes[n]));
+  for (; static_cast<size_t>(n) < length && n < capacity - 1 && bytes[n]; ++n)
+    text[n] = static_cast<char16_t>(static_cast<unsigned char>(bytes[n]));
   if (capacity > 0) text[n] = 0;
   return n;
 }

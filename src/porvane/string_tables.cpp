@@ -62,11 +62,14 @@ void OS_String_CheckTableEntry(int32_t table, int32_t slot) {
     Porvane_AssertFormatted(0, 2, static_cast<long>(table), message);
     return;
   }
-  char message[256];
-  std::snprintf(message, sizeof message,
-                "Corruption detected in OS_StringTableInfo[tableID].tableID has value %d: ttttnnnn=%%8.8ld",
-                static_cast<int>(gTables[table].tableID));
-  AssertCombined(gTables[table].tableID == table, message, table, gTables[table].tableID);
+  // Every string the program shows passes here: the message is made only for a failure.
+  if (gTables[table].tableID != table) {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "Corruption detected in OS_StringTableInfo[tableID].tableID has value %d: ttttnnnn=%%8.8ld",
+                  static_cast<int>(gTables[table].tableID));
+    AssertCombined(false, message, table, gTables[table].tableID);
+  }
   AssertCombined(slot >= 0 && slot < gTables[table].count,
                  "OS_StringTable entry out of range.\nLook in .inc files for tableID/entry: tttteeee=%8.8ld", table,
                  slot);

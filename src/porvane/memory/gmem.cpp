@@ -374,7 +374,10 @@ MemRef GMem_NewHandle(uint32_t bytesNeeded, uint16_t flags, const char* tag, int
         b->ref = NextRef(index);
         LinkAtHead(b);
         b->signature = kPrivateSignature_DEBUG;
-        std::snprintf(b->tag, sizeof b->tag, "%s", tag ? tag : "");
+        // Every block is tagged: a plain bounded copy, not a formatted one.
+        const size_t tagLength = tag ? strnlen(tag, sizeof b->tag - 1) : 0;
+        if (tagLength) std::memcpy(b->tag, tag, tagLength);
+        b->tag[tagLength] = 0;
         b->tagIndex = tagIndex;
         *GuardOf(b) = kPrivateSignature_DEBUG;
         GMem_MasterEntry* e = EntryOf(index);
