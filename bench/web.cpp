@@ -1,5 +1,8 @@
 // Threads are the core's most frequent lists: the cost of appending to and removing from
-// the threads of one web, as object lists do while a sketch is built and edited.
+// the threads of one web, as object lists do while a sketch is built and edited; and a web
+// of n threads of mixed sizes made and then disposed in every other place, newest first, as
+// a page's objects give theirs back when it closes, leaving many free blocks behind; each
+// must cost the same whatever n is.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -48,6 +51,26 @@ void BM_ThreadLifecycle(benchmark::State& state) {
   GMem_Terminate();
 }
 BENCHMARK(BM_ThreadLifecycle);
+
+void BM_MakeAndDisposeThreads(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<WebThread> threads(n, kEmptyThread);
+  for (auto _ : state) {
+    MemRef web;
+    Web_Allocate(&web, 1024);
+    Web_SetActiveWeb(web);
+    for (size_t i = 0; i < n; ++i)
+      for (WebCell v = 0; v <= i % 11; ++v) Web_AddCellToThread(&threads[i], v);
+    for (size_t i = n; i-- > 0;)
+      if (i % 2) Web_DisposeThread(&threads[i]);
+    for (size_t i = n; i-- > 0;) Web_DisposeThread(&threads[i]);
+    Web_DisposeActiveWeb();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+  GMem_Terminate();
+}
+BENCHMARK(BM_MakeAndDisposeThreads)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,11 +9,15 @@
 // header (capacity in the low 16 bits, length in the high 16 bits) and capacity cells; a
 // free block is a link cell and a size cell and spans 1 + size cells.
 //
-// Trimming comes before every growth, so it must not walk the whole web each time: from a
-// web's first trim on, the web keeps notes (outside its block) of the threads that may have
-// room to give, made when a thread is made with such room or loses cells and dropped when it
-// is disposed, and a trim visits those threads in address order along the free list. Since
-// a cut never touches another cut, the web ends as the walk of every block leaves it.
+// The walks the allocation rules describe cost time in the number of free blocks, or of all
+// blocks, for every allocation, disposal and growth; so beside its block each web keeps an
+// index of where its free blocks start, which answers the same questions (the first block
+// that fits, the free blocks either side of a place, the last one) without walking. And
+// trimming comes before every growth: from a web's first trim on, the web notes the threads
+// that may have room to give (made with such room, or losing cells; forgotten when
+// disposed), and a trim visits those in address order. A cut never touches another cut, so
+// the web ends as the walk of every block leaves it. Without its index (memory refused) a
+// web walks as the rules say.
 #include "porvane/web.h"
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -52,37 +57,179 @@ bool Trimmable(uint32_t header) {
 // No thread below this capacity is ever trimmable.
 constexpr uint32_t kTrimmableCapacity = kAddSlack + 3;
 
-// The trim notes of the webs trimmed so far, and those of the active web.
-struct TrimNotes {
+constexpr uint32_t kNoBlock = UINT32_MAX;
+
+// Where the free blocks of a web start, by cell: a bit per cell under two levels of summary
+// bits (a bit per word below), and for every 4,096 and every 262,144 cells a bound that no
+// free block starting there exceeds. The bounds only ever rise when a block is added or
+// grows; a first-fit search that finds nothing under a bound lowers it to the truth.
+class FreeIndex {
+ public:
+  void Resize(uint32_t cellCount) {
+    count_ = cellCount;
+    bits_[0].resize((cellCount + 63) / 64);
+    bits_[1].resize((bits_[0].size() + 63) / 64);
+    bits_[2].resize((bits_[1].size() + 63) / 64);
+    boxBound_.resize((cellCount + kBoxCells - 1) / kBoxCells);
+    groupBound_.resize((boxBound_.size() + 63) / 64);
+  }
+  void Add(uint32_t cell, uint32_t size) {
+    uint32_t i = cell;
+    for (int level = 0; level < 3; ++level, i >>= 6) {
+      uint64_t& word = bits_[level][i >> 6];
+      const bool marked = word != 0;  // then so is every level above
+      word |= Bit(i & 63);
+      if (marked) break;
+    }
+    Grew(cell, size);
+  }
+  void Remove(uint32_t cell) {
+    for (int level = 0; level < 3; ++level, cell >>= 6) {
+      uint64_t& word = bits_[level][cell >> 6];
+      word &= ~Bit(cell & 63);
+      if (word != 0) break;  // the levels above still mark it
+    }
+  }
+  // The block at the cell grew to the size.
+  void Grew(uint32_t cell, uint32_t size) {
+    uint32_t& box = boxBound_[cell / kBoxCells];
+    box = std::max(box, size);
+    uint32_t& group = groupBound_[cell / kBoxCells / 64];
+    group = std::max(group, size);
+  }
+  // The last free block starting below the cell, or kNoBlock.
+  uint32_t Below(uint32_t cell) const {
+    const int64_t found = HighestAtOrBelow(0, static_cast<int64_t>(cell) - 1);
+    return found < 0 ? kNoBlock : static_cast<uint32_t>(found);
+  }
+  // The first free block starting above the cell, or kNoBlock.
+  uint32_t Above(uint32_t cell) const {
+    const int64_t found = LowestAtOrAbove(0, int64_t{cell} + 1);
+    return found < 0 ? kNoBlock : static_cast<uint32_t>(found);
+  }
+  uint32_t Last() const { return Below(count_); }
+  // The first free block of at least n cells in address order, or kNoBlock.
+  uint32_t FirstFit(uint32_t n, const uint32_t* cells) {
+    for (size_t g = 0; g < groupBound_.size(); ++g) {
+      if (groupBound_[g] < n) continue;
+      uint32_t groupTruth = 0;
+      const size_t lastBox = std::min(boxBound_.size(), (g + 1) * 64);
+      for (size_t box = g * 64; box < lastBox; ++box) {
+        if (boxBound_[box] >= n) {
+          uint32_t truth = 0;
+          const uint32_t first = static_cast<uint32_t>(box * kBoxCells);
+          for (int64_t at = LowestAtOrAbove(0, first); at >= 0 && at < first + kBoxCells;
+               at = LowestAtOrAbove(0, at + 1)) {
+            const uint32_t size = cells[at + 1];
+            if (size >= n) return static_cast<uint32_t>(at);
+            truth = std::max(truth, size);
+          }
+          boxBound_[box] = truth;
+        }
+        groupTruth = std::max(groupTruth, boxBound_[box]);
+      }
+      groupBound_[g] = groupTruth;
+    }
+    return kNoBlock;
+  }
+
+ private:
+  static constexpr uint32_t kBoxCells = 4096;
+  static uint64_t Bit(uint32_t i) { return uint64_t{1} << i; }
+
+  // The highest set bit of the level at or below index, or -1.
+  int64_t HighestAtOrBelow(int level, int64_t index) const {
+    if (index < 0) return -1;
+    const std::vector<uint64_t>& bits = bits_[level];
+    int64_t w = index >> 6;
+    if (w >= static_cast<int64_t>(bits.size())) {
+      w = static_cast<int64_t>(bits.size()) - 1;
+      index = (w << 6) | 63;
+      if (w < 0) return -1;
+    }
+    const uint64_t below = (index & 63) == 63 ? ~uint64_t{0} : Bit(static_cast<uint32_t>(index & 63) + 1) - 1;
+    if (const uint64_t m = bits[w] & below) return (w << 6) | (63 - __builtin_clzll(m));
+    if (level == 2) {
+      for (int64_t k = w - 1; k >= 0; --k)
+        if (bits[k]) return (k << 6) | (63 - __builtin_clzll(bits[k]));
+      return -1;
+    }
+    const int64_t word = HighestAtOrBelow(level + 1, w - 1);
+    return word < 0 ? -1 : (word << 6) | (63 - __builtin_clzll(bits[word]));
+  }
+  // The lowest set bit of the level at or above index, or -1.
+  int64_t LowestAtOrAbove(int level, int64_t index) const {
+    const std::vector<uint64_t>& bits = bits_[level];
+    const int64_t w = index >> 6;
+    if (w >= static_cast<int64_t>(bits.size())) return -1;
+    if (const uint64_t m = bits[w] & (~uint64_t{0} << (index & 63))) return (w << 6) | __builtin_ctzll(m);
+    if (level == 2) {
+      for (int64_t k = w + 1; k < static_cast<int64_t>(bits.size()); ++k)
+        if (bits[k]) return (k << 6) | __builtin_ctzll(bits[k]);
+      return -1;
+    }
+    const int64_t word = LowestAtOrAbove(level + 1, w + 1);
+    return word < 0 ? -1 : (word << 6) | __builtin_ctzll(bits[word]);
+  }
+
+  uint32_t count_ = 0;
+  std::vector<uint64_t> bits_[3];
+  std::vector<uint32_t> boxBound_, groupBound_;
+};
+
+// What a web keeps of itself outside its block: the index of its free blocks, and from its
+// first trim on the trim notes (threads that may have room to give).
+struct WebSide {
+  FreeIndex free;
+  bool noting = false;
   std::unordered_set<uint32_t> threads;
 };
-std::unordered_map<MemRef, TrimNotes> gTrimNotes;
-MemRef gNotedWeb = kNullMemRef;
-TrimNotes* gNoted = nullptr;
+std::unordered_map<MemRef, WebSide> gSides;
+std::unordered_set<MemRef> gWalkOnly;  // webs a test keeps to the plain walks
+MemRef gSideWeb = kNullMemRef;
+WebSide* gSide = nullptr;
 
-TrimNotes* ActiveNotes() {
-  if (gNotedWeb != ActiveWeb) {
-    gNotedWeb = ActiveWeb;
-    const auto found = gTrimNotes.find(ActiveWeb);
-    gNoted = found == gTrimNotes.end() ? nullptr : &found->second;
-  }
-  return gNoted;
+void ForgetSide(MemRef web) {
+  gSides.erase(web);
+  gSideWeb = kNullMemRef;
+  gSide = nullptr;
 }
 
-void ForgetNotes(MemRef web) {
-  gTrimNotes.erase(web);
-  gNotedWeb = kNullMemRef;
-  gNoted = nullptr;
+// The active web's side, made from its free list the first time; none for a web kept to the
+// walks, or when memory for it is refused (the walks then do the work).
+WebSide* ActiveSide() {
+  if (gSideWeb == ActiveWeb) return gSide;
+  gSideWeb = ActiveWeb;
+  gSide = nullptr;
+  if (ActiveWeb == kNullMemRef || gWalkOnly.count(ActiveWeb)) return nullptr;
+  const auto found = gSides.find(ActiveWeb);
+  if (found != gSides.end()) return gSide = &found->second;
+  try {
+    WebSide& side = gSides[ActiveWeb];
+    const uint32_t* cells = Cells();
+    side.free.Resize(cells[1] / 4);
+    for (uint32_t block = cells[0]; block != 0; block = cells[Cell(block)]) side.free.Add(Cell(block), cells[Cell(block) + 1]);
+    gSide = &side;
+  } catch (const std::bad_alloc&) {
+    ForgetSide(ActiveWeb);
+    gSideWeb = ActiveWeb;
+  }
+  return gSide;
+}
+
+FreeIndex* ActiveIndex() {
+  WebSide* side = ActiveSide();
+  return side ? &side->free : nullptr;
 }
 
 // Notes the thread when it has room to give.
 void NoteThread(uint32_t thread) {
-  if (TrimNotes* notes = ActiveNotes(); notes && Trimmable(GMem_Ptr<uint32_t>(ActiveWeb)[thread / 4]))
-    notes->threads.insert(thread);
+  if (WebSide* side = ActiveSide(); side && side->noting && Trimmable(Cells()[thread / 4])) side->threads.insert(thread);
 }
 
 void DropThreadNote(uint32_t thread, uint32_t header) {
-  if (TrimNotes* notes = ActiveNotes(); notes && CapacityOf(header) >= kTrimmableCapacity) notes->threads.erase(thread);
+  if (WebSide* side = ActiveSide(); side && side->noting && CapacityOf(header) >= kTrimmableCapacity)
+    side->threads.erase(thread);
 }
 
 // The thread's header cell; fatal for an offset that cannot name a block of the active web.
@@ -95,21 +242,52 @@ uint32_t* HeaderOf(WebThread thread) {
   return &cells[Cell(thread)];
 }
 
+// The free block before the offset (0 none) and the cell that points at the block after it:
+// the header's first free offset or that block's link cell.
+void FreeNeighbours(uint32_t at, uint32_t* prev, uint32_t* prevLink, uint32_t* next) {
+  const uint32_t* cells = Cells();
+  if (FreeIndex* index = ActiveIndex()) {
+    const uint32_t below = index->Below(Cell(at));
+    *prev = below == kNoBlock ? 0 : below * 4;
+    *prevLink = below == kNoBlock ? 0 : below;
+    *next = cells[*prevLink];
+    return;
+  }
+  *prev = 0;
+  *prevLink = 0;
+  *next = cells[0];
+  while (*next != 0 && *next < at) {
+    *prevLink = Cell(*next);
+    *prev = *next;
+    *next = cells[Cell(*next)];
+  }
+}
+
 // Takes n cells from the first free block that fits; the new thread's offset, or 0.
 uint32_t TakeFirstFit(uint32_t n) {
   uint32_t* cells = Cells();
+  FreeIndex* index = ActiveIndex();
   uint32_t prevLink = 0;  // the cell that points at the block: the header or a link cell
   uint32_t block = cells[0];
-  while (block != 0) {
-    const uint32_t size = cells[Cell(block) + 1];
-    if (size >= n) break;
-    prevLink = Cell(block);
-    block = cells[Cell(block)];
+  if (index) {
+    const uint32_t fit = index->FirstFit(n, cells);
+    if (fit == kNoBlock) return 0;
+    block = fit * 4;
+    const uint32_t below = index->Below(fit);
+    prevLink = below == kNoBlock ? 0 : below;
+  } else {
+    while (block != 0) {
+      const uint32_t size = cells[Cell(block) + 1];
+      if (size >= n) break;
+      prevLink = Cell(block);
+      block = cells[Cell(block)];
+    }
+    if (block == 0) return 0;
   }
-  if (block == 0) return 0;
   const uint32_t size = cells[Cell(block) + 1];
   const uint32_t link = cells[Cell(block)];
   uint32_t capacity;
+  if (index) index->Remove(Cell(block));
   if (size < n + 3) {  // a remainder this small would be a sliver: take all of it
     capacity = size;
     cells[prevLink] = link;
@@ -119,6 +297,7 @@ uint32_t TakeFirstFit(uint32_t n) {
     cells[Cell(rest)] = link;
     cells[Cell(rest) + 1] = size - n - 1;
     cells[prevLink] = rest;
+    if (index) index->Add(Cell(rest), size - n - 1);
   }
   cells[Cell(block)] = MakeHeader(capacity, 0);
   return block;
@@ -128,20 +307,36 @@ uint32_t TakeFirstFit(uint32_t n) {
 int Grow() {
   const uint32_t total = Cells()[1];
   if (total > UINT32_MAX - kWebGrowthBytes) return 0;
+  FreeIndex* index = ActiveIndex();
+  if (index) {
+    try {
+      index->Resize((total + kWebGrowthBytes) / 4);
+    } catch (const std::bad_alloc&) {
+      ForgetSide(ActiveWeb);
+      index = nullptr;
+    }
+  }
   if (!GMem_SetHandleSize(&ActiveWeb, total + kWebGrowthBytes, 1)) return 0;
   uint32_t* cells = Cells();
   cells[1] = total + kWebGrowthBytes;
   uint32_t prevLink = 0, last = 0;
-  for (uint32_t block = cells[0]; block != 0; block = cells[Cell(block)]) {
-    prevLink = Cell(block);
-    last = block;
+  if (index) {
+    const uint32_t below = index->Last();
+    if (below != kNoBlock) prevLink = below, last = below * 4;
+  } else {
+    for (uint32_t block = cells[0]; block != 0; block = cells[Cell(block)]) {
+      prevLink = Cell(block);
+      last = block;
+    }
   }
   if (last != 0 && last + (cells[Cell(last) + 1] + 1) * 4 == total) {
     cells[Cell(last) + 1] += kGrowthCells;
+    if (index) index->Grew(Cell(last), cells[Cell(last) + 1]);
   } else {
     cells[Cell(total)] = 0;
     cells[Cell(total) + 1] = kGrowthCells - 1;
     cells[prevLink] = total;
+    if (index) index->Add(Cell(total), kGrowthCells - 1);
   }
   return 1;
 }
@@ -151,6 +346,8 @@ int Grow() {
 void CompactOverallocations(WebShortType slack) {
   uint32_t* cells = Cells();
   const uint32_t total = cells[1];
+  WebSide* side = ActiveSide();
+  FreeIndex* index = side ? &side->free : nullptr;
   uint32_t prevLink = 0;
   uint32_t nextFree = cells[0];
   // Cuts the thread at `at`, the free list standing at the first free block above it; the
@@ -165,24 +362,24 @@ void CompactOverallocations(WebShortType slack) {
     if (nextFree == from + (size + 1) * 4) {
       size += cells[Cell(nextFree) + 1] + 1;
       link = cells[Cell(nextFree)];
+      if (index) index->Remove(Cell(nextFree));
     }
     cells[Cell(from)] = link;
     cells[Cell(from) + 1] = size;
     cells[prevLink] = from;
     cells[Cell(at)] = MakeHeader(target, LengthOf(header));
+    if (index) index->Add(Cell(from), size);
     prevLink = Cell(from);
     nextFree = link;
     return from + (size + 1) * 4;
   };
-  if (TrimNotes* notes = ActiveNotes(); notes && slack == kAddSlack) {
-    std::vector<uint32_t> threads(notes->threads.begin(), notes->threads.end());
-    notes->threads.clear();
+  if (side && side->noting && slack == kAddSlack) {
+    std::vector<uint32_t> threads(side->threads.begin(), side->threads.end());
+    side->threads.clear();
     std::sort(threads.begin(), threads.end());
     for (const uint32_t at : threads) {
-      while (nextFree != 0 && nextFree < at) {
-        prevLink = Cell(nextFree);
-        nextFree = cells[Cell(nextFree)];
-      }
+      uint32_t prev = 0;
+      FreeNeighbours(at, &prev, &prevLink, &nextFree);
       if (at != nextFree && at < total) cut(at, cells[Cell(at)]);
     }
     return;
@@ -198,10 +395,7 @@ void CompactOverallocations(WebShortType slack) {
     at = cut(at, cells[Cell(at)]);
   }
   // From now on the web's trims need only the threads noted after this one.
-  if (slack == kAddSlack) {
-    gTrimNotes[ActiveWeb];
-    gNotedWeb = kNullMemRef;
-  }
+  if (side && slack == kAddSlack) side->noting = true;
 }
 
 // One walk over every block of the active web with the corruption checks; the visitor
@@ -262,7 +456,8 @@ int Web_Allocate(MemRef* web, int32_t cellCount) {
   cells[1] = static_cast<uint32_t>(bytes);
   cells[2] = 0;
   cells[3] = static_cast<uint32_t>(cellCount) - 1;
-  ForgetNotes(ref);  // a handle of a web disposed some other way
+  ForgetSide(ref);  // a handle of a web disposed some other way
+  gWalkOnly.erase(ref);
   *web = ref;
   return 1;
 }
@@ -275,7 +470,8 @@ MemRef Web_SetActiveWeb(MemRef web) {
 
 void Web_DisposeActiveWeb() {
   RequireWeb("Web_DisposeActiveWeb() called with no active web.");
-  ForgetNotes(ActiveWeb);
+  ForgetSide(ActiveWeb);
+  gWalkOnly.erase(ActiveWeb);
   GMem_DisposeHandle(ActiveWeb);
   ActiveWeb = kNullMemRef;
 }
@@ -371,27 +567,26 @@ void Web_DisposeThread(WebThread* thread) {
   uint32_t size = CapacityOf(cells[Cell(at)]);
   for (uint32_t i = 2; i <= size; ++i) cells[Cell(at) + i] = kWebReleasedCell;
 
-  uint32_t prevLink = 0, prev = 0;
-  uint32_t next = cells[0];
-  while (next != 0 && next < at) {
-    prevLink = Cell(next);
-    prev = next;
-    next = cells[Cell(next)];
-  }
+  uint32_t prevLink = 0, prev = 0, next = 0;
+  FreeNeighbours(at, &prev, &prevLink, &next);
+  FreeIndex* index = ActiveIndex();
   uint32_t link = next;
   if (next != 0 && at + (size + 1) * 4 == next) {
     size += cells[Cell(next) + 1] + 1;
     link = cells[Cell(next)];
+    if (index) index->Remove(Cell(next));
   }
   if (prev != 0 && prev + (cells[Cell(prev) + 1] + 1) * 4 == at) {
     cells[Cell(prev) + 1] += size + 1;
     cells[Cell(prev)] = link;
     cells[Cell(at)] = kWebReleasedCell;
     cells[Cell(at) + 1] = kWebReleasedCell;
+    if (index) index->Grew(Cell(prev), cells[Cell(prev) + 1]);
   } else {
     cells[Cell(at)] = link;
     cells[Cell(at) + 1] = size;
     cells[prevLink] = at;
+    if (index) index->Add(Cell(at), size);
   }
   *thread = kEmptyThread;
 }
@@ -580,4 +775,7 @@ bool DEBUG_Web_ValidateThread(WebThread thread) {
   return found;
 }
 
-void DEBUG_Web_ForgetTrimNotes() { ForgetNotes(ActiveWeb); }
+void DEBUG_Web_KeepToWalks() {
+  ForgetSide(ActiveWeb);
+  gWalkOnly.insert(ActiveWeb);
+}

@@ -85,9 +85,9 @@ void DebugWeb(int listing, int statistics);
 // Walks the active web (fatal when corrupt); true when a thread block starts at the offset.
 // Offset 0 counts as valid.
 bool DEBUG_Web_ValidateThread(WebThread thread);
-// Drops what the active web knows of its threads' room, so that its next trim walks every
-// block, as its first one does.
-void DEBUG_Web_ForgetTrimNotes();
+// Keeps the active web to the plain walks of its free list and blocks, without the index
+// and trim notes that spare them, until it is disposed: what tests compare the index with.
+void DEBUG_Web_KeepToWalks();
 
 // Fatal reports of the inline readers: no active web, or an offset outside it.
 [[noreturn]] void Web_ReportReaderWithoutWeb();

@@ -185,11 +185,13 @@ std::vector<uint32_t> Layout() {
 }
 
 // Two webs take the same long run of makes, appends, removals, shortenings, copies and
-// disposals, with many trims and growths; one of them forgets what it knows of its threads'
-// room before every step, so that each of its trims walks every block. Both must stay alike.
-TEST_F(WebTest, TrimmingFromNotesLeavesTheWebAsTheWalkOfEveryBlock) {
+// disposals, with many trims and growths; one of them is kept to the plain walks of its free
+// list and of every block. Both must stay alike, block for block.
+TEST_F(WebTest, TheIndexAndTrimNotesLeaveTheWebAsThePlainWalksDo) {
   MemRef walked = kNullMemRef;
   ASSERT_EQ(Web_Allocate(&walked, 1024), 1);
+  Web_SetActiveWeb(walked);
+  DEBUG_Web_KeepToWalks();
   const MemRef noted = web_;
   std::vector<WebThread> threads[2];
   uint32_t seed = 12345;
@@ -201,7 +203,6 @@ TEST_F(WebTest, TrimmingFromNotesLeavesTheWebAsTheWalkOfEveryBlock) {
     const uint32_t op = next(100), pick = next(1u << 20), size = next(40) + 1, value = next(1000);
     for (int w = 0; w < 2; ++w) {
       Web_SetActiveWeb(w == 0 ? noted : walked);
-      if (w == 1) DEBUG_Web_ForgetTrimNotes();
       std::vector<WebThread>& list = threads[w];
       WebThread* t = list.empty() ? nullptr : &list[pick % list.size()];
       WebShortType length = 0;
