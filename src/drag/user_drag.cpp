@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "calc/parameter.h"
 #include "drag/merge_drag.h"
@@ -464,8 +465,12 @@ int32_t recordMotionUndoStep(const UndoStepSpec* description, GObj reselectChain
   }
   uint32_t rootBytes = 0, geometryBytes = 0, conflictedBytes = 0, valueRecords = 0, reselectCount = 0;
   int32_t conflictedAtoms = 0;
+  // The list holds every object the motion recomputes; the few roots among them are kept in
+  // list order, so that the writing walks visit only them.
+  std::vector<GObj> roots;
   for (GObj g = list; g; g = GObj_Deref(g)->motionLink) {
     const int32_t status = GObj_Deref(g)->motionState;
+    if (status == kMotionStatus_ConflictedRoot || IsRecordedRoot(status)) roots.push_back(g);
     if (status == kMotionStatus_ConflictedRoot) {
       WebShortType cells = 0;
       Web_GetThreadLength(GObj_Deref(g)->data, &cells);
@@ -493,18 +498,16 @@ int32_t recordMotionUndoStep(const UndoStepSpec* description, GObj reselectChain
   // The affect list holds every object the drag recomputes, the roots among them: the roots
   // and their geometry are written in one walk, the two atoms side by side.
   Undo_WriteAtomHeader(&cursor, UndoDragRootsAtom, rootBytes);
-  uint8_t* roots = cursor;
+  uint8_t* rootCursor = cursor;
   cursor += rootBytes;
   Undo_WriteAtomHeader(&cursor, UndoDragGeometryCacheAtom, geometryBytes);
-  for (GObj g = list; g;) {
-    const GObjRecord* rec = GObj_Deref(g);
-    if (IsRecordedRoot(rec->motionState)) {
-      Undo_WriteGObj(&roots, g);
-      GObj_WriteGeometryArchive(g, &cursor);
-    }
-    g = rec->motionLink;
+  for (const GObj g : roots) {
+    if (!IsRecordedRoot(GObj_Deref(g)->motionState)) continue;
+    Undo_WriteGObj(&rootCursor, g);
+    GObj_WriteGeometryArchive(g, &cursor);
   }
-  for (GObj g = list; conflictedAtoms && g; g = GObj_Deref(g)->motionLink) {
+  for (const GObj g : roots) {
+    if (!conflictedAtoms) break;
     if (GObj_Deref(g)->motionState != kMotionStatus_ConflictedRoot) continue;
     Porvane_Assert(IsSemiFree(g), 2, "recordMotionUndoStep() sent a non-semiFreePoint as a conflicted root!");
     WebShortType cells = 0;
@@ -518,7 +521,7 @@ int32_t recordMotionUndoStep(const UndoStepSpec* description, GObj reselectChain
   }
   if (valueRecords) {
     Undo_WriteAtomHeader(&cursor, UndoParameterValueMotionsAtom, valueBytes);
-    for (GObj g = list; g; g = GObj_Deref(g)->motionLink) {
+    for (const GObj g : roots) {
       if (!IsValueRoot(GObj_Deref(g)->motionState)) continue;
       std::memset(cursor, 0, kUndoParamRecordBytes);
       Undo_PutWord(cursor, g);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gobjdefs/genus_table.h"
+#include "developer_tools.h"
 #include "porvane/debug/debug_commands.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -252,8 +253,9 @@ void UndoRegisterAllocatedStep(MemRef step, int32_t performByRedo) {
     UndoRedoStep(0);
   } else {
     Undo_SetUndoHead(step);
-    // A step performed by redoing was checked there.
-    DEBUG_CheckSketchOrder();
+    // A step performed by redoing was checked there. The check walks the whole list, so
+    // only the developers' builds make it at every step.
+    if (DRAFTON_DEVELOPER_TOOLS) DEBUG_CheckSketchOrder();
   }
   Porvane_Assert(Undo_GetStepHeader(step).newer == kNullMemRef, 1,
                  "undo: StackStep found an improperly initialized pointer.");

@@ -32,6 +32,7 @@
 #include "graphing/graph_undo.h"
 #include "labels/label.h"
 #include "paths/locus_domain_undo.h"
+#include "developer_tools.h"
 #include "porvane/debug/debug_commands.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/uicommnd/available_commands.h"
@@ -389,7 +390,8 @@ int32_t UndoRedoStep(int32_t undo) {
   if (gSketch == gFrontmostSketch) UIC_MarkFamilyStale(kUndoRedoFamily);
   GMem_Unlock(step, wasLocked);
   if (result == kUndoResult_OK) UndoMoveStep(undo);
-  DEBUG_CheckSketchOrder();
+  // A walk of the whole list: the developers' builds make it at every step.
+  if (DRAFTON_DEVELOPER_TOOLS) DEBUG_CheckSketchOrder();
   return result;
 }
 
