@@ -3,8 +3,8 @@
 //
 // Invariants: a parameter's node is appended to the parent being built and handed out in
 // *node; a parameter that fails leaves nothing behind. Objects read from documents may be
-// damaged: a template that names a parent the object lacks, or a plot type out of range,
-// warns and gives an empty value or the plain template rather than ending the program.
+// damaged: a template that names a parent the object lacks is a syntax error, and a plot
+// type out of range warns and gives the plain template, rather than ending the program.
 #include "mfs/gobj_mfs.h"
 
 #include <algorithm>
@@ -637,9 +637,11 @@ int32_t GObj_MFS_GenericGObjTemplateParameterInternalizer(MemRef* node, const vo
   int32_t flavor = 0;
   if (!ParseObjectParameter(name, length, &letter, &digit, &flavor)) return kMFSStream_SyntaxError;
   GObj object = PickObject(gobj, digit);
+  // A parent beyond the object's is the template's syntax error: damaged documents hold
+  // such objects, and the caller falls back as it does for any template it cannot read.
   if (!object) {
-    Porvane_Assert(0, 1, "GObj_MFS_GenericGObjTemplateParameterInternalizer() names a parent the object lacks.");
-    return Deliver(node, parent, MFS_NewNode(kMFSKind_Null, kNullMemRef, 0));
+    MFS_StreamInNoteObjectMismatch();
+    return kMFSStream_SyntaxError;
   }
   const bool italic = true;  // variables follow the italic-labels preference
   switch (letter) {

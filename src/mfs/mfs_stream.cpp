@@ -145,7 +145,23 @@ int32_t MFS_StreamSkipUnits(MFS_StreamCursor* c, uint32_t count) {
   return kMFSStream_OK;
 }
 
+namespace {
+thread_local int32_t gStreamInDepth = 0;        // nested readings (templates read inside templates)
+thread_local bool gObjectMismatchNoted = false;  // for the outermost reading under way
+}  // namespace
+
+void MFS_StreamInNoteObjectMismatch() { gObjectMismatchNoted = true; }
+bool MFS_StreamInObjectMismatchNoted() { return gObjectMismatchNoted; }
+
 int32_t MFS_StreamIn(MemRef* root, const void* text, MFS_StreamInOptions* options) {
+  struct Depth {
+    Depth() {
+      if (gStreamInDepth++ == 0) gObjectMismatchNoted = false;
+    }
+    ~Depth() {
+      if (--gStreamInDepth == 0) gObjectMismatchNoted = false;
+    }
+  } depth;
   MFS_StreamInOptions defaults = {};
   if (!options) {
     defaults.encoding = kTextEncoding_UTF16;

@@ -42,6 +42,13 @@ constexpr uint16_t kMFS_EscapedQuotedText = 0x100;
 // the parent; text is the parameter's text in the stream (length units). 0-3 as reading.
 using MFSParameterInternalizer = int32_t (*)(MemRef* node, const void* text, int32_t length, MemRef parent,
                                              MFS_StreamInOptions* options);
+// An internalizer that refuses a parameter because of the object the template describes
+// (an object of a damaged document lacking a parent the template names), not because of the
+// template, says so before it answers kMFSStream_SyntaxError. The error is then only logged
+// for the rest of that reading, outer parameters included: the inspection of templates is
+// for templates that are wrong.
+void MFS_StreamInNoteObjectMismatch();
+bool MFS_StreamInObjectMismatchNoted();
 // Maps a typeface number (style attribute P) when it is read or written; options is the
 // MFS_StreamInOptions or MFS_StreamOutOptions in force.
 using MFS_StyleValueMapper = int16_t (*)(int16_t value, const void* options);

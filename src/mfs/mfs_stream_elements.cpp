@@ -202,8 +202,9 @@ int32_t MFSParameterNode_StreamIn(int32_t, MemRef* node, MemRef parent, MFS_Stre
   if (result != kMFSStream_OK && result != kMFSStream_NoMemory) {
     Porvane_Assert(0, 0, "WARNING: MFSParameterNode_StreamIn() returned an error. Suspect corrupt templates.");
     // Only templates, read through their internalizer, are shown for inspection; markup
-    // from a document or the clipboard never opens a dialog.
-    if (options->internalizer)
+    // from a document or the clipboard never opens a dialog, and neither does a template
+    // refused for a damaged object it describes.
+    if (options->internalizer && !MFS_StreamInObjectMismatchNoted())
       OS_EditMFSInDialog(nullptr, parent, u"WARNING: MFSParameterNode_StreamIn() returned an error. Suspect corrupt templates.");
   }
   if (result <= kMFSStream_Warning)

@@ -41,6 +41,7 @@
 #include "porvane/os/os_text.h"
 #include "labels/label.h"
 #include "porvane/byte_order.h"
+#include "porvane/memory/gmem.h"
 #include "porvane/stream.h"
 #include "scripts/script_table.h"
 #include "select/selection.h"
@@ -371,6 +372,73 @@ TEST_F(SketchBodyTest, DamagedRecordsAreRefusedOrLeftOutByWhatTheyBreak) {
     }
     EXPECT_EQ(TakeMessages().size(), c.warnings) << c.what;
   }
+}
+
+// A caption's archive holding the markup: tag, total, fixed size, left and top, the count,
+// the markup, its NUL, padded to 4.
+Bytes CaptionArchive(const std::string& markup) {
+  const uint32_t variable = (2 + static_cast<uint32_t>(markup.size()) + 1 + 1) & ~1u;
+  Bytes out = U32s({2300, 12 + 4 + variable, 4});
+  const uint8_t fixed[6] = {10, 0, 20, 0, static_cast<uint8_t>(markup.size()), static_cast<uint8_t>(markup.size() >> 8)};
+  out.insert(out.end(), fixed, fixed + 6);
+  out.insert(out.end(), markup.begin(), markup.end());
+  while (out.size() % 4) out.push_back(0);
+  return out;
+}
+
+// Markup that does not read leaves its caption (or measurement) out with 12, and what the
+// reader built of its tree goes with it: the block count comes back when the page goes.
+TEST_F(SketchBodyTest, TextWhoseMarkupDoesNotReadIsLeftOutWithItsTree) {
+  FreeObject(TextKind, Caption_Genus);
+  const GObj a = PointAt(0, 0);
+  const GObj b = PointAt(40, 0);
+  Build(LengthM_C, {Build(Segment_C, {a, b})});
+  PointAt(7, 8);
+  const Triples saved = SavePage();
+  const int caption = Find(saved, 2300 + TextKind);
+  const int measure = Find(saved, 2300 + MeasureKind);
+  ASSERT_GE(caption, 0);
+  ASSERT_GE(measure, 0);
+  {
+    Triples t = saved;
+    t[static_cast<size_t>(caption)].data = CaptionArchive("<H<T'read'>>");
+    const Read back = LoadPage(t);
+    ASSERT_EQ(back.result, 0) << "the archive as the reader expects it";
+    EXPECT_EQ(Count(back.sketch), 6);
+  }
+  struct Case {
+    const char* what;
+    int archive;
+    std::string markup;  // for the caption; empty: the measurement's first token damaged
+  };
+  const Case cases[] = {
+      {"an unknown element", caption, "<H<T'a'><Z>>"},
+      {"a count beyond the text", caption, "<H<T9xab>>"},
+      {"an element without its end", caption, "<H<T'a'><H<T'b'>"},
+      {"a measurement's unknown element", measure, ""},
+  };
+  for (const Case& c : cases) {
+    Triples t = saved;
+    Bytes& data = t[static_cast<size_t>(c.archive)].data;
+    if (!c.markup.empty()) {
+      data = CaptionArchive(c.markup);
+    } else {
+      ASSERT_EQ(data[18], '<') << "the text part's markup leads the archive";
+      data[19] = 'Z';
+    }
+    const int32_t blocks = GMem_GetBlockCount();
+    const Read back = LoadPage(t);
+    EXPECT_EQ(back.result, kFileErr_UnknownObject) << c.what;
+    ASSERT_NE(back.sketch, nullptr) << c.what;
+    // The measurement takes nothing with it: its segment and the last point stay.
+    EXPECT_EQ(Count(back.sketch), 5) << c.what;
+    read_.pop_back();
+    back.sketch->book = nullptr;
+    Sketch_Dispose(back.sketch);
+    Sketch_activate(sketch, nullptr);
+    EXPECT_EQ(GMem_GetBlockCount(), blocks) << c.what;
+  }
+  EXPECT_TRUE(TakeMessages().empty());
 }
 
 TEST_F(SketchBodyTest, ParentsThatDoNotFitTheTemplateAreRefusedOnAPage) {

@@ -469,9 +469,19 @@ TEST_F(V3ReaderTest, DamagedRecordsAreMendedOrLeftOutWithoutReports) {
     calculationOfParents.parents = {d};
     w.Add(calculationOfParents);
     w.Segment(a, s);  // a segment on a point and a segment: its parents do not fit
+    V3Writer::Object shortOfParents;  // an angle's name names three points; it has one
+    shortOfParents.kind = 6;
+    shortOfParents.genus = 14;
+    shortOfParents.relation = 1;
+    shortOfParents.data = w.MeasureData(4, "");
+    shortOfParents.parents = {a};
+    w.Add(shortOfParents);
     const Loaded l = Load(w.Bytes());
     EXPECT_EQ(l.result, kFileErr_UnknownObject);
-    ASSERT_EQ(l.objects.size(), 6u);
+    ASSERT_EQ(l.objects.size(), 7u);
+    // Its name does not read, so its text is the plain one it was made with.
+    EXPECT_EQ(GObj_Deref(l.objects[6])->kind, MeasureKind);
+    EXPECT_NE(MetaText_Data(l.objects[6])->root, kNullMemRef);
     int32_t length = 0;
     const char16_t* text = LabelData_Text(&GObj_Deref(l.objects[0])->label, &length);
     EXPECT_EQ(std::u16string(text, static_cast<size_t>(length)), u"A");

@@ -104,8 +104,10 @@ TEST_F(ObjectNotationTest, StatementsFillTheirTemplates) {
   EXPECT_EQ(TakenText(GObjMFS_GetDescriptionAsMFS(0, midpoint)), "Let C = midpoint of AB (hidden).");
   EXPECT_EQ(TakenText(GObjMFS_InstantiateScriptTextTemplate(0, midpoint, u"<H<%2x^a><T' of '><%2x^B>>")),
             "C of Segment AB");
-  EXPECT_EQ(TakenText(GObjMFS_InstantiateScriptTextTemplate(0, midpoint, u"<H<%9>>")), "");  // no ninth parent
-  TestReports_TakeAssertions();
+  // A parent beyond the object's is a syntax error, as any other template that does not
+  // read, and no warning.
+  EXPECT_EQ(TakenText(GObjMFS_InstantiateScriptTextTemplate(0, midpoint, u"<H<%9>>")), "The template is malformed.");
+  EXPECT_TRUE(TestReports_TakeAssertions().empty());
   EXPECT_EQ(TakenText(GObjMFS_InstantiateScriptTextTemplate(0, midpoint, u"<H<%Q5>>")), "The template is malformed.");
   EXPECT_EQ(gLinearMfsNestLevel, 0);
 }
