@@ -3,7 +3,8 @@
 // (only the path to the root), and of walking it to draw. Every keystroke in a caption runs
 // a token tour, reintegration and measuring: a typed character replacing one, and a style
 // applied to a hundred tokens, in a caption of 2,000 characters; and in a paragraph of
-// 2,000 words wrapped at 300 pixels, where each keystroke re-wraps what it reaches.
+// 2,000 words wrapped at 300 pixels, where each keystroke re-wraps what it reaches. Opening
+// a document reads every caption's markup: elements of tens of thousands of children.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,9 +19,11 @@
 #include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_reintegrate.h"
 #include "mfs/mfs_soft_wrap.h"
+#include "mfs/mfs_stream.h"
 #include "mfs/mfs_style_node.h"
 #include "mfs/mfs_text_node.h"
 #include "porvane/memory/gmem.h"
+#include "porvane/os/os_text.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
 
@@ -268,6 +271,35 @@ void BM_SessionTypingBurst(benchmark::State& state) {
   GMem_Terminate();
 }
 BENCHMARK(BM_SessionTypingBurst)->ArgName("middle")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Reading markup of one element with many children, as a long caption's archive or a pasted
+// notation text holds: a run of short texts, and the same texts inside parentheses, which
+// lay out one child and drop the rest. The argument is the markup's size in kilobytes.
+std::string WideMarkup(bool parenthesized, int64_t kilobytes) {
+  const std::string item = "<T'ab'>";
+  std::string markup = parenthesized ? "<(" : "<H";
+  while (markup.size() + item.size() + 1 <= static_cast<size_t>(kilobytes) * 1024) markup += item;
+  return markup + ">";
+}
+
+void BM_StreamInWideMarkup(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  const std::string markup = WideMarkup(state.range(0) != 0, state.range(1));
+  MFS_StreamInOptions options{nullptr, nullptr, kTextEncoding_UTF8, 0, 0};
+  for (auto _ : state) {
+    MemRef root = kNullMemRef;
+    if (MFS_StreamIn(&root, markup.c_str(), &options) > kMFSStream_Warning) state.SkipWithError("markup did not read");
+    state.PauseTiming();
+    MFS_DisposeSubexpression(root);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(markup.size()));
+  GMem_Terminate();
+}
+BENCHMARK(BM_StreamInWideMarkup)
+    ->ArgNames({"parens", "KB"})
+    ->ArgsProduct({{0, 1}, {33, 134, 268}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,17 @@
 
 namespace {
 int32_t gMFSAllocationNumber = 0;
+thread_local MFS_AppendScope* gAppendScope = nullptr;
+
+// The innermost append scope when it fills the parent.
+MFS_AppendScope* ScopeOf(MemRef parent) {
+  return gAppendScope && gAppendScope->parent == parent ? gAppendScope : nullptr;
+}
+
+// The child leaves the parent's chain, the replacement (or none) taking its place.
+void ForgetAppended(MemRef parent, MemRef child, MemRef replacement) {
+  if (MFS_AppendScope* scope = ScopeOf(parent); scope && scope->last == child) scope->last = replacement;
+}
 
 // The link that names the child in its parent's chain, or null when it is not there.
 MemRef* LinkToChild(MemRef parent, MemRef child) {
@@ -74,14 +85,22 @@ MemRef MFS_NewNode(int32_t kind, MemRef parent, int32_t identifier) {
   return node;
 }
 
+MFS_AppendScope::MFS_AppendScope(MemRef node) : parent(node), outer(gAppendScope) { gAppendScope = this; }
+MFS_AppendScope::~MFS_AppendScope() { gAppendScope = outer; }
+
 MemRef MFS_AddNewChild(MemRef parent, MemRef child) {
   AssertFreeRoot(child, "MFS_AddNewChild() called with a non-root child.",
                  "MFS_AddNewChild() called with a root with siblings--corrupt graph!");
   if (!parent) return child;
   MemRef* link = &MFS_Node(parent)->firstChild;
+  MFS_AppendScope* scope = ScopeOf(parent);
+  // The remembered child is trusted only while it is still one of the parent's.
+  if (scope && GMem_IsLive(scope->last) && MFS_Node(scope->last)->parent == parent)
+    link = &MFS_Node(scope->last)->nextSibling;
   while (*link) link = &MFS_Node(*link)->nextSibling;
   *link = child;
   MFS_Node(child)->parent = parent;
+  if (scope) scope->last = child;
   return parent;
 }
 
@@ -95,6 +114,7 @@ void MFS_DemoteNodeBeneathNewParent(MemRef node, MemRef newParent) {
     MemRef* link = LinkToChild(oldParent, node);
     Porvane_Assert(link != nullptr, 2, "MFS_DemoteNodeBeneathNewParent() can't find the node in its parent's children.");
     *link = newParent;
+    ForgetAppended(oldParent, node, newParent);
   }
   np->parent = oldParent;
   np->nextSibling = n->nextSibling;
@@ -161,6 +181,7 @@ void MFS_RemoveOrReplaceChild(MemRef parent, MemRef child, MemRef replacement) {
   } else {
     *link = c->nextSibling;
   }
+  ForgetAppended(parent, child, replacement);
   c->parent = kNullMemRef;
   c->nextSibling = kNullMemRef;
   MFS_MarkNeedsReintegration(parent);
@@ -181,6 +202,7 @@ void MFS_ReplaceNodeWithChildren(MemRef node) {
   }
   MemRef* link = LinkToChild(parent, node);
   Porvane_Assert(link != nullptr, 2, "MFS_ReplaceNodeWithChildren() can't find the node in its parent's children.");
+  ForgetAppended(parent, node, kNullMemRef);
   const MemRef after = n->nextSibling;
   if (first) {
     *link = first;

@@ -87,6 +87,21 @@ MemRef MFS_NewNode(int32_t kind, MemRef parent, int32_t identifier);
 // Appends a root without siblings as the parent's last child and returns the parent; with
 // no parent returns the child. Marks nothing dirty.
 MemRef MFS_AddNewChild(MemRef parent, MemRef child);
+// A reader that fills one node with its children in order holds this for its loop: each
+// append to that node then starts at the child appended last instead of walking the chain
+// from the first, so that reading an element stays linear in its children. Scopes nest,
+// the innermost one counting; removing the remembered child makes the next append walk.
+class MFS_AppendScope {
+ public:
+  explicit MFS_AppendScope(MemRef parent);
+  ~MFS_AppendScope();
+  MFS_AppendScope(const MFS_AppendScope&) = delete;
+  MFS_AppendScope& operator=(const MFS_AppendScope&) = delete;
+
+  MemRef parent;
+  MemRef last = kNullMemRef;  // the child appended last, when it is still known
+  MFS_AppendScope* outer;
+};
 // newParent (a childless root) takes the node's place; the node becomes its only child.
 void MFS_DemoteNodeBeneathNewParent(MemRef node, MemRef newParent);
 // Wraps beside in a new run and links the root before or after it. 1, or 0 when memory is

@@ -81,25 +81,28 @@ int32_t StackNode_StreamInLines(int32_t kind, MemRef* node, MemRef parent, MFS_S
   int32_t result = kMFSStream_OK;
   int32_t lines = 0;
   const uint16_t flags = c->inOptions->flags;
-  while (MFS_PEEK_STREAM_CHAR(c) == '<') {
-    int32_t r;
-    if (StackNode_AtSoftbreakData(c)) {
-      r = InternalizeSoftbreakDataPseudoNode(c, stack, !(flags & kMFS_KeepSoftWrapMargin),
-                                             (flags & kMFS_IgnoreSoftBreakData) != 0, 0);
-      if (r == kMFSStream_OK) {
-        // Markup comes from documents and the clipboard: extra data is logged, not reported.
-        Porvane_Assert(MFS_PEEK_STREAM_CHAR(c) == '>', 0,
-                       "FYI: StackNodes surprised to find more data in stream after their allegedly terminal "
-                       "breakData-F1\tnode!");
-        MFS_CONSUME_STREAM_CHAR(c);
+  {
+    MFS_AppendScope appending(stack);
+    while (MFS_PEEK_STREAM_CHAR(c) == '<') {
+      int32_t r;
+      if (StackNode_AtSoftbreakData(c)) {
+        r = InternalizeSoftbreakDataPseudoNode(c, stack, !(flags & kMFS_KeepSoftWrapMargin),
+                                               (flags & kMFS_IgnoreSoftBreakData) != 0, 0);
+        if (r == kMFSStream_OK) {
+          // Markup comes from documents and the clipboard: extra data is logged, not reported.
+          Porvane_Assert(MFS_PEEK_STREAM_CHAR(c) == '>', 0,
+                         "FYI: StackNodes surprised to find more data in stream after their allegedly terminal "
+                         "breakData-F1\tnode!");
+          MFS_CONSUME_STREAM_CHAR(c);
+        }
+      } else {
+        MemRef line = kNullMemRef;
+        r = MFS_StreamInNode(&line, stack, c);
+        ++lines;
       }
-    } else {
-      MemRef line = kNullMemRef;
-      r = MFS_StreamInNode(&line, stack, c);
-      ++lines;
+      if (r != kMFSStream_OK) result = r;
+      if (r > kMFSStream_Warning) break;
     }
-    if (r != kMFSStream_OK) result = r;
-    if (r > kMFSStream_Warning) break;
   }
   // A stack without lines gets an empty one.
   if (result <= kMFSStream_Warning && lines == 0) result = std::max(result, MFS_StreamInRepairChildren(kind, stack));

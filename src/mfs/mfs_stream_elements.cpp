@@ -75,7 +75,23 @@ int32_t MFS_StreamInRepairChildren(int32_t kind, MemRef node) {
   int32_t count = CountChildren(node);
   if (MFS_StreamInChildCountFits(kind, count)) return kMFSStream_OK;
   const ChildRange range = ChildrenOfKind(kind);
-  for (; range.most >= 0 && count > range.most; --count) MFS_DisposeSubexpression(MFS_GetLastChild(node));
+  if (range.most >= 0 && count > range.most) {
+    // The surplus is cut off as one chain after the last child kept, and each of its nodes
+    // goes as a root of its own: one walk, whatever the number of children.
+    MemRef* link = &MFS_Node(node)->firstChild;
+    for (int32_t i = 0; i < range.most; ++i) link = &MFS_Node(*link)->nextSibling;
+    MemRef surplus = *link;
+    *link = kNullMemRef;
+    while (surplus) {
+      MFSNode* s = MFS_Node(surplus);
+      const MemRef next = s->nextSibling;
+      s->parent = kNullMemRef;
+      s->nextSibling = kNullMemRef;
+      MFS_DisposeSubexpression(surplus);
+      surplus = next;
+    }
+    count = range.most;
+  }
   for (; count < range.least; ++count)
     if (!MFS_NewNode(kMFSKind_Null, node, 0)) return kMFSStream_NoMemory;
   MFS_MarkNeedsReintegration(node);
@@ -88,11 +104,14 @@ int32_t MFSGenericNode_StreamIn(int32_t kind, MemRef* node, MemRef parent, MFS_S
   *node = made;
   if (!made) return kMFSStream_NoMemory;
   int32_t result = kMFSStream_OK;
-  while (MFS_PEEK_STREAM_CHAR(c) == '<') {
-    MemRef child = kNullMemRef;
-    const int32_t r = MFS_StreamInNode(&child, made, c);
-    if (r != kMFSStream_OK) result = r;
-    if (r > kMFSStream_Warning) break;
+  {
+    MFS_AppendScope appending(made);
+    while (MFS_PEEK_STREAM_CHAR(c) == '<') {
+      MemRef child = kNullMemRef;
+      const int32_t r = MFS_StreamInNode(&child, made, c);
+      if (r != kMFSStream_OK) result = r;
+      if (r > kMFSStream_Warning) break;
+    }
   }
   // A damaged element keeps what it holds: the kind gets the children it lays out.
   if (result <= kMFSStream_Warning) result = std::max(result, MFS_StreamInRepairChildren(kind, made));

@@ -281,6 +281,56 @@ TEST_F(MFSStreamTest, ParametersGoToTheInternalizer) {
   EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
 }
 
+// An internalizer that gives two texts for "2", and for "drop" takes the parent's last child
+// away and stands in its place with an empty one.
+int32_t ReshapingInternalizer(MemRef* node, const void* text, int32_t length, MemRef parent, MFS_StreamInOptions*) {
+  const std::string name(static_cast<const char*>(text), static_cast<size_t>(length));
+  if (name == "drop") {
+    MFS_DisposeSubexpression(MFS_GetLastChild(parent));
+    *node = MFS_NewNode(kMFSKind_Null, parent, 0);
+    return *node ? 0 : 2;
+  }
+  *node = MFS_NewTextNodeA("P", 1, parent);
+  if (name == "2") *node = MFS_NewTextNodeA("Q", 1, parent);
+  return *node ? 0 : 2;
+}
+
+// Elements of thousands of children keep every child in its place: runs and stacks, the
+// children an internalizer adds or takes away meanwhile, and the surplus of a kind that
+// lays out fewer, which goes whole.
+TEST_F(MFSStreamTest, WideElementsKeepEveryChildInItsPlace) {
+  std::string items;
+  for (int i = 0; i < 6000; ++i) items += "<T'" + std::to_string(i) + "'>";
+  const std::vector<std::string> kept = {"<H" + items + ">", "<VL" + items + ">"};
+  for (const std::string& markup : kept) {
+    int32_t result = -1;
+    EXPECT_EQ(Write(Read(markup, &result)), markup);
+    EXPECT_EQ(result, 0);
+  }
+  const struct {
+    std::string in, out;
+  } repaired[] = {
+      {"<(" + items + ">", "<(<T'0'>>"},
+      {"</" + items + ">", "</<T'0'><T'1'>>"},
+      {"<SW2" + items + ">", "<SW2<T'0'>>"},
+  };
+  for (const auto& c : repaired) {
+    const int32_t blocks = GMem_GetBlockCount();
+    int32_t result = -1;
+    const MemRef tree = Read(c.in, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Write(tree), c.out);
+    MFS_DisposeSubexpression(tree);
+    roots.erase(std::find(roots.begin(), roots.end(), tree));
+    EXPECT_EQ(GMem_GetBlockCount(), blocks) << "the surplus is freed";
+  }
+  MFS_StreamInOptions options = {ReshapingInternalizer, nullptr, 9, 0, 0};
+  int32_t result = -1;
+  EXPECT_EQ(Write(Read("<H<T'a'><%2><T'b'><T'c'><%'drop'><T'd'><%'drop'><%'drop'><T'e'><%1>>", &result, &options)),
+            "<H<T'a'><T'P'><T'Q'><T'b'><0><0><T'e'><T'P'>>");
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(MFSStreamTest, TypefacesAreMappedBothWays) {
   const auto plusTen = [](int16_t value, const void*) { return static_cast<int16_t>(value + 10); };
   MFS_StreamInOptions in = {nullptr, plusTen, 9, 0, 0};

@@ -85,6 +85,12 @@ inline void* GMem_Deref(MemRef ref) {
 }
 template <typename T>
 inline T* GMem_Ptr(MemRef ref) { return static_cast<T*>(GMem_Deref(ref)); }
+// Whether the handle names a live block, without the fatal report of a stale one: for
+// hints that may have outlived their block.
+inline bool GMem_IsLive(MemRef ref) {
+  return ref != kNullMemRef &&
+         gGMemMasterChunks[ref >> (8 + kGMemChunkBits)][(ref >> 8) & (kGMemChunkEntries - 1)].ref == ref;
+}
 
 // Lock nesting: each pair restores the state it found.
 void GMem_Lock(MemRef ref, int32_t* wasLocked);
