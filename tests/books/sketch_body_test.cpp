@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <QImage>
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1028,6 +1030,125 @@ TEST_F(BookBodyTest, ABookCutInsideItsPageObjectsOpensAsACopyWithWhatWasRead) {
     EXPECT_EQ(Count(Book_Sketch(back, 0)), 3);
   }
   TakeMessages();
+}
+
+// An allocation refused at any step of an open or a save, a resize as well as a new block:
+// the open gives the memory result and no book, or reads the whole book; the save gives the
+// memory result or writes the whole book. Either way nothing is left behind, and the only
+// reports are the allocation warnings of the readers.
+TEST_F(BookBodyTest, AnAllocationRefusedAtAnyStepOfAnOpenOrASaveLeavesNothingBehind) {
+  Book* b = nullptr;
+  ASSERT_EQ(Book_New(&b, nullptr), 0);
+  books_.push_back(b);
+  b->windowSize = BookWindowSize{640, 480};
+  Sketch* page = nullptr;
+  ASSERT_EQ(Book_NewComponent(b, &page, kBookComponent_Page, nullptr, 0), 0);
+  Sketch_activate(page, nullptr);
+  const GObj a = PointAt(10, 10);
+  const GObj p = PointAt(90, 20);
+  const GObj ab = Build(Segment_C, {a, p});
+  Build(CircleInterior_C, {Build(Circle_C, {a, p})});
+  Build(LengthM_C, {ab});
+  FreeObject(TextKind, Caption_Genus);
+  ASSERT_EQ(Label_SetUserLabelString(a, u"A", 0), 0);
+  GObj_Deref(a)->label.shown = 1;
+  CoordSysAt(DPoint{200, 200}, 40, 40, 0);
+  ScriptBuilder tool;
+  tool.Production(Segment_C, {tool.Given(Point_Genus), tool.Given(Point_Genus)});
+  ASSERT_EQ(Book_AddComponent(b, tool.Release(), kBookComponent_Script, nullptr), 0);
+  Sketch_activate(sketch, nullptr);
+  const Bytes file = SaveBook(b);
+  // A book read back saves as this (the reading itself sets some of what is saved).
+  int32_t readResult = 0, readCopy = 0;
+  const Bytes reread = SaveBook(LoadBook(file, &readResult, &readCopy));
+  ASSERT_EQ(readResult, 0);
+  TakeMessages();
+
+  const std::vector<std::string> allowed = {
+      "Streams:StreamReadTripleNewBuffer memory allocation failed.",
+      "Streams:AddStorage memory allocation failed.",
+      "AxisGObj_GetMaxTickLabelSize failed to allocate the LabelNodeMFSMap",
+      "DrawOrMeasureMFS() called with an unmanufacturable mfsLabel. Should only happen in extreme low-memory.",
+  };
+  std::set<std::string> reported;
+  const auto refusing = [](int32_t n) {
+    GMem_Debug_CountResizesInCountdown(true);
+    gMemStressCountdown = n;
+  };
+  const auto stopRefusing = [] {
+    const bool reached = gMemStressCountdown == 0;
+    gMemStressCountdown = 0;
+    GMem_Debug_CountResizesInCountdown(false);
+    return reached;
+  };
+  std::set<int32_t> openResults;
+  int opens = 0;
+  for (int32_t n = 1;; ++n, ++opens) {
+    const int32_t blocks = GMem_GetBlockCount();
+    StreamID stream = 0;
+    ASSERT_EQ(PtrCopyToStream(file.data(), static_cast<uint32_t>(file.size()), 1, &stream), 0);
+    Book* back = nullptr;
+    MemRef message = kNullMemRef;
+    int32_t copy = 0;
+    refusing(n);
+    const int32_t result = Book_LoadFromFile(stream, &back, &copy, nullptr, &message, 0);
+    const bool reached = stopRefusing();
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+    if (message) GMem_DisposeHandle(message);
+    openResults.insert(result);
+    EXPECT_EQ(back == nullptr, File_ErrorIsFatal(result)) << n;
+    if (back) {
+      EXPECT_EQ(Book_NumSketches(back), 1) << n;
+      // Every record of the file came back: saved again, the book has the same triples and
+      // the same objects on the same parents. (Recomputing after the read may be refused
+      // too; what it derives, such as a label's default place, comes again with the next.)
+      if (result == 0) {
+        const Bytes saved = SaveBook(back);
+        const Triples again = Parse(Bytes(saved.begin() + 4, saved.end()));
+        const Triples expected = Parse(Bytes(reread.begin() + 4, reread.end()));
+        EXPECT_EQ(Keys(again), Keys(expected)) << "open, request " << n;
+        for (size_t k = 0; k < std::min(again.size(), expected.size()); ++k)
+          if (again[k].key == 2000 || again[k].key == 2002) {
+            EXPECT_EQ(again[k].data, expected[k].data) << "open, request " << n;
+          }
+      }
+      Book_Dispose(back);
+    }
+    Sketch_activate(sketch, nullptr);
+    EXPECT_EQ(GMem_GetBlockCount(), blocks) << "open, request " << n;
+    for (const std::string& m : TakeMessages()) reported.insert(m);
+    if (!reached) break;
+  }
+  EXPECT_GT(opens, 100);
+  EXPECT_TRUE(openResults.count(0) && openResults.count(kFileErr_Memory));
+  for (const int32_t r : openResults) EXPECT_TRUE(r == 0 || r == kFileErr_Memory || r == kFileErr_UnknownObject) << r;
+
+  int saves = 0;
+  for (int32_t n = 1;; ++n, ++saves) {
+    const int32_t blocks = GMem_GetBlockCount();
+    StreamID stream = 0;
+    ASSERT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &stream), 0);
+    refusing(n);
+    const int32_t result = Book_Save(stream, b, kDocFormat_Current);
+    const bool reached = stopRefusing();
+    uint32_t length = 0, copied = 0;
+    StreamGetLength(stream, &length);
+    Bytes bytes(length);
+    if (length) StreamCopyToBuffer(stream, bytes.data(), length, &copied);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+    EXPECT_TRUE(result == 0 || result == kFileErr_Memory) << "save, request " << n << ": " << result;
+    if (result == 0) {
+      EXPECT_EQ(bytes, file) << "save, request " << n;
+    }
+    EXPECT_EQ(GMem_GetBlockCount(), blocks) << "save, request " << n;
+    for (const std::string& m : TakeMessages()) reported.insert(m);
+    if (!reached) break;
+  }
+  EXPECT_GT(saves, 20);
+  for (const std::string& m : reported)
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), m), allowed.end()) << m;
 }
 
 }  // namespace

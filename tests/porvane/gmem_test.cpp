@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cstdio>
+#include <thread>
 #include <cstring>
 #include <vector>
 #include <string>
@@ -253,6 +256,41 @@ TEST_F(GMemTest, ReplenishingMakesANewLargeReserveUntilTheSmallOneIsGone) {
   ASSERT_FALSE(GMem_HasSmallReserve());
   EXPECT_EQ(GMem_ReplenishReserve(), 1);
   EXPECT_FALSE(GMem_HasLargeReserve());
+}
+
+// The download worker allocates through the manager too: when memory runs out on both
+// threads at once, each reserve is released once, by one of them.
+TEST_F(GMemTest, TwoThreadsRefusedAtOnceReleaseEachReserveOnce) {
+  constexpr int kRounds = 3000;
+  std::barrier start(2), done(2);
+  std::atomic<int> made{0};
+  const auto refused = [&made] {
+    if (const MemRef ref = GMem_NewHandle(64, 0, "refused on two threads", 0)) {
+      ++made;
+      GMem_DisposeHandle(ref);
+    }
+  };
+  // The worker waits at the start of each round while the main thread makes fresh reserves.
+  std::thread worker([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      start.arrive_and_wait();
+      refused();
+      done.arrive_and_wait();
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    GMem_Terminate();
+    GMem_Init(NoMemHandler);
+    GMem_Debug_FailSystemAllocations(1 << 30);
+    start.arrive_and_wait();
+    refused();
+    done.arrive_and_wait();
+    EXPECT_FALSE(GMem_HasSmallReserve());
+    EXPECT_FALSE(GMem_HasLargeReserve());
+    GMem_Debug_FailSystemAllocations(0);
+  }
+  worker.join();
+  EXPECT_EQ(made.load(), 0);
 }
 
 TEST_F(GMemTest, CountdownStressFailsExactlyTheRequestThatReachesZero) {

@@ -85,6 +85,7 @@ bool gMemSmallReserveReleased = false;
 GMemNoMemHandler gMemNoMemHandler = nullptr;
 bool gMemInitialized = false;
 int32_t gFailSystemAllocations = 0;
+bool gCountdownCountsResizes = false;
 
 // Blocks orphaned by the leak report stay reachable here: a download thread may still own
 // a permanent one, and leaks must not become a second, silent report of the sanitizers.
@@ -257,7 +258,10 @@ void Unlink(MemBlock* b) {
 }
 
 // Releases one reserve for a refused request: the large one first. False when none is left.
+// Under the mutex: the download worker's requests are refused too when memory runs out, and
+// two threads must not both free the same reserve.
 bool ReleaseAReserve() {
+  MutexHolder hold;
   if (gMemLargeReserve) {
     std::free(gMemLargeReserve);
     gMemLargeReserve = nullptr;
@@ -448,6 +452,10 @@ bool Resize(MemBlock** block, uint32_t newSize) {
 }  // namespace
 
 int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
+  if (gCountdownCountsResizes && gMemStressCountdown > 0 && --gMemStressCountdown == 0) {
+    OS_Debug_ShowMessage("Countdown Memory Stress Failure: ", BlockOf(*ref)->tag);
+    return 0;
+  }
   for (;;) {
     MemBlock* b = BlockOf(*ref);
     ValidateBlock(b);
@@ -538,12 +546,20 @@ int GMem_WriteAllocationLog(const char* path) {
 int GMem_CanAllocate(uint32_t) { return 1; }
 
 int GMem_ReplenishReserve() {
+  // The reserves change under the mutex only, as a release on another thread does.
+  MutexHolder hold;
   if (!gMemLargeReserve && !gMemSmallReserveReleased) gMemLargeReserve = SystemAlloc(kGMemLargeReserveBytes);
   return gMemLargeReserve ? 0 : 1;
 }
 
-bool GMem_HasSmallReserve() { return gMemSmallReserve != nullptr; }
-bool GMem_HasLargeReserve() { return gMemLargeReserve != nullptr; }
+bool GMem_HasSmallReserve() {
+  MutexHolder hold;
+  return gMemSmallReserve != nullptr;
+}
+bool GMem_HasLargeReserve() {
+  MutexHolder hold;
+  return gMemLargeReserve != nullptr;
+}
 
 void GMem_InvokeNoMemHandler() {
   if (gMemSmallReserveReleased && gMemNoMemHandler) gMemNoMemHandler();
@@ -631,6 +647,8 @@ void* Porv_realloc(void* p, size_t size) {
 void Porv_MarkPermanent(void* p) { GMem_MarkPermanent(Porv_MemRefOf(p)); }
 
 void GMem_Debug_FailSystemAllocations(int32_t n) { gFailSystemAllocations = n; }
+
+void GMem_Debug_CountResizesInCountdown(bool on) { gCountdownCountsResizes = on; }
 
 uint32_t* GMem_Debug_GuardWord(MemRef ref) { return GuardOf(BlockOf(ref)); }
 

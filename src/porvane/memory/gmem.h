@@ -146,6 +146,10 @@ MemRef Porv_MemRefOf(const void* p);
 // Fault injection for tests: the next n requests for a block's memory fail, as a refusal of
 // the system allocator would (also those a size class could have served).
 void GMem_Debug_FailSystemAllocations(int32_t n);
+// Fault injection for tests: while set, the countdown stress mode counts resizes as well as
+// new blocks, and the resize that brings it to 0 is refused, so that a walk over every
+// allocation of an operation reaches the blocks that grow too.
+void GMem_Debug_CountResizesInCountdown(bool on);
 // Test access to the guard word, so that tests can damage it on purpose.
 uint32_t* GMem_Debug_GuardWord(MemRef ref);
 // Test access: the bytes of the slot of the block's size class, 0 for a block of the system
