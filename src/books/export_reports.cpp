@@ -2,6 +2,7 @@
 // another format, and a picture of every page with an HTML table that shows them.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "books/book.h"
@@ -70,7 +71,10 @@ int ExportDocuments_PerBook(Book* book, void* data, int32_t phase, void*) {
   if (base.size() > 511) base.resize(511);
   const std::string message = WriteExport(*v, base, documentFormat,
                                           [&](StreamID stream) { return Book_Save(stream, book, documentFormat); });
-  if (!message.empty()) DEBUG_Report_Output(message.c_str());
+  if (!message.empty()) {
+    DEBUG_Report_Output(message.c_str());
+    DEBUG_Report_NoteFailure(kReportExit_DocumentFailed);
+  }
   return 1;
 }
 
@@ -101,7 +105,10 @@ int ExportDocuments_PerPage(Sketch* sketch, void* data, int32_t phase, void*) {
                                                    WebExport_GetPageTemplate());
     return result == kWebPageWritten ? 0 : result;
   });
-  if (!message.empty()) DEBUG_Report_Output(message.c_str());
+  if (!message.empty()) {
+    DEBUG_Report_Output(message.c_str());
+    DEBUG_Report_NoteFailure(kReportExit_DocumentFailed);
+  }
   return 1;
 }
 
@@ -148,8 +155,10 @@ int GalleryPage(Sketch* sketch, void* data, int32_t phase, void*) {
   const std::string title = (sketch->book ? DEBUG_Report_BookTitle(sketch->book) : std::string()) + ":" + page;
   if (!OS_Debug_ExportPictureIndexEntry(reinterpret_cast<const char*>(g->values->outDir), title.c_str(),
                                         static_cast<int32_t>(g->values->maxWidth),
-                                        static_cast<int32_t>(g->values->maxHeight)))
+                                        static_cast<int32_t>(g->values->maxHeight))) {
+    DEBUG_Report_NoteFailure(kReportExit_DocumentFailed);
     return 0;
+  }
   ++g->pictures;
   DEBUG_Report_Output("</td>\n");
   if (++g->column == g->values->columns) {
@@ -159,12 +168,23 @@ int GalleryPage(Sketch* sketch, void* data, int32_t phase, void*) {
   return 1;
 }
 
+// The output folder must be there before anything is read: a mistyped one is the caller's
+// error, not one failure per document.
+bool OutputFolderExists(const char* folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::u8path(folder), error)) return true;
+  std::fprintf(DEBUG_Report_ErrorOutput(), "outDir=%s: no such folder\n", folder);
+  DEBUG_Report_NoteFailure(kReportExit_Usage);
+  return false;
+}
+
 }  // namespace
 
 bool DEBUG_Report_ExportDocuments(int32_t last, const char* const* argv) {
   intptr_t values[5] = {};
   if (!DEBUG_Report_ParseNamed("export", last, argv, values)) return false;
   ExportValues v{values[0], values[1], values[2], values[3], values[4]};
+  if (!OutputFolderExists(v.Folder())) return false;
   DEBUG_Report_RunOverDomain(nullptr, nullptr, ExportDocuments_PerBook, &v, ExportDocuments_PerPage, &v, nullptr,
                              nullptr, nullptr);
   return true;
@@ -174,6 +194,7 @@ bool DEBUG_Report_ExportSketchImageGallery(int32_t last, const char* const* argv
   intptr_t values[5] = {};
   if (!DEBUG_Report_ParseNamed("imageGallery", last, argv, values)) return false;
   const GalleryValues parsed{values[0], values[1], values[2], values[3], values[4]};
+  if (!OutputFolderExists(reinterpret_cast<const char*>(parsed.outDir))) return false;
   Gallery gallery;
   gallery.values = &parsed;
   DEBUG_Report_RunOverDomain(GalleryReport, &gallery, nullptr, nullptr, GalleryPage, &gallery, nullptr, nullptr,

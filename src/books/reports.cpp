@@ -138,12 +138,14 @@ int32_t gReportDomain = kReportDomain_AllSketches;
 bool gOutputToLog = true;           // the report log until a batch run begins
 const char* gReportPath = nullptr;  // the last argument of a batch run
 int32_t gReportLog = 0;             // the report log's id while it is open
+int32_t gReportExitCode = 0;        // the batch run's outcome so far
+std::FILE* gReportErrors = nullptr;  // null: standard error
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 void Flush() {
   std::fflush(stdout);
-  std::fflush(stderr);
+  std::fflush(DEBUG_Report_ErrorOutput());
 }
 
 const char* DomainLine(int32_t domain) {
@@ -294,6 +296,13 @@ void DEBUG_Reports_Initialize() {
 }
 
 bool DEBUG_Reports_IsRunning() { return gReportRunning; }
+
+void DEBUG_Report_NoteFailure(int32_t exitCode) {
+  if (exitCode > gReportExitCode) gReportExitCode = exitCode;
+}
+int32_t DEBUG_Report_GetExitCode() { return gReportExitCode; }
+std::FILE* DEBUG_Report_ErrorOutput() { return gReportErrors ? gReportErrors : stderr; }
+void DEBUG_Report_SetErrorOutput(std::FILE* stream) { gReportErrors = stream; }
 
 int32_t DEBUG_Report_GetDomain() { return gReportDomain; }
 void DEBUG_Report_SetDomain(int32_t domain) { gReportDomain = domain; }
@@ -451,12 +460,13 @@ int DEBUG_Report_ParseParameters(int32_t last, const char* const* argv, int32_t 
     for (int32_t a = 1; a <= last && argv; ++a) {
       if (!argv[a] || std::strncmp(argv[a], param.name, length) != 0) continue;
       if (set) {
-        std::fprintf(stderr, "duplicate parameter setting ignored:%s\n", argv[a]);
+        std::fprintf(DEBUG_Report_ErrorOutput(), "duplicate parameter setting ignored:%s\n", argv[a]);
         continue;
       }
       set = true;
       if (!param.validator(argv[a] + length, &param, &values[p])) {
-        std::fprintf(stderr, "syntax error: %s\n%s\n", argv[a], param.help);
+        std::fprintf(DEBUG_Report_ErrorOutput(), "syntax error: %s\n%s\n", argv[a], param.help);
+        DEBUG_Report_NoteFailure(kReportExit_Usage);
         Flush();
         return 1;
       }
@@ -466,12 +476,14 @@ int DEBUG_Report_ParseParameters(int32_t last, const char* const* argv, int32_t 
       values[p] = 0;
     } else if (param.defaultValue) {
       if (!param.validator(param.defaultValue, &param, &values[p])) {
-        std::fprintf(stderr, "internal error/illegal default value %s for %s\n", param.defaultValue, param.name);
+        std::fprintf(DEBUG_Report_ErrorOutput(), "internal error/illegal default value %s for %s\n", param.defaultValue, param.name);
+        DEBUG_Report_NoteFailure(kReportExit_Usage);
         Flush();
         return 1;
       }
     } else {
-      std::fprintf(stderr, "missing mandatory parameter: %s\n", param.help);
+      std::fprintf(DEBUG_Report_ErrorOutput(), "missing mandatory parameter: %s\n", param.help);
+      DEBUG_Report_NoteFailure(kReportExit_Usage);
       Flush();
       return 1;
     }
@@ -479,7 +491,7 @@ int DEBUG_Report_ParseParameters(int32_t last, const char* const* argv, int32_t 
   for (int32_t a = 2; a <= last - 1 && argv; ++a) {
     bool known = false;
     for (int32_t p = 0; p < count && !known; ++p) known = argv[a] && StartsWith(argv[a], table[p].name);
-    if (!known) std::fprintf(stderr, "warning ignored unknown argument -- try help: %s\n", argv[a] ? argv[a] : "");
+    if (!known) std::fprintf(DEBUG_Report_ErrorOutput(), "warning ignored unknown argument -- try help: %s\n", argv[a] ? argv[a] : "");
   }
   Flush();
   return 0;
@@ -547,6 +559,7 @@ bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv) {
   }
   if (!DEBUG_Report_IsReportArgument(argc, argv)) return false;
   gOutputToLog = false;
+  gReportExitCode = kReportExit_Done;
   // A lone argument that only begins with "help" is no report name: it is answered as one
   // that is unknown.
   const char* name = StartsWith(argv[1], "report=") ? argv[1] + std::strlen("report=") : argv[1];
@@ -557,7 +570,8 @@ bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv) {
       break;
     }
   if (!report || !StartsWith(argv[1], "report=")) {
-    std::fprintf(stderr, "unknown report:%s -- try 'help'\n", name);
+    std::fprintf(DEBUG_Report_ErrorOutput(), "unknown report:%s -- try 'help'\n", name);
+    DEBUG_Report_NoteFailure(kReportExit_Usage);
     Flush();
     return true;
   }
@@ -581,7 +595,8 @@ bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv) {
   }
   if (argc > 2) gReportPath = last;
   if (!report->run) {
-    std::fprintf(stderr, "report %s cannot run in this version of Drafton\n", report->name);
+    std::fprintf(DEBUG_Report_ErrorOutput(), "report %s cannot run in this version of Drafton\n", report->name);
+    DEBUG_Report_NoteFailure(kReportExit_Usage);
     Flush();
     return true;
   }

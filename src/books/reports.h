@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "gobjdefs/gobj.h"
@@ -64,6 +65,19 @@ bool DEBUG_Report_IsReportArgument(int32_t argc, const char* const* argv);
 // on the folder or document named last. False when the arguments ask for no report; true
 // otherwise, also after an unknown report name or a parameter error.
 bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv);
+// The exit code of a batch run, so that scripts can tell a failed run from a good one: 0
+// when the run did what it was asked, 2 for a usage error (an unknown report, a parameter
+// that does not parse, a folder that is not there), 1 when some document could not be
+// read or written. A run that meets several keeps the largest.
+constexpr int32_t kReportExit_Done = 0;
+constexpr int32_t kReportExit_DocumentFailed = 1;
+constexpr int32_t kReportExit_Usage = 2;
+void DEBUG_Report_NoteFailure(int32_t exitCode);
+int32_t DEBUG_Report_GetExitCode();
+// Where the reports' error messages go: standard error unless a caller chooses another
+// stream (a fuzz target does, so that its own output stays readable); null restores it.
+std::FILE* DEBUG_Report_ErrorOutput();
+void DEBUG_Report_SetErrorOutput(std::FILE* stream);
 // The domain of the next report.
 int32_t DEBUG_Report_GetDomain();
 void DEBUG_Report_SetDomain(int32_t domain);

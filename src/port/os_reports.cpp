@@ -87,7 +87,8 @@ bool RunOne(const fs::path& path, OS_ReportDocumentProc proc, void* data) {
     StreamClose(stream, nullptr);  // a file stream is gone once closed
   }
   if (!book || File_ErrorIsFatal(result)) {
-    std::fprintf(stderr, "%s: cannot be opened (error %d)\n", path.string().c_str(), static_cast<int>(result));
+    std::fprintf(DEBUG_Report_ErrorOutput(), "%s: cannot be opened (error %d)\n", path.string().c_str(), static_cast<int>(result));
+    DEBUG_Report_NoteFailure(kReportExit_DocumentFailed);
     if (book) Book_Dispose(book);
     return true;
   }
@@ -155,7 +156,8 @@ int OS_Debug_ChooseReportFolder(OS_ReportDocumentProc proc, void* data, const ch
     // Nobody could answer a folder prompt without a screen.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         QGuiApplication::platformName() == QLatin1String("offscreen")) {
-      std::fprintf(stderr, "no {directory-path} given\n");
+      std::fprintf(DEBUG_Report_ErrorOutput(), "no {directory-path} given\n");
+      DEBUG_Report_NoteFailure(kReportExit_Usage);
       return 1;
     }
     char16_t chosen[260] = {};
@@ -165,7 +167,8 @@ int OS_Debug_ChooseReportFolder(OS_ReportDocumentProc proc, void* data, const ch
   std::error_code error;
   const fs::path root = fs::canonical(folder, error);
   if (error || !fs::is_directory(root, error)) {
-    std::fprintf(stderr, "%s: no such folder\n", folder.string().c_str());
+    std::fprintf(DEBUG_Report_ErrorOutput(), "%s: no such folder\n", folder.string().c_str());
+    DEBUG_Report_NoteFailure(kReportExit_Usage);
     return 1;
   }
   // The current sketch is none for the run and comes back after it.

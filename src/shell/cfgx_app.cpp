@@ -290,6 +290,8 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
   if (reportRun) {
     gIdleSuspended = 1;  // never lifted: the report runs to the end without idle work
     gReportRun = DEBUG_Report_RunFromCommandLine(argc, argv) ? 1 : 0;
+    // A batch run answers how it went, so that a script can tell a failure from success.
+    if (gReportRun) m_nExitCode = DEBUG_Report_GetExitCode();
   }
   DisposeStringArray(argv, argc);
   if (reportRun) return false;
@@ -340,7 +342,7 @@ int CFGXApp::ExitInstance() {
   gMainWindowClassRegistered = 0;
   TerminateSubsystems();
   m_pDocManager.reset();
-  return gReportRun ? 0 : m_nExitCode;
+  return m_nExitCode;
 }
 
 bool CFGXApp::InitSubsystems() {

@@ -54,7 +54,7 @@ constexpr int32_t kSW_SHOWMAXIMIZED = 3;
 
 constexpr int32_t kAppStageCount = 5;  // thread shim, font table, graphics, core, platform
 
-// Set after a command-line report has run; the program then exits with 0.
+// Set after a command-line report has run; the program then exits with the report's code.
 extern int32_t gReportRun;
 // Set when the main window class was registered.
 extern int32_t gMainWindowClassRegistered;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -550,6 +551,52 @@ TEST(ReportProgramTest, TheRedrawRateComesFromWholeMillisecondsOfElapsedTime) {
     EXPECT_EQ(m.captured(2), rate) << m.captured(0).toStdString();
   }
   EXPECT_GE(pages, 1) << out.toStdString();
+}
+
+// The program's exit code says how a batch run went: 0 when the report ran over everything
+// it was given, 2 for a usage error, 1 when a document could not be read or written.
+TEST(ReportProgramTest, TheExitCodeTellsASuccessAUsageErrorAndAFailedDocumentApart) {
+  const QString root = QString::fromUtf8(Test_PrivateFolder()) + "/exit-codes";
+  const QString good = root + "/good", mixed = root + "/mixed", out = root + "/out", taken = root + "/taken";
+  // The export's file name is taken by a folder there: the file cannot be written.
+  for (const QString& folder : {good, mixed, out, taken + "/Lesson_export.fgx"}) QDir().mkpath(folder);
+  QFile::copy(DRAFTON_FIXTURES_DIR "/reports/lesson.fgx", good + "/lesson.fgx");
+  QFile::copy(DRAFTON_FIXTURES_DIR "/reports/lesson.fgx", mixed + "/lesson.fgx");
+  QFile damaged(mixed + "/damaged.fgx");
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("FGX4 not a book");
+  damaged.close();
+  const struct {
+    QStringList arguments;
+    int exitCode;
+    const char* error;  // in standard error
+  } cases[] = {
+      {{"report=nameDocuments", good}, 0, ""},
+      {{"report=nameDocuments", good + "/lesson.fgx"}, 0, ""},
+      {{"report=export", "format=5", "outDir=" + out, good}, 0, ""},
+      {{"help"}, 0, ""},
+      {{"report=noSuchReport", good}, 2, "unknown report:noSuchReport"},
+      {{"report=imageGallery", "columns=0", "outDir=" + out, good}, 2, "syntax error: columns=0"},
+      {{"report=export", "format=5", good}, 2, "missing mandatory parameter: outDir="},
+      {{"report=nameDocuments", root + "/nowhere"}, 2, "no such folder"},
+      {{"report=export", "format=5", "outDir=" + root + "/nowhere", good}, 2, "no such folder"},
+      {{"report=nameDocuments", mixed}, 1, "damaged.fgx: cannot be opened"},
+      {{"report=nameDocuments", root + "/missing.fgx"}, 1, "missing.fgx: cannot be opened"},
+      {{"report=export", "format=5", "outDir=" + taken, good}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(DRAFTON_PROGRAM), c.arguments);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.exitCode);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.error))) << err.toStdString();
+  }
 }
 
 }  // namespace

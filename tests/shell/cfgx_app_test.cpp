@@ -262,7 +262,7 @@ TEST(AppProcessTest, RunsThatEndAtOnceAndTheirExitCodes) {
   } cases[] = {
       {{"help"}, 0, false, "Report syntax:"},
       {{"report=export", "help"}, 0, false, "suffix=(string): exported filename suffix"},
-      {{"--report=noSuchReport", "/tmp"}, 0, true, "unknown report:noSuchReport -- try 'help'"},
+      {{"--report=noSuchReport", "/tmp"}, 2, true, "unknown report:noSuchReport -- try 'help'"},
       {{"-Embedding"}, 1, true, "embedding"},
       {{"-Automation"}, 1, true, "embedding"},
       {{"-Unregister"}, 0, false, ""},
