@@ -5,11 +5,14 @@
 // before it closes. A web page exported from the File menu loads the viewer's three scripts
 // from the viewer's folder on its host.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,8 +23,12 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "books/book.h"
@@ -425,6 +432,64 @@ TEST_F(DocSaveTest, YesToThePreviewOpensThePageButNoLocalProgram) {
     EXPECT_NE(OS_OpenLink(path.toStdU16String().c_str(), nullptr, 0), 0) << path.toStdString();
   EXPECT_EQ(opened.size(), 1u);
   Port_SetLinkHandler(nullptr);
+}
+
+// The objects of the book in the file, or -1 when it does not open whole.
+int ObjectsOnDisk(const QString& path) {
+  StreamID stream = 0;
+  if (StreamOpenFile(path.toStdU16String().c_str(), &stream) != 0) return -1;
+  Book* book = nullptr;
+  int32_t copy = 0;
+  MemRef message = kNullMemRef;
+  const int32_t result = Book_LoadFromFile(stream, &book, &copy, nullptr, &message, 0);
+  StreamClose(stream, nullptr);
+  if (message) GMem_DisposeHandle(message);
+  int objects = -1;
+  if (book && result == 0 && !copy) {
+    objects = 0;
+    for (GObj g = Book_Sketch(book, 0)->objectListHead; g; g = GObj_Deref(g)->nextInSketch) ++objects;
+  }
+  if (book) Book_Dispose(book);
+  Sketch_activate(nullptr, nullptr);
+  return objects;
+}
+
+// A save killed at any moment leaves the document whole on disk: the book before the save,
+// or the one the save wrote. Each save runs in a child process of its own, which is killed
+// after a random time within the length of a save.
+TEST_F(DocSaveTest, ASaveKilledAtAnyMomentLeavesTheOldBookOrTheNewOne) {
+  Sketch_activate(doc->GetFrontSketch(), nullptr);
+  for (int i = 0; i < 2000; ++i) FreePoint(i % 400, i / 400);  // a save that takes a while
+  Sketch_activate(nullptr, nullptr);
+  const QString path = Folder() + "/killed.fgx";
+  ASSERT_TRUE(SaveAs(path));
+  const int saved = ObjectsOnDisk(path);
+  ASSERT_EQ(saved, 2003);
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  const qint64 saveNanoseconds = std::max<qint64>(clock.nsecsElapsed(), 1000000);
+  std::mt19937 random(134);
+  int killed = 0;
+  for (int run = 0; run < 100; ++run) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Sketch_activate(doc->GetFrontSketch(), nullptr);
+      FreePoint(1, 1);
+      Sketch_activate(nullptr, nullptr);
+      std::_Exit(doc->OnSaveDocument(path) ? 0 : 3);
+    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(random() % (saveNanoseconds * 3 / 2)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status)) ++killed;
+    else EXPECT_EQ(WEXITSTATUS(status), 0) << run;
+    const int objects = ObjectsOnDisk(path);
+    EXPECT_TRUE(objects == saved || objects == saved + 1) << "run " << run << ": " << objects;
+  }
+  EXPECT_GT(killed, 0) << "some saves were killed on their way";
 }
 
 TEST_F(DocSaveTest, TheStoredBytesAreTheBookAndLeaveTheDocumentModified) {
