@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x1000) return 0;
   const GObj target = (data[0] & 2) ? gSector : gArc;
   std::vector<uint8_t> bytes(data + 1, data + size);
@@ -98,5 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GObj_Deref(gArc)->defined = 1;
   GObj_constrain(gArc, nullptr, 0);
   GObj_constrain(gSector, nullptr, 0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x20000) return 0;
   const uint8_t choice = data[0];
   const int32_t n = static_cast<int32_t>(size - 1);
@@ -128,5 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataThread(DataThreadArchiveUtil_Cells, source, n, componentVersion);
   DataThread(DataThreadArchiveUtil_Reals, source, n, componentVersion);
   DataThread(PolygonPath_archiveData, source, n, componentVersion);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

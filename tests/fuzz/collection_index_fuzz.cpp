@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   StreamID id = 0;
   if (PtrCopyToStream(data, static_cast<uint32_t>(size), 0, &id)) return 0;
@@ -28,5 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!d.url || !d.primaryDescription || d.linkKind < 1 || d.linkKind > 9) __builtin_trap();
   }
   RDB_DisposeCollection(collection);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 1 << 20) return 0;
   const MemRef dib = GMem_NewHandle(static_cast<uint32_t>(size), 0, "dib_fuzz", 0);
   if (!dib) return 0;
@@ -26,5 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (picture && (!sound || picture->GetWidth() != layout.width || picture->GetHeight() != layout.height))
     __builtin_trap();
   GMem_DisposeHandle(dib);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

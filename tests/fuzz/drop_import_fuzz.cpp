@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   static const QString png = Win_ClipboardFormatMime(Win_GetClipboardFormat(kClipSlot_PNGImage));
   QMimeData mime;
   QByteArray uriList;
@@ -86,5 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int taken = 0;
   const bool made = ImportPicturesFromDataObject(&mime, CheckPicture, &taken, (size & 1) != 0);
   if (made != (taken > 0)) __builtin_trap();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

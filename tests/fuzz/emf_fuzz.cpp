@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 1 << 20) return 0;
   const MemRef metafile = GMem_NewHandle(static_cast<uint32_t>(size), 0, "emf_fuzz", 0);
   if (!metafile) return 0;
@@ -30,5 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!played.isNull() && played.size() != QSize(16, 12)) __builtin_trap();
   if (std::memcmp(GMem_Deref(metafile), data, size) != 0) __builtin_trap();  // the block is the caller's
   GMem_DisposeHandle(metafile);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

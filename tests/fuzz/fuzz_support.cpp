@@ -11,9 +11,11 @@
 #include <QGuiApplication>
 #include <memory>
 #include <clocale>
+#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "porvane/memory/gmem.h"
 #include "porvane/porv_init.h"
 
 void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui, bool widgets) {
@@ -36,6 +38,21 @@ void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, b
   Port_SetAssertionHandler(std::move(assertions));
   Port_SetMessageBoxHandler([](const Port_MessageBoxRequest&) { return 0; });
   if (!Porv_initialize()) abort();
+}
+
+void Fuzz_RunCountingBlocks(int (*one)(const uint8_t* data, size_t size), const uint8_t* data, size_t size) {
+  const int32_t before = GMem_GetBlockCount();
+  one(data, size);
+  const int32_t first = GMem_GetBlockCount();
+  if (first == before) return;
+  one(data, size);
+  const int32_t second = GMem_GetBlockCount();
+  if (second == first) return;
+  std::fprintf(stderr, "fuzz: %d memory blocks before the input, %d after it, %d after it again; the live ones are "
+               "in fuzz-blocks.txt of the documents folder\n", static_cast<int>(before), static_cast<int>(first),
+               static_cast<int>(second));
+  GMem_WriteAllocationLog("fuzz-blocks.txt");
+  __builtin_trap();
 }
 
 ArchiveSpec Fuzz_ImageSide(int32_t form, std::vector<uint8_t>* bytes, const ArchiveVersionInfo& version) {

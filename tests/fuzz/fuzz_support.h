@@ -14,6 +14,14 @@
 // Aborts when the core cannot start.
 void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui = false, bool widgets = false);
 
+// Runs one input and checks the memory manager's live blocks. The leak sanitizer cannot see
+// inside the manager's chunks, so a reader that keeps a block of an input it has disposed is
+// found here. A table or cache grows once, the first time an input needs it, while a leak
+// grows with every run: when the count has grown, the input runs once more and must leave
+// the count where the first run left it, else this traps after writing the live blocks to
+// fuzz-blocks.txt of the documents folder.
+void Fuzz_RunCountingBlocks(int (*one)(const uint8_t* data, size_t size), const uint8_t* data, size_t size);
+
 // Archive procedures answer a result code between 0 and 101; anything else is a finding.
 inline void Fuzz_CheckArchiveResult(int32_t result) {
   if (result < 0 || result > 101) __builtin_trap();

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x1000) return 0;
   const bool axis = data[0] & 1;
   const int32_t version = (data[0] & 2) ? 4 : 5;
@@ -85,5 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check((init->horizontal == 0 || init->horizontal == 1) && (init->trigUnits == 0 || init->trigUnits == 1));
   }
   GMem_DisposeHandle(block);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

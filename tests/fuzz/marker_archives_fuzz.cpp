@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x1000) return 0;
   const bool angle = data[0] & 1;
   const auto archive = angle ? AngleMarker_NGArchive : PathMarker_NGArchive;
@@ -133,5 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A path marker equal to an earlier one is that one: only a new one goes again.
   if (!(flags & kConstructFlag_Existing)) GObj_dispose(marker, 1, 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   // The blob in a block of exactly its size (never none, which names the built-in set).
   std::vector<uint8_t> blob(data, data + size);
   blob.reserve(1);
@@ -59,5 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (InstallMacMenuSet(kDamaged.data(), static_cast<uint32_t>(kDamaged.size())) != 4) __builtin_trap();
     if (Describe(gMenuBar) != gBase) __builtin_trap();
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

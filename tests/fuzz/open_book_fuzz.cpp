@@ -16,10 +16,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   StreamID stream = 0;
   if (PtrCopyToStream(data, static_cast<uint32_t>(size), 1, &stream) || !stream) return 0;
   CFGXAppDoc document;
   if (document.OpenBook(QStringLiteral("x.fgx"), stream) && !document.GetFrontSketch()) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   StreamID stream = 0;
   if (PtrCopyToStream(data, static_cast<uint32_t>(size), 1, &stream) || !stream) return 0;
   Prefs prefs;
@@ -63,5 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (again.maxSamples != prefs.maxSamples || again.selectionMagnetism != prefs.selectionMagnetism ||
       std::strcmp(again.toolFolder, prefs.toolFolder) != 0)
     __builtin_trap();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

@@ -11,7 +11,10 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
-  std::freopen("/dev/null", "w", stderr);  // the parser's messages are not the finding
+  // The parser's messages are not the finding; libFuzzer's own output on standard error
+  // (its statistics, a crash's report) stays.
+  static std::FILE* discarded = std::fopen("/dev/null", "w");
+  DEBUG_Report_SetErrorOutput(discarded);
   return 0;
 }
 

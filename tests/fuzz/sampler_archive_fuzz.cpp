@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x10000) return 0;
   const int32_t version = (data[0] & 1) ? 1 : 4;
   std::vector<uint8_t> bytes(data + 1, data + size);
@@ -70,5 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           Block(kArchive_External, back.data(), kSamplerArchiveBytes, version));
   Fuzz_CheckArchiveResult(SamplerKind_NGArchive(&out, kNullMemRef));
   GMem_DisposeHandle(block);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

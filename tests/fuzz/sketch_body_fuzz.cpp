@@ -52,10 +52,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   for (const int32_t format : {kDocFormat_Current, kDocFormat_Previous}) {
     ReadOnce(data, size, kBookComponent_Script, format);
     ReadOnce(data, size, kBookComponent_Page, format);
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
+#include "porvane/listening.h"
 #include "porvane/web.h"
 #include "sketch/sketch.h"
 #include "support/archive_requests.h"
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int OneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x10000) return 0;
   const DataThreadArchiveProc archiver = Constraint_Row(kRelationsWithData[(data[0] >> 1) % kRelationCount]).dataArchiver;
   if (!archiver) __builtin_trap();
@@ -112,5 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_CheckArchiveResult(CustomTransforms_ReadOneCustomTransformTriple(bytes.data(), static_cast<uint32_t>(bytes.size()),
                                                                         4, Lookup));
   while (gSketch->customTransforms) DeleteCustomTransform(gSketch->customTransforms, 1);
+  // A stopped listener is freed by the next sweep of its object's listeners, which a shout
+  // would make; these objects do not change between inputs.
+  for (GObj g : gObjects)
+    if (g) Listening_SweepDeletedListeners(&GObj_Deref(g)->listeners);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_RunCountingBlocks(OneInput, data, size);
   return 0;
 }
