@@ -203,14 +203,26 @@ void UIC_SelectAllOfGenus_actionProc(int32_t genus) {
     if (MFS_EditContext* session = SketchMFS_RunningEdit()) MFS_Edit_SelectAll(session);
     return;
   }
-  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+  const auto takes = [genus](GObj g) {
     const GObjRecord* rec = GObj_Deref(g);
-    if (!ShownAndDefined(g) || GObj_IsSelected(g) || !GObjKind_Row(rec->kind).selectionRender) continue;
-    if (!Genus_IsA(rec->genus, genus)) continue;
+    if (!ShownAndDefined(g) || !GObjKind_Row(rec->kind).selectionRender || !Genus_IsA(rec->genus, genus)) return false;
     // Axes are lines, but Select All Lines means the lines the user drew.
-    if (genus == Line_Genus && rec->kind == AxisKind) continue;
-    Select(g);
+    return genus != Line_Genus || rec->kind != AxisKind;
+  };
+  // Everything is chosen at once, in the order it was drawn: what was selected already
+  // (such as the point a tool has just made) takes its place in that order too, so that
+  // commands that follow the order of selection, as labels do, follow the drawing's.
+  GObj previous = kNullMemRef;
+  for (GObj g = gSketch->selectionHead; g;) {
+    const GObj next = GObj_Deref(g)->nextSelected;
+    if (takes(g))
+      Deselect_WithPrev(g, previous);
+    else
+      previous = g;
+    g = next;
   }
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (!GObj_IsSelected(g) && takes(g)) Select(g);
 }
 
 void UIC_SelectParentsOrChildren_actionProc(int32_t argument) {

@@ -1,7 +1,7 @@
 // A parameter edited and labels shown as a teacher does it, under a real X server: a parameter
 // made with Number > New Parameter, double-clicked with the arrow and given a new value in its
 // dialog, or given one typed into its edit box in the sketch; two points drawn with the point
-// tool, selected by clicking and labelled with Display > Show Labels.
+// tool, selected by clicking or with Select All and labelled with Display > Show Labels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -244,6 +244,21 @@ TEST_F(ParameterAndLabelsE2E, ShowLabelsLabelsTheSelectionInTheOrderItWasChosen)
   ChooseMenuItem(QStringLiteral("Show Labels"));
   EXPECT_EQ(LabelOf(points[0]), "A") << "chosen first";
   EXPECT_EQ(LabelOf(points[1]), "B");
+}
+
+TEST_F(ParameterAndLabelsE2E, ShowLabelsAfterSelectAllLabelsThePointsInTheOrderTheyWereDrawn) {
+  // Three points drawn left to right; the point tool leaves the last one selected.
+  ClickTool(kPointTool);
+  for (const QPoint at : {QPoint(150, 200), QPoint(250, 250), QPoint(350, 200)}) ClickAt(at);
+  ClickTool(kArrowTool);
+  const std::vector<GObj> points = Objects();
+  ASSERT_EQ(points.size(), 3u);
+  ASSERT_TRUE(GObj_IsSelected(points[2]));
+  QTest::keyClick(Client(), Qt::Key_A, Qt::ControlModifier);  // Select All
+  RunFor(100);
+  for (GObj g : points) ASSERT_TRUE(GObj_IsSelected(g));
+  ChooseMenuItem(QStringLiteral("Show Labels"));
+  EXPECT_EQ(LabelOf(points[0]) + LabelOf(points[1]) + LabelOf(points[2]), "ABC");
 }
 
 }  // namespace
