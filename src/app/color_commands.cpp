@@ -137,12 +137,10 @@ void Color_ApplyColorToSelection(OS_Color color, int32_t keepDefaults) {
 }
 
 void UIC_OtherColor_actionProc(int32_t argument) {
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   const bool session = Sketch_MFS_IsSessionActive() != 0;
   if (!session && !(gSketch && gSketch->selectionHead)) {
     Porvane_Assert(0, 2, "UIC_OtherColor_actionProc() called with no selection.");
-    Sketch_activate(previous, nullptr);
     return;
   }
   OS_Color color = 0;
@@ -157,7 +155,6 @@ void UIC_OtherColor_actionProc(int32_t argument) {
   if (preview.previewed) RestoreColors(preview);
   if (confirmed) Sketch_MFS_ApplyColor(color, argument != 0);
   if (preview.buffer) GMem_DisposeHandle(preview.buffer);
-  Sketch_activate(previous, nullptr);
 }
 
 namespace {

@@ -136,11 +136,10 @@ MemRef MissingGivens_ListItem(int32_t index, void* data) {
   const GObj sobj = NthMissing(report, index);
   if (!sobj) return kNullMemRef;
   // Labels and names are read with the script current, whose objects they belong to.
-  Sketch* previous = nullptr;
-  Sketch_activate(const_cast<Sketch*>(report.script), &previous);
-  const MemRef notation =
-      report.listMode == 1 ? GObjMFS_GetNameAsMFS(sobj, kNullMemRef, -1, 0) : Label_DuplicateLabelMFS(sobj);
-  Sketch_activate(previous, nullptr);
+  const MemRef notation = [&] {
+    const ActiveSketch active(const_cast<Sketch*>(report.script));
+    return report.listMode == 1 ? GObjMFS_GetNameAsMFS(sobj, kNullMemRef, -1, 0) : Label_DuplicateLabelMFS(sobj);
+  }();
   if (!notation) return kNullMemRef;
   const int32_t encoding = report.options.encoding;
   report.options.encoding = kTextEncoding_UTF16;

@@ -88,29 +88,25 @@ void Book_PageSwitchJobDone(Book* book, BookPageSwitchJob* record) {
 int32_t Book_PageSwitchJobProc(Job* job, int32_t) {
   auto* record = reinterpret_cast<BookPageSwitchJob*>(job);
   Book* book = record->book;
-  Sketch* previous = nullptr;
-  Sketch_activate(book->activePage, &previous);
+  const ActiveSketch active(book->activePage);
   const int32_t result = Book_SwitchToPage(book, record->index, record->pushOld);
   const BookSwitchDoneProc done = record->doneProc;
   const intptr_t doneData = record->doneData;
   Book_PageSwitchJobDone(book, record);
   if (done) done(result, doneData);
-  Sketch_activate(previous, nullptr);
   return 0;
 }
 
 void Book_LinkSwitchDone(int32_t result, intptr_t buttonId) {
   if (result != 0 || buttonId == 0 || !gBook || !gBook->activePage) return;
   Sketch* page = gBook->activePage;
-  Sketch* previous = nullptr;
-  Sketch_activate(page, &previous);
+  const ActiveSketch active(page);
   for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
     if (GObj_Deref(g)->kind == ActionKind && Action_Data(g)->linkId == buttonId) {
       ActionButtonPerformAction(g);
       break;
     }
   }
-  Sketch_activate(previous, nullptr);
 }
 
 // Moves the page with no page stack: the shell may refuse; the page left hands its values on.
@@ -509,8 +505,7 @@ int32_t ParamTable_Put(BookParam* table, int32_t* count, const char16_t* name, d
 }
 
 void Book_CollectOutputParams(Sketch* page, BookParam* table, int32_t* count) {
-  Sketch* previous = nullptr;
-  Sketch_activate(page, &previous);
+  const ActiveSketch active(page);
   char16_t label[kBookParamNameLength + 1];
   for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
     if (!Genus_IsA(GObj_Deref(g)->genus, UniMeasure_Genus)) continue;
@@ -521,7 +516,6 @@ void Book_CollectOutputParams(Sketch* page, BookParam* table, int32_t* count) {
     if (!Value_GetValue(g, &value)) continue;
     if (!ParamTable_Put(table, count, label + kOutputPrefixLength, value)) break;
   }
-  Sketch_activate(previous, nullptr);
 }
 
 namespace {
@@ -541,8 +535,7 @@ int TagDescendant(GObj g, void* data) {
 }  // namespace
 
 void DistributeParams(Sketch* page, const BookParam* table, int32_t count) {
-  Sketch* previous = nullptr;
-  Sketch_activate(page, &previous);
+  const ActiveSketch active(page);
   // Entry i tags its parameter with S + 1 + i, so the counter moves past every tag used here:
   // a later walk must never take one of them for its own fresh stamp.
   const uint32_t stamp = Sketch_NextStamp();
@@ -568,7 +561,6 @@ void DistributeParams(Sketch* page, const BookParam* table, int32_t count) {
     if (tag > stamp) Param_SetValueAndUnits(g, table[tag - stamp - 1].value, 0);
     GObj_reconstrainAndRedraw(g);
   }
-  Sketch_activate(previous, nullptr);
 }
 
 int32_t Book_InstallMenuSet(Book* book, int32_t force) {

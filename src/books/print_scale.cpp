@@ -166,18 +166,17 @@ void Sketch_Print(Sketch* sketch, OS_DrawingWindow* window, PageSetup* setup) {
   Print_SetPageOrigin(static_cast<int32_t>(static_cast<uint16_t>(-rect.left) |
                                            static_cast<uint32_t>(static_cast<uint16_t>(-rect.top)) << 16));
   OS_PreparePrintPage(window, setup);
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
-  gPrint.printing = 1;
-  Sketch_RenderRectForOutput(window, &rect, nullptr);
-  gPrint.printing = 0;
-  Sketch_activate(previous, nullptr);
+  {
+    const ActiveSketch active(sketch);
+    gPrint.printing = 1;
+    Sketch_RenderRectForOutput(window, &rect, nullptr);
+    gPrint.printing = 0;
+  }
   OS_PrintHook(setup->pageNumber);
 }
 
 void Print_EndPrinting(Sketch* sketch) {
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   gPrint = PrintState{};
   ScreenMetrics();
   for (GObj g = sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
@@ -185,7 +184,6 @@ void Print_EndPrinting(Sketch* sketch) {
     if (exportDone) exportDone(g);
   }
   Sketch_ReconstrainAndRedrawAll(0);
-  Sketch_activate(previous, nullptr);
 }
 
 int Print_ComputeSketchBounds(int32_t flag) {
@@ -210,14 +208,12 @@ int Print_ComputeSketchBounds(int32_t flag) {
 }
 
 int Print_CompareSketchBounds(Sketch* sketch, INT_Rect* withFlag0, INT_Rect* withFlag1) {
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   const INT_Rect stored = sketch->contentBounds;
   Print_ComputeSketchBounds(0);
   *withFlag0 = sketch->contentBounds;
   Print_ComputeSketchBounds(1);
   *withFlag1 = sketch->contentBounds;
   sketch->contentBounds = stored;
-  Sketch_activate(previous, nullptr);
   return EqualRect_UTIL(withFlag0, withFlag1);
 }

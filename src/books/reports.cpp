@@ -203,8 +203,7 @@ bool WalkObjects(Walk* w, bool selectionOnly) {
 bool WalkPages(Walk* w, Book* book) {
   for (int32_t i = 0; i < Book_NumSketches(book); ++i) {
     Sketch* page = Book_Sketch(book, i);
-    Sketch* previous = gSketch;
-    Sketch_activate(page, nullptr);
+    const ActiveSketch active(page);
     bool stopped = false;
     if (Book_SwitchToPage(book, i, 0) == 0) {
       CallPage(w, page, 1);
@@ -218,7 +217,6 @@ bool WalkPages(Walk* w, Book* book) {
         stopped = w->stopped;
       }
     }
-    Sketch_activate(previous, nullptr);
     if (stopped) return false;
   }
   return true;
@@ -239,12 +237,10 @@ bool WalkBook(Walk* w, Book* book) {
 void WalkOpenBook(void* data, Sketch* front) {
   auto* w = static_cast<Walk*>(data);
   if (!front || !front->book) return;
-  Sketch* previous = gSketch;
-  Sketch_activate(front->book->activePage ? front->book->activePage : front, nullptr);
+  const ActiveSketch active(front->book->activePage ? front->book->activePage : front);
   const bool saved = w->stopped;
   WalkBook(w, front->book);
   w->stopped = saved;  // the books of domain 0 do not set the flag
-  Sketch_activate(previous, nullptr);
 }
 
 int WalkDocument(void* data, Book* book) { return WalkBook(static_cast<Walk*>(data), book) ? 1 : 0; }

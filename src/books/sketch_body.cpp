@@ -581,8 +581,7 @@ int32_t LoadSketchBody(StreamID stream, Sketch* sketch, int32_t isPage, const Ar
 
 int32_t SaveSketch(StreamID stream, Sketch* sketch, int32_t isPage, int32_t clearChanged, int32_t format,
                    MemRef tracker) {
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   Porvane_Assert(!(isPage && clearChanged && format != kDocFormat_Current), 1,
                  "SaveSketch(): You shouldn't be clearing the sketch's dirtyFlag if you're saving as a historic version.");
   int32_t result = 0;
@@ -593,10 +592,7 @@ int32_t SaveSketch(StreamID stream, Sketch* sketch, int32_t isPage, int32_t clea
   }
   const MemRef table = GMem_NewHandle(static_cast<uint32_t>(sizeof(SaveTableEntry)) * static_cast<uint32_t>(count + 1),
                                       kGMemFlag_Clear, "skfile", 0);
-  if (!table) {
-    Sketch_activate(previous, nullptr);
-    return kFileErr_Memory;
-  }
+  if (!table) return kFileErr_Memory;
   {
     GMem_LockScope lock(table);
     auto* entries = GMem_Ptr<SaveTableEntry>(table);
@@ -625,7 +621,6 @@ int32_t SaveSketch(StreamID stream, Sketch* sketch, int32_t isPage, int32_t clea
   }
   GMem_DisposeHandle(table);
   if (clearChanged && result == 0) sketch->undoStepAtLastSave = sketch->undoHead;
-  Sketch_activate(previous, nullptr);
   return result;
 }
 
@@ -660,40 +655,42 @@ int32_t LoadSketchOrScript(StreamID stream, Sketch** outSketch, Book* book, void
   if (!sketch) return kFileErr_Memory;
   if (info->fileVersion < 5) sketch->header.prefs.italicLabels = 0;
   sketch->frontEndDocument = document;
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
-  int32_t result = SkFile_AllocateBuffer("skfiles:LoadSketch");
-  // Nothing writes the stream while its body is read.
-  File_BeginReadingStream(stream);
-  const int32_t savedSource = sketch->newGObjSource;
-  Porvane_Assert(isPage || info->componentType == kBookComponent_Script, 1,
-                 "LoadSketch() setting the incorrect newGObjSource for this component.");
-  sketch->newGObjSource = isPage ? kGObjSource_LoadingSketch : kGObjSource_LoadingScript;
-  // Readers of the records take a page's rules unless the component is a tool.
-  ArchiveVersionInfo bodyInfo = *info;
-  bodyInfo.componentType = isPage ? kBookComponent_Page : kBookComponent_Script;
-  if (!result && singleComponent) {
-    result = V3_LoadFile(stream, sketch, book, tracker, &bodyInfo);
-  } else if (!result) {
-    File_AccumulateError(&result, ReadBodyHeader(stream, sketch, isPage ? kPageBodyStartKey : kToolBodyStartKey, &bodyInfo));
-    if (!File_ErrorIsFatal(result)) {
-      int32_t objects = 0;
-      const int32_t body = LoadSketchBody(stream, sketch, isPage, &bodyInfo, tracker, keepGivenForms, &objects);
-      // A page cut short keeps what was read of it.
-      if (body == kFileErr_EndOfStream && isPage)
-        File_AccumulateError(&result, objects > 0 ? kFileErr_UnknownObject : kFileErr_UnknownComponent);
-      else
-        File_AccumulateError(&result, body);
+  int32_t result = 0;
+  {
+    const ActiveSketch active(sketch);
+    result = SkFile_AllocateBuffer("skfiles:LoadSketch");
+    // Nothing writes the stream while its body is read.
+    File_BeginReadingStream(stream);
+    const int32_t savedSource = sketch->newGObjSource;
+    Porvane_Assert(isPage || info->componentType == kBookComponent_Script, 1,
+                   "LoadSketch() setting the incorrect newGObjSource for this component.");
+    sketch->newGObjSource = isPage ? kGObjSource_LoadingSketch : kGObjSource_LoadingScript;
+    // Readers of the records take a page's rules unless the component is a tool.
+    ArchiveVersionInfo bodyInfo = *info;
+    bodyInfo.componentType = isPage ? kBookComponent_Page : kBookComponent_Script;
+    if (!result && singleComponent) {
+      result = V3_LoadFile(stream, sketch, book, tracker, &bodyInfo);
+    } else if (!result) {
+      File_AccumulateError(&result,
+                           ReadBodyHeader(stream, sketch, isPage ? kPageBodyStartKey : kToolBodyStartKey, &bodyInfo));
+      if (!File_ErrorIsFatal(result)) {
+        int32_t objects = 0;
+        const int32_t body = LoadSketchBody(stream, sketch, isPage, &bodyInfo, tracker, keepGivenForms, &objects);
+        // A page cut short keeps what was read of it.
+        if (body == kFileErr_EndOfStream && isPage)
+          File_AccumulateError(&result, objects > 0 ? kFileErr_UnknownObject : kFileErr_UnknownComponent);
+        else
+          File_AccumulateError(&result, body);
+      }
     }
+    if (!File_ErrorIsFatal(result) && isPage) Sketch_ReconstrainAndRedrawAll(0);
+    // Memory refused anywhere in the read may have changed or left out anything, with or
+    // without a word from the step that met it: such a sketch is not what the stream holds.
+    if (GMem_GetRefusalCount() != refusals) File_AccumulateError(&result, kFileErr_Memory);
+    sketch->newGObjSource = savedSource;
+    File_EndReadingStream();
+    SkFile_FreeBuffer();
   }
-  if (!File_ErrorIsFatal(result) && isPage) Sketch_ReconstrainAndRedrawAll(0);
-  // Memory refused anywhere in the read may have changed or left out anything, with or
-  // without a word from the step that met it: such a sketch is not what the stream holds.
-  if (GMem_GetRefusalCount() != refusals) File_AccumulateError(&result, kFileErr_Memory);
-  sketch->newGObjSource = savedSource;
-  File_EndReadingStream();
-  SkFile_FreeBuffer();
-  Sketch_activate(previous, nullptr);
   if (File_ErrorIsFatal(result)) {
     sketch->book = nullptr;
     Sketch_Dispose(sketch);

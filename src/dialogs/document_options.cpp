@@ -310,8 +310,7 @@ bool Doc_LinkButtonTargetExists(Book* book, GObj button) {
 }
 
 int32_t Doc_CountBrokenLinkButtons(Book* book, Sketch* page, int select) {
-  Sketch* previous = nullptr;
-  Sketch_activate(page, &previous);
+  const ActiveSketch active(page);
   if (select) DeselectAll();
   int32_t count = 0;
   for (GObj g = page->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
@@ -322,7 +321,6 @@ int32_t Doc_CountBrokenLinkButtons(Book* book, Sketch* page, int select) {
     if (GObj_Deref(g)->hidden) GObj_alterVisibility(g, 0, 0);
     Select(g);
   }
-  Sketch_activate(previous, nullptr);
   return count;
 }
 
@@ -463,8 +461,7 @@ bool Step(int32_t* result, int32_t code, int line) {
 
 int32_t Doc_DuplicatePage(Book* book, Sketch* page, int32_t, void* context) {
   if (!book || !page) return 0;
-  Sketch* previous = nullptr;
-  Sketch_activate(page, &previous);
+  const ActiveSketch active(page);
   int32_t result = 0;
   StreamID stream = 0;
   Sketch* copy = nullptr;
@@ -490,6 +487,5 @@ int32_t Doc_DuplicatePage(Book* book, Sketch* page, int32_t, void* context) {
   if (copy && File_ErrorIsFatal(result)) Sketch_Dispose(copy);
   if (stream) StreamDispose(stream);
   OS_Book_RebuildPageTabs(book);
-  Sketch_activate(previous, nullptr);
   return result;
 }

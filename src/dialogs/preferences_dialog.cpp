@@ -252,11 +252,9 @@ void RedrawBook(void*, Sketch* front) {
   Book* book = front ? front->book : nullptr;
   if (!book) return;
   for (int32_t i = 0; i < Book_NumSketches(book); ++i) {
-    Sketch* previous = nullptr;
-    Sketch_activate(Book_Sketch(book, i), &previous);
+    const ActiveSketch active(Book_Sketch(book, i));
     Sketch_ReconstrainAndRedrawAll(0);
     OS_Draw_UpdateDirtyRect(1);
-    Sketch_activate(previous, nullptr);
   }
 }
 

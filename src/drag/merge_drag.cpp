@@ -178,12 +178,10 @@ void RenderSparkle(DrawingEffect* effect, const INT_Rect* rect, OS_DrawingWindow
 
 int32_t SparkleTick(Job* job, int32_t) {
   MergeDragState* s = reinterpret_cast<MergeDragState*>(job);
-  Sketch* previous = nullptr;
-  Sketch_activate(s->sketch, &previous);
+  const ActiveSketch active(s->sketch);
   ++s->frame;
   InvalidateSparkle(s);
   SetCandidate(s, s->candidate[0], s->candidate[1], s->relation);  // a highlight cleared elsewhere comes back
-  Sketch_activate(previous, nullptr);
   return 1;
 }
 
@@ -270,10 +268,8 @@ void MergeDrag_Terminate(MergeDragState* s, int32_t cancel) {
     const int32_t relation = s->relation;
     Withdraw(s);
     if (!cancel) {
-      Sketch* previous = nullptr;
-      Sketch_activate(s->sketch, &previous);
+      const ActiveSketch active(s->sketch);
       MergeDrag_DoMerge(s->point, &s->startPosition, first, second, relation);
-      Sketch_activate(previous, nullptr);
     }
   }
   Porv_free(s);

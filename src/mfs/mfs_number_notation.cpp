@@ -358,24 +358,25 @@ int MFSMap_UpdateScientificNotationValueText(WebThread map, int32_t cell, const 
 MemRef MFSMap_NewScientificNotationMFS(Sketch* sketch, double value, int32_t decimals, int allowPi) {
   const MemRef root = MFS_NewNode(kMFSKind_Horizontal, kNullMemRef, 0);
   if (!root) return kNullMemRef;
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
-  WebThread map = kEmptyThread;
-  bool made = Web_PreallocateThread(kNUM__MFSMapCellPerScientificNotation, kNUM__MFSMapCellPerScientificNotation, &map);
-  if (made) {
-    for (int32_t i = 0; i < kNUM__MFSMapCellPerScientificNotation; ++i) SetCell(map, i, kNullMemRef);
-    made = MFSMap_InitializePossibleScientificNotationValue(map, 0, root, nullptr) != 0;
+  bool made = false;
+  {
+    const ActiveSketch active(sketch);
+    WebThread map = kEmptyThread;
+    made = Web_PreallocateThread(kNUM__MFSMapCellPerScientificNotation, kNUM__MFSMapCellPerScientificNotation, &map);
+    if (made) {
+      for (int32_t i = 0; i < kNUM__MFSMapCellPerScientificNotation; ++i) SetCell(map, i, kNullMemRef);
+      made = MFSMap_InitializePossibleScientificNotationValue(map, 0, root, nullptr) != 0;
+    }
+    if (made) {
+      int32_t numerator = 0, denominator = 0;
+      int negative = 0;
+      if (allowPi && GetPiFraction_UTIL(value, &numerator, &denominator, &negative))
+        MFSMap_UpdateScientificNotationFractionOrMultiple(map, 0, numerator, denominator, negative);
+      else
+        MFSMap_UpdatePossibleScientificNotationValue(map, 0, value, decimals, kValueDisplay_Plain);
+    }
+    if (map) Web_DisposeThread(&map);
   }
-  if (made) {
-    int32_t numerator = 0, denominator = 0;
-    int negative = 0;
-    if (allowPi && GetPiFraction_UTIL(value, &numerator, &denominator, &negative))
-      MFSMap_UpdateScientificNotationFractionOrMultiple(map, 0, numerator, denominator, negative);
-    else
-      MFSMap_UpdatePossibleScientificNotationValue(map, 0, value, decimals, kValueDisplay_Plain);
-  }
-  if (map) Web_DisposeThread(&map);
-  Sketch_activate(previous, nullptr);
   if (made) return root;
   MFS_DisposeSubexpression(root);
   return kNullMemRef;

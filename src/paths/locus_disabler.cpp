@@ -197,8 +197,7 @@ int32_t LocusDisabler_RunToCompletion() {
 int32_t LocusDisabler_JobTick(Job*, int32_t) {
   if (!gFrontmostSketch) return 0;
   LocusDisablerState& d = gDisabler;
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   int32_t more = 0;
   if (gSketch != d.sketch || gSketch->selectionCounter != d.selectionStamp) {
     d.found = 0;
@@ -216,7 +215,6 @@ int32_t LocusDisabler_JobTick(Job*, int32_t) {
   } else {
     more = TestDriver();
   }
-  Sketch_activate(previous, nullptr);
   return more;
 }
 

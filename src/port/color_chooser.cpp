@@ -18,11 +18,9 @@ constexpr OS_Color kBlack = 0x000000;
 // The text colour a new text of the front sketch gets: the colour drawn in contrast to the
 // background of its view.
 OS_Color FrontSketchTextColor() {
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   OS_DrawingWindow* window = nullptr;
   const OS_Color color = gFrontmostSketch && OS_GetActiveSketchContext(&window) && window ? window->contrastColor : kBlack;
-  Sketch_activate(previous, nullptr);
   return color;
 }
 

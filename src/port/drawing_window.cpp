@@ -343,8 +343,7 @@ void OS_Debug_PlotHitPixel(int32_t) {}
 void OS_Draw_ScrollOffWorld(Sketch* sketch, OS_DrawingWindow* window, int32_t dx, int32_t dy) {
   if (window->offWorld.isNull() || (dx == 0 && dy == 0)) return;
   const OS_Color background = SketchBackground(sketch);
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
 
   const Win_Rect k = ClientRect(window);
   // Two thin strips drawn one after the other cost less than their bounding box.
@@ -380,7 +379,6 @@ void OS_Draw_ScrollOffWorld(Sketch* sketch, OS_DrawingWindow* window, int32_t dx
     if (smallDiagonal) OS_Draw_UpdateDirtyRect(1);
   }
   if (!smallDiagonal) OS_Draw_UpdateDirtyRect(1);
-  Sketch_activate(previous, nullptr);
 }
 
 void OS_Draw_DisposeDrawingWindow(OS_DrawingWindow* window) {
@@ -475,12 +473,10 @@ bool Win_Draw_RenderRect(OS_DrawingWindow* window, Sketch* sketch, const INT_Rec
   const Win_Rect device{window->updateRect.left - window->originX, window->updateRect.top - window->originY,
                         window->updateRect.right - window->originX, window->updateRect.bottom - window->originY};
 
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   OS_Draw_BeginFrame(window, &r, &device);
   Sketch_RenderRectOnScreen(window, &r);
   OS_Draw_EndFrame(window, &r);
-  Sketch_activate(previous, nullptr);
   return true;
 }
 
@@ -494,12 +490,12 @@ bool Win_Draw_RenderRectInto(OS_DrawingWindow* window, Sketch* sketch, const INT
   painter->setClipRect(QRect(u.left, u.top, u.right - u.left, u.bottom - u.top));
   painter->fillRect(QRect(u.left, u.top, u.right - u.left, u.bottom - u.top), Win_QColorFromCOLORREF(window->backgroundColor));
 
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
-  OS_Draw_AttachGraphics(window, painter);
-  Sketch_RenderRectOnScreen(window, &r);
-  OS_Draw_DetachGraphics(window);
-  Sketch_activate(previous, nullptr);
+  {
+    const ActiveSketch active(sketch);
+    OS_Draw_AttachGraphics(window, painter);
+    Sketch_RenderRectOnScreen(window, &r);
+    OS_Draw_DetachGraphics(window);
+  }
   painter->restore();
   return true;
 }
@@ -523,19 +519,19 @@ void Win_Draw_MoveOffWorldPixels(OS_DrawingWindow* window, int32_t dx, int32_t d
 void Win_Draw_FadeOverlays(OS_DrawingWindow* window, Sketch* sketch) {
   if (!sketch || EmptyRect_UTIL(&sketch->traceExtent)) return;
   --window->traceFadeCountdown;
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
-  for (int32_t slot = 0; slot < 2; ++slot) {
-    FGXPixelBuffer::PixelHolder* holder = window->layers[slot].pixels;
-    if (!holder) continue;
-    if (window->traceFadeCountdown > 0)
-      holder->Fade(kTraceFadeFactor);
-    else
-      holder->Clear();
-    const INT_Rect bounds = INTFromPixelRect(holder->GetBounds());
-    if (!EmptyRect_UTIL(&bounds)) Sketch_InvalidateRect(&bounds);
+  {
+    const ActiveSketch active(sketch);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+      FGXPixelBuffer::PixelHolder* holder = window->layers[slot].pixels;
+      if (!holder) continue;
+      if (window->traceFadeCountdown > 0)
+        holder->Fade(kTraceFadeFactor);
+      else
+        holder->Clear();
+      const INT_Rect bounds = INTFromPixelRect(holder->GetBounds());
+      if (!EmptyRect_UTIL(&bounds)) Sketch_InvalidateRect(&bounds);
+    }
   }
-  Sketch_activate(previous, nullptr);
   if (window->window) window->window->update();
 }
 

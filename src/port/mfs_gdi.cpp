@@ -555,8 +555,7 @@ void MFS_Win_TestStartSession(OS_DrawingWindow* window) {
     Porvane_Assert(0, 1, "MFS_Win_TestStartSession called without a sketch.");
     return;
   }
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   const GObj selected = Selection_Count() == 1 ? sketch->selectionHead : kNullMemRef;
   if (selected && GObjKind_Row(GObj_Deref(selected)->kind).textType == kTextType_Caption) {
     if (Sketch_MFS_StartGObjSession(selected, 0, kSketchMFS_TextSession, 0) == 0 && sketch->editSession)
@@ -566,7 +565,6 @@ void MFS_Win_TestStartSession(OS_DrawingWindow* window) {
                    "MFS_Win_TestStartSession called without an object it knows how to edit. You must select a single "
                    "text object.");
   }
-  Sketch_activate(previous, nullptr);
 }
 
 void MFS_OS_SessionHook(MFSDrawContext*) {}

@@ -35,30 +35,28 @@ int OS_RunIdle(int32_t gated) {
   gInIdlePump = 1;
   ValidateBlocksNowAndThen();
 
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
-
-  // The menus show the Shift variants of their texts while Shift is held.
-  const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-  if (UIC_GetMenuContext() == 1 && !shift)
-    UIC_SetMenuContext(0);
-  else if (UIC_GetMenuContext() != 1 && shift)
-    UIC_SetMenuContext(1);
-
   int more = 0;
-  const Win_FrontEndApp* app = Win_GetFrontEndApp();
-  if (app && app->DefaultMenuBuilt()) {
-    if (!gIdleSuspended) more = Drafton_Idle();
-    if (gFrontmostSketch) {
-      OS_Draw_UpdateDirtyRect(1);
-      const Win_FrontEndDocument* document = Win_DocumentOf(gFrontmostSketch);
-      if (gated && document && !document->RedrawPending() &&
-          document->LastDrawnFrame() < gFrontmostSketch->motion.motionFrame)
-        Sketch_UpdateContentBoundsAndScroll(0);
+  {
+    const ActiveSketch active(gFrontmostSketch);
+    // The menus show the Shift variants of their texts while Shift is held.
+    const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    if (UIC_GetMenuContext() == 1 && !shift)
+      UIC_SetMenuContext(0);
+    else if (UIC_GetMenuContext() != 1 && shift)
+      UIC_SetMenuContext(1);
+
+    const Win_FrontEndApp* app = Win_GetFrontEndApp();
+    if (app && app->DefaultMenuBuilt()) {
+      if (!gIdleSuspended) more = Drafton_Idle();
+      if (gFrontmostSketch) {
+        OS_Draw_UpdateDirtyRect(1);
+        const Win_FrontEndDocument* document = Win_DocumentOf(gFrontmostSketch);
+        if (gated && document && !document->RedrawPending() &&
+            document->LastDrawnFrame() < gFrontmostSketch->motion.motionFrame)
+          Sketch_UpdateContentBoundsAndScroll(0);
+      }
     }
   }
-
-  Sketch_activate(previous, nullptr);
   gInIdlePump = 0;
   return more;
 }

@@ -344,10 +344,8 @@ int32_t OS_GetCustomTransformListCount(int32_t* transforms) {
 
 void OS_ApplyCustomTransformItem(int32_t n) {
   if (n < 0 || n >= List().transforms) return;
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   CustomTransform_ApplyTransformToSelection(n);
-  Sketch_activate(previous, nullptr);
 }
 
 // ---- commands the frame carries out

@@ -47,11 +47,9 @@ bool OS_HandleNavigationKey(int32_t virtualKey) {
   const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
   const int32_t code = Win_NavigationKeyCode(virtualKey, held & Qt::ControlModifier, held & Qt::AltModifier);
   if (!code) return false;
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   const int32_t shift = (held & Qt::ShiftModifier) ? 1 : 0;
   const int handled = gSpecialKeyHandler ? gSpecialKeyHandler(code, shift) : Keypress_HandleSpecialKey(code, shift);
-  Sketch_activate(previous, nullptr);
   return handled != 0;
 }
 

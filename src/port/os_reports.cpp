@@ -172,10 +172,8 @@ int OS_Debug_ChooseReportFolder(OS_ReportDocumentProc proc, void* data, const ch
     return 1;
   }
   // The current sketch is none for the run and comes back after it.
-  Sketch* previous = gSketch;
-  Sketch_activate(nullptr, nullptr);
+  const ActiveSketch none(nullptr);
   const bool finished = Walk(root, root, 0, depth, proc, data);
-  Sketch_activate(previous, nullptr);
   return finished ? 0 : 1;
 }
 

@@ -24,10 +24,10 @@ void OS_ActionButtonRefresh(int32_t) {
   Sketch* const front = gFrontmostSketch;
   if (!front) return;
   Sketch_EraseTraces(front);
-  Sketch* previous = nullptr;
-  Sketch_activate(front, &previous);
-  OS_RefreshFrontDocumentViews();
-  Sketch_activate(previous, nullptr);
+  {
+    const ActiveSketch active(front);
+    OS_RefreshFrontDocumentViews();
+  }
   UIC_MarkFamilyStale(kActivityFamily);
 }
 

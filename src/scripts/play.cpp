@@ -737,10 +737,8 @@ void ToolplayStatusMessageManufactureProc(MemRef* text, const StatusManufacturer
   if (sobj) {
     params[0] = TemplateParameter{kParam_GObjName, static_cast<int32_t>(sobj), 0, nullptr};
     params[1].value = CurrentGivenNumber();
-    Sketch* previous = nullptr;
-    Sketch_activate(gToolPlay.play.script, &previous);
+    const ActiveSketch active(gToolPlay.play.script);
     UTF16_SubstituteParametersByArray(form, GMem_Ptr<char16_t>(*text), params, 2, kStatusTextUnits);
-    Sketch_activate(previous, nullptr);
   } else {
     UTF16_SubstituteParametersByArray(form, GMem_Ptr<char16_t>(*text), params, 2, kStatusTextUnits);
   }

@@ -160,8 +160,7 @@ int32_t Script_GetGivensMatchingFromFrontmostSelections(const Sketch* script, We
   const GivenInfo* givens = n > 0 ? Script_GetGivens(script) : nullptr;
   if ((n > 0 && !givens) || n < 0 || !gFrontmostSketch) return 0;
 
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   Assert_Lock(0, "Script_GetGivensMatchingFromFrontmostSelections()");
   GObj slots[kMaxNumGivens] = {};
   int32_t satisfied = 0;
@@ -216,7 +215,6 @@ int32_t Script_GetGivensMatchingFromFrontmostSelections(const Sketch* script, We
     if (!fits) Web_DisposeThread(&madeMatches);
   }
   Assert_Unlock(0);
-  Sketch_activate(previous, nullptr);
   if (!fits) return 0;
   if (matches) *matches = madeMatches;
   if (multiMatch) *multiMatch = multi;

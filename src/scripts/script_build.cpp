@@ -40,15 +40,13 @@ OutputSObj* Entries(MemRef array) { return GMem_Ptr<OutputSObj>(array); }
 // ---- applying a tool to the selection
 
 int32_t Script_CommandPlayOnSelections(Sketch* script, int recordUndo, int reportMissing) {
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   WebThread matches = kEmptyThread, extras = kEmptyThread;
   int32_t multi = -1;
   const int32_t n = gSketch ? Script_GetGivensMatchingFromFrontmostSelections(script, &matches, &multi, &extras) : 0;
   if (n <= 0) {
     Porvane_Assert(0, 1,
                    "Script_CommandPlayOnSelections() can no longer find appropriate matches for iScript. Hmm.");
-    Sketch_activate(previous, nullptr);
     return 0;
   }
   Porvane_Assert(n == 1 || multi >= 0, 2,
@@ -148,7 +146,6 @@ int32_t Script_CommandPlayOnSelections(Sketch* script, int recordUndo, int repor
   if (records) GMem_DisposeHandle(records);
   Web_DisposeThread(&matches);
   Web_DisposeThread(&extras);
-  Sketch_activate(previous, nullptr);
   return result;
 }
 
@@ -290,8 +287,7 @@ int32_t NuScript_CreateScriptFromOutputSObjs(MemRef outputArray, int duplicateGi
   PlaybackState state{};
   if (!result && !Playback_InitializeScriptPlay(&state, page, 0, 0)) result = kMemoryError;
   if (!result) {
-    Sketch* back = nullptr;
-    Sketch_activate(script, &back);
+    const ActiveSketch active(script);
     script->newGObjSource = duplicateGivens ? kGObjSource_RecordingCopy : kGObjSource_RecordingTool;
     for (int32_t j = 0; j < numObjects && !result; ++j) {
       GObj made = kNullMemRef;
@@ -309,7 +305,6 @@ int32_t NuScript_CreateScriptFromOutputSObjs(MemRef outputArray, int duplicateGi
     }
     if (!result && numObjects == numGivens && !duplicateGivens) NuScript_LabelGivensFromPool(&state, page);
     script->newGObjSource = NoNewObjectsAllowed_GObjSource;
-    Sketch_activate(back, nullptr);
   }
   if (!result) {
     // The blocks now name the script's own objects.

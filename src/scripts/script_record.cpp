@@ -331,27 +331,27 @@ int Script_ReassignMatchingGenera(Sketch* script) {
   if (count <= 0 || !script->sobjTable) return 1;
   const MemRef array = NewOutputArray(count, "Script_ReassignMatchingGenera");
   if (!array) return 0;
-  Sketch* previous = nullptr;
-  Sketch_activate(script, &previous);
-  OutputSObj* entries = Entries(array);
-  for (int32_t j = 0; j < count; ++j) {
-    const GObj sobj = Script_GetSObj(script, j);
-    entries[j + 1] = {sobj, Object_Genus, j < g ? kOutputSObj_Given : kOutputSObj_Production, 0, 0};
-    if (sobj) GObj_Deref(sobj)->stamp = static_cast<uint32_t>(j + 1);
-  }
-  bool complete = true;
-  for (int32_t j = 1; j <= count; ++j) complete = complete && entries[j].object;
-  if (complete) ReconcileArray(entries, g, count);
-  for (int32_t j = 1; j <= count; ++j)
-    if (entries[j].object) GObj_Deref(entries[j].object)->stamp = 0;
-  if (complete) {
-    GivenInfo* givens = GMem_Ptr<GivenInfo>(script->givensInfo);
-    for (int32_t i = 0; givens && i < g; ++i) {
-      const int32_t at = givens[i].gobj ? GObj_Deref(givens[i].gobj)->SObjIndex : -1;
-      if (at >= 0 && at < count) givens[i].genus = entries[at + 1].genus;
+  {
+    const ActiveSketch active(script);
+    OutputSObj* entries = Entries(array);
+    for (int32_t j = 0; j < count; ++j) {
+      const GObj sobj = Script_GetSObj(script, j);
+      entries[j + 1] = {sobj, Object_Genus, j < g ? kOutputSObj_Given : kOutputSObj_Production, 0, 0};
+      if (sobj) GObj_Deref(sobj)->stamp = static_cast<uint32_t>(j + 1);
+    }
+    bool complete = true;
+    for (int32_t j = 1; j <= count; ++j) complete = complete && entries[j].object;
+    if (complete) ReconcileArray(entries, g, count);
+    for (int32_t j = 1; j <= count; ++j)
+      if (entries[j].object) GObj_Deref(entries[j].object)->stamp = 0;
+    if (complete) {
+      GivenInfo* givens = GMem_Ptr<GivenInfo>(script->givensInfo);
+      for (int32_t i = 0; givens && i < g; ++i) {
+        const int32_t at = givens[i].gobj ? GObj_Deref(givens[i].gobj)->SObjIndex : -1;
+        if (at >= 0 && at < count) givens[i].genus = entries[at + 1].genus;
+      }
     }
   }
-  Sketch_activate(previous, nullptr);
   GMem_DisposeHandle(array);
   return 1;
 }

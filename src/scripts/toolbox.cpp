@@ -266,10 +266,8 @@ void Toolbox_SetActiveTool(uint16_t group, uint16_t index, int fromDefault) {
 }
 
 void Toolbox_SelectTool(uint16_t group, uint16_t index) {
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   Toolbox_SetActiveTool(group, index, 0);
-  Sketch_activate(previous, nullptr);
 }
 
 void Toolbox_SelectFirstFundamentalTool() {

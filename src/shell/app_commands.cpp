@@ -61,8 +61,7 @@ bool CAppCommandProcessor::ExecuteAppCommand(int32_t command) {
   // ids of menu sets: read through the menu sets' map, 27 would run Trace and 26 Animate.
   uint16_t slot = 0;
   if (command >= kUICCommandCount || !UIC_GetAvailableCommandSlot(command, &slot)) return false;
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   Modal_TerminateAllStatesExcept(kModal_KeepOnAppCommand);
   UIC_RefreshAvailableCommand(slot);
   int32_t enabled = 0;
@@ -73,6 +72,5 @@ bool CAppCommandProcessor::ExecuteAppCommand(int32_t command) {
     ran = true;
     OS_Draw_UpdateDirtyRect(0);
   }
-  Sketch_activate(previous, nullptr);
   return ran;
 }

@@ -44,10 +44,8 @@ bool CFGXApp::PreTranslateMessage(QObject* watched, QEvent* event) {
     }
   }
   if (gMenuWnd && gFrontmostSketch && (type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::Shortcut)) {
-    Sketch* previous = nullptr;
-    Sketch_activate(gFrontmostSketch, &previous);
+    const ActiveSketch active(gFrontmostSketch);
     UIC_UpdateStaleCommands();
-    Sketch_activate(previous, nullptr);
   }
   // The keys of the main frame and its windows.
   return m_pMainFrame && m_pMainFrame->PreTranslateMessage(watched, event);

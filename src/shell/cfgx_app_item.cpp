@@ -52,8 +52,7 @@ bool CFGXAppItem::OnDraw(QPainter* painter, QSize* size) {
   *size = extent;
   Sketch* page = m_pDocument->GetFrontSketch();
   if (!page || !painter->device()) return false;
-  Sketch* previous = nullptr;
-  Sketch_activate(page, &previous);
+  const ActiveSketch active(page);
   // The page's visible area is mapped onto the item's place on the painter's device.
   const int32_t dpiX = painter->device()->logicalDpiX(), dpiY = painter->device()->logicalDpiY();
   const QSize place(MulDiv(extent.width(), dpiX, kHimetricPerInch), MulDiv(extent.height(), dpiY, kHimetricPerInch));
@@ -79,6 +78,5 @@ bool CFGXAppItem::OnDraw(QPainter* painter, QSize* size) {
   Print_EndPrinting(page);
   OS_Draw_DetachGraphics(&window);
   painter->restore();
-  Sketch_activate(previous, nullptr);
   return true;
 }

@@ -342,8 +342,7 @@ void CFGXAppDoc::OnToolBarDropDown(uint32_t id) {
 QString Doc_SelectionReadout(Sketch* sketch) {
   QString text;
   if (!sketch) return text;
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   int listed = 0;
   char16_t label[kReadoutLimit + 1];
   for (GObj g = sketch->selectionHead; g != 0 && g != kGObjUnlinked && listed < kReadoutObjects;
@@ -352,7 +351,6 @@ QString Doc_SelectionReadout(Sketch* sketch) {
     text += QString::fromUtf16(label) + QStringLiteral(", ");
   }
   if (listed == kReadoutObjects) text += QStringLiteral("...");
-  Sketch_activate(previous, nullptr);
   return text.left(kReadoutLimit);
 }
 

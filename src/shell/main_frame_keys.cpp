@@ -126,10 +126,8 @@ bool CMainFrame::PreTranslateMessage(QObject* watched, QEvent* event) {
   if (type == QEvent::MouseButtonPress) {
     const auto* press = static_cast<const QMouseEvent*>(event);
     if (press->button() != Qt::MiddleButton || !OS_IsToolboxVisible()) return false;
-    Sketch* previous = nullptr;
-    Sketch_activate(gFrontmostSketch, &previous);
+    const ActiveSketch active(gFrontmostSketch);
     Keypress_HandleSpecialKey(kToolboxSpecialKey, (press->modifiers() & Qt::ShiftModifier) ? 1 : 0);
-    Sketch_activate(previous, nullptr);
     return true;
   }
 

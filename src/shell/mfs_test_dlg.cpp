@@ -157,8 +157,7 @@ bool CMfsTest::OnInitDialog() {
   m_hooked = true;
 
   if (!m_root && gFrontmostSketch) {
-    Sketch* previous = nullptr;
-    Sketch_activate(gFrontmostSketch, &previous);
+    const ActiveSketch active(gFrontmostSketch);
     const GObj first = gSketch->selectionHead;
     if (first && GObj_Deref(first)->kind == TextKind) {
       if (const MetaTextData* text = MetaText_Data(first)) {
@@ -166,7 +165,6 @@ bool CMfsTest::OnInitDialog() {
         m_context.style = text->style;
       }
     }
-    Sketch_activate(previous, nullptr);
   }
   if (!m_root) m_root = MFS_NewSampleExpression();
   if (m_root) {
@@ -263,10 +261,8 @@ bool CMfsTest::OnCommand(int32_t id, int32_t code) {
           MFS_Style style;
           MFS_Style_SetAllAttributes(&style, 0);
           style.attr[kMFSStyle_Weight] = 1;
-          Sketch* previous = nullptr;
-          Sketch_activate(gFrontmostSketch, &previous);
+          const ActiveSketch active(gFrontmostSketch);
           MFS_Edit_ApplyStyle(m_pSession, &style);
-          Sketch_activate(previous, nullptr);
         }
         return true;
       case kID_MfsTestItalic:
@@ -382,8 +378,7 @@ void CFGXAppDoc::OnEditNotationInDialog() {
   Sketch* sketch = GetFrontSketch();
   MemRef root = kNullMemRef;
   if (sketch) {
-    Sketch* previous = nullptr;
-    Sketch_activate(sketch, &previous);
+    const ActiveSketch active(sketch);
     if (sketch->editSession) {
       root = MFS_Edit_FromHandle(sketch->editSession)->root;
     } else if (Selection_Count() == 1) {
@@ -392,7 +387,6 @@ void CFGXAppDoc::OnEditNotationInDialog() {
       if (kind == TextKind || kind == MeasureKind)
         if (const MetaTextData* text = MetaText_Data(selected)) root = text->root;
     }
-    Sketch_activate(previous, nullptr);
   }
   QWidget* parent = theApp ? theApp->MainFrame() : nullptr;
   std::unique_ptr<CMfsTest> dialog = root ? std::make_unique<CMfsTest>(root, parent) : std::make_unique<CMfsTest>(parent);

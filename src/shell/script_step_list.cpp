@@ -440,10 +440,8 @@ QMenu* CScriptStepListBox::BuildContextMenu(int32_t row) {
   auto* menu = new QMenu(this);
   char16_t name[kNameUnits] = {};
   {
-    Sketch* previous = nullptr;
-    Sketch_activate(ScriptView_GetShownScript(), &previous);
+    const ActiveSketch active(ScriptView_GetShownScript());
     Label_GetName(object, 0, 0, name, kNameUnits, 1);
-    Sketch_activate(previous, nullptr);
   }
   // Naming may give the object a label and so move its record: read it afterwards.
   const GObjRecord* record = GObj_Deref(object);

@@ -135,10 +135,8 @@ void Sketch_RegisterFrontmost() {
   Status_NotifyChanged(1);
   Sketch* const oldFrontmost = gFrontmostSketch;
   if (oldFrontmost && oldFrontmost != gSketch) {
-    Sketch* previous = nullptr;
-    Sketch_activate(oldFrontmost, &previous);
+    const ActiveSketch active(oldFrontmost);
     SketchAbortCurrentMouseTracking();
-    Sketch_activate(previous, nullptr);
   }
   Motion_UpdateModalStateForSketch(gSketch);
   Modal_TerminateAllStatesExcept(kStatesKeptAcrossFrontmostChange);
@@ -161,8 +159,7 @@ void Sketch_StopActivity(Sketch* sketch) {
     Action_StopAllSoundButtons();
     SketchAbortCurrentMouseTracking();
   }
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   if (sketch->idler.job.queued) {
     UIC_StopGlobalSketchMotions_actionProc(0);
     Porvane_Assert(Motion_advance() == 0, 2, "Sketch_Dispose() called with Motion_actionProc() still requesting time!");
@@ -171,7 +168,6 @@ void Sketch_StopActivity(Sketch* sketch) {
   }
   // A stopped sketch keeps no balloon fading into it.
   ObjectInfo_RemoveAllVisibleBalloonsFromActiveSketch(1);
-  Sketch_activate(previous, nullptr);
 }
 
 int32_t Sketch_SetName(Sketch* sketch, const char16_t* name) {

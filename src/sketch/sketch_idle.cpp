@@ -48,8 +48,7 @@ int32_t SketchIdleJob_ActionProc(Job* job, int32_t runToCompletion) {
                  "Don't you want to call Motion_StopAllMotions() instead?");
   Sketch* sketch = job ? SketchOfJob(job) : gSketch;
   if (!sketch) return 0;
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   ++sketch->idleTickCount;
   if (OS_Ticks_DeadlinePassed(sketch->idleStopwatch)) gIdleSlowTickSeen = 1;
   int32_t delay = kSketchIdlePeriod;
@@ -79,7 +78,6 @@ int32_t SketchIdleJob_ActionProc(Job* job, int32_t runToCompletion) {
   if (SketchGetMouseAction(nullptr, false) == kDragAndDropAction && DragNDrop_IdleTick()) busy = 1;
   if (sketch->blinkFadeState && StageBoss_Idle(sketch->blinkFadeState)) busy = 1;
   if (gBook && gBook->activePage == sketch) OS_Draw_UpdateDirtyRect(gSketchIsFrontmost ? 0 : 1);
-  Sketch_activate(previous, nullptr);
   return busy;
 }
 

@@ -147,12 +147,12 @@ void FreeAnimation(Animation* a) {
 
 int32_t GlimTextInsertion_JobAction(Job* job, int32_t finishing) {
   auto* a = reinterpret_cast<Animation*>(job);
-  Sketch* previous = nullptr;
-  Sketch_activate(a->sketch, &previous);
-  a->fraction += a->step;
-  Sketch_InvalidateRect(&a->start);
-  Sketch_InvalidateRect(&a->end);
-  Sketch_activate(previous, nullptr);
+  {
+    const ActiveSketch active(a->sketch);
+    a->fraction += a->step;
+    Sketch_InvalidateRect(&a->start);
+    Sketch_InvalidateRect(&a->end);
+  }
   if (finishing || a->fraction > 1.0f) {
     FreeAnimation(a);
     return 0;
@@ -366,8 +366,7 @@ int SketchMFS_RemapPastedGlimText(MFS_EditContext*, MemRef* tree) {
 
 void ForgetGlimTextOnClipboard() {
   if (!gClipboard.owner) return;
-  Sketch* previous = nullptr;
-  Sketch_activate(gClipboard.owner, &previous);
+  const ActiveSketch active(gClipboard.owner);
   WebShortType n = 0;
   if (gClipboard.map != kEmptyThread) Web_GetThreadLength(gClipboard.map, &n);
   Porvane_Assert(n == gClipboard.count, 2, "ForgetGlimTextOnClipboard() finds contract violation: listeners don't track GObjs");
@@ -379,18 +378,15 @@ void ForgetGlimTextOnClipboard() {
   Porv_free(gClipboard.listeners);
   if (gClipboard.ownerListener) Listening_StopListeningToShouter(&gClipboard.owner->listeners, gClipboard.ownerListener);
   gClipboard = ClipboardMap{kEmptyThread, nullptr, nullptr, 0, nullptr};
-  Sketch_activate(previous, nullptr);
 }
 
 int32_t SketchMFS_Debug_ClipboardMap(GObj* cells, int32_t capacity, Sketch** owner) {
   if (owner) *owner = gClipboard.owner;
   if (!gClipboard.owner || gClipboard.map == kEmptyThread) return 0;
-  Sketch* previous = nullptr;
-  Sketch_activate(gClipboard.owner, &previous);
+  const ActiveSketch active(gClipboard.owner);
   WebShortType n = 0;
   Web_GetThreadLength(gClipboard.map, &n);
   for (WebShortType i = 0; i < n && i < capacity; ++i) cells[i] = static_cast<GObj>(Web_GetCellFromThread(gClipboard.map, i));
-  Sketch_activate(previous, nullptr);
   return n;
 }
 

@@ -178,14 +178,12 @@ void Sketch_GetTraceRect(INT_Rect* out) {
 
 void Sketch_EraseTraces(Sketch* sketch) {
   if (sketch == gFrontmostSketch) UIC_MarkFamilyStale(kTraceFamily);
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   if (sketch->frontEndDocument) OS_Doc_SyncViewDrawContexts(sketch->frontEndDocument);
   INT_Rect traces;
   Sketch_GetTraceRect(&traces);
   Sketch_InvalidateRect(&traces);
   sketch->traceExtent = kEmptyRect;
-  Sketch_activate(previous, nullptr);
 }
 
 // ---- the walk

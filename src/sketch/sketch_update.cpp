@@ -44,9 +44,7 @@ void Sketch_InvalidateRect(const INT_Rect* rect) {
 void Sketch_InvalidateWholeSketch(Sketch* sketch) {
   if (!sketch) return;
   OS_Doc_SyncViewDrawContexts(sketch->frontEndDocument);
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   Sketch_InvalidateRect(nullptr);
   SetEmptyRect_UTIL(&sketch->traceExtent);
-  Sketch_activate(previous, nullptr);
 }

@@ -507,14 +507,12 @@ void EndSlide(Slide* s) {
 
 // Shows the last frame and performs the merge.
 void CompleteSlide(Slide* s) {
-  Sketch* previous = nullptr;
-  Sketch_activate(s->sketch, &previous);
+  const ActiveSketch active(s->sketch);
   if (s->frame < kSlideFrames) ShowFrame(s, kSlideFrames);
   const MergeRequest request = s->request;
   EndSlide(s);
   const bool intact = GObj_IsListed(GObj_Deref(request.moved)) && GObj_IsListed(GObj_Deref(request.destination));
   if (intact) Perform(request);
-  Sketch_activate(previous, nullptr);
 }
 
 int32_t SlideTick(Job* job, int32_t runToCompletion) {
@@ -530,10 +528,10 @@ int32_t SlideTick(Job* job, int32_t runToCompletion) {
     CompleteSlide(s);
     return 0;
   }
-  Sketch* previous = nullptr;
-  Sketch_activate(s->sketch, &previous);
-  ShowFrame(s, next);
-  Sketch_activate(previous, nullptr);
+  {
+    const ActiveSketch active(s->sketch);
+    ShowFrame(s, next);
+  }
   OS_Ticks_SetDeadline(&s->deadline, 2 * kSlideFrameMs);
   return 1;
 }

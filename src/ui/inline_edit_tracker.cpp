@@ -267,8 +267,7 @@ int DragStep(State* s) {
 
 int32_t TimerJobProc(Job* job, int32_t) {
   State* s = reinterpret_cast<State*>(job);
-  Sketch* previous = nullptr;
-  Sketch_activate(s->sketch, &previous);
+  const ActiveSketch active(s->sketch);
   s->inTimer = 1;
   RefreshFrameRect(s);
   const int answer = s->tracking ? DragStep(s) : 0;
@@ -276,7 +275,6 @@ int32_t TimerJobProc(Job* job, int32_t) {
   const int32_t keep = (!s->doomed && (answer || s->bombCount > 0)) ? 1 : 0;
   s->inTimer = 0;
   if (s->doomed || (!keep && !s->tracking)) Destroy(s);  // dequeues the job first
-  Sketch_activate(previous, nullptr);
   return keep;
 }
 

@@ -48,8 +48,7 @@ void MotionController_DoPaneAction(int32_t pane) {
                    "should not enable buttons!");
     return;
   }
-  Sketch* previous = nullptr;
-  Sketch_activate(gFrontmostSketch, &previous);
+  const ActiveSketch active(gFrontmostSketch);
   const int32_t selected = SomethingSelected() ? 1 : 0;
   switch (pane) {
     case kMotionPane_Animate:
@@ -73,14 +72,12 @@ void MotionController_DoPaneAction(int32_t pane) {
     default:  // the bar handles the speed field and the target menu itself
       break;
   }
-  Sketch_activate(previous, nullptr);
 }
 
 WebThread MotionController_GetMotionObjects() {
   Sketch* const sketch = gFrontmostSketch ? gFrontmostSketch : gSketch;
   if (!sketch) return kEmptyThread;
-  Sketch* previous = nullptr;
-  Sketch_activate(sketch, &previous);
+  const ActiveSketch active(sketch);
   int32_t count = 0;
   for (MotionRef m = sketch->motion.motionList; m; m = Motion_Deref(m)->next) ++count;
   WebThread thread = kEmptyThread;
@@ -91,7 +88,6 @@ WebThread MotionController_GetMotionObjects() {
       if (root && GObj_Deref(root)->defined && !GObj_Deref(root)->hidden) Web_AddCellToThread(&thread, root);
     }
   }
-  Sketch_activate(previous, nullptr);
   return thread;
 }
 
