@@ -566,10 +566,13 @@ int MFS_Edit_InsertTypedRun(MFS_EditContext* s, const char16_t* text, int32_t le
   MemRef node = MFS_NewTextNodeW(text, length, kNullMemRef);
   if (!node) return 0;
   if (s->selLeft != s->selRight) {
-    // Typed replacement keeps the look of what it replaces.
+    // Typed replacement keeps the look of what it replaces. Not its script level: that
+    // belongs to the place (an exponent raises it for all it holds), and kept as a style
+    // it would raise the new text once more, drawing it smaller than the text around it.
     MFS_Style style;
     MFSEdit_Measure(s);
     MFS_GetStyleFromTokenRange(&s->root, &s->context, s->selLeft, s->selRight, 0, &style);
+    style.attr[kMFSStyle_ScriptLevel] = 0;
     if (!MFS_Style_IsEmpty(&style)) {
       const MemRef styled = MFS_NewNode(kMFSKind_Style, kNullMemRef, 0);
       if (!styled) {

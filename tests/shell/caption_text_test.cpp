@@ -1,7 +1,7 @@
 // Captions in the running program, driven as a person drives them: a caption typed with the
 // text tool that shows a segment's length live, followed through a drag of the segment and
 // a change of units; the text palette shown and hidden from its menu item; the notation
-// palette coming with a new caption; and a fraction typed with keys alone.
+// palette coming with a new caption; a fraction typed with keys alone, and an exponent.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -316,6 +316,58 @@ TEST_F(CaptionTextTest, ANewCaptionBringsTheNotationPaletteAndAFractionFilledByK
   const std::string markup = MFS_Describe(MetaText_Data(caption)->root);
   EXPECT_EQ(markup.find('?'), std::string::npos) << markup;
   EXPECT_EQ(MFS_PlainText(MetaText_Data(caption)->root), "x = (1/2) + 1");
+}
+
+TEST_F(CaptionTextTest, AnExponentTypedOverASelectionIsDrawnAsLargeAsOneTypedIntoItsSlot) {
+  CMfsEditBar* palette = frame->NotationPalette();
+  // x², typed with the palette's exponent and keys: the way in to the exponent differs.
+  const auto typed = [&](QPoint at, const std::function<void()>& intoExponent) {
+    ClickTool(34020);
+    QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    RunFor(100);
+    EXPECT_NE(sketch->editSession, kNullMemRef);
+    QToolButton* exponent = palette->GetButtonWidget(palette->CommandToIndex(32806));
+    EXPECT_NE(exponent, nullptr);
+    if (exponent) QTest::mouseClick(exponent, Qt::LeftButton);
+    RunFor(50);
+    QTest::keyClicks(Client(), QStringLiteral("x"));
+    intoExponent();
+    QTest::keyClick(Client(), Qt::Key_Right);
+    QTest::keyClicks(Client(), QStringLiteral("+1"));
+    QTest::keyClick(Client(), Qt::Key_Escape);
+    RunFor(100);
+    EXPECT_EQ(sketch->editSession, kNullMemRef);
+    return sketch->objectListTail;
+  };
+  const auto type = [](const char* text) { return [text] { QTest::keyClicks(Client(), QString::fromLatin1(text)); }; };
+  const GObj intoSlot = typed(QPoint(150, 100), [&] {
+    QTest::keyClick(Client(), Qt::Key_Right);
+    type("2")();
+  });
+  const std::string expected = MFS_Describe(MetaText_Data(intoSlot)->root);
+  ASSERT_EQ(MFS_PlainText(MetaText_Data(intoSlot)->root), "(x^2)+1");
+  const struct {
+    const char* route;
+    std::function<void()> keys;
+  } routes[] = {
+      {"Tab selects the exponent's placeholder", [&] {
+         QTest::keyClick(Client(), Qt::Key_Tab);
+         type("2")();
+       }},
+      {"a typed exponent selected and typed over", [&] {
+         QTest::keyClick(Client(), Qt::Key_Right);
+         type("3")();
+         QTest::keyClick(Client(), Qt::Key_Left, Qt::ShiftModifier);
+         type("2")();
+       }},
+  };
+  int y = 200;
+  for (const auto& route : routes) {
+    const GObj caption = typed(QPoint(150, y), route.keys);
+    y += 100;
+    EXPECT_EQ(MFS_Describe(MetaText_Data(caption)->root), expected) << route.route;
+    EXPECT_EQ(Drawn(caption).size(), Drawn(intoSlot).size()) << route.route << ": the same lines and sizes";
+  }
 }
 
 TEST_F(CaptionTextTest, BoldAndSizeStepsOnASelectedCaptionChangeItsStyleAndItsPixels) {
