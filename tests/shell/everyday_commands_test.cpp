@@ -19,6 +19,7 @@
 
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
+#include "books/book.h"
 #include "porvane/modal_states.h"
 #include "port/port_seams.h"
 #include "scripts/tools.h"
@@ -446,6 +447,143 @@ TEST_F(EverydayCommandsTest, LinkMakesAButtonWithNothingSelected) {
   EXPECT_EQ(Kinds(FrontSketch()), std::vector<int32_t>{ActionKind});
   Type(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(Kinds(FrontSketch()).empty()) << "one undo step";
+}
+
+// With two documents open side by side, each command reaches the document in front, and a
+// click or a context menu in the other document's window brings that one to the front
+// first: undo and redo keys, Create New Tool, Link, a context-menu command, Ctrl+S, the
+// Help key and Close.
+TEST_F(EverydayCommandsTest, WithTwoDocumentsEachCommandReachesTheFrontOne) {
+  DrawPoints({QPoint(60, 60)});
+  CFGXAppDoc* const first = Document();
+  Type(Qt::Key_N, Qt::ControlModifier);
+  RunFor(100);
+  CFGXAppDoc* const second = Document();
+  ASSERT_NE(second, first);
+  const QPoint a(60, 200), b(200, 200);
+  ClickTool(34013);  // the segment tool
+  Act([&] { QTest::mousePress(Client(), Qt::LeftButton, Qt::NoModifier, a); });
+  RunFor(30);
+  for (const QPoint& at : {(a + b) / 2, b}) {
+    Act([&] { QTest::mouseMove(Client(), at); });
+    RunFor(30);
+  }
+  Act([&] { QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, b); });
+  RunFor(50);
+  ClickTool(34008);
+  Choose(QStringLiteral("Window"), QStringLiteral("Tile"));
+  const auto objects = [](CFGXAppDoc* document) { return Kinds(document->GetFrontSketch()).size(); };
+  ASSERT_EQ(objects(first), 1u);
+  ASSERT_EQ(objects(second), 3u);
+
+  // Undo and redo keys act on the front document's own history.
+  Type(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(objects(second), 0u);
+  Type(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(Document(), first);
+  Type(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(objects(second), 0u) << "the other document's redo stays there";
+  Type(Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(objects(first), 0u);
+  Type(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(objects(first), 1u);
+
+  // A click in the other window brings it to the front; its redo and its tools are its own.
+  CFGXView* const view1 = first->GetCurrentView();
+  CFGXView* const view2 = second->GetCurrentView();
+  Act([&] { QTest::mouseClick(view2->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 400)); });
+  RunFor(50);
+  ASSERT_EQ(Document(), second);
+  Type(Qt::Key_Redo);
+  EXPECT_EQ(objects(second), 3u);
+  EXPECT_EQ(objects(first), 1u);
+  Type(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(SelectedCount(second->GetFrontSketch()), 3);
+  QToolButton* custom = bar->GetButtonWidget(bar->CommandToIndex(34021));
+  ASSERT_NE(custom, nullptr);
+  // The custom-tool button's menu, as the press opens it: its items, and the one clicked.
+  const auto customToolMenu = [&](const QString& click) {
+    bool shown = false;
+    QStringList items;
+    WhenShown<QMenu>(&shown, [&](QMenu* menu) {
+      QAction* chosen = nullptr;
+      for (QAction* action : menu->actions()) {
+        items << ItemText(action);
+        if (!click.isEmpty() && ItemText(action).startsWith(click)) chosen = action;
+      }
+      if (!chosen) {
+        menu->close();
+        return;
+      }
+      Act([&] { QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center()); });
+    });
+    Act([&] { QTest::mousePress(custom, Qt::LeftButton); });
+    EXPECT_TRUE(WaitFor([&] { return shown; }, 2000));
+    RunFor(100);
+    return items;
+  };
+  bool named = false;
+  WhenShown<CNameDialog>(&named, [](CNameDialog* dialog) {
+    TypeKey(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
+  });
+  customToolMenu(QStringLiteral("Create New Tool"));
+  ASSERT_TRUE(named);
+  const QString documentTools = QStringLiteral("-- This Document --");
+  EXPECT_TRUE(customToolMenu({}).contains(documentTools)) << "the new tool is the second document's";
+
+  // Link makes its button in the front document.
+  bool linked = false;
+  WhenShown<CPropDlg>(&linked, [](CPropDlg* sheet) {
+    Act([&] { QTest::mouseClick(sheet->Button(kWinID_OK), Qt::LeftButton); });
+  });
+  ClickIn(QPoint(300, 400));
+  Choose(QStringLiteral("Edit"), QStringLiteral("Action Buttons/Link"));
+  ASSERT_TRUE(linked);
+  // The window manager gives the main window back its activation when the sheet closes
+  // (the offscreen platform leaves none active).
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  EXPECT_EQ(objects(second), 4u);
+  EXPECT_EQ(objects(first), 1u);
+
+  // A context-menu command on the other window's point hides that point.
+  Port_SetMenuExecHandler([](QMenu* menu, const QPoint&) -> QAction* {
+    for (QAction* action : menu->actions())
+      if (ItemText(action).startsWith(QStringLiteral("Hide"))) return action;
+    return nullptr;
+  });
+  Act([&] { QTest::mouseClick(view1->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(60, 60)); });
+  RunFor(50);
+  Port_SetMenuExecHandler(nullptr);
+  ASSERT_EQ(Document(), first);
+  {
+    ActiveSketch active(first->GetFrontSketch());
+    EXPECT_EQ(GObj_Deref(first->GetFrontSketch()->objectListHead)->hidden, 1);
+  }
+  EXPECT_FALSE(customToolMenu({}).contains(documentTools)) << "the first document has no tools";
+
+  // Ctrl+S saves the front document only; the Help key reports its link over it; Close
+  // closes it without a question and leaves the other one in front with its history.
+  const QString path = QString::fromUtf8(Test_PrivateFolder()) + QStringLiteral("/Documents/two-first.fgx");
+  int prompts = 0;
+  Port_SetFileChooserHandler([&](Port_FileChooserRequest& request) {
+    ++prompts;
+    request.chosen = {path.toStdU16String()};
+    return 1;
+  });
+  Type(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(prompts, 1);
+  EXPECT_FALSE(Book_IsModified(first->GetBook()));
+  EXPECT_TRUE(Book_IsModified(second->GetBook()));
+  Port_SetLinkHandler([](const std::u16string&) { return 1; });
+  Type(Qt::Key_F1);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << "F1";
+  Choose(QStringLiteral("File"), QStringLiteral("Close"));
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty()) << "nothing unsaved";
+  ASSERT_EQ(app.OpenDocumentCount(), 1);
+  ASSERT_EQ(Document(), second);
+  Type(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(objects(second), 3u) << "the link button is taken away";
 }
 
 }  // namespace
