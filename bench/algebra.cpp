@@ -1,5 +1,6 @@
 // Exact derivatives by the rewrite rules: the time of one differentiation of a short
-// composite function, of a polynomial of degree 10 and of a 50-token function.
+// composite function, of g(g(g(g(x)))) with g(x) = x^2 + sin(x), of a polynomial of degree 10
+// and of a 50-token function.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,13 +14,17 @@
 
 namespace {
 constexpr MemRef kFunction = 101;
+constexpr MemRef kCalled = 102;  // g(x) = x^2 + sin(x), which a function may call
 CompiledExpr gFunction = {};
+CompiledExpr gCalled = {};
+MemRef gFunctionParents[1] = {kCalled};
+int32_t gFunctionParentCount = 0;
 
 int GetFunctionExpression(MemRef object, CompiledExpr** expr, const MemRef** parents, int32_t* numParents) {
-  if (object != kFunction) return -1;
-  *expr = &gFunction;
-  *parents = nullptr;
-  *numParents = 0;
+  if (object != kFunction && object != kCalled) return -1;
+  *expr = object == kFunction ? &gFunction : &gCalled;
+  *parents = object == kFunction ? gFunctionParents : nullptr;
+  *numParents = object == kFunction ? gFunctionParentCount : 0;
   return 1;
 }
 int32_t gStamp = 0;
@@ -28,8 +33,9 @@ int GetStampCounter(int32_t* counter) {
   return 1;
 }
 void SetStampCounter(int32_t counter) { gStamp = counter; }
-int32_t GetObjectStamp(MemRef) { return 0; }
-void SetObjectStamp(MemRef, int32_t) {}
+int32_t gObjectStamps[2] = {0, 0};
+int32_t GetObjectStamp(MemRef object) { return object == kCalled ? gObjectStamps[1] : gObjectStamps[0]; }
+void SetObjectStamp(MemRef object, int32_t stamp) { (object == kCalled ? gObjectStamps[1] : gObjectStamps[0]) = stamp; }
 void GetUnits(MemRef, CalcUnitPowers* units) { *units = CalcUnitPowers{0, 0, 0}; }
 int GetValue(MemRef, double*) { return 0; }
 int EvaluateAt(MemRef, double, double*) { return 0; }
@@ -70,19 +76,33 @@ const std::vector<CalcToken> kFifty = {
     LN, 1, PLUS, ABS, X, CLOSE, CLOSE, PLUS, 0, decimalPoint_Token, 5, X, POW, 4, MINUS,
     function_Token + kCalcFunc_Trunc, X, CLOSE, PLUS, function_Token + kCalcFunc_Round, X, CLOSE};
 
-void Differentiate(benchmark::State& state, const std::vector<CalcToken>& words) {
-  GMem_Init(NoMemHandler);
-  MemRef web = kNullMemRef;
-  Web_Allocate(&web, 1024);
-  Web_SetActiveWeb(web);
-  Calc_SetObjectProcs(&kProcs);
+// g(g(g(g(x)))), g calling nothing: the composition the rules inline level by level.
+const std::vector<CalcToken> kComposition = {parentFunction_Token, parentFunction_Token, parentFunction_Token,
+                                             parentFunction_Token, X, CLOSE, CLOSE, CLOSE, CLOSE};
+
+bool Compile(const std::vector<CalcToken>& words, WebThread parents, CompiledExpr* expr) {
   CalcInfixExpr infix{YofX_FunctionExprType, static_cast<int32_t>(words.size()), kNullMemRef};
   infix.infixTokens = GMem_NewHandle(static_cast<uint32_t>(words.size() * sizeof(CalcToken)), 0, "bench infix", 0);
   std::memcpy(GMem_Deref(infix.infixTokens), words.data(), words.size() * sizeof(CalcToken));
   Expression_ConvertImplicitToExplicitMultiplication(&infix);
   WebThread used = kEmptyThread;
   int32_t errorPos = 0;
-  if (CalcExpr_CompileInfixTokens(&infix, kEmptyThread, kNullMemRef, &gFunction, &used, &errorPos) != 0) {
+  const bool compiled = CalcExpr_CompileInfixTokens(&infix, parents, kNullMemRef, expr, &used, &errorPos) == 0;
+  if (used != kEmptyThread) Web_DisposeThread(&used);
+  GMem_DisposeHandle(infix.infixTokens);
+  return compiled;
+}
+
+void Differentiate(benchmark::State& state, const std::vector<CalcToken>& words, bool callsG = false) {
+  GMem_Init(NoMemHandler);
+  MemRef web = kNullMemRef;
+  Web_Allocate(&web, 1024);
+  Web_SetActiveWeb(web);
+  Calc_SetObjectProcs(&kProcs);
+  WebThread parents = kEmptyThread;
+  gFunctionParentCount = callsG ? 1 : 0;
+  if (callsG) Web_AddCellToThread(&parents, kCalled);
+  if (!Compile({X, POW, 2, PLUS, SIN, X, CLOSE}, kEmptyThread, &gCalled) || !Compile(words, parents, &gFunction)) {
     state.SkipWithError("the function does not compile");
   } else {
     state.counters["postfix tokens"] = gFunction.numEvalTokens;
@@ -99,9 +119,9 @@ void Differentiate(benchmark::State& state, const std::vector<CalcToken>& words)
       Web_DisposeThread(&parents);
     }
   }
-  if (used != kEmptyThread) Web_DisposeThread(&used);
+  Web_DisposeThread(&parents);
   Calc_DisposeCompiledExpr(&gFunction);
-  GMem_DisposeHandle(infix.infixTokens);
+  Calc_DisposeCompiledExpr(&gCalled);
   Calc_SetObjectProcs(nullptr);
   Web_DisposeActiveWeb();
   GMem_Terminate();
@@ -110,7 +130,9 @@ void Differentiate(benchmark::State& state, const std::vector<CalcToken>& words)
 void BM_DerivativeOfSinSquareTimesExp(benchmark::State& state) { Differentiate(state, kComposite); }
 void BM_DerivativeOfPolynomialOfDegree10(benchmark::State& state) { Differentiate(state, Polynomial()); }
 void BM_DerivativeOfFiftyTokenFunction(benchmark::State& state) { Differentiate(state, kFifty); }
+void BM_DerivativeOfFourfoldComposition(benchmark::State& state) { Differentiate(state, kComposition, true); }
 BENCHMARK(BM_DerivativeOfSinSquareTimesExp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DerivativeOfFourfoldComposition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DerivativeOfPolynomialOfDegree10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DerivativeOfFiftyTokenFunction)->Unit(benchmark::kMillisecond);
 

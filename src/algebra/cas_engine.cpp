@@ -3,6 +3,7 @@
 // classification and order of terms and factors that the sorting rules test.
 #include "algebra/cas_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -65,11 +66,79 @@ struct Production {
   MemRef copies[3] = {kNullMemRef, kNullMemRef, kNullMemRef};
   int32_t lengths[3] = {0, 0, 0};
   std::vector<double> pending;
+  std::vector<uint8_t> copyStamps[3];  // the marks of each copied token (see Stamps)
 };
 Production* gProduction = nullptr;
 
+// Which subexpressions a pass may step over. A visit of a subexpression depends on its tokens
+// alone (the rules read nothing outside the subtree they match, and the constants, parents and
+// mode stay put while the passes run), so one that a visit left without a production is left
+// so by every later visit. Its root token is marked for that; the mark travels with the token
+// when a production moves or copies it, and a token a production makes starts unmarked.
+// Beside the marks, the length of the subexpression ending at each token, from one walk of
+// the whole expression, valid below the lowest token written since.
+struct Stamps {
+  bool active = false;
+  std::vector<uint8_t> settled;  // 1: the subexpression rooted here was visited without change
+  std::vector<int32_t> lengths;  // 0 where the walk could not place the token
+  int32_t validBelow = 0;
+  int64_t productions = 0;
+};
+Stamps gStamps;
+
+bool StampsInStep() {
+  return gStamps.active && gStamps.settled.size() == static_cast<size_t>(gCAS.expr->numEvalTokens);
+}
+
+// Every subexpression's length in one walk with a stack of operands.
+void ComputeLengths() {
+  const int32_t n = gCAS.expr->numEvalTokens;
+  const CalcToken* tokens = GMem_Ptr<CalcToken>(gCAS.expr->evalTokens);
+  gStamps.lengths.assign(static_cast<size_t>(n), 0);
+  std::vector<int32_t> operands;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t length = 1;
+    const int32_t wanted = CAS_exprOperandsWanted(tokens[i]);
+    if (wanted < 0 || static_cast<int32_t>(operands.size()) < wanted) {
+      length = 0;  // not a whole subexpression: its length is walked when asked for
+      operands.clear();
+    } else {
+      for (int32_t k = 0; k < wanted; ++k) {
+        length = operands.back() && length ? length + operands.back() : 0;
+        operands.pop_back();
+      }
+    }
+    operands.push_back(length);
+    gStamps.lengths[static_cast<size_t>(i)] = length;
+  }
+  gStamps.validBelow = n;
+}
+
+// A production replaced the tokens from start to oldRoot by ones whose marks are given.
+void StampProduction(int32_t start, int32_t oldRoot, const std::vector<uint8_t>& settled) {
+  ++gStamps.productions;
+  if (!gStamps.active) return;
+  std::vector<uint8_t>& marks = gStamps.settled;
+  if (oldRoot >= static_cast<int32_t>(marks.size()) || start > oldRoot + 1) {
+    gStamps.active = false;
+    return;
+  }
+  marks.erase(marks.begin() + start, marks.begin() + oldRoot + 1);
+  marks.insert(marks.begin() + start, settled.begin(), settled.end());
+  gStamps.validBelow = std::min(gStamps.validBelow, start);
+}
+
+// The constants were renumbered in place: no mark is trusted any more.
+void UnsettleAll() {
+  if (!gStamps.active) return;
+  std::fill(gStamps.settled.begin(), gStamps.settled.end(), uint8_t{0});
+}
+
 CalcToken* Tokens() { return GMem_Ptr<CalcToken>(gCAS.expr->evalTokens); }
-CalcToken Tok(int32_t pos) { return Tokens()[pos]; }
+// While a node's rules are matched nothing changes the tokens, so their address is looked up
+// once for the whole match rather than at every token read.
+const CalcToken* gMatchTokens = nullptr;
+CalcToken Tok(int32_t pos) { return gMatchTokens ? gMatchTokens[pos] : Tokens()[pos]; }
 double* Constants(const CompiledExpr* expr) { return GMem_Ptr<double>(expr->floatConsts); }
 
 bool IsVariable(CalcToken token) { return gCAS.functionMode && token == kVariable; }
@@ -513,6 +582,15 @@ bool MatchPattern(const CAS_RuleItem* item, int32_t root, bool keyed, Scratch& s
 const CAS_RuleItem* FindMatch(int32_t root, Scratch& s, int32_t* start) {
   int32_t keyed = 0;
   const CAS_RuleItem* rule = CAS_GetRuleList(Tok(root), &keyed);
+  int32_t count = 0;
+  if (const CAS_Rule* rules = CAS_RulesOf(rule, &count)) {
+    for (int32_t i = 0; i < count; ++i) {
+      if ((rules[i].flags & gCAS.passBits) != gCAS.passBits) continue;
+      s = Scratch{};
+      if (MatchPattern(rules[i].pattern, root, keyed != 0, s, start)) return rules[i].production;
+    }
+    return nullptr;
+  }
   while (rule[1] != kCAS_EndProduction) {
     const uint16_t flags = rule[0];
     const CAS_RuleItem* pattern = rule + 1;
@@ -538,10 +616,17 @@ struct Writer {
   bool counting = true;
   int32_t count = 0;
   CalcToken* out = nullptr;
-  void Put(CalcToken token) {
-    if (!counting) out[count] = token;
+  // The mark of each token put: none for a token the production makes, the original's for a
+  // token of a stored expression copied over.
+  std::vector<uint8_t>* stamps = nullptr;
+  void Put(CalcToken token, uint8_t stamp) {
+    if (!counting) {
+      out[count] = token;
+      if (stamps) stamps->push_back(stamp);
+    }
     ++count;
   }
+  void Put(CalcToken token) { Put(token, 0); }
 };
 
 const CalcToken* CopyOf(int k) { return GMem_Ptr<CalcToken>(gProduction->copies[k]); }
@@ -556,7 +641,8 @@ void PutCopy(Writer& w, int k) {
     return;
   }
   const CalcToken* copy = CopyOf(k);
-  for (int32_t i = 0; i < len; ++i) w.Put(copy[i]);
+  const std::vector<uint8_t>& stamps = gProduction->copyStamps[k];
+  for (int32_t i = 0; i < len; ++i) w.Put(copy[i], stamps.empty() ? uint8_t{0} : stamps[static_cast<size_t>(i)]);
 }
 
 // Writes part of a stored expression: the subexpression whose root is at index root of copy k.
@@ -569,7 +655,9 @@ void PutFromCopy(Writer& w, int k, int32_t root) {
     w.count += len;
     return;
   }
-  for (int32_t i = root - len + 1; i <= root; ++i) w.Put(copy[i]);
+  const std::vector<uint8_t>& stamps = gProduction->copyStamps[k];
+  for (int32_t i = root - len + 1; i <= root; ++i)
+    w.Put(copy[i], stamps.empty() ? uint8_t{0} : stamps[static_cast<size_t>(i)]);
 }
 
 int32_t FindConstant(double value) {
@@ -838,6 +926,8 @@ void ProduceRule(const CAS_RuleItem* production, int32_t start, int32_t* rootPos
     }
     std::memcpy(GMem_Deref(copies.copies[k]), Tokens() + s.e[k].start(), static_cast<size_t>(len) * sizeof(CalcToken));
     copies.lengths[k] = len;
+    if (StampsInStep())
+      copies.copyStamps[k].assign(gStamps.settled.begin() + s.e[k].start(), gStamps.settled.begin() + s.e[k].pos + 1);
   }
 
   Writer counter;
@@ -869,9 +959,15 @@ void ProduceRule(const CAS_RuleItem* production, int32_t start, int32_t* rootPos
       Writer writer;
       writer.counting = false;
       writer.out = Tokens() + start;
+      std::vector<uint8_t> written;
+      if (gStamps.active) {
+        written.reserve(static_cast<size_t>(counter.count));
+        writer.stamps = &written;
+      }
       for (const CAS_RuleItem* item = production; *item != kCAS_EndProduction; ++item) ProduceItem(writer, *item, s);
       if (writer.count != counter.count)
         Porvane_Assert(0, 2, "ProduceRule: Whoa! WRITE_TOKENS didn't write the number of tokens found by COUNT_TOKENS.");
+      StampProduction(start, root - delta, written);
       *rootPos = start + counter.count - 1;
     }
   }
@@ -882,7 +978,14 @@ void ProduceRule(const CAS_RuleItem* production, int32_t start, int32_t* rootPos
 
 }  // namespace
 
-int32_t CAS_ExprLengthAt(int32_t pos) { return CAS_exprLength(Tokens() + pos); }
+int32_t CAS_ExprLengthAt(int32_t pos) {
+  // While the passes run the lengths below the lowest token written since the last walk of
+  // the whole expression come from that walk; above it they are walked.
+  if (gStamps.active && pos >= 0 && pos < gStamps.validBelow && static_cast<size_t>(pos) < gStamps.lengths.size()) {
+    if (const int32_t length = gStamps.lengths[static_cast<size_t>(pos)]) return length;
+  }
+  return CAS_exprLength((gMatchTokens ? gMatchTokens : Tokens()) + pos);
+}
 
 int CAS_CompareSubexpressions(int32_t posA, int32_t lengthA, int32_t posB, int32_t lengthB, int* aIsLess) {
   if (!lengthA) lengthA = CAS_ExprLengthAt(posA);
@@ -943,9 +1046,12 @@ void CAS_PruneUnusedFloatConsts(CompiledExpr* expr) {
     }
   };
   renumberTokens(GMem_Ptr<CalcToken>(expr->evalTokens), expr->numEvalTokens);
+  if (expr == gCAS.expr) UnsettleAll();
   if (current)
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
       if (gProduction->copies[k]) renumberTokens(GMem_Ptr<CalcToken>(gProduction->copies[k]), gProduction->lengths[k]);
+      gProduction->copyStamps[k].clear();  // renumbered: unmarked, as the tokens the production makes
+    }
   expr->numFloatConsts = kept;
   if (kept == 0) {
     GMem_DisposeHandle(expr->floatConsts);
@@ -996,7 +1102,9 @@ void CAS_TransformNode(int32_t* rootPos) {
 #endif
     Scratch scratch;
     int32_t start = 0;
+    gMatchTokens = Tokens();
     const CAS_RuleItem* production = FindMatch(*rootPos, scratch, &start);
+    gMatchTokens = nullptr;
     if (!production) break;
     if (++matches > kCAS_MaxRewritesPerNode) {
       Porvane_Assert(0, 1, "Max simplifications exceeded. You probably have a non-terminating grammar! Simplification aborted.");
@@ -1008,8 +1116,24 @@ void CAS_TransformNode(int32_t* rootPos) {
   }
 }
 
+void CAS_BeginPasses() {
+  gStamps = Stamps{};
+  gStamps.active = gCAS.expr != nullptr;
+  if (gStamps.active) gStamps.settled.assign(static_cast<size_t>(gCAS.expr->numEvalTokens), 0);
+}
+
+void CAS_BeginPass() {
+  if (StampsInStep()) ComputeLengths();
+}
+
+void CAS_EndPasses() { gStamps = Stamps{}; }
+
 void CAS_TransformLevels(int32_t* rootPos) {
   Assert_Locked(kSimplifierLock);
+  if (StampsInStep() && *rootPos >= 0 && *rootPos < gCAS.expr->numEvalTokens &&
+      gStamps.settled[static_cast<size_t>(*rootPos)])
+    return;
+  const int64_t productionsBefore = gStamps.productions;
   gCAS.passBits = kCAS_PreOrderPass;
   CAS_TransformNode(rootPos);
   int32_t root = *rootPos;
@@ -1040,5 +1164,9 @@ void CAS_TransformLevels(int32_t* rootPos) {
   }
   if (gCAS.status != kCAS_Unchanged && gCAS.expr->numEvalTokens > 0)
     GMem_SetHandleSize(&gCAS.expr->evalTokens, static_cast<uint32_t>(gCAS.expr->numEvalTokens * sizeof(CalcToken)), 0);
+  // Only a visit that ran whole and produced nothing settles the subexpression.
+  if (StampsInStep() && root >= 0 && root < gCAS.expr->numEvalTokens)
+    gStamps.settled[static_cast<size_t>(root)] =
+        gStamps.productions == productionsBefore && gCAS.status <= kCAS_Changed ? 1 : 0;
   *rootPos = root;
 }

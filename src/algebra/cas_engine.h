@@ -35,6 +35,13 @@ struct CAS_Context {
 };
 extern CAS_Context gCAS;
 
+// The passes of one simplification, and the start of each. Between the first two calls a
+// visit steps over a subexpression that an earlier visit left without a production: it would
+// be left so again. (Outside them every subexpression is visited.)
+void CAS_BeginPasses();
+void CAS_BeginPass();
+void CAS_EndPasses();
+
 // One visit of the subtree whose root is at *rootPos; *rootPos follows the root.
 void CAS_TransformLevels(int32_t* rootPos);
 // The rules of the current pass at one node until none applies.

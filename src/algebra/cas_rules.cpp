@@ -5,6 +5,7 @@
 
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -243,6 +244,41 @@ int32_t CAS_CountRules(const CAS_RuleItem* list) {
     ++at;
   }
   return rules;
+}
+
+const CAS_Rule* CAS_RulesOf(const CAS_RuleItem* list, int32_t* count) {
+  struct Parsed {
+    const CAS_RuleItem* list;
+    std::vector<CAS_Rule> rules;
+  };
+  static const std::vector<Parsed> parsed = [] {
+    std::vector<Parsed> all;
+    std::vector<const CAS_RuleItem*> lists;
+    for (const ListEntry& entry : kLists) lists.push_back(entry.list);
+    lists.push_back(kDefault);
+    for (const CAS_RuleItem* l : lists) {
+      Parsed p{l, {}};
+      for (const CAS_RuleItem* rule = l; rule[1] != kCAS_EndProduction;) {
+        const CAS_RuleItem* pattern = rule + 1;
+        const CAS_RuleItem* production = pattern;
+        while (*production != kCAS_EndPattern) ++production;
+        ++production;
+        const CAS_RuleItem* next = production;
+        while (*next != kCAS_EndProduction) ++next;
+        p.rules.push_back(CAS_Rule{rule[0], pattern, production});
+        rule = next + 1;
+      }
+      all.push_back(std::move(p));
+    }
+    return all;
+  }();
+  for (const Parsed& p : parsed)
+    if (p.list == list) {
+      *count = static_cast<int32_t>(p.rules.size());
+      return p.rules.data();
+    }
+  *count = 0;
+  return nullptr;
 }
 
 int CAS_CheckRuleLists() {

@@ -91,5 +91,15 @@ const CAS_RuleItem* CAS_GetRuleList(CalcToken rootToken, int32_t* isKeyed);
 int CAS_CheckRuleLists();
 // The number of rules of the list (for the checks and tests).
 int32_t CAS_CountRules(const CAS_RuleItem* list);
+// One rule of a list, taken apart: its flags and where its pattern and its production begin.
+struct CAS_Rule {
+  uint16_t flags;
+  const CAS_RuleItem* pattern;
+  const CAS_RuleItem* production;
+};
+// The rules of one of the nine lists, taken apart once, so that matching need not walk the
+// items of every rule before it to find the next; null for any other list (one that a test
+// put in place), which is walked as it is written.
+const CAS_Rule* CAS_RulesOf(const CAS_RuleItem* list, int32_t* count);
 // Tests only: the list a root token takes instead of its own (null restores it).
 void CAS_Debug_OverrideRuleList(CalcToken rootToken, const CAS_RuleItem* list);

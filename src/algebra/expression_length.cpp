@@ -35,6 +35,11 @@ int32_t OperandsWanted(CalcToken token) {
 
 }  // namespace
 
+int32_t CAS_exprOperandsWanted(CalcToken token) {
+  const int32_t own = OperandsWanted(token);
+  return own < 0 ? -1 : own;
+}
+
 int32_t CAS_exprLength(const CalcToken* pos) {
   int32_t wanted = 1;
   int32_t taken = 0;

@@ -84,6 +84,7 @@ int32_t SymbolicAlgebra_SimplifyExpr(CompiledExpr* expr, WebThread* parents, int
   Assert_Lock(kSimplifierLock, "SymbolicAlgebra_SimplifyExpr: CAS is not re-entrant");
   gCAS = CAS_Context{expr, parents, functionMode, tracker, kCAS_Unchanged, 0x1};
   int32_t passes = 0;
+  CAS_BeginPasses();
   do {
     if (++passes > kMaxPasses) {
       Porvane_Assert(0, 1,
@@ -94,9 +95,11 @@ int32_t SymbolicAlgebra_SimplifyExpr(CompiledExpr* expr, WebThread* parents, int
       break;
     }
     gCAS.status = kCAS_Unchanged;
+    CAS_BeginPass();
     int32_t root = expr->numEvalTokens - 1;
     CAS_TransformLevels(&root);
   } while (gCAS.status == kCAS_Changed);
+  CAS_EndPasses();
   const int32_t result = MapStatus(gCAS.status);
   if (result == 0) CAS_PruneUnusedFloatConsts(expr);
   if (gCAS.expr != expr)

@@ -155,6 +155,23 @@ TEST_F(SymbolicAlgebraTest, CalledFunctionsAreInlinedAndBecomeParents) {
   EXPECT_NEAR(DerivativeAt("f0( x ) + x", 0.7, {g}), 2 * 0.7 + 1, 1e-12) << text;
 }
 
+// Deep compositions: the passes step over the parts that are already simplified, and the
+// slope must still be the chain rule's, through exact and data functions alike.
+TEST_F(SymbolicAlgebraTest, NestedCompositionsHaveTheChainRuleSlope) {
+  const MemRef g = objects_->AddFunction();
+  DefineFunction(g, "x ^ 2 + sin( x )");
+  const MemRef square = objects_->AddDataFunction([](double t) { return t * t; });
+  const auto G = [](double u) { return u * u + std::sin(u); };
+  const auto dG = [](double u) { return 2 * u + std::cos(u); };
+  const double x = 0.7;
+  const double u1 = G(x), u2 = G(u1);
+  const double slope3 = dG(u2) * dG(u1) * dG(x);
+  EXPECT_NEAR(DerivativeAt("f0( f0( f0( x ) ) )", x, {g}), slope3, 1e-9 * std::abs(slope3));
+  // The data function is met only once the product by one around its argument is gone.
+  EXPECT_NEAR(DerivativeAt("f1( 1 * f0( f0( x ) ) ) * 1", x, {g, square}), 2 * u2 * dG(u1) * dG(x),
+              1e-6 * std::abs(u2 * dG(u1) * dG(x)));
+}
+
 TEST_F(SymbolicAlgebraTest, ADataFunctionIsDifferentiatedByItsCentralDifference) {
   const MemRef data = objects_->AddDataFunction([](double t) { return t * t; });
   // d/dx g(2x) with g(t) = t^2 is 8x; the central difference is exact for a square.
