@@ -5,6 +5,10 @@
 // (CFGXView::UpdateOffscreenNow) through the render into the off-screen image to the paint
 // copy onto the window. The whole chain is dirty on every frame, so every point is drawn.
 //
+// The same frame over 10,000 segments from one point to free points of their own, each with
+// its length shown: the point moves a pixel, every segment and length is recomputed (not
+// timed) and the whole window is drawn again, texts and all.
+//
 // Allocations inside the timed part are counted with the global allocator and reported per
 // frame: none is made per object; what remains are the frame's painters and the window
 // system's paint.
@@ -99,6 +103,56 @@ class Construction {
   GObj root_ = kNullMemRef;
 };
 
+// n segments from one point to free points of their own across the view, each with its
+// length measured and shown.
+class Lengths {
+ public:
+  explicit Lengths(int n) {
+    GMem_Init(NoMemHandler);
+    sketch_ = Sketch_New(0, nullptr);
+    Sketch_activate(sketch_, nullptr);
+    Sketch_RegisterFrontmost();
+    root_ = Free(500, 400);
+    for (int i = 0; i < n; ++i) {
+      const int32_t x = 20 + i % 100 * 9, y = 20 + i / 100 % 100 * 7;
+      WebThread ends = kEmptyThread;
+      for (GObj p : {root_, Free(x, y)}) Web_AddCellToThread(&ends, p);
+      uint16_t flags = 0;
+      const GObj segment = GObj_CreateFromRelation(Segment_C, nullptr, ends, kEmptyThread, 1, 0, &flags);
+      GObj_constrain(segment, nullptr, 0);
+      WebThread measured = kEmptyThread;
+      Web_AddCellToThread(&measured, segment);
+      const GObj length = GObj_CreateFromRelation(LengthM_C, nullptr, measured, kEmptyThread, 1, 0, &flags);
+      // A text keeps its place in its bounds' top-left: each length is shown by its end.
+      INT_Rect& box = GObj_Deref(length)->bounds;
+      OffsetRect_UTIL(&box, x - box.left, y + 4 - box.top);
+      GObj_constrain(length, nullptr, 0);
+    }
+  }
+  ~Lengths() {
+    gFrontmostSketch = nullptr;
+    Sketch_Dispose(sketch_);
+    GMem_Terminate();
+  }
+  Lengths(const Lengths&) = delete;
+  Lengths& operator=(const Lengths&) = delete;
+  GObj Free(double x, double y) {
+    uint16_t flags = 0;
+    const GObj g = GObj_CreateFromRelation(Free_C, nullptr, kEmptyThread, kEmptyThread, 1, 0, &flags);
+    Point_DriveGeometryTo(g, x, y, 1, nullptr, 0);
+    return g;
+  }
+  void Drag(int frame) {
+    Point_DriveGeometryTo(root_, 500 + (frame & 1), 400, 1, nullptr, 0);
+    GObj_reconstrainAndRedrawGObjAndDescendents(root_);
+  }
+  Sketch* Page() const { return sketch_; }
+
+ private:
+  Sketch* sketch_ = nullptr;
+  GObj root_ = kNullMemRef;
+};
+
 // What each frame times: the whole frame from the update region to the paint copy, only the
 // render of the pending rectangle into the image, or a whole frame whose update region is one
 // point's (the view's own cost around a small render).
@@ -156,3 +210,36 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+void BM_ViewFrameOf10000ShownLengths(benchmark::State& state) {
+  const OS_KindRenderers previous = OS_GetKindRenderers();
+  OS_InstallGeometryRenderers();
+  {
+    Lengths lengths(10000);
+    ViewDocument document(lengths.Page());
+    CFGXView view(&document);
+    document.current = &view;
+    const int bar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    view.resize(1000 + bar, 800 + bar);
+    view.show();
+    QApplication::processEvents();
+    view.OnInitialUpdate();
+    QApplication::processEvents();
+    Sketch* page = lengths.Page();
+    int frame = 0;
+    int64_t allocations = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      lengths.Drag(++frame);
+      state.ResumeTiming();
+      gCounting = true;
+      view.UpdateOffscreenNow(1);
+      gCounting = false;
+      allocations += gAllocations.exchange(0);
+      SetEmptyRect_UTIL(&page->updateRegion);
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  }
+  OS_InstallKindRenderers(&previous);
+}
+BENCHMARK(BM_ViewFrameOf10000ShownLengths)->Unit(benchmark::kMillisecond);
