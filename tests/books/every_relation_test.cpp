@@ -406,6 +406,18 @@ class EveryRelationTest : public PlaybackTest {
     StreamDispose(stream);
     return bytes;
   }
+  Bytes SaveTool(Sketch* tool) {
+    StreamID stream = 0;
+    EXPECT_EQ(StreamCreateMemInternal(0, 0, 0, 1, &stream), 0);
+    EXPECT_EQ(SaveScript(stream, tool, kNullMemRef, kDocFormat_Current), 0);
+    uint32_t length = 0, copied = 0;
+    StreamGetLength(stream, &length);
+    Bytes bytes(length);
+    if (length) StreamCopyToBuffer(stream, bytes.data(), length, &copied);
+    StreamClose(stream, nullptr);
+    StreamDispose(stream);
+    return bytes;
+  }
   Book* LoadBook(const Bytes& file, int32_t* result) {
     StreamID stream = 0;
     EXPECT_EQ(PtrCopyToStream(file.data(), static_cast<uint32_t>(file.size()), 1, &stream), 0);
@@ -968,16 +980,18 @@ TEST_F(EveryRelationTest, EveryRelationComesBackOnADuplicatedPage) {
 }
 
 // Each constructed object recorded as a tool with its parents (the parents selected as a
-// user selects a tool's objects) and stored in the book, the book saved and reopened, and
-// each tool applied to the same givens on a copy of the page from which that object and what
-// depends on it were taken away: every tool makes its object again. A tool puts the points it
-// makes on paths at places of its own, so what stands on them is compared by what it is.
+// user selects a tool's objects) and stored in the book, the book saved and reopened: every
+// tool comes back holding what was stored, record by record. Each tool is then applied to
+// the same givens on a copy of the page from which that object and what depends on it were
+// taken away: every tool makes its object again. A tool puts the points it makes on paths at
+// places of its own, so what stands on them is compared by what it is.
 TEST_F(EveryRelationTest, EveryRelationComesBackFromAStoredToolPlayedAgain) {
-  // Objects whose tool is not applied to their parents alone: iteration, which a tool
-  // records as a whole; loci and custom-transformed images, whose tools carry the chain that
-  // drives them; points plotted on a coordinate system only, which give nothing to select;
-  // and those whose givens a tool matches in an order of its own, or whose coordinate system
-  // it chooses by itself.
+  // Objects whose tool is not applied to their parents alone, and so only stored and read
+  // back (recorded with everything they are built from): iteration, which a tool records as
+  // a whole; loci and custom-transformed images, whose tools carry the chain that drives
+  // them; points plotted on a coordinate system only, which give nothing to select; and
+  // those whose givens a tool matches in an order of its own, or whose coordinate system it
+  // chooses by itself.
   static const std::set<int32_t> kNotByParents = {
       IterateImage_C, IterateMap_C, IterateMapByParametricDepth_C, GeomLocus_C, ParametricLocus_C,
       CustomTransformedPoint_C, CustomTransformedPath_C, CustomTransformedPicture_C, PlotFixedXFixedY_C,
@@ -992,23 +1006,40 @@ TEST_F(EveryRelationTest, EveryRelationComesBackFromAStoredToolPlayedAgain) {
   struct Recorded {
     GObj object;
     std::vector<GObj> givens;  // in the tool's order
+    bool played;
   };
   std::vector<Recorded> recorded;
   for (GObj g : original) {
-    if (GObj_Deref(g)->relation == Free_C || kNotByParents.count(GObj_Deref(g)->relation)) continue;
+    if (GObj_Deref(g)->relation == Free_C) continue;
+    const bool played = !kNotByParents.count(GObj_Deref(g)->relation);
     std::vector<GObj> selection = TestCells(GObj_Deref(g)->parents);
     selection.push_back(g);
+    // A tool that is only stored holds the object with everything it is built from.
+    if (!played) {
+      std::set<GObj> from = {g};
+      for (size_t i = original.size(); i-- > 0;)
+        if (from.count(original[i]))
+          for (GObj p : TestCells(GObj_Deref(original[i])->parents)) from.insert(p);
+      selection.clear();
+      for (GObj o : original)
+        if (from.count(o)) selection.push_back(o);
+    }
     SelectOnly(selection);
     Sketch* tool = nullptr;
     EXPECT_EQ(Script_MakeFromSelections(&tool), 0) << Constraint_Row(GObj_Deref(g)->relation).name;
     if (!tool) continue;
+    if (!played) {
+      ASSERT_EQ(Book_AddComponent(book, tool, kBookComponent_Script, nullptr), 0);
+      recorded.push_back({g, {}, false});
+      continue;
+    }
     // Played again on the same parents, selected in the same order, but for a coordinate
     // system that the tool finds by itself (the parent a tool may leave unmatched).
     std::vector<GObj> order(selection.begin(), selection.end() - 1);
     if (const int32_t unmatched = Constraint_Row(GObj_Deref(g)->relation).unmatchedParent; unmatched > 0)
       order.erase(std::remove(order.begin(), order.end(), GObj_GetParent(g, unmatched - 1)), order.end());
     ASSERT_EQ(Book_AddComponent(book, tool, kBookComponent_Script, nullptr), 0);
-    recorded.push_back({g, order});
+    recorded.push_back({g, order, true});
   }
   Port_SetToolNameHandler(previous);
   int32_t result = -1;
@@ -1019,6 +1050,42 @@ TEST_F(EveryRelationTest, EveryRelationComesBackFromAStoredToolPlayedAgain) {
   for (size_t k = 0; k < recorded.size(); ++k) {
     const GObj object = recorded[k].object;
     SCOPED_TRACE(Constraint_Row(GObj_Deref(object)->relation).name);
+    // The tool read back holds every object as it was stored, record by record.
+    const int32_t entry = static_cast<int32_t>(k);
+    Sketch *stored = nullptr, *read = nullptr;
+    ASSERT_EQ(ScriptTable_FetchEntryScript(book->scriptTable, entry, &stored), 0);
+    ASSERT_EQ(ScriptTable_FetchEntryScript(back->scriptTable, entry, &read), 0);
+    const auto records = Records(SaveTool(stored)), recordsRead = Records(SaveTool(read));
+    bool holdsIt = false;
+    const int32_t genus = GObj_Deref(object)->genus;
+    for (GObj g = read->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+      if (GObj_Deref(g)->relation == GObj_Deref(object)->relation) {
+        holdsIt = true;
+        // (A derivative's genus says how it is taken, which a tool decides when played.)
+        EXPECT_TRUE(GObj_Deref(g)->genus == genus || Genus_IsA(genus, GObj_Deref(g)->genus) ||
+                    GObj_Deref(g)->relation == Derivative_C)
+            << "genus " << genus << " read as " << GObj_Deref(g)->genus;
+      }
+    ScriptTable_ReleaseEntryScript(back->scriptTable, entry);
+    ScriptTable_ReleaseEntryScript(book->scriptTable, entry);
+    EXPECT_TRUE(holdsIt) << "the tool read back lacks the object";
+    EXPECT_GT(records.size(), 0u);
+    ASSERT_EQ(recordsRead.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+      // A tool read back makes its objects again from its givens, whose genus is what the
+      // tool matches, and they take their genus from them (the reflection of a given that may
+      // be any transformable object is such an object): above, the object is held to its own
+      // genus or a more general one.
+      std::vector<Triple> stored = records[i], read = recordsRead[i];
+      if (!stored.empty() && !read.empty() && stored[0].data.size() >= 10 && read[0].data.size() >= 10 &&
+          LE_Get16(stored[0].data.data()) != Constraint_Row(Free_C).universalId)
+        stored[0].data[8] = stored[0].data[9] = read[0].data[8] = read[0].data[9] = 0;
+      std::string expected, got;
+      for (const Triple& t : stored) expected += std::to_string(t.key) + ":" + Hex(t.data) + " ";
+      for (const Triple& t : read) got += std::to_string(t.key) + ":" + Hex(t.data) + " ";
+      EXPECT_EQ(got, expected) << "tool object " << i;
+    }
+    if (!recorded[k].played) continue;
     ASSERT_EQ(Doc_DuplicatePage(book, sketch, 0, nullptr), 0);
     Sketch* target = Book_Sketch(book, Book_NumSketches(book) - 1);
     const std::vector<GObj> copies = Objects(target);
