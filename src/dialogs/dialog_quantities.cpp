@@ -155,9 +155,15 @@ MemRef Dlg_GetMFSQuantity(int32_t request, const void* dialogData) {
       if (RoleObject(kRole_RatioMeasure)) return Role(kRole_RatioMeasure);
       if (Role_IsPrimaryMarked(kRole_Ratio2Segments))
         return RoleTemplate(u"</<%1><%2>>", {kRole_RatioSecondSegment, kRole_RatioFirstSegment});
-      if (Role_IsPrimaryMarked(kRole_Ratio3Points))
+      if (Role_IsPrimaryMarked(kRole_Ratio3Points)) {
+        // Points without a label take theirs as they are first named. The ratio reads
+        // P1P3 : P1P2; named first in the order they were chosen, P1, P2 and P3 are
+        // labelled in that order, as Show Labels would.
+        for (const int32_t role : {kRole_RatioThirdPoint, kRole_RatioSecondPoint, kRole_RatioFirstPoint})
+          if (const MemRef name = RoleAsMFS(RoleObject(role), kNullMemRef, -1)) MFS_DisposeSubexpression(name);
         return RoleTemplate(u"</<H<%1><%3>><H<%1><%2>>>",
                             {kRole_RatioThirdPoint, kRole_RatioSecondPoint, kRole_RatioFirstPoint});
+      }
       return kNullMemRef;
     case kDlgQuantity_FirstDistance: return Role(kRole_FirstDistance);
     case kDlgQuantity_SecondDistance: return Role(kRole_SecondDistance);

@@ -372,6 +372,35 @@ const Step kRatioMeasure{{"BA", "BC"}, kMeasure, QStringLiteral("Ratio"), {"rati
 const Step kMarkerABC{{}, {}, {}, {"marker"}, {200, 200}, {232, 168}};
 constexpr int32_t kRectangular = 1017;
 
+TEST_F(TransformMarksE2E, AMarkedThreePointRatioLabelsItsPointsInTheOrderTheyWereMarked) {
+  BuildScene();
+  Perform(kCentre);
+  Perform({{"R1", "R2", "R3"}, kTransform, QStringLiteral("Mark Ratio")});
+  SelectInOrder({"P"});
+  const auto label = [this](const char* point) {
+    ActiveSketch active(sketch);
+    char16_t text[64] = {};
+    Label_GetLabelString(named[point], 0, text, 64, 1);
+    return QString::fromUtf16(text).toStdString();
+  };
+  bool played = false;
+  WhenOpen<CTransformDlgBase>(
+      [&](CTransformDlgBase& dialog) {
+        constexpr int32_t kMarkedRatio = 1039;
+        const std::string r1 = label("R1"), r2 = label("R2"), r3 = label("R3");
+        EXPECT_EQ(Shows(dialog, kMarkedRatio), "(" + r1 + r3 + "/" + r1 + r2 + ")");
+        // The points take their labels as the dialog first names them: in the order they
+        // were chosen, as with Show Labels, not in the order the ratio reads.
+        ASSERT_EQ(r1.size(), 1u);
+        EXPECT_EQ(r2, std::string(1, static_cast<char>(r1[0] + 1)));
+        EXPECT_EQ(r3, std::string(1, static_cast<char>(r1[0] + 2)));
+        QTest::mouseClick(dialog.controlById(kWinID_Cancel), Qt::LeftButton);
+      },
+      &played);
+  ChooseMenuItem(QStringLiteral("Transform"), QStringLiteral("Dilate"));
+  ASSERT_TRUE(played);
+}
+
 // P is (350, 400), 50 pixels right of the centre O. The angle is a quarter turn
 // counter-clockwise, so a rotation takes P to 50 pixels above O; the vector is (100, -50);
 // the ratios are 2 (BA : BC) and 4 (R1R3 : R1R2).
