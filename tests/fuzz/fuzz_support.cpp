@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "books/font_io.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/porv_init.h"
 
@@ -72,4 +73,13 @@ bool Fuzz_ConvertToInternal(int32_t (*archive)(ArchiveRequest*, GObj), const Arc
   const int32_t converted = archive(&convert, kNullMemRef);
   Fuzz_CheckArchiveResult(converted);
   return !File_ErrorIsFatal(converted);
+}
+
+Fuzz_FontTablesForWriting::Fuzz_FontTablesForWriting(GObj object) {
+  SaveTableEntry entries[2] = {{}, {object, -1}};
+  ready_ = Font_InitializeFontIOForWriting(entries, 1) == 0;
+}
+
+Fuzz_FontTablesForWriting::~Fuzz_FontTablesForWriting() {
+  if (ready_) Font_TerminateFontIOForWriting();
 }

@@ -33,3 +33,18 @@ ArchiveSpec Fuzz_ImageSide(int32_t form, std::vector<uint8_t>* bytes, const Arch
 // converted into it; false when a fatal result stops. Results outside 0..101 trap.
 bool Fuzz_ConvertToInternal(int32_t (*archive)(ArchiveRequest*, GObj), const ArchiveSpec& source,
                             std::vector<uint8_t>* image, const ArchiveVersionInfo& version);
+
+// The font and style tables a save builds before it writes an object, for the one object
+// written again here: its text names its fonts by their numbers in those tables. Without
+// them (the tables failed for memory) the object is not written.
+class Fuzz_FontTablesForWriting {
+ public:
+  explicit Fuzz_FontTablesForWriting(GObj object);
+  ~Fuzz_FontTablesForWriting();
+  Fuzz_FontTablesForWriting(const Fuzz_FontTablesForWriting&) = delete;
+  Fuzz_FontTablesForWriting& operator=(const Fuzz_FontTablesForWriting&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  bool ready_ = false;
+};

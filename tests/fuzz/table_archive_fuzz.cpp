@@ -57,7 +57,10 @@ void Use(TableArchiveData* record, bool make, const ArchiveVersionInfo& form) {
   live.data.intrinsicType = kIntrinsic_GObj;
   live.info.reference = made;
   std::vector<uint8_t> again;
-  Convert(live, &again, form);
+  {
+    const Fuzz_FontTablesForWriting tables(made);
+    if (tables.ready()) Convert(live, &again, form);
+  }
   GObj_dispose(made, 1, 1);
 }
 

@@ -93,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       live.data.intrinsicType = kIntrinsic_GObj;
       live.info.reference = made;
       std::vector<uint8_t> again;
-      Convert(live, &again, ArchiveVersionInfo{1, encoding, version >= 3 ? version : 9, 5});
+      {
+        const Fuzz_FontTablesForWriting tables(made);
+        if (tables.ready()) Convert(live, &again, ArchiveVersionInfo{1, encoding, version >= 3 ? version : 9, 5});
+      }
       GObj_dispose(made, 1, 1);
     }
   }
