@@ -180,11 +180,12 @@ bool Dialog_ExchangeControl(QWidget* window, int32_t id, DlgControl* entry, bool
   if (id == 0 || !window || !entry) return true;
   QWidget* control = Win_ControlById(window, id);
   if (!control) return true;
-  // The controls of the entry: every button of a radio group, else the one.
+  // The controls of the entry: every button of a radio group, else the one. A text whose id
+  // follows the group's first control is no button of it and keeps its own state.
   std::vector<QWidget*> controls{control};
   if (entry->type == kDlgControl_RadioGroup)
     for (int32_t i = 1; i <= entry->maximum; ++i)
-      if (QWidget* button = Win_ControlById(window, id + i)) controls.push_back(button);
+      if (auto* button = qobject_cast<QAbstractButton*>(Win_ControlById(window, id + i))) controls.push_back(button);
   if (!toControl && std::none_of(controls.begin(), controls.end(),
                                  [window](const QWidget* w) { return w->isEnabledTo(window); }))
     return true;

@@ -21,8 +21,8 @@ namespace {
 constexpr auto kStatic = Win_ControlKind::Static;
 constexpr auto kEdit = Win_ControlKind::Edit;
 
-// The page's first part (roots, direction, speed) fits the sheet; the "Change Value" group
-// lies below it and makes the sheet grow while it shows.
+// The page's first part (roots, direction, speed) fits the sheet; "Once Only", a point's
+// sentence and the "Change Value" group lie below it and make the sheet grow while they show.
 constexpr std::array kAnimateControls = {
     Win_TemplateControl{kAnimID_RootsGroup, Win_ControlKind::GroupBox, u"", 7, 2, 212, 44},
     Win_TemplateControl{kAnimID_Roots, Win_ControlKind::ListBox, u"", 12, 9, 202, 34},
@@ -33,10 +33,13 @@ constexpr std::array kAnimateControls = {
     Win_TemplateControl{kAnimID_Speed, Win_ControlKind::PushButton, u"Invalid", 64, 76, 70, 14},
     Win_TemplateControl{kAnimID_SpeedEdit, kEdit, u"", 138, 77, 40, 12},
     Win_TemplateControl{kAnimID_Once, Win_ControlKind::CheckBox, u"Once Only", 7, 102, 100, 10},
-    Win_TemplateControl{kAnimID_FreePoint, kStatic, u"This independent point animates freely in the plane.", 7, 116,
+    // A point's sentence shows only where "Once Only" does not, and takes its place; a root
+    // that animates its parents has no speed either, and its sentence takes the speed group's
+    // place rather than standing under an empty page.
+    Win_TemplateControl{kAnimID_FreePoint, kStatic, u"This independent point animates freely in the plane.", 7, 102,
                         212, 18},
-    Win_TemplateControl{kAnimID_UnitPoint, kStatic, u"This unit point animates along its axis.", 7, 116, 212, 18},
-    Win_TemplateControl{kAnimID_ByParents, kStatic, u"This dependent point animates its parents.", 7, 116, 212, 18},
+    Win_TemplateControl{kAnimID_UnitPoint, kStatic, u"This unit point animates along its axis.", 7, 102, 212, 18},
+    Win_TemplateControl{kAnimID_ByParents, kStatic, u"This dependent point animates its parents.", 7, 52, 212, 18},
     Win_TemplateControl{kAnimID_ChangeValueGroup, Win_ControlKind::GroupBox, u"Change Value", 7, 136, 212, 74},
     Win_TemplateControl{kAnimID_Continuously, Win_ControlKind::RadioButton, u"Continuously", 11, 148, 80, 10,
                         kWinStyle_Group},
@@ -162,7 +165,14 @@ PropAnimationPage::~PropAnimationPage() {
 int32_t PropAnimationPage::GetExtentControl() const {
   const DlgControl* c = Entries();
   const auto flags = c ? static_cast<uint32_t>(c[kAnimX_Regimes].value.index) : 0u;
-  return (flags & kRegime_Domain) ? kAnimID_ChangeValueGroup : kAnimID_SpeedGroup;
+  // The lowest control the root shows: the page grows to it, so that nothing it shows lies
+  // under the sheet's buttons.
+  if (flags & kRegime_Domain) return kAnimID_ChangeValueGroup;
+  if (flags & kRegime_FreePoint) return kAnimID_FreePoint;
+  if (flags & kRegime_UnitPoint) return kAnimID_UnitPoint;
+  if (flags & kRegime_ByParents) return kAnimID_ByParents;
+  if (flags & kRegime_OnceShown) return kAnimID_Once;
+  return kAnimID_SpeedGroup;
 }
 
 bool PropAnimationPage::ExchangeControls(DataExchange& dx) {

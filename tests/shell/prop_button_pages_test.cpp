@@ -488,8 +488,9 @@ class PropAnimationPageTest : public PropButtonPagesTest {
   static WebCell Flags(GObj button, int32_t root) {
     return Web_GetThreadCells(GObj_Deref(button)->data)[root * kRootOptionCells + kRootCell_Flags];
   }
-  static bool GroupFits(const CPropDlg& sheet) {
-    const QWidget* group = Control<QWidget>(sheet, kAnimID_ChangeValueGroup);
+  // Whether the control lies whole inside the page area, clear of the sheet's buttons.
+  static bool Fits(const CPropDlg& sheet, int32_t id) {
+    const QWidget* group = Control<QWidget>(sheet, id);
     const QWidget* tabs = sheet.TabControl();
     return QRect(tabs->mapTo(&sheet, QPoint(0, 0)), tabs->size())
         .contains(QRect(group->mapTo(&sheet, QPoint(0, 0)), group->size()));
@@ -523,12 +524,16 @@ TEST_F(PropAnimationPageTest, EachRootShowsItsSentenceAndAValueGrowsTheSheetForI
       ChooseRoot(sheet, c.row);
       for (const int32_t id : {kAnimID_FreePoint, kAnimID_UnitPoint, kAnimID_ByParents})
         EXPECT_EQ(Shown(sheet, id), id == c.sentence) << "row " << c.row << " sentence " << id;
+      if (c.sentence != 0) {
+        EXPECT_TRUE(Fits(sheet, c.sentence)) << "the sentence shows on the page, row " << c.row;
+        EXPECT_TRUE(Control<QWidget>(sheet, c.sentence)->isEnabled()) << "not greyed, row " << c.row;
+      }
       EXPECT_EQ(Shown(sheet, kAnimID_ChangeValueGroup), c.changeValue) << c.row;
       EXPECT_EQ(Shown(sheet, kAnimID_Domain), c.changeValue) << c.row;
       EXPECT_EQ(sheet.height() > small.height(), c.changeValue) << "the sheet grows for the group, row " << c.row;
       EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << "row " << c.row;
       if (c.changeValue) {
-        EXPECT_TRUE(GroupFits(sheet));
+        EXPECT_TRUE(Fits(sheet, kAnimID_ChangeValueGroup));
         Snapshot(sheet, QStringLiteral("-animate"));
       }
     }
@@ -556,8 +561,8 @@ TEST_F(PropAnimationPageTest, ChangesThroughTheWidgetsReachTheCoreAndLeavingTheF
     auto* list = Control<QListWidget>(sheet, kAnimID_Roots);
     const QString firstSentence = list->item(0)->text();
     // The sheet grows once it shows.
-    for (int i = 0; i < 50 && !GroupFits(sheet); ++i) QTest::qWait(10);
-    EXPECT_TRUE(GroupFits(sheet)) << "opened on a value, the sheet grows for its group";
+    for (int i = 0; i < 50 && !Fits(sheet, kAnimID_ChangeValueGroup); ++i) QTest::qWait(10);
+    EXPECT_TRUE(Fits(sheet, kAnimID_ChangeValueGroup)) << "opened on a value, the sheet grows for its group";
 
     // The value: discretely, by a typed step, over a typed domain.
     EXPECT_TRUE(Shown(sheet, kAnimID_UnitsPer));
