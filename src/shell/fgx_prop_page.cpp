@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "dialogs/dialog_debug_log.h"
@@ -135,7 +136,13 @@ QRect FGXPropPage::ExtentRect() const {
   QRect shown = extent->geometry();
   for (const QGroupBox* box : findChildren<QGroupBox*>())
     if (box->parentWidget() == extent->parentWidget() && box->geometry().contains(shown)) shown |= box->geometry();
-  return QRect(extent->parentWidget()->mapTo(this, shown.topLeft()), shown.size());
+  shown = QRect(extent->parentWidget()->mapTo(this, shown.topLeft()), shown.size());
+  // A page may show controls under its extent control (a marker's strokes under its style
+  // group): the sheet reaches down to the lowest of them, so that none lies under its buttons.
+  for (const QWidget* control : Controls())
+    if (control->isVisibleTo(this) && control->parentWidget())
+      shown.setBottom(std::max(shown.bottom(), control->parentWidget()->mapTo(this, control->geometry().bottomLeft()).y()));
+  return shown;
 }
 
 int FGXPropPage::NeededHeight(int frameWidth) const {

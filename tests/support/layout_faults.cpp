@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,6 +166,23 @@ std::vector<std::string> Test_LayoutFaults(const QWidget* window) {
     if (widget->parentWidget() && IsControl(widget->parentWidget())) continue;
     if (const std::string cut = CutText(widget); !cut.empty()) faults.push_back(Name(widget) + ": " + cut);
     if (IsControl(widget)) controls.push_back(widget);
+  }
+  // A control shows whole only inside every window around it, up to a scrolled view, whose
+  // content is meant to run past its edges.
+  for (const QWidget* control : controls) {
+    QRect at = control->geometry();
+    for (const QWidget* around = control->parentWidget(); around && around != window->parentWidget();
+         around = around->parentWidget()) {
+      if (const auto* area = qobject_cast<const QAbstractScrollArea*>(around->parentWidget());
+          area && area->viewport() == around)
+        break;
+      if (!around->rect().contains(at)) {
+        faults.push_back(Name(control) + " lies partly outside " + around->metaObject()->className());
+        break;
+      }
+      at.translate(around->pos());
+      if (around == window) break;
+    }
   }
   for (size_t i = 0; i < controls.size(); ++i)
     for (size_t j = i + 1; j < controls.size(); ++j)
