@@ -2,8 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCursor>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,7 +20,6 @@
 #include "port/os_cursors.h"
 #include "port/port_seams.h"
 #include "port/tool_menu.h"
-#include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_balloons.h"
 #include "porvane/os/os_books.h"
 #include "porvane/os/os_delay.h"
@@ -152,7 +149,10 @@ CDocOptListBox::~CDocOptListBox() {
 void CDocOptListBox::Attach(QListWidget* box) {
   if (!box || m_box) return;
   m_box = box;
-  m_drag.Attach(box);
+  m_drag.Attach(box, [this](int from, int to) {
+    m_owner->MoveItem(from, to);
+    m_owner->update();
+  });
   m_box->setSelectionMode(QAbstractItemView::SingleSelection);
   m_box->setDragEnabled(false);
   m_box->installEventFilter(this);
@@ -169,42 +169,11 @@ int CDocOptListBox::ItemFromPoint(QPoint global, bool pastEnd, bool scroll) {
   return DragList_ItemFromPoint(m_box, global, pastEnd, scroll);
 }
 
-QRect CDocOptListBox::InsertBand(int index) const { return DragList_InsertionBand(m_box, index); }
-
-void CDocOptListBox::DrawInsert(int index) {
-  if (index == m_drag.Mark()) return;
-  if (m_box && index > m_box->count()) {
-    Porvane_Assert(0, 1, "CDocOptListBox is confused.");
-    index = m_box->count();
-  }
-  m_drag.ShowMark(index);
-}
-
 void CDocOptListBox::BeginDrag(int source) { m_drag.Begin(source); }
-
-void CDocOptListBox::Dragging(QPoint global) { m_drag.MoveTo(global); }
-
-void CDocOptListBox::CancelDrag() { m_drag.Cancel(); }
-
-void CDocOptListBox::Dropped(int source, QPoint global) {
-  int to = 0;
-  if (!m_drag.Drop(source, global, &to)) return;
-  m_owner->MoveItem(source, to);
-  m_owner->update();
-}
-
-void CDocOptListBox::UpdateCursor(QPoint global) { m_drag.UpdateCursor(global); }
 
 bool CDocOptListBox::eventFilter(QObject* watched, QEvent* event) {
   if (!m_box) return false;
-  if (watched == m_box.data()) {
-    // Escape ends a drag, not the dialog.
-    if (event->type() == QEvent::KeyPress && m_drag.IsDragging() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      CancelDrag();
-      return true;
-    }
-    return false;
-  }
+  if (m_drag.Filter(watched, event)) return true;
   if (watched != m_box->viewport()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -226,22 +195,6 @@ bool CDocOptListBox::eventFilter(QObject* watched, QEvent* event) {
       if (index < 0) return true;
       if (m_box->currentRow() != index) m_box->setCurrentRow(index);
       Win_SendCommand(m_box, Win_ControlId(m_box), kWinLBN_DblClk);
-      return true;
-    }
-    case QEvent::MouseMove: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (m_drag.IsDragging()) {
-        Dragging(mouse->globalPosition().toPoint());
-        return true;
-      }
-      UpdateCursor(mouse->globalPosition().toPoint());
-      return false;
-    }
-    case QEvent::MouseButtonRelease: {
-      if (!m_drag.IsDragging()) return false;
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      Dropped(m_drag.Source(), mouse->globalPosition().toPoint());
-      UpdateCursor(mouse->globalPosition().toPoint());
       return true;
     }
     default:

@@ -36,18 +36,11 @@ class CDocOptListBox : public QObject {
   bool IsDragging() const { return m_drag.IsDragging(); }
 
   void BeginDrag(int source);
-  void Dragging(QPoint global);
-  void CancelDrag();
-  void Dropped(int source, QPoint global);
-  void DrawInsert(int index);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QRect InsertBand(int index) const;
-  void UpdateCursor(QPoint global);
-
   CDocOptions* m_owner;
   QPointer<QListWidget> m_box;
   DragListReorder m_drag;

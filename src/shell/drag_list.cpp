@@ -1,5 +1,8 @@
 #include "shell/drag_list.h"
 
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -109,4 +112,46 @@ void DragListReorder::UpdateCursor(QPoint global) {
   QCursor entry(Qt::OpenHandCursor);
   Win_CursorForResource(kEntryCursorPicture, &entry);
   viewport->setCursor(over ? entry : QCursor(Qt::ArrowCursor));
+}
+
+bool DragListReorder::Filter(QObject* watched, QEvent* event) {
+  if (!m_box) return false;
+  if (watched == m_box.data()) {
+    // Escape ends a drag, not the dialog.
+    if (event->type() != QEvent::KeyPress || !m_dragging || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+      return false;
+    Cancel();
+    SetCursor(QCursor::pos());
+    return true;
+  }
+  if (watched != m_box->viewport()) return false;
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (m_dragging) {
+        MoveTo(global);
+        return true;
+      }
+      SetCursor(global);
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (!m_dragging) return false;
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      const int source = m_source;
+      int to = 0;
+      if (Drop(source, global, &to) && m_moved) m_moved(source, to);
+      SetCursor(global);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void DragListReorder::SetCursor(QPoint global) {
+  if (m_cursor)
+    m_cursor(global);
+  else
+    UpdateCursor(global);
 }

@@ -3,10 +3,15 @@
 // what lies under it.
 #pragma once
 
+#include <QEvent>
 #include <QListWidget>
+#include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+
+#include <functional>
+#include <utility>
 
 // The row under the global point, or the count for the place after the last row when that
 // is allowed, else -1; auto-scrolling scrolls one row when the point is above or below.
@@ -19,15 +24,26 @@ void DragList_ShowInsertionBand(QListWidget* box, QPointer<QWidget>& band, int i
 
 // The drag that moves a row of a list to another place, as the program's reorderable lists
 // have it: the row picked up, the insertion mark that follows the mouse (the place after the
-// last row included) and the cursors. Its owner takes the list's mouse and forwards to it.
+// last row included) and the cursors. Its owner filters the list's events, picks a row up
+// on a press and hands the rest to Filter.
 class DragListReorder {
  public:
+  // A drop that moves the row from one place to another.
+  using MovedProc = std::function<void(int from, int to)>;
+  // The cursor at the global point, when not only the drag decides it.
+  using CursorProc = std::function<void(QPoint global)>;
+
   DragListReorder() = default;
   ~DragListReorder() { delete m_band.data(); }
   DragListReorder(const DragListReorder&) = delete;
   DragListReorder& operator=(const DragListReorder&) = delete;
 
-  void Attach(QListWidget* box) { m_box = box; }
+  // The owner's part: what a drop does, and the cursor (none: UpdateCursor's).
+  void Attach(QListWidget* box, MovedProc moved, CursorProc cursor = {}) {
+    m_box = box;
+    m_moved = std::move(moved);
+    m_cursor = std::move(cursor);
+  }
   bool IsDragging() const { return m_dragging; }
   int Source() const { return m_source; }
   int Mark() const { return m_mark; }
@@ -47,9 +63,17 @@ class DragListReorder {
   // The cursor at the point: while dragging whether a drop is taken there; otherwise the
   // hand over a row that can be picked up, the arrow elsewhere.
   void UpdateCursor(QPoint global);
+  // What the drag takes of the events the owner filters on the list and its viewport: Escape
+  // on the list ends a drag; over the viewport a move carries the mark (without a drag it
+  // only sets the cursor) and a release drops. True when the event is the drag's.
+  bool Filter(QObject* watched, QEvent* event);
 
  private:
+  void SetCursor(QPoint global);
+
   QPointer<QListWidget> m_box;
+  MovedProc m_moved;
+  CursorProc m_cursor;
   QPointer<QWidget> m_band;
   bool m_dragging = false;
   int m_source = -1;

@@ -1,7 +1,5 @@
 #include "shell/user_string_list_box.h"
 
-#include <QCursor>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -63,7 +61,7 @@ FGXUserStringListBox::~FGXUserStringListBox() {
 void FGXUserStringListBox::Attach(QListWidget* box) {
   if (m_box || !box) return;
   m_box = box;
-  m_drag.Attach(box);
+  m_drag.Attach(box, [this](int from, int to) { MoveEntry(from, to); }, [this](QPoint global) { UpdateCursor(global); });
   box->setSelectionMode(QAbstractItemView::SingleSelection);
   box->setDragEnabled(false);
   box->viewport()->setMouseTracking(true);
@@ -176,28 +174,9 @@ int FGXUserStringListBox::ItemFromPoint(QPoint global, bool allowBelowLast, bool
 
 QRect FGXUserStringListBox::InsertionBand(int index) const { return DragList_InsertionBand(m_box, index); }
 
-void FGXUserStringListBox::DrawInsertionMark(int index) {
-  if (index == m_drag.Mark()) return;
-  if (m_box && index > m_box->count()) {
-    Porvane_Assert(0, 1, "FGXUserStringListBox is confused.");
-    index = -1;
-  }
-  m_drag.ShowMark(index);
-}
-
 void FGXUserStringListBox::BeginDrag(int source) {
   if (!m_list->canReorder) return;
   m_drag.Begin(source);
-}
-
-void FGXUserStringListBox::DragTo(QPoint global) { m_drag.MoveTo(global); }
-
-void FGXUserStringListBox::CancelDrag() { m_drag.Cancel(); }
-
-void FGXUserStringListBox::Dropped(QPoint global) {
-  const int source = m_drag.Source();
-  int to = 0;
-  if (m_drag.Drop(source, global, &to)) MoveEntry(source, to);
 }
 
 void FGXUserStringListBox::UpdateCursor(QPoint global) {
@@ -210,15 +189,7 @@ void FGXUserStringListBox::UpdateCursor(QPoint global) {
 
 bool FGXUserStringListBox::eventFilter(QObject* watched, QEvent* event) {
   if (!m_box) return false;
-  if (watched == m_box.data()) {
-    // Escape ends a drag, not the dialog.
-    if (event->type() == QEvent::KeyPress && m_drag.IsDragging() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      CancelDrag();
-      UpdateCursor(QCursor::pos());
-      return true;
-    }
-    return false;
-  }
+  if (m_drag.Filter(watched, event)) return true;
   if (watched != m_box->viewport()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -233,22 +204,6 @@ bool FGXUserStringListBox::eventFilter(QObject* watched, QEvent* event) {
         SelectionChanged();
       }
       BeginDrag(index);
-      return true;
-    }
-    case QEvent::MouseMove: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (m_drag.IsDragging()) {
-        DragTo(mouse->globalPosition().toPoint());
-        return true;
-      }
-      UpdateCursor(mouse->globalPosition().toPoint());
-      return false;
-    }
-    case QEvent::MouseButtonRelease: {
-      if (!m_drag.IsDragging()) return false;
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      Dropped(mouse->globalPosition().toPoint());
-      UpdateCursor(mouse->globalPosition().toPoint());
       return true;
     }
     case QEvent::MouseButtonDblClick:

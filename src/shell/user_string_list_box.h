@@ -58,10 +58,6 @@ class FGXUserStringListBox : public QObject {
   void SetSelection(int index);
   int Selected() const;
   void BeginDrag(int source);
-  void DragTo(QPoint global);
-  void Dropped(QPoint global);
-  void CancelDrag();
-  void DrawInsertionMark(int index);
   void UpdateCursor(QPoint global);
 
   UserStringList* m_list;

@@ -204,6 +204,29 @@ TEST_F(DocOptionsDialogTest, RenamingAndDraggingAPageThenOKChangeTheBookAndCance
   EXPECT_TRUE(Book_IsModified(book));
 }
 
+TEST_F(DocOptionsDialogTest, EscapeDuringADragEndsTheDragNotTheDialog) {
+  const std::vector<Sketch*> before = Pages();
+  WhenUp([](QDialog* dialog) {
+    QListWidget* box = ListOf(dialog);
+    auto* options = dynamic_cast<CDocOptions*>(dialog);
+    ASSERT_NE(options, nullptr);
+    QWidget* viewport = box->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, Center(box, 0));
+    QTest::mouseMove(viewport, Center(box, 2));
+    ASSERT_TRUE(options->List().IsDragging());
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible()) << "Escape is the drag's";
+    EXPECT_FALSE(options->List().IsDragging());
+    EXPECT_NE(viewport->cursor().shape(), Qt::SizeVerCursor) << "the cursor no longer says a drop is taken";
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Center(box, 2));
+    EXPECT_EQ(box->item(0)->text(), QStringLiteral("1")) << "the release after Escape moves nothing";
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible()) << "without a drag Escape cancels the dialog";
+  });
+  UIC_DocumentOptions_actionProc(1);
+  EXPECT_EQ(Pages(), before);
+}
+
 TEST_F(DocOptionsDialogTest, RemoveAndTabsNeedTwoPagesAndAPlainLetterInTheListPressesNothing) {
   WhenUp([](QDialog* dialog) {
     QListWidget* box = ListOf(dialog);
