@@ -26,6 +26,7 @@
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
+#include "shell/child_frame.h"
 #include "shell/doc_options_dialog.h"
 #include "shell/fgx_toolbar.h"
 #include "shell/main_frame.h"
@@ -584,6 +585,11 @@ TEST_F(EverydayCommandsTest, WithTwoDocumentsEachCommandReachesTheFrontOne) {
   ASSERT_EQ(Document(), second);
   Type(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(objects(second), 3u) << "the link button is taken away";
+  // Documents open maximised again in the next session, which reads the window state this
+  // one leaves in the profile.
+  Act([&] { second->Frames().front()->showMaximized(); });
+  RunFor(50);
+  EXPECT_EQ(app.m_bMaximizeDocuments, 1);
 }
 
 }  // namespace
