@@ -133,15 +133,24 @@ QRect FGXPropPage::ExtentRect() const {
   const QWidget* extent = GetExtentControl() ? ExtentWidget() : nullptr;
   if (!extent) return {};
   // A control inside a group box shows whole with the box's frame around it.
-  QRect shown = extent->geometry();
-  for (const QGroupBox* box : findChildren<QGroupBox*>())
-    if (box->parentWidget() == extent->parentWidget() && box->geometry().contains(shown)) shown |= box->geometry();
-  shown = QRect(extent->parentWidget()->mapTo(this, shown.topLeft()), shown.size());
+  // A hidden extent control (a value page's parameter group under a length) needs no room.
+  QRect shown;
+  if (extent->isVisibleTo(this)) {
+    shown = extent->geometry();
+    for (const QGroupBox* box : findChildren<QGroupBox*>())
+      if (box->parentWidget() == extent->parentWidget() && box->geometry().contains(shown)) shown |= box->geometry();
+    shown = QRect(extent->parentWidget()->mapTo(this, shown.topLeft()), shown.size());
+  }
   // A page may show controls under its extent control (a marker's strokes under its style
   // group): the sheet reaches down to the lowest of them, so that none lies under its buttons.
   for (const QWidget* control : Controls())
-    if (control->isVisibleTo(this) && control->parentWidget())
-      shown.setBottom(std::max(shown.bottom(), control->parentWidget()->mapTo(this, control->geometry().bottomLeft()).y()));
+    if (control->isVisibleTo(this) && control->parentWidget()) {
+      const QRect at(control->parentWidget()->mapTo(this, control->pos()), control->size());
+      if (shown.isNull())
+        shown = at;
+      else
+        shown.setBottom(std::max(shown.bottom(), at.bottom()));
+    }
   return shown;
 }
 

@@ -291,22 +291,26 @@ TEST_F(PropDlgTest, ADescriptionLinkSwitchesTheSheetAndALinkWithoutAnObjectDoesN
 
 // The sheet fits the page on view: the Label page's three controls do not sit over an empty
 // page as tall as the Object page's, and the Object page gets its height back.
+// A point's sheet, and a length's, whose Value page hides the parameter group under its
+// other controls.
 TEST_F(PropDlgTest, TheSheetFitsEachPageItShows) {
-  Open(a, kPropertySheet_Object, [&](CPropDlg& sheet) {
-    QCoreApplication::processEvents();
-    const int objectHeight = sheet.height();
-    for (int i = 0; i < sheet.GetPageCount(); ++i) {
-      ASSERT_TRUE(sheet.SetActivePage(i));
+  for (const GObj target : {a, length}) {
+    Open(target, kPropertySheet_Object, [&](CPropDlg& sheet) {
       QCoreApplication::processEvents();
-      const std::string title = sheet.GetPage(i)->Title().toStdString();
-      EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << title;
-      EXPECT_THAT(Test_EmptyBands(sheet.GetPage(i)), ::testing::IsEmpty()) << title;
-      if (sheet.GetPage(i)->PageKind() == kPropertySheet_Label) EXPECT_LT(sheet.height(), objectHeight);
-    }
-    ASSERT_TRUE(sheet.SetActivePage(0));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(sheet.height(), objectHeight);
-  });
+      const int objectHeight = sheet.height();
+      for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        ASSERT_TRUE(sheet.SetActivePage(i));
+        QCoreApplication::processEvents();
+        const std::string title = sheet.windowTitle().toStdString() + ", " + sheet.GetPage(i)->Title().toStdString();
+        EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << title;
+        EXPECT_THAT(Test_EmptyBands(sheet.GetPage(i)), ::testing::IsEmpty()) << title;
+        if (sheet.GetPage(i)->PageKind() == kPropertySheet_Label) EXPECT_LT(sheet.height(), objectHeight);
+      }
+      ASSERT_TRUE(sheet.SetActivePage(0));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(sheet.height(), objectHeight);
+    });
+  }
 }
 
 TEST_F(PropDlgTest, SymbolNamesInTheLabelExpandAsTypedAndReachTheCore) {
