@@ -307,6 +307,13 @@ void CFGXDialog::EnableBackClicks(bool enable) {
   m_backClickEnabled = enable;
 }
 
+void BackClickHost::FollowActivation(const QEvent* event) {
+  if (event->type() == QEvent::WindowActivate)
+    OnActivate(true, nullptr);
+  else if (event->type() == QEvent::WindowDeactivate)
+    OnActivate(false, QApplication::activeWindow());
+}
+
 void CFGXDialog::OnActivate(bool active, QWidget* other) {
   if (active) m_dismissing = false;
   OnBackClickActivate(active, other);

@@ -68,6 +68,9 @@ class BackClickHost {
   // One mouse event outside the window, over the widget at the global point: true when it
   // was handled; otherwise the filter refuses it.
   virtual bool OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) = 0;
+  // Activation and deactivation of the window (other: the window that takes over, when
+  // known); the host's own part, then OnBackClickActivate.
+  virtual void OnActivate(bool active, QWidget* other) = 0;
   // The back-click registration ends (OK, Cancel): the main frame forgets the window.
   void ReleaseBackClicks();
 
@@ -89,6 +92,8 @@ class BackClickHost {
   void RegisterBackClicks();
   // The hook follows the window's activation, while it runs its own loop.
   void OnBackClickActivate(bool active, QWidget* other);
+  // The window's activation and deactivation events go to OnActivate; others are let be.
+  void FollowActivation(const QEvent* event);
   // What every mouse event outside the window goes through: refused (a beep on a press)
   // unless it is over the view while the core tracks, the hover tracked on a move. True,
   // with the sketch point, for a press over the view: the host handles the click.

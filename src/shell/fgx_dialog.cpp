@@ -3,7 +3,6 @@
 // outside an exchange.
 #include "shell/fgx_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -325,21 +324,11 @@ void CFGXDialog::mousePressEvent(QMouseEvent* event) {
 }
 
 bool CFGXDialog::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::WindowActivate:
-      OnActivate(true, nullptr);
-      break;
-    case QEvent::WindowDeactivate:
-      OnActivate(false, QApplication::activeWindow());
-      break;
-    case QEvent::DynamicPropertyChange:
-      // The dialog openers of the platform layer hand the help topic over as a property.
-      if (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kWinHelpTopicProperty)
-        SetHelpTopic(property(kWinHelpTopicProperty).toInt());
-      break;
-    default:
-      break;
-  }
+  FollowActivation(event);
+  // The dialog openers of the platform layer hand the help topic over as a property.
+  if (event->type() == QEvent::DynamicPropertyChange &&
+      static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kWinHelpTopicProperty)
+    SetHelpTopic(property(kWinHelpTopicProperty).toInt());
   return CAnimationFriendlyDialog::event(event);
 }
 

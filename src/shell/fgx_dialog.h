@@ -95,7 +95,7 @@ class CFGXDialog : public CAnimationFriendlyDialog, public BackClickHost {
   // Back-clicks (back_click.cpp).
   void EnableBackClicks(bool enable);
   // Activation and deactivation of the dialog's window.
-  void OnActivate(bool active, QWidget* other);
+  void OnActivate(bool active, QWidget* other) override;
   // One mouse event outside the dialog, over the widget at the global point: a click over
   // the current sketch's view goes to the core; disabled back-clicks are eaten silently.
   bool OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) override;

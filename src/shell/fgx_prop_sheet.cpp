@@ -361,13 +361,8 @@ void CFGXPropSheet::done(int result) {
 }
 
 bool CFGXPropSheet::event(QEvent* event) {
+  FollowActivation(event);
   switch (event->type()) {
-    case QEvent::WindowActivate:
-      OnActivate(true, nullptr);
-      break;
-    case QEvent::WindowDeactivate:
-      OnActivate(false, QApplication::activeWindow());
-      break;
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         if (FGXPropPage* page = GetActivePage()) {

@@ -69,7 +69,7 @@ class CFGXPropSheet : public QDialog, public BackClickHost {
 
   // Back-clicks: activation and deactivation of the sheet's window; a click over any view of
   // the current sketch takes the pages down around the core's procedure.
-  void OnActivate(bool active, QWidget* other);
+  void OnActivate(bool active, QWidget* other) override;
   bool OnMouseHook(QEvent::Type type, QWidget* under, const QPoint& global) override;
 
   void* Sheet() const { return m_sheet; }
