@@ -23,6 +23,8 @@
 #include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/picture_kind.h"
 #include "gobjdefs/point_kind.h"
+#include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_kind.h"
 #include "gobjdefs/text_methods.h"
 #include "gobjdefs/text_styles.h"
 #include "gobjutil/picture_blob.h"
@@ -922,11 +924,20 @@ int32_t ReadOneGObj(StreamID stream, uint32_t saveIndex, const ArchiveVersionInf
     GObjRecord* rec = GObj_Deref(gobj);
     const GObjKindRecord& row = GObjKind_Row(rec->kind);
     const bool hadText = styled || labelRead;
-    if (hadText && row.textType < 6 && gSketch->newGObjSource != kGObjSource_LoadingScript &&
-        gSketch->newGObjSource != kGObjSource_RecordingTool && !IsCompositeTextRelation(rec->relation)) {
+    const bool inTool =
+        gSketch->newGObjSource == kGObjSource_LoadingScript || gSketch->newGObjSource == kGObjSource_RecordingTool;
+    if (hadText && row.textType < 6 && !inTool && !IsCompositeTextRelation(rec->relation)) {
       GObj_UpdateTextDimensions(gobj, 0);
       if (row.textType == kTextType_Label || row.textType == kTextType_Axis) Label_Constrain(gobj);
     }
+    // The style read is the one a caption's text is drawn in; the caption's own style is what
+    // all of its parts share under it, so that a caption whose parts differ in size comes
+    // back with no one size, as it was saved. A tool's caption keeps the drawn style: the
+    // objects it makes take their text style from it.
+    const bool intoPage =
+        gSketch->newGObjSource == kGObjSource_LoadingSketch || gSketch->newGObjSource == kGObjSource_Pasting;
+    if (styled && intoPage && GObj_Deref(gobj)->kind == TextKind && MetaText_Data(gobj))
+      GObj_Deref(gobj)->textStyle = CaptionTextType_CommonStyle(gobj);
     rec = GObj_Deref(gobj);
     if (rec->label.shown && !(row.labelAllowed && row.labelAllowed(gobj))) {
       Porvane_Assert(0, 1, "skfile:ReadOneGObj found a gobj with its label showing illegally.");

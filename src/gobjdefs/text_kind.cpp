@@ -19,6 +19,7 @@
 #include "mfs/merge_text.h"
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
+#include "mfs/mfs_range_ops.h"
 #include "mfs/mfs_soft_wrap.h"
 #include "books/print_scale.h"
 #include "porvane/debug/log.h"
@@ -107,6 +108,23 @@ void CaptionTextType_UpdateGObjTextDimensions(GObj caption) {
   bounds.bottom = Clamp(int64_t{bounds.top} + m.ascent + m.descent + 2 * gDrawMetricCaptionVMargin);
   if (measured && IsCompositeTextRelation(GObj_Deref(caption)->relation) && MetaText_Data(caption)->map)
     MergeText_RemapCellsSwitchNodes(caption);
+}
+
+MFS_Style CaptionTextType_CommonStyle(GObj caption) {
+  MFS_Style common = MetaText_Data(caption)->style;
+  if (!MetaText_Data(caption)->root) return common;
+  OS_DrawingWindow* port = OS_MFS_GetTempOSMfsPtrFromSketch(gSketch, nullptr);
+  const MFSDrawContext context = MFS_MakeDrawContext(port, &MetaText_Data(caption)->style);
+  MemRef root = MetaText_Data(caption)->root;
+  // The parts are counted by measuring; a tree left to be measured later is left so again.
+  const bool dirty = MFS_Node(root)->metricsState != kMFSMetricsClean;
+  MFS_EnsureMeasured(root, &context);
+  const int32_t tokens = MFS_Node(root)->metrics.tokenCount;
+  if (tokens > 0) MFS_GetStyleFromTokenRange(&root, &context, 0, tokens, 0, &common);
+  OS_SketchMFS_ReleaseTempOSMfsPtr(gSketch, nullptr, port);
+  MetaText_Data(caption)->root = root;
+  if (dirty) MFS_MarkSubtreeMetricsDirty(root);
+  return common;
 }
 
 void MetaTextKind_InvalidateTextDimensions(GObj gobj) {

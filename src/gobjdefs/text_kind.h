@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "gobjdefs/gobj.h"
+#include "mfs/mfs_style.h"
 #include "porvane/geometry/int_rect.h"
 #include "porvane/web.h"
 
@@ -20,6 +21,10 @@ struct OutputContext;
 // right and bottom from it and the text margins; a merged caption that was measured again
 // binds its map to the tree once more. Fatal without a tree.
 void CaptionTextType_UpdateGObjTextDimensions(GObj caption);
+// The style common to all of the caption's text, each part in the drawn style under its own
+// attributes: an attribute the parts differ in is 0 (the record's style, as a caption's
+// session leaves it). A caption without text has its drawn style.
+MFS_Style CaptionTextType_CommonStyle(GObj caption);
 // Marks the whole tree dirty and measures the object again.
 void MetaTextKind_InvalidateTextDimensions(GObj gobj);
 // The printed form of a caption, measurement or calculation (their core render): measured

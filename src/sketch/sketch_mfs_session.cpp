@@ -262,13 +262,7 @@ void SettleCaption(GObj caption) {
   MetaTextData* text = MetaText_Data(caption);
   if (MFS_Node(text->root)->metricsState == kMFSMetricsClean) MFS_MarkSubtreeMetricsDirty(text->root);
   CaptionTextType_UpdateGObjTextDimensions(caption);
-  MFS_Style common{};
-  OS_DrawingWindow* port = OS_MFS_GetTempOSMfsPtrFromSketch(gSketch, nullptr);
-  const MFSDrawContext context = MFS_MakeDrawContext(port, &MetaText_Data(caption)->style);
-  MemRef root = MetaText_Data(caption)->root;
-  MFS_GetStyleFromTokenRange(&root, &context, 0, Metrics(root).tokenCount, 0, &common);
-  OS_SketchMFS_ReleaseTempOSMfsPtr(gSketch, nullptr, port);
-  MetaText_Data(caption)->root = root;
+  const MFS_Style common = CaptionTextType_CommonStyle(caption);
   GObjRecord* rec = GObj_Deref(caption);
   rec->textStyle = common;
   MFS_Style_Overlay(&MetaText_Data(caption)->style, &common);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -22,15 +24,22 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/meta_text.h"
+#include "gobjdefs/text_styles.h"
+#include "mfs/mfs_range_ops.h"
 #include "port/port_seams.h"
+#include "select/selection.h"
 #include "shell/calc_dialog.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/cfgx_view.h"
 #include "shell/fgx_toolbar.h"
+#include "shell/format_bar.h"
 #include "shell/main_frame.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mfs_session.h"
 #include "support/core_fixture.h"
+#include "support/mfs_describe.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -235,5 +244,118 @@ TEST_F(ReopenedTextsTest, CaptionLengthCalculationAndPlotDrawTheSameAfterSaveAsC
   }
   EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
 }
+
+// A caption whose parts were given sizes of their own in a session; what sets no size of its
+// own is drawn at the caption's size, which the caption keeps when its parts differ.
+struct MixedCase {
+  const char* name;
+  bool steppedFirst;  // the caption made larger with Alt+> before its part
+  bool fromTheBar;    // the part's size typed into the format bar, else Alt+>
+  bool steppedAfter;  // the mixed caption made larger from the Display menu
+};
+
+class MixedSizeCaptionTest : public ReopenedTextsTest, public ::testing::WithParamInterface<MixedCase> {};
+
+TEST_P(MixedSizeCaptionTest, KeepsItsSizesThroughSaveAsCloseAndOpen) {
+  const MixedCase& c = GetParam();
+  ClickTool(34020);
+  QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 120));
+  RunFor(100);
+  QTest::keyClicks(Client(), QStringLiteral("small and large"));
+  QTest::keyClick(Client(), Qt::Key_Escape);
+  RunFor(100);
+  const GObj caption = Newest(TextKind);
+  ASSERT_NE(caption, kNullMemRef);
+  ASSERT_TRUE(GObj_IsSelected(caption));
+  if (c.steppedFirst) {
+    QTest::keyClick(Client(), Qt::Key_Greater, Qt::AltModifier | Qt::ShiftModifier);
+    RunFor(100);
+  }
+  // "large" (the last five letters) given a size of its own in the caption's session.
+  QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, Centre(caption));
+  RunFor(100);
+  ASSERT_NE(Front()->editSession, kNullMemRef);
+  QTest::keyClick(Client(), Qt::Key_End);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(Client(), Qt::Key_Left, Qt::ShiftModifier);
+  if (c.fromTheBar) {
+    Choose(QStringLiteral("Display"), QStringLiteral("Show Text Palette"));
+    CFormatBar* bar = frame->FormatBar();
+    ASSERT_TRUE(bar->isVisible());
+    QComboBox* sizes = bar->SizeBox();
+    QTest::mouseDClick(sizes->lineEdit(), Qt::LeftButton, Qt::NoModifier);
+    QTest::keyClick(sizes, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sizes, QStringLiteral("30"));
+    QTest::keyClick(sizes, Qt::Key_Return);
+    RunFor(100);
+  } else {
+    QTest::keyClick(Client(), Qt::Key_Greater, Qt::AltModifier | Qt::ShiftModifier);
+  }
+  ASSERT_NE(Front()->editSession, kNullMemRef);
+  QTest::keyClick(Client(), Qt::Key_Escape);
+  RunFor(100);
+  ASSERT_EQ(Front()->editSession, kNullMemRef);
+  if (c.steppedAfter) {
+    ASSERT_TRUE(GObj_IsSelected(caption));
+    QTest::keyClick(Client(), Qt::Key_Greater, Qt::AltModifier | Qt::ShiftModifier);
+    RunFor(100);
+  }
+  ClickTool(34008);
+  Click(QPoint(600, 500));
+
+  const auto sizeOf = [](GObj g, int32_t left, int32_t right) {
+    MFSDrawContext context = MFS_MakeDrawContext(nullptr, &MetaText_Data(g)->style);
+    MFS_Style style;
+    MFS_GetStyleFromTokenRange(&MetaText_Data(g)->root, &context, left, right, 0, &style);
+    return style.attr[kMFSStyle_Size];
+  };
+  const int16_t small = sizeOf(caption, 0, 5), large = sizeOf(caption, 10, 15);
+  ASSERT_GT(small, 0);
+  ASSERT_GT(large, small) << "the caption has two sizes";
+  ASSERT_EQ(GObj_Deref(caption)->textStyle.attr[kMFSStyle_Size], 0) << "and no one size";
+  const MFS_Style drawnStyle = MetaText_Data(caption)->style;
+  const std::string runs = MFS_Describe(MetaText_Data(caption)->root);
+  const QRect place = Around(caption);
+  const QImage drawn = Grab(place);
+  // What the format bar shows for the selected caption: no one size.
+  const auto barSize = [this](GObj g) {
+    if (!frame->FormatBar()->isVisible()) Choose(QStringLiteral("Display"), QStringLiteral("Show Text Palette"));
+    Click(Centre(g));
+    const QString shown = frame->FormatBar()->SizeBox()->currentText();
+    Click(QPoint(600, 500));
+    return shown.toStdString();
+  };
+  const std::string sizeShown = barSize(caption);
+  EXPECT_EQ(sizeShown, "");
+
+  QFile::remove(path);
+  Choose(QStringLiteral("File"), QStringLiteral("Save As"));
+  ASSERT_TRUE(QFile::exists(path));
+  Choose(QStringLiteral("File"), QStringLiteral("Close"));
+  ASSERT_EQ(CFGXAppDoc::GetFrontDocument(), nullptr);
+  Choose(QStringLiteral("File"), QStringLiteral("Open"));
+  ASSERT_NE(CFGXAppDoc::GetFrontDocument(), nullptr);
+  RunFor(200);
+
+  const GObj read = Newest(TextKind);
+  ASSERT_NE(read, kNullMemRef);
+  EXPECT_EQ(sizeOf(read, 0, 5), small) << "the text without a size of its own";
+  EXPECT_EQ(sizeOf(read, 10, 15), large);
+  EXPECT_EQ(GObj_Deref(read)->textStyle.attr[kMFSStyle_Size], 0) << "still of mixed sizes";
+  EXPECT_TRUE(MFS_Style_Equal(&MetaText_Data(read)->style, &drawnStyle)) << "the style the caption is drawn in";
+  EXPECT_EQ(MFS_Describe(MetaText_Data(read)->root), runs);
+  EXPECT_EQ(Around(read).topLeft(), place.topLeft());
+  EXPECT_TRUE(Grab(place) == drawn) << "the caption is drawn differently after the save";
+  EXPECT_EQ(barSize(read), sizeShown);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+}
+
+const MixedCase kMixedCases[] = {
+    {"PartMadeLarger", false, false, false},
+    {"PartMadeLargerThenAllLarger", false, false, true},
+    {"AllLargerThenPartLarger", true, false, false},
+    {"AllLargerThenPartSizedFromTheFormatBar", true, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MixedSizeCaptionTest, ::testing::ValuesIn(kMixedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
