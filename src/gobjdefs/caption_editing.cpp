@@ -263,17 +263,21 @@ int ReferenceTracker(uint32_t* mouse, uint16_t modifiers, int verb, void* data, 
   return ending ? 0 : 1;
 }
 
+// The request for a text object: the plain style without a line or a point style of its own.
+GObjAllocSpec TextAllocSpec(int32_t relation, int32_t genus) {
+  GObjAllocSpec spec = GObj_PlainAllocSpec(relation, TextKind, genus);
+  spec.width = 0;
+  spec.stroke = 0;
+  spec.pointStyle = 0;
+  return spec;
+}
+
 GObj MakeCaption(int32_t x, int32_t y, MemRef* root) {
   MFS_Style style{};
   TextType_GetStyle(&style, kTextType_Caption, gSketch);
   TextIntrinsic intrinsic{};
   if (!TextKind_InitEmptyIntrinsic(&intrinsic, &style, x, y)) return kNullMemRef;
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.kind = TextKind;
-  spec.genus = Caption_Genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
+  GObjAllocSpec spec = TextAllocSpec(Free_C, Caption_Genus);
   uint16_t flags = 0;
   const GObj caption = GObj_CreateWithStyle(&spec, &intrinsic, kEmptyThread, kEmptyThread, nullptr, &flags, 0);
   if (caption) *root = MetaText_Data(caption)->root;
@@ -404,12 +408,7 @@ GObj PeggedText_ConstructPeggedImage(GObj text, GObj point) {
   GObject_GetNextDefaultPosition(&at, TextKind);
   intrinsic.left = at.x;
   intrinsic.top = at.y;
-  GObjAllocSpec spec{};
-  spec.relation = PeggedText_C;
-  spec.kind = TextKind;
-  spec.genus = CompositeText_Genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
+  GObjAllocSpec spec = TextAllocSpec(PeggedText_C, CompositeText_Genus);
   spec.color = GObj_Deref(text)->color;
   uint16_t flags = 0;
   const GObj pegged = GObj_CreateWithStyle(&spec, &intrinsic, parents, kEmptyThread, nullptr, &flags, 1);

@@ -255,20 +255,21 @@ GObj GObj_Create(const GObjAllocSpec* spec, void* postAllocData, WebThread paren
   return result;
 }
 
+GObjAllocSpec GObj_NewObjectAllocSpec(int32_t relation, int32_t kind, int32_t genus) {
+  GObjAllocSpec spec = GObj_PlainAllocSpec(relation, kind, genus);
+  spec.width = gPrefs.newObjectStyle[0];
+  spec.stroke = gPrefs.newObjectStyle[1];
+  spec.pointStyle = gPrefs.newObjectStyle[2];
+  return spec;
+}
+
 GObj GObj_CreateWithDefaults(int32_t relation, void* postAllocData, WebThread parents, WebThread data,
                              int addToSketch, int registerUndo, int32_t hidden, uint16_t* outFlags) {
   Porvane_Assert(relation >= 0 && relation < kConstraintCount, 2,
                  "gobjdef:GObj_construct found allocSpec->relation out of range.");
-  GObjAllocSpec spec{};
-  spec.relation = relation;
+  GObjAllocSpec spec =
+      GObj_NewObjectAllocSpec(relation, PointKind, relation == Derivative_C ? ApproximateDerivative_Genus : Point_Genus);
   spec.hidden = hidden;
-  spec.kind = PointKind;
-  spec.genus = relation == Derivative_C ? ApproximateDerivative_Genus : Point_Genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = gPrefs.newObjectStyle[0];
-  spec.stroke = gPrefs.newObjectStyle[1];
-  spec.pointStyle = gPrefs.newObjectStyle[2];
   const int32_t kind = ResultKind(relation, parents);
   if (kind >= 0) {
     if (GObjKind_Row(kind).styleBits & kKindStyle_DefaultThinStroke) {

@@ -34,6 +34,9 @@ constexpr GObjAllocSpec GObj_PlainAllocSpec(int32_t relation, int32_t kind, int3
   spec.pointStyle = 1;
   return spec;
 }
+// The request for an object in the style the preferences give new objects: the plain style
+// with their line width, line stroke and point style.
+GObjAllocSpec GObj_NewObjectAllocSpec(int32_t relation, int32_t kind, int32_t genus);
 
 // A new block of the kind's record size with the header set from the spec; the genus and
 // the kind's data are left for GObj_Create. None when memory is refused.

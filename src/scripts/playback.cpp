@@ -299,15 +299,7 @@ void ApplyLabelFormula(PlaybackState* state, GObj made) {
 // The allocation spec of a placeholder given: a free object of the kind and genus with the
 // sketch's default appearance.
 GObjAllocSpec PlaceholderSpec(int32_t kind, int32_t genus) {
-  GObjAllocSpec spec{};
-  spec.relation = Free_C;
-  spec.kind = kind;
-  spec.genus = genus;
-  spec.layerOrder = kLayerOrderUnassigned;
-  spec.opacity = 1.0f;
-  spec.width = gPrefs.newObjectStyle[0];
-  spec.stroke = gPrefs.newObjectStyle[1];
-  spec.pointStyle = gPrefs.newObjectStyle[2];
+  GObjAllocSpec spec = GObj_NewObjectAllocSpec(Free_C, kind, genus);
   if (const GObjValueProc colorClass = GObjKind_Row(kind).defaultColorClass) {
     const int32_t slot = colorClass(kNullMemRef);
     if (slot >= 0 && slot < kSketchColorSlots) spec.color = Sketch_GetCurrentPrefs()->colors[slot];
