@@ -151,6 +151,11 @@ PointWalk PointWalkFor(GObj owner, bool discrete) {
   return w;
 }
 
+// A polygon sample is its status and its vertices, then the colour word of a colorized owner.
+int32_t PolygonVertexCount(const VectorOwnerSamples& samples) {
+  return (samples.stride - 4 - (samples.perSampleColor ? static_cast<int32_t>(sizeof(OS_Color)) : 0)) / 4;
+}
+
 int32_t PenWidthOf(GObj owner) { return CeilInt(LineWeightMetrics_Row(GObj_Deref(owner)->width).penWidth); }
 
 // (v + offset) * scale, held to +-30000 and rounded.
@@ -170,7 +175,7 @@ int32_t PrintSamples(OS_DrawingWindow* window, GObj owner, int32_t extra, OS_Sam
   VectorPrintMapping mapping = VectorPrint_CurrentMapping();
   const VectorOwnerSamples samples = SamplesOf(owner);
   mapping.form = samples.form;
-  mapping.vertices = (samples.stride - 4) / 4;
+  mapping.vertices = PolygonVertexCount(samples);
   const INT_Rect bounds = GObj_Deref(owner)->bounds;
   if (mapBounds) {
     INT_Rect& b = GObj_Deref(owner)->bounds;
@@ -315,19 +320,15 @@ VectorPrintMapping VectorPrint_CurrentMapping() {
 
 int32_t PointVector_PrintTransformSample(void* mapping, void* sample) {
   const auto* m = static_cast<const VectorPrintMapping*>(mapping);
-  double *x, *y;
-  int32_t status;
-  if (m->form == kVectorForm_Iteration) {
-    auto* p = static_cast<PointSample*>(sample);
-    x = &p->x, y = &p->y, status = p->status;
-  } else {
-    auto* p = static_cast<PointLocusSample*>(sample);
-    x = &p->x, y = &p->y, status = p->status;
-  }
-  if (status != 0) {
-    *x = (*x + m->h) * m->scale;
-    *y = (*y + m->v) * m->scale;
-  }
+  const auto transform = [m](auto* p) {
+    if (p->status == 0) return;
+    p->x = (p->x + m->h) * m->scale;
+    p->y = (p->y + m->v) * m->scale;
+  };
+  if (m->form == kVectorForm_Iteration)
+    transform(static_cast<PointSample*>(sample));
+  else
+    transform(static_cast<PointLocusSample*>(sample));
   return 1;
 }
 
@@ -489,7 +490,7 @@ unsigned char* PolygonVector_RecordSample(const GObjRecord* source, const void*,
 int PolygonVector_isHit(INT_Point point, GObj owner, int32_t, OS_SampleEnumerator enumerate, void*) {
   SampleHitWalk w = {};
   w.point = point;
-  w.vertices = (SamplesOf(owner).stride - 4) / 4;
+  w.vertices = PolygonVertexCount(SamplesOf(owner));
   return enumerate(owner, PolygonSampleNotHit, &w);
 }
 

@@ -16,27 +16,30 @@ constexpr int32_t kSample_Start = 1;  // an isolated point or the start of a run
 constexpr int32_t kSample_Continuous = 2;
 constexpr int32_t kSample_SkippablyLinearContinuous = 3;
 
-struct PointSample {  // form 1 (iterated images)
+// Sample records lie one after another, each followed by a 4-byte colour word when the
+// owner is colorized, so a record is only sure of 4-byte alignment: its type says so (and
+// the compiler warns where a member's address would promise more).
+struct [[gnu::packed, gnu::aligned(4)]] PointSample {  // form 1 (iterated images)
   double x;
   double y;
   int32_t status;
   int32_t reserved;
 };
-struct PointLocusSample {  // form 0 (loci and plots)
+struct [[gnu::packed, gnu::aligned(4)]] PointLocusSample {  // form 0 (loci and plots)
   double x;
   double y;
   unsigned char drivingValue[8];
   int32_t status;
   int32_t reserved;
 };
-struct StraightSample {
+struct [[gnu::packed, gnu::aligned(4)]] StraightSample {
   double line[4];  // segment p1, p2; ray p1 and visible end 2; line and axis both visible ends
   INT_Point visibleEnd1;
   INT_Point visibleEnd2;
   int32_t status;
   int32_t reserved;
 };
-struct CircleSample {
+struct [[gnu::packed, gnu::aligned(4)]] CircleSample {
   double centerX;
   double centerY;
   double radius;
@@ -44,6 +47,7 @@ struct CircleSample {
   int32_t status;
   int32_t reserved;
 };
+
 // A polygon sample: its status, then when it is 1 its n integer vertices.
 static_assert(sizeof(PointSample) == 24 && sizeof(PointLocusSample) == 32, "point sample sizes");
 static_assert(sizeof(StraightSample) == 48 && sizeof(CircleSample) == 40, "straight and circle sample sizes");

@@ -33,7 +33,8 @@ int32_t SampleNotHit(void* context, void* sample) {
   if (!s.defined || !PtInRect_UTIL(w->point, &s.rect)) return 1;
   const DPoint grid[4] = {{0, 0}, {w->width, 0}, {w->width, w->height}, {0, w->height}};
   DPoint placed[4];
-  Affine_Transform(grid, placed, 4, &s.transform);
+  const AffineTransform transform = s.transform;  // the record's member may sit off 8-byte alignment
+  Affine_Transform(grid, placed, 4, &transform);
   INT_Point quad[4];
   for (int i = 0; i < 4; ++i) quad[i] = INT_Point{Rounded(placed[i].x), Rounded(placed[i].y)};
   return PointInPolygon_UTIL(w->point, quad, 4) ? 0 : 1;

@@ -11,12 +11,16 @@
 
 struct OS_DrawingWindow;
 
-struct PictureSample {
+// Sample records lie one after another, each followed by a 4-byte colour word when the
+// owner is colorized, so a record is only sure of 4-byte alignment: its type says so (and
+// the compiler warns where a member's address would promise more).
+struct [[gnu::packed, gnu::aligned(4)]] PictureSample {
   AffineTransform transform;
   INT_Rect rect;  // the picture's bounds without their growth
   int32_t defined;
   int32_t unused;
 };
+static_assert(sizeof(PictureSample) == 64, "a picture sample is 64 bytes");
 
 int32_t PictureVector_GetSampleSize(GObj source, int32_t form, int16_t* value, int16_t* size);
 VectorRecordProc PictureVector_GetRecordSampleProc(GObj source, int32_t form, VectorRecordExtra* extra);

@@ -12,7 +12,10 @@
 
 struct OS_DrawingWindow;
 
-struct ArcSample {
+// Sample records lie one after another, each followed by a 4-byte colour word when the
+// owner is colorized, so a record is only sure of 4-byte alignment: its type says so (and
+// the compiler warns where a member's address would promise more).
+struct [[gnu::packed, gnu::aligned(4)]] ArcSample {
   INT_Rect bounds;
   int32_t defined;
   uint8_t real;  // the arc lies on a circle (orientation not 0)

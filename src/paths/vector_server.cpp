@@ -5,9 +5,7 @@
 
 #include "paths/arc_samples.h"
 
-#include <cstddef>
 #include <cstring>
-#include <vector>
 
 #include "books/archive_request.h"
 #include "books/gobj_archive_info.h"
@@ -247,19 +245,11 @@ struct MetaRenderContext {
   void* installData;
   const GObjKindRecord* row;
   int32_t colorOffset;  // of the colour word that follows each sample; -1 when they have none
-  unsigned char* aligned;  // room for one sample, aligned for any sample record; with colour words
 };
 
 int32_t MetaRenderSampleProc(void* context, void* sample) {
   const auto* c = static_cast<const MetaRenderContext*>(context);
-  // A colour word after each sample leaves every other record only 4-byte aligned, while the
-  // install procedures read it as their sample record: they are handed an aligned copy.
-  void* record = sample;
-  if (c->aligned) {
-    std::memcpy(c->aligned, sample, static_cast<size_t>(c->colorOffset));
-    record = c->aligned;
-  }
-  if (!c->install(c->prototype, record, c->installData)) return 1;
+  if (!c->install(c->prototype, sample, c->installData)) return 1;
   // A colorized image's samples carry the colour the traced object had at each of them.
   if (c->colorOffset >= 0)
     std::memcpy(&GObj_Deref(c->prototype)->color, static_cast<const unsigned char*>(sample) + c->colorOffset,
@@ -323,19 +313,8 @@ void MetaRenderVectorSamples(int32_t purpose, OS_DrawingWindow* window, GObj pro
       samples.perSampleColor && samples.stride >= static_cast<int32_t>(sizeof(OS_Color))
           ? samples.stride - static_cast<int32_t>(sizeof(OS_Color))
           : -1;
-  // The records of the kinds drawn this way are at most a few doubles long; a longer one takes
-  // its room from the heap, once per drawing.
-  alignas(std::max_align_t) unsigned char local[256];
-  std::vector<std::max_align_t> heap;
-  unsigned char* aligned = nullptr;
-  if (colorOffset > static_cast<int32_t>(sizeof local)) {
-    heap.resize(static_cast<size_t>(colorOffset) / sizeof(std::max_align_t) + 1);
-    aligned = reinterpret_cast<unsigned char*>(heap.data());
-  } else if (colorOffset >= 0) {
-    aligned = local;
-  }
   MetaRenderContext context = {prototype, purpose, window, install, installData,
-                               &GObjKind_Row(GObj_Deref(prototype)->kind), colorOffset, aligned};
+                               &GObjKind_Row(GObj_Deref(prototype)->kind), colorOffset};
   ++gMetaRenderingDepth;
   VectorOwner_EnumerateSamples(owner, MetaRenderSampleProc, &context);
   --gMetaRenderingDepth;

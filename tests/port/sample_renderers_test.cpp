@@ -13,22 +13,32 @@
 #include <tuple>
 #include <vector>
 
+#include "app/color_commands.h"
+#include "calc/value_kinds.h"
+#include "dialogs/dialog_sheets.h"
 #include "gobjdefs/basic_samples.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
+#include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/straight_kind.h"
 #include "graphing/style_metrics.h"
 #include "image_window.h"
+#include "iterate/iterate_image.h"
+#include "iterate/iterate_run.h"
+#include "paths/drive_chain.h"
 #include "paths/sampler_samples.h"
 #include "paths/vector_server.h"
 #include "port/geometry_renderers.h"
 #include "port/render_context.h"
 #include "port/sample_seams.h"
+#include "porvane/geometry/int_rect.h"
 #include "porvane/kind_renderers.h"
+#include "select/selection.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
+#include "support/scripted_dialogs.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -128,7 +138,35 @@ class SampleRenderersTest : public KindsTest {
     return taken;
   }
 
+  // The object colorized through the Colorize command by a value of 0.25, the dialog
+  // answered with its settings as they stand.
+  GObj Colorized(GObj object) {
+    const GObj value = TestParameter(ScalarParameter_Genus, 0.25);
+    DeselectAll();
+    Select(value);
+    Select(object);
+    dialogs_.Answer(kDialogKind_UnivariateColorization, 4, [](ScriptedDialogCall&) { return 1; });
+    UIC_ColorizeObject_actionProc(0);
+    for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+      if (GObj_Deref(g)->relation == Colorization_C && GObj_GetParent(g, 0) == object) return g;
+    ADD_FAILURE() << "Colorize made no image";
+    return kNullMemRef;
+  }
+  // The image of the object that an iteration of the pre-image to its image at the depth
+  // makes, computed.
+  static GObj IteratedImage(GObj preImage, GObj image, GObj object, uint32_t depth) {
+    int nonPoint = 0, point = 0, table = 0;
+    const GObj map = iterMap_construct(TestThread({preImage, image}), kNullMemRef, 1, 1, depth, 0, 0, 0, 0, 0,
+                                       &nonPoint, &point, &table);
+    if (!map) return kNullMemRef;
+    GObj_reconstrainAndRedrawGObjAndDescendents(map);
+    for (GObj c : TestCells(GObj_Deref(map)->children))
+      if (GObj_Deref(c)->relation == IterateImage_C && GObj_GetParent(c, 0) == object) return c;
+    return kNullMemRef;
+  }
+
   std::vector<Stroke> strokes_;
+  ScriptedDialogs dialogs_;
 
  private:
   std::vector<GObj> owners_;
@@ -365,6 +403,77 @@ TEST_F(SampleRenderersTest, ColoursPerSampleColourEachCircleAndEachArc) {
     EXPECT_GT(strongest(image, 25, 10, true), 128) << "the first sample in its red";
     EXPECT_GT(strongest(image, 75, 10, false), 128) << "the second in its green";
   }
+}
+
+// A colorized point's locus and iteration, made as their commands make them: each sample
+// carries its colour word after it, so every other record is only 4-byte aligned. They are
+// recorded, hit and drawn in the point's colour.
+TEST_F(SampleRenderersTest, ALocusAndAnIterationOfAColorizedPointAreRecordedHitAndDrawn) {
+  const GObj circle = CircleAt(50, 20, 15);
+  const GObj driver = Build(OnPath_C, {circle}, {0});
+  const GObj colorized = Colorized(driver);
+  ASSERT_NE(colorized, kNullMemRef);
+  // A value of 0.25 on the spectrum: blue, far from the owners' own colours.
+  const auto inItsColour = [](QRgb c) { return qBlue(c) - qRed(c) > 128; };
+
+  const GObj locus = ConstructLocusFromVitals(0, colorized, driver, circle, nullptr);
+  ASSERT_NE(locus, kNullMemRef);
+  ASSERT_EQ(Sampler_Data(locus)->perSampleColour, 1);
+  ASSERT_GT(Sampler_Data(locus)->sampleCount, 2);
+  GObj_Deref(locus)->color = kRed;  // what the samples' own colours must win over
+  const VectorServerRow* row = Sampler_Data(locus)->vectorServer;
+  EXPECT_TRUE(row->isHit(INT_Point{35, 20}, locus, 0, VectorOwner_EnumerateSamples, nullptr));
+  EXPECT_FALSE(row->isHit(INT_Point{50, 20}, locus, 0, VectorOwner_EnumerateSamples, nullptr));
+  {
+    ImageWindow image(100, 40);
+    sketch->currentRenderRect = INT_Rect{0, 0, 100, 40};
+    Draw(image, locus);
+    EXPECT_TRUE(inItsColour(image.Pixel(35, 20))) << "the circle's left end, in the colorized point's colour";
+    EXPECT_EQ(image.Pixel(50, 20), Rgb(kWhite));
+  }
+
+  // Halfway to (90, 20) at each level: dots at 50, 70 and 80.
+  const GObj start = PointAt(10, 20);
+  const GObj next = Build(Midpoint_C, {Build(Segment_C, {start, PointAt(90, 20)})});
+  const GObj dots = Colorized(start);
+  const GObj iterated = IteratedImage(start, next, dots, 3);
+  ASSERT_NE(iterated, kNullMemRef);
+  EXPECT_TRUE(IterateImageKind_isHit(INT_Point{70, 20}, iterated));
+  EXPECT_FALSE(IterateImageKind_isHit(INT_Point{60, 20}, iterated));
+  GObj_Deref(iterated)->color = kRed;
+  ImageWindow image(100, 40);
+  sketch->currentRenderRect = INT_Rect{0, 0, 100, 40};
+  OS_ComputeViewColors(sketch, image.get());
+  image.Begin();
+  image->updateRect = image->worldRect;
+  IterateImageKind_Render(image.get(), iterated);
+  image.End();
+  for (const int x : {50, 70, 80}) EXPECT_TRUE(inItsColour(image.Pixel(x, 20))) << x;
+  EXPECT_EQ(image.Pixel(60, 20), Rgb(kWhite));
+}
+
+// A colorized polygon's samples end in their colour word, which is no vertex: an iterated
+// triangle is hit where the triangle is and nowhere else. The triangle spans most of the
+// coordinate range, so that a colour word read as one more vertex changes a wide region.
+TEST_F(SampleRenderersTest, AnIteratedColorizedPolygonIsHitWhereItsSampleLies) {
+  const GObj a = PointAt(10000, -30000), b = PointAt(0, 30000), c = PointAt(-30000, -30000);
+  const GObj triangle = Build(Polygon_C, {a, b, c});
+  const GObj colorized = Colorized(triangle);
+  ASSERT_NE(colorized, kNullMemRef);
+  const GObj next = Build(Midpoint_C, {Build(Segment_C, {a, PointAt(50000, -30000)})});
+  const GObj iterated = IteratedImage(a, next, colorized, 1);
+  ASSERT_NE(iterated, kNullMemRef);
+  const INT_Point sampled[3] = {{30000, -30000}, {0, 30000}, {-30000, -30000}};  // a's image first
+  int32_t wrong = 0, hits = 0;
+  for (int y = -32000; y <= 32000; y += 1000)
+    for (int x = -32000; x <= 32000; x += 1000) {
+      const INT_Point at = {static_cast<INT_Coord>(x), static_cast<INT_Coord>(y)};
+      const bool hit = IterateImageKind_isHit(at, iterated) != 0;
+      hits += hit ? 1 : 0;
+      if (hit != (PointInPolygon_UTIL(at, sampled, 3) != 0)) ++wrong;
+    }
+  EXPECT_GT(hits, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
