@@ -39,6 +39,7 @@
 #include "shell/mfs_edit_bar.h"
 #include "shell/pref_dlg.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_mfs_glim.h"
 #include "sketch/sketch_mfs_session.h"
 #include "support/core_fixture.h"
 #include "support/mfs_describe.h"
@@ -49,6 +50,13 @@ void RunFor(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+// Runs the event loop (the program's idle step runs in it) until the condition holds or
+// the time is up; whether it holds.
+bool WaitFor(const std::function<bool()>& condition, int ms = 5000) {
+  for (int waited = 0; !condition() && waited < ms; waited += 20) RunFor(20);
+  return condition();
 }
 
 QString Plain(const QString& text) { return QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0); }
@@ -101,6 +109,14 @@ class CaptionTextTest : public ::testing::Test {
     QTest::mouseMove(Client(), at);
     QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
     RunFor(60);
+  }
+  // A person's double click: a click, then the second press and its release. QTest's double
+  // click alone is the second press with the button left down, and a move after it would
+  // drag out a selection over the typed text once the press had been held a moment.
+  static void DoubleClick(QPoint at) {
+    QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, at);
   }
   static void DragIn(QPoint from, QPoint to) {
     QWidget* client = Client();
@@ -174,7 +190,7 @@ class CaptionTextTest : public ::testing::Test {
   // A caption typed with the text tool at the point; selected once its session ends.
   GObj TypedCaption(QPoint at, const QString& text) {
     ClickTool(34020);
-    QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    DoubleClick(at);
     RunFor(100);
     EXPECT_NE(sketch->editSession, kNullMemRef);
     QTest::keyClicks(Client(), text);
@@ -212,12 +228,13 @@ TEST_F(CaptionTextTest, ALiveLengthFollowsADragOfTheSegmentAndAChangeOfUnits) {
 
   // A new caption typed with the text tool; a click on the measurement puts its value in.
   ClickTool(34020);
-  QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(450, 120));
+  DoubleClick(QPoint(450, 120));
   RunFor(100);
   ASSERT_NE(sketch->editSession, kNullMemRef);
   QTest::keyClicks(Client(), QStringLiteral("AB = "));
   Click(Centre(measurement));
-  RunFor(600);
+  // The value's frame travels from the measurement to the caret; Escape once it is there.
+  ASSERT_TRUE(WaitFor([] { return SketchMFS_Debug_AnimationSeconds() == 0; }));
   QTest::keyClick(Client(), Qt::Key_Escape);
   RunFor(100);
   ASSERT_EQ(sketch->editSession, kNullMemRef);
@@ -292,7 +309,7 @@ TEST_F(CaptionTextTest, ANewCaptionBringsTheNotationPaletteAndAFractionFilledByK
   CMfsEditBar* palette = frame->NotationPalette();
   ASSERT_EQ(sketch->header.prefs.textPalette, 1) << "Show Text Palette when Editing Captions is ticked";
   ClickTool(34020);
-  QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+  DoubleClick(QPoint(200, 150));
   RunFor(100);
   ASSERT_NE(sketch->editSession, kNullMemRef);
   ASSERT_TRUE(palette->isVisible()) << "the notation palette comes with the new caption";
@@ -323,7 +340,7 @@ TEST_F(CaptionTextTest, AnExponentTypedOverASelectionIsDrawnAsLargeAsOneTypedInt
   // x², typed with the palette's exponent and keys: the way in to the exponent differs.
   const auto typed = [&](QPoint at, const std::function<void()>& intoExponent) {
     ClickTool(34020);
-    QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    DoubleClick(at);
     RunFor(100);
     EXPECT_NE(sketch->editSession, kNullMemRef);
     QToolButton* exponent = palette->GetButtonWidget(palette->CommandToIndex(32806));
@@ -404,7 +421,7 @@ TEST_F(CaptionTextTest, IncreaseSizeOnACaptionOfMixedSizesGrowsAllItsText) {
   const int16_t size = MetaText_Data(caption)->style.attr[kMFSStyle_Size];
   ASSERT_GT(size, 0);
   // "ab" made larger in a session; "cd" keeps the caption's own size.
-  QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, Centre(caption));
+  DoubleClick(Centre(caption));
   RunFor(100);
   ASSERT_NE(sketch->editSession, kNullMemRef);
   QTest::keyClick(Client(), Qt::Key_Home);
@@ -441,7 +458,7 @@ TEST_F(CaptionTextTest, IncreaseSizeInACaptionsSessionGrowsTheSelectedRunFromIts
   const int16_t size = MetaText_Data(caption)->style.attr[kMFSStyle_Size];
   ASSERT_GT(size, 0);
   // Edited again: a double click with the text tool opens its session.
-  QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, Centre(caption));
+  DoubleClick(Centre(caption));
   RunFor(100);
   ASSERT_NE(sketch->editSession, kNullMemRef);
   MFS_EditContext* edit = SketchMFS_RunningEdit();

@@ -184,7 +184,10 @@ TEST_F(ReopenedTextsTest, CaptionLengthCalculationAndPlotDrawTheSameAfterSaveAsC
   ASSERT_EQ(GObj_Deref(length)->kind, MeasureKind);
   // A caption above it, typed with the text tool.
   ClickTool(34020);
+  // A whole double click, its last release too: a press left down would drag a selection.
+  QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 60));
   QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 60));
+  QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 60));
   RunFor(100);
   QTest::keyClicks(Client(), QStringLiteral("Triangle sides"));
   QTest::keyClick(Client(), Qt::Key_Escape);
