@@ -194,10 +194,9 @@ int32_t MeasureKind_NGArchive(ArchiveRequest* request, GObj gobj) {
   const GObj live = static_cast<GObj>(src.info.reference);
   Porvane_Assert(Value_IsValueKind(live), 2, "MeasureKind_NGArchive() can't handle this message.");
   // The text part written is the custom name, or nothing.
-  const ValueKindData* m = Value_Data(live);
-  MemRef written = m->customName;
+  MemRef written = MeasureKind_StoredName(live);
   MemRef empty = kNullMemRef;
-  if (m->nameOrigin != kNameOrigin_Custom || !m->customName || Version(request->oDest) < 3) {
+  if (!written || Version(request->oDest) < 3) {
     empty = MFS_NewNode(kMFSKind_Null, kNullMemRef, 0);
     if (!empty) return kFileErr_Memory;
     written = empty;
@@ -208,6 +207,11 @@ int32_t MeasureKind_NGArchive(ArchiveRequest* request, GObj gobj) {
   MetaText_Data(live)->root = shown;
   if (empty) MFS_DisposeSubexpression(empty);
   return result;
+}
+
+MemRef MeasureKind_StoredName(GObj live) {
+  const ValueKindData* m = Value_Data(live);
+  return m->nameOrigin == kNameOrigin_Custom ? m->customName : kNullMemRef;
 }
 
 int32_t MeasureKind_AdvancePastNGExternalInternalArchive(const ArchiveSpec* side, int32_t* end) {

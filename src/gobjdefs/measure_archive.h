@@ -16,6 +16,9 @@
 // Sizes or converts a measurement between its live object (or creation record), internal
 // and external forms. 0, or a result code: 37 damaged, 100 memory, or the text part's.
 int32_t MeasureKind_NGArchive(ArchiveRequest* request, GObj gobj);
+// The name tree a live measurement's archive writes in its text part (versions 3 and later):
+// its custom name, or null when it writes an empty text. A save names the fonts of this tree.
+MemRef MeasureKind_StoredName(GObj live);
 // The offset from the side's address just after its measurement archive (what a
 // calculation's archive continues with); 0, or 37 when the archive is damaged or runs past
 // the side's size.

@@ -14,6 +14,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/kind_table.h"
+#include "gobjdefs/measure_archive.h"
 #include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/text_methods.h"
 #include "mfs/merge_text.h"
@@ -23,6 +24,7 @@
 #include "mfs/mfs_stream.h"
 #include "mfs/mfs_switch_node.h"
 #include "porvane/os/os_render.h"
+#include "porvane/os/os_text.h"
 #include "porvane/debug/porv_assert.h"
 #include "sketch/drawing_layers.h"
 #include "sketch/sketch.h"
@@ -232,7 +234,18 @@ MFS_Style* MetaTextGObj_GetTextStyle(GObj gobj) {
 
 int32_t MetaTextGObj_StreamOutText(GObj gobj, void* out, MFS_StreamOutOptions* options) {
   const MetaTextData* text = MetaText_Data(gobj);
-  return text && text->root ? MFS_StreamOut(text->root, out, options) : 0;
+  const MemRef shown = text ? text->root : kNullMemRef;
+  int32_t count = shown ? MFS_StreamOut(shown, out, options) : 0;
+  // A value's archive writes its own name, not the text shown, which holds only a laid-out
+  // copy of it (a style with no text of its own is dropped there): the stored name is
+  // streamed too, so that every font the archive writes is met.
+  const MemRef stored = GObj_Deref(gobj)->kind == TextKind ? kNullMemRef : MeasureKind_StoredName(gobj);
+  if (stored) {
+    auto* at = static_cast<unsigned char*>(out);
+    const int32_t width = !options || options->encoding == kTextEncoding_UTF16 ? 2 : 1;
+    count += MFS_StreamOut(stored, at ? at + static_cast<size_t>(count) * width : nullptr, options);
+  }
+  return count;
 }
 
 void MetaTextGObj_SetTextStyle(GObj gobj, const MFS_Style* style) {

@@ -21,7 +21,8 @@ struct MetaTextMethods {
   // style words serve.
   MFS_Style* (*getTextStyle)(GObj gobj) = nullptr;
   // Streams the object's text out as markup with the options, into out or, when out is null,
-  // only counting; the count. Null for a kind whose text carries no fonts of its own.
+  // only counting; the count. A value's stored name follows its shown text: a save's font
+  // table is built from this walk. Null for a kind whose text carries no fonts of its own.
   int32_t (*streamOutText)(GObj gobj, void* out, MFS_StreamOutOptions* options) = nullptr;
   // Gives the object the style: its own copy and the record's, its text to be measured again.
   void (*setTextStyle)(GObj gobj, const MFS_Style* style) = nullptr;

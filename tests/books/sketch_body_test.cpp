@@ -35,6 +35,8 @@
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/meta_text.h"
+#include "gobjdefs/measure_appearance.h"
+#include "calc/value_kinds.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/text_styles.h"
@@ -771,6 +773,51 @@ TEST_F(FacesBodyTest, FontsInsideACaptionAreNamedInTheFontTableAndReadBack) {
   };
   EXPECT_NE(markupOf(sketch, caption).find("<SP3<T4xbold>>"), std::string::npos);
   EXPECT_EQ(markupOf(back.sketch, back.sketch->objectListHead), markupOf(sketch, caption));
+}
+
+// A measurement's own name (read from a document that gave it one) that sets a face: a save
+// names that face in the font table, also where the text shown does not hold the styled part
+// (a style with no text of its own is dropped from it), and the reopened name is the same.
+TEST_F(FacesBodyTest, AFaceInAMeasurementsOwnNameIsNamedInTheFontTable) {
+  const auto nameOf = [](Sketch* s, GObj g) {
+    Sketch* previous = nullptr;
+    Sketch_activate(s, &previous);
+    const MemRef custom = Value_Data(g)->customName;
+    MFS_StreamOutOptions out{nullptr, nullptr, 0, kTextEncoding_UTF8};
+    std::vector<char> bytes(static_cast<size_t>(custom ? MFS_StreamOut(custom, nullptr, &out) : 0) + 1, 0);
+    if (custom) MFS_StreamOut(custom, bytes.data(), &out);
+    Sketch_activate(previous, nullptr);
+    return std::string(bytes.data());
+  };
+  const struct {
+    const char* markup;
+    const char* kept;  // the name as the page holds it, the face by its id
+  } cases[] = {
+      {"<H<T'Side '><SP3<T'AB'>>>", "<SP3<T2xAB>>"},
+      {"<SP3>", "<SP3<0>>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const GObj length = Build(LengthM_C, {Build(Segment_C, {PointAt(0, 0), PointAt(90, 0)})});
+    MFS_StreamInOptions options{nullptr, nullptr, kTextEncoding_UTF8, 0, 0};
+    MemRef name = kNullMemRef;
+    ASSERT_LE(MFS_StreamIn(&name, c.markup, &options), kMFSStream_Warning);  // a childless style warns
+    ResetAppearance(length, kNameOrigin_Custom, name);
+    GObj_constrain(length, nullptr, 0);
+    ASSERT_NE(nameOf(sketch, length).find(c.kept), std::string::npos) << nameOf(sketch, length);
+
+    const Triples t = SavePage();
+    ASSERT_FALSE(t.empty());  // a face the table lacks is an assertion of the writer
+    const Read back = LoadPage(t);
+    ASSERT_EQ(back.result, 0);
+    GObj read = kNullMemRef;
+    for (GObj g = back.sketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+      if (GObj_Deref(g)->relation == LengthM_C) read = g;
+    ASSERT_NE(read, kNullMemRef);
+    EXPECT_EQ(nameOrigin(read), kNameOrigin_Custom);
+    EXPECT_EQ(nameOf(back.sketch, read), nameOf(sketch, length));
+    GObj_dispose(length, 1, 1);
+  }
 }
 
 TEST_F(SketchBodyTest, LabelsOfPointsKeepTheirTextAndStyle) {
