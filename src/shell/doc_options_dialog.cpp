@@ -172,17 +172,13 @@ int CDocOptListBox::ItemFromPoint(QPoint global, bool pastEnd, bool scroll) {
 void CDocOptListBox::BeginDrag(int source) { m_drag.Begin(source); }
 
 bool CDocOptListBox::eventFilter(QObject* watched, QEvent* event) {
-  if (!m_box) return false;
   if (m_drag.Filter(watched, event)) return true;
-  if (watched != m_box->viewport()) return false;
+  if (!m_box || watched != m_box->viewport()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() != Qt::LeftButton) return false;
-      const int index = ItemFromPoint(mouse->globalPosition().toPoint(), false, false);
-      if (index < 0) return false;
       // The press selects the item, as a click does, and picks it up.
-      m_box->setFocus(Qt::MouseFocusReason);
+      const int index = m_drag.PressedRow(event);
+      if (index < 0) return false;
       if (m_box->currentRow() != index) m_box->setCurrentRow(index);
       BeginDrag(index);
       return true;

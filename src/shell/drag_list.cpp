@@ -114,6 +114,14 @@ void DragListReorder::UpdateCursor(QPoint global) {
   viewport->setCursor(over ? entry : QCursor(Qt::ArrowCursor));
 }
 
+int DragListReorder::PressedRow(const QEvent* event) {
+  const auto* mouse = static_cast<const QMouseEvent*>(event);
+  if (!m_box || mouse->button() != Qt::LeftButton) return -1;
+  const int index = DragList_ItemFromPoint(m_box, mouse->globalPosition().toPoint(), false, false);
+  if (index >= 0) m_box->setFocus(Qt::MouseFocusReason);
+  return index;
+}
+
 bool DragListReorder::Filter(QObject* watched, QEvent* event) {
   if (!m_box) return false;
   if (watched == m_box.data()) {

@@ -48,6 +48,9 @@ class DragListReorder {
   int Source() const { return m_source; }
   int Mark() const { return m_mark; }
 
+  // The row a left press over the viewport is on, the list taking the focus; -1 for another
+  // press or one beside the rows.
+  int PressedRow(const QEvent* event);
   // Picks the row up.
   void Begin(int source);
   // The mark follows the point (the list scrolls a row near its edges); the cursor tells

@@ -168,10 +168,6 @@ void FGXUserStringListBox::MoveEntry(int from, int to) {
   SelectionChanged();
 }
 
-int FGXUserStringListBox::ItemFromPoint(QPoint global, bool allowBelowLast, bool autoScroll) {
-  return DragList_ItemFromPoint(m_box, global, allowBelowLast, autoScroll);
-}
-
 QRect FGXUserStringListBox::InsertionBand(int index) const { return DragList_InsertionBand(m_box, index); }
 
 void FGXUserStringListBox::BeginDrag(int source) {
@@ -188,17 +184,14 @@ void FGXUserStringListBox::UpdateCursor(QPoint global) {
 }
 
 bool FGXUserStringListBox::eventFilter(QObject* watched, QEvent* event) {
-  if (!m_box) return false;
   if (m_drag.Filter(watched, event)) return true;
-  if (watched != m_box->viewport()) return false;
+  if (!m_box || watched != m_box->viewport()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (!m_list->canReorder || mouse->button() != Qt::LeftButton) return false;
-      const int index = ItemFromPoint(mouse->globalPosition().toPoint(), false, false);
-      if (index < 0) return false;
+      if (!m_list->canReorder) return false;
       // The press selects the entry, as a click does, and picks it up.
-      m_box->setFocus(Qt::MouseFocusReason);
+      const int index = m_drag.PressedRow(event);
+      if (index < 0) return false;
       if (Selected() != index) {
         SetSelection(index);
         SelectionChanged();

@@ -41,10 +41,6 @@ class FGXUserStringListBox : public QObject {
   // The entry moves from one place to another; those between shift toward its old place.
   virtual void MoveEntry(int from, int to);
 
-  // The item under the global point, or the count for the place after the last item when
-  // that is allowed, else -1; auto-scrolling scrolls one row when the point is above or
-  // below the list.
-  int ItemFromPoint(QPoint global, bool allowBelowLast, bool autoScroll);
   // The band of the insertion mark at the index, in the viewport's coordinates.
   QRect InsertionBand(int index) const;
   int InsertionMark() const { return m_drag.Mark(); }
