@@ -15,14 +15,20 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
+#include "calc/value_kinds.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/measure_appearance.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/text_styles.h"
 #include "mfs/mfs_stream.h"
 #include "port/core_dialogs.h"
+#include "port/font_table.h"
 #include "port/menu_set.h"
 #include "port/port_seams.h"
 #include "porvane/user_errors.h"
+#include "porvane/web.h"
 #include "shell/cfgx_app.h"
 #include "shell/cfgx_doc.h"
 #include "shell/child_frame.h"
@@ -195,6 +201,62 @@ TEST_F(DamagedDocumentTest, AVersion3MeasurementShortOfParentsOpensWithoutAWarni
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(TakeMessages(), std::vector<std::u16string>{notice});
   EXPECT_EQ(KindsOf(opened->GetFrontSketch()), (std::vector<int32_t>{PointKind, MeasureKind}));
+  Quit();
+}
+
+// A measurement whose own name (as a document may give it) is a style with no text of its
+// own, in a face that no text style uses: File > Save As names that face in the font table
+// (the text shown drops the style, the name saved keeps it), without a report, and the
+// reopened name is in the same face.
+TEST_F(DamagedDocumentTest, AMeasurementsOwnNameInAnotherFaceSavesAndReopens) {
+  ASSERT_GE(FontTable_GetSize(), 2);
+  CFGXAppDoc* made = CFGXAppDoc::GetFrontDocument();
+  ASSERT_NE(made, nullptr);
+  Sketch_activate(made->GetFrontSketch(), nullptr);
+  WebThread ends = kEmptyThread;
+  uint16_t flags = 0;
+  for (int i = 0; i < 2; ++i) {
+    const GObj p = GObj_CreateFromRelation(Free_C, nullptr, kEmptyThread, kEmptyThread, 1, 0, &flags);
+    ASSERT_NE(p, kNullMemRef);
+    Point_DriveGeometryTo(p, 40 + 90 * i, 60, 1, nullptr, 0);
+    ASSERT_TRUE(Web_AddCellToThread(&ends, p));
+  }
+  const GObj segment = GObj_CreateFromRelation(Segment_C, nullptr, ends, kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(segment, kNullMemRef);
+  WebThread measured = kEmptyThread;
+  ASSERT_TRUE(Web_AddCellToThread(&measured, segment));
+  const GObj length = GObj_CreateFromRelation(LengthM_C, nullptr, measured, kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(length, kNullMemRef);
+  // A face other than the value's.
+  const int32_t face = MetaText_Data(length)->style.attr[kMFSStyle_Font] == 1 ? 2 : 1;
+  const std::string markup = "<SP" + std::to_string(face) + "<0>>";
+  MFS_StreamInOptions options{nullptr, nullptr, 9, 0, 0};
+  MemRef name = kNullMemRef;
+  ASSERT_EQ(MFS_StreamIn(&name, markup.c_str(), &options), 0);
+  ResetAppearance(length, kNameOrigin_Custom, name);
+  GObj_constrain(length, nullptr, 0);
+  const auto nameOf = [](GObj g) {
+    MFS_StreamOutOptions out{nullptr, nullptr, 0, 9};
+    const MemRef custom = Value_Data(g)->customName;
+    std::vector<char> bytes(static_cast<size_t>(custom ? MFS_StreamOut(custom, nullptr, &out) : 0) + 1, 0);
+    if (custom) MFS_StreamOut(custom, bytes.data(), &out);
+    return std::string(bytes.data());
+  };
+  ASSERT_EQ(nameOf(length), markup);
+  Sketch_activate(nullptr, nullptr);
+  chosen = Folder() + "/named.fgx";
+  Win_SendMenuCommand(kID_FileSaveAs);
+  EXPECT_FALSE(made->IsModified());
+  EXPECT_EQ(TestReports_TakeAssertions().size(), 0u);
+
+  CFGXAppDoc* opened = Open(chosen);
+  ASSERT_NE(opened, nullptr);
+  GObj read = kNullMemRef;
+  for (GObj g = opened->GetFrontSketch()->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    if (GObj_Deref(g)->kind == MeasureKind) read = g;
+  ASSERT_NE(read, kNullMemRef);
+  EXPECT_EQ(nameOrigin(read), kNameOrigin_Custom);
+  EXPECT_EQ(nameOf(read), markup);
   Quit();
 }
 
