@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "developer_tools.h"
 #include "gobjdefs/gobj_list.h"
 #include "labels/label.h"
 #include "porvane/debug/debug_commands.h"
@@ -60,12 +61,18 @@ TEST_F(DebugCommandsTest, AChildBeforeItsParentIsLoggedAndWarnedOnce) {
   EXPECT_EQ(Count(log, "MARKED CHILD"), 1u);
   EXPECT_NE(log.find("Log Closed.\n"), std::string::npos);
 
-  // Registering an undo step checks the order too.
+  // Registering an undo step checks the order too, in the developers' form: the walk of the
+  // whole list on every step is theirs, not the user's.
   std::remove(SketchLogPath().c_str());
   UndoStepSpec spec{UndoCreatedGObjsAtom, 0, 0, nullptr};
   ASSERT_EQ(UndoAddStepForGObj(&spec, s, 0), 0);
-  EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
-  EXPECT_NE(Test_ReadFile(SketchLogPath()).find("UNMARKED PARENT"), std::string::npos);
+  if (DRAFTON_DEVELOPER_TOOLS) {
+    EXPECT_EQ(TestReports_TakeAssertions().size(), 1u);
+    EXPECT_NE(Test_ReadFile(SketchLogPath()).find("UNMARKED PARENT"), std::string::npos);
+  } else {
+    EXPECT_TRUE(TestReports_TakeAssertions().empty());
+    EXPECT_FALSE(std::fopen(SketchLogPath().c_str(), "r"));
+  }
   GObj_RelinkAfter(s, b);  // the sketch is disposed in list order
 }
 
