@@ -23,7 +23,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/picture_kind.h"
-#include "port/port_pictures.h"
+#include "port/pictures/port_pictures.h"
 #include "porvane/blob_library.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/porv_init.h"
@@ -32,7 +32,7 @@
 #include "porvane/web.h"
 #include "scripts/script.h"
 #include "scripts/script_table.h"
-#include "shell/cfgx_doc.h"
+#include "shell/documents/fgx_doc.h"
 #include "sketch/sketch.h"
 #include "support/v3_writer.h"
 

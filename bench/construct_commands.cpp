@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/construct_commands.h"
-#include "shell/cfgx_view.h"
+#include "shell/views/fgx_view.h"
 #include "support/view_document.h"
 #include "porvane/porv_init.h"
 #include "select/selection.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "support/gui_main.h"
-#include "port/drawing_window.h"
-#include "port/gdiplus_session.h"
+#include "port/render/drawing_window.h"
+#include "port/render/gdiplus_session.h"
 
 namespace {
 

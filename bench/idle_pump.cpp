@@ -8,7 +8,7 @@
 
 #include "porvane/memory/gmem.h"
 #include "porvane/os_services.h"
-#include "port/front_end_app.h"
+#include "port/front_end/front_end_app.h"
 #include "support/gui_main.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "port/drawing_window.h"
-#include "port/port_ink.h"
+#include "port/render/drawing_window.h"
+#include "port/input/port_ink.h"
 #include "porvane/memory/gmem.h"
 #include "support/gui_main.h"
 

@@ -10,7 +10,7 @@
 
 #include "books/prefs.h"
 #include "gobjutil/picture_blob.h"
-#include "port/port_pictures.h"
+#include "port/pictures/port_pictures.h"
 #include "porvane/effcon.h"
 #include "porvane/listening.h"
 #include "porvane/memory/gmem.h"

@@ -14,7 +14,7 @@
 #include "gobjdefs/point_kind.h"
 #include "paths/sampler_samples.h"
 #include "paths/vector_server.h"
-#include "port/drawing_window.h"
+#include "port/render/drawing_window.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
 #include "support/gui_main.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "mfs/mfs_style.h"
-#include "port/font_fallback.h"
-#include "port/font_table.h"
+#include "port/text/font_fallback.h"
+#include "port/text/font_table.h"
 #include "porvane/os/os_fonts.h"
 #include "support/gui_main.h"
 

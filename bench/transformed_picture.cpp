@@ -19,7 +19,7 @@
 #include "gobjdefs/picture_kind.h"
 #include "paths/drive_chain.h"
 #include "paths/sampler_kind.h"
-#include "port/port_pictures.h"
+#include "port/pictures/port_pictures.h"
 #include "porvane/blob_library.h"
 #include "porvane/porv_init.h"
 #include "sketch/sketch.h"

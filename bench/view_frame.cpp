@@ -25,10 +25,10 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/point_kind.h"
-#include "port/geometry_renderers.h"
+#include "port/render/geometry_renderers.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/memory/gmem.h"
-#include "shell/cfgx_view.h"
+#include "shell/views/fgx_view.h"
 #include "sketch/sketch.h"
 #include "support/view_document.h"
 

@@ -3,7 +3,7 @@
 // one of them changes:
 //   g++ -std=c++20 -fPIC draw_cursors.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw_cursors
 //   QT_QPA_PLATFORM=offscreen ./draw_cursors .
-// The hot spots are in src/port/os_cursors.cpp and must match the drawings.
+// The hot spots are in src/port/input/os_cursors.cpp and must match the drawings.
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>

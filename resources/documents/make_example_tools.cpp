@@ -22,7 +22,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/porv_init.h"
 #include "porvane/stream.h"
 #include "porvane/web.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/cfgx_app.h"
+#include "shell/app/fgx_app.h"
 
 namespace {
 

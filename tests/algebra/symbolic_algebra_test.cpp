@@ -13,7 +13,7 @@
 #include "calc/calc_fixture.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/os/os_delay.h"
-#include "port/core_dialogs.h"
+#include "port/dialogs/core_dialogs.h"
 #include "support/test_reports.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "dialogs/properties_dialog.h"
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/constraint_table.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/jobs.h"
 #include "scripts/toolbox.h"
 #include "scripts/tools.h"

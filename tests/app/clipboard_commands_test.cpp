@@ -11,7 +11,7 @@
 #include "app/clipboard_commands.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/kind_table.h"
-#include "port/os_clipboard.h"
+#include "port/input/port_clipboard.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "scripts/paste.h"
 #include "select/selection.h"

@@ -7,7 +7,7 @@
 
 #include "app/color_commands.h"
 #include "gobjdefs/gobj_create.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "select/selection.h"
 #include "support/sketch_fixture.h"
 #include "support/test_reports.h"

@@ -6,7 +6,7 @@
 
 #include "app/color_fade.h"
 #include "porvane/os_services.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "select/selection.h"
 #include "sketch/sketch_idle.h"
 #include "support/frame_document.h"

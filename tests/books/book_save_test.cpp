@@ -14,7 +14,7 @@
 #include "books/book.h"
 #include "books/book_file.h"
 #include "books/file_util.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/os/os_files.h"
 #include "porvane/stream.h"
 #include "sketch/sketch.h"

@@ -12,7 +12,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "labels/label_data.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/jobs.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "books/builtin_documents.h"
-#include "port/support_files.h"
+#include "port/system/support_files.h"
 #include "porvane/os/os_support_files.h"
 #include "support/core_fixture.h"
 

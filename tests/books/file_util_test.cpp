@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "books/file_util.h"
-#include "port/open_documents.h"
+#include "port/front_end/open_documents.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/user_errors.h"
 #include "support/core_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "books/file_util.h"
 #include "books/font_io.h"
-#include "port/font_table.h"
+#include "port/text/font_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/meta_text.h"

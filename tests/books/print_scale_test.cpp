@@ -7,7 +7,7 @@
 
 #include "books/prefs.h"
 #include "books/print_scale.h"
-#include "port/drawing_window.h"
+#include "port/render/drawing_window.h"
 #include "support/kinds_fixture.h"
 #include "support/render_recorder.h"
 #include "support/test_reports.h"

@@ -12,7 +12,7 @@
 
 #include "books/book.h"
 #include "books/book_file.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/ini/key_file.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_text.h"

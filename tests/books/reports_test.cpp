@@ -22,7 +22,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "labels/label.h"
-#include "port/open_documents.h"
+#include "port/front_end/open_documents.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
 #include "gobjdefs/action_kind.h"

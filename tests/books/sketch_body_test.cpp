@@ -41,7 +41,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/text_styles.h"
 #include "mfs/mfs_stream.h"
-#include "port/font_table.h"
+#include "port/text/font_table.h"
 #include "porvane/os/os_text.h"
 #include "labels/label.h"
 #include "porvane/byte_order.h"

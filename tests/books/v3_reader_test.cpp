@@ -32,7 +32,7 @@
 #include "paths/sampler_samples.h"
 #include "porvane/geometry/packed_real.h"
 #include "porvane/memory/gmem.h"
-#include "port/font_table.h"
+#include "port/text/font_table.h"
 #include "porvane/os/os_fonts.h"
 #include "porvane/stream.h"
 #include "select/selection.h"

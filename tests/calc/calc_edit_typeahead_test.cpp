@@ -9,7 +9,7 @@
 #include "calc/calc_edit.h"
 #include "expression_fixture.h"
 #include "mfs/mfs_node.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/os/os_balloons.h"
 #include "sketch/roles.h"

@@ -10,7 +10,7 @@
 #include "dialogs/trig_angle_check.h"
 #include "expression_fixture.h"
 #include "graphing/graph_commands.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/geometry/geom_primitives.h"
 #include "select/selection.h"
 #include "support/test_reports.h"

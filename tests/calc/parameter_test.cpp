@@ -31,7 +31,7 @@
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_text_node.h"
 #include "porvane/geometry/geom_primitives.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
 #include "support/fake_clock.h"

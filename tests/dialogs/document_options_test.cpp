@@ -7,7 +7,7 @@
 
 #include "books/book.h"
 #include "gobjdefs/action_kind.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/dialog_sheets.h"
 #include "dialogs/document_options.h"

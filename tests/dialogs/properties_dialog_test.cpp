@@ -24,7 +24,7 @@
 #include "graphing/axis_kind.h"
 #include "graphing/coord_sys.h"
 #include "porvane/effcon.h"
-#include "port/os_keys.h"
+#include "port/input/os_keys.h"
 #include "select/selection.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_reports.h"

@@ -12,7 +12,7 @@
 
 #include "fuzz_support.h"
 #include "porvane/memory/gmem.h"
-#include "port/os_clipboard.h"
+#include "port/input/port_clipboard.h"
 
 namespace {
 const char* const kMimes[] = {

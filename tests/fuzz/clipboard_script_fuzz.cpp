@@ -21,7 +21,7 @@
 #include "gobjdefs/point_kind.h"
 #include "porvane/debug/debug_commands.h"
 #include "porvane/memory/gmem.h"
-#include "port/os_clipboard.h"
+#include "port/input/port_clipboard.h"
 #include "scripts/paste.h"
 #include "sketch/sketch.h"
 

@@ -10,8 +10,8 @@
 
 #include "books/reports.h"
 #include "fuzz_support.h"
-#include "shell/cfgx_app.h"
-#include "shell/command_line.h"
+#include "shell/app/fgx_app.h"
+#include "shell/app/command_line.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Any assertion report is a finding: the command line reaches result codes only.

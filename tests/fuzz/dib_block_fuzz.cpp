@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "port/packed_dib.h"
+#include "port/pictures/packed_dib.h"
 #include "porvane/dib_block.h"
 #include "porvane/stream.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "port/packed_dib.h"
-#include "port/platform_picture.h"
+#include "port/pictures/packed_dib.h"
+#include "port/pictures/platform_picture.h"
 #include "porvane/memory/gmem.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "fuzz_support.h"
-#include "port/os_clipboard.h"
-#include "port/picture_drop.h"
+#include "port/input/port_clipboard.h"
+#include "port/pictures/picture_drop.h"
 
 namespace {
 

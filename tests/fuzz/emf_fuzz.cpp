@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "port/platform_picture.h"
+#include "port/pictures/platform_picture.h"
 #include "porvane/memory/gmem.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -9,8 +9,8 @@
 
 #include "fuzz_support.h"
 #include "mfs/mfs_style.h"
-#include "port/font_fallback.h"
-#include "port/font_table.h"
+#include "port/text/font_fallback.h"
+#include "port/text/font_table.h"
 #include "porvane/os/os_fonts.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

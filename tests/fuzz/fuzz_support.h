@@ -7,7 +7,7 @@
 
 #include "books/archive_request.h"
 #include "gobjdefs/gobj.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 
 // Starts the core for the target; the handler answers assertion reports. gui makes the
 // application one that fonts and painters work with, widgets one that menus work with too.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "port/menu_set.h"
+#include "port/front_end/menu_set.h"
 #include "porvane/os/os_commands.h"
 
 namespace {

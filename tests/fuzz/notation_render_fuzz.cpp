@@ -14,8 +14,8 @@
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
-#include "port/drawing_window.h"
-#include "port/mfs_gdi.h"
+#include "port/render/drawing_window.h"
+#include "port/text/mfs_gdi.h"
 
 namespace {
 OS_DrawingWindow& Window() {

@@ -8,7 +8,7 @@
 
 #include "fuzz_support.h"
 #include "porvane/stream.h"
-#include "shell/cfgx_doc.h"
+#include "shell/documents/fgx_doc.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Warnings go on unseen; a fatal report still ends the program, which the fuzzer catches.

@@ -30,7 +30,7 @@
 #include "mfs/mfs_soft_wrap.h"
 #include "mfs/mfs_stream.h"
 #include "paths/vector_server.h"
-#include "port/drawing_window.h"
+#include "port/render/drawing_window.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/ui_metrics.h"

@@ -21,7 +21,7 @@
 #include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/picture_kind.h"
 #include "gobjutil/picture_blob.h"
-#include "port/port_pictures.h"
+#include "port/pictures/port_pictures.h"
 #include "porvane/os/os_pictures.h"
 #include "porvane/blob_library.h"
 #include "porvane/porv_init.h"

@@ -13,7 +13,7 @@
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_owner_draw.h"
-#include "port/port_pictures.h"
+#include "port/pictures/port_pictures.h"
 #include "porvane/blob_library.h"
 #include "porvane/os/os_mfs.h"
 #include "porvane/porv_init.h"

@@ -13,7 +13,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/picture_gobj.h"
 #include "gobjutil/picture_blob.h"
-#include "port/port_pictures.h"
+#include "port/pictures/port_pictures.h"
 #include "porvane/blob_library.h"
 #include "porvane/porv_init.h"
 #include "select/selection.h"

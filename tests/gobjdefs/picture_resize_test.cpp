@@ -13,7 +13,7 @@
 #include "gobjdefs/picture_gobj.h"
 #include "gobjdefs/picture_kind.h"
 #include "paths/path_api.h"
-#include "port/port_pictures.h"
+#include "port/pictures/port_pictures.h"
 #include "porvane/blob_library.h"
 #include "porvane/porv_init.h"
 #include "scripts/arrow_tool.h"

@@ -16,7 +16,7 @@
 #include "gobjdefs/text_styles.h"
 #include "books/print_scale.h"
 #include "books/prefs.h"
-#include "port/drawing_window.h"
+#include "port/render/drawing_window.h"
 #include "porvane/kind_renderers.h"
 #include "sketch/sketch.h"
 #include "labels/label.h"

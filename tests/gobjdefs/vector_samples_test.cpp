@@ -18,7 +18,7 @@
 #include "graphing/style_metrics.h"
 #include "paths/sampler_samples.h"
 #include "paths/vector_server.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
 #include "support/render_recorder.h"

@@ -9,7 +9,7 @@
 #include "books/prefs.h"
 #include "gobjutil/picture_blob.h"
 #include "gobjutil/picture_resources.h"
-#include "port/port_pictures.h"
+#include "port/pictures/port_pictures.h"
 #include "porvane/blob_library.h"
 #include "porvane/os/os_app.h"
 #include "porvane/porv_init.h"

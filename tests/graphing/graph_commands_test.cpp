@@ -17,7 +17,7 @@
 #include "graphing/coord_sys.h"
 #include "graphing/grid_form.h"
 #include "select/selection.h"
-#include "shell/cfgx_view.h"
+#include "shell/views/fgx_view.h"
 #include "sketch/roles.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"

@@ -11,8 +11,8 @@
 
 #include "graphing/coord_sys.h"
 #include "graphing/grid_form.h"
-#include "port/drawing_window.h"
-#include "port/geometry_renderers.h"
+#include "port/render/drawing_window.h"
+#include "port/render/geometry_renderers.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/uicommnd/command_procs.h"

@@ -21,7 +21,7 @@
 #include "graphing/graph_commands.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_text_node.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/geometry/geom_primitives.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "select/selection.h"

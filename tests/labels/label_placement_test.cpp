@@ -19,7 +19,7 @@
 #include "paths/angle_marker.h"
 #include "paths/path_api.h"
 #include "porvane/geometry/geom_primitives.h"
-#include "port/drawing_window.h"
+#include "port/render/drawing_window.h"
 #include "sketch/sketch_mouse.h"
 #include "sketch/sketch_render.h"
 #include "support/kinds_fixture.h"

@@ -13,7 +13,7 @@
 #include "mfs/mfs_stack_node.h"
 #include "mfs_fixture.h"
 #include "porvane/memory/gmem.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "support/fake_clock.h"
 #include "support/mfs_describe.h"
 #include "support/test_reports.h"

@@ -28,8 +28,8 @@
 #include "paths/drive_chain.h"
 #include "paths/arc_samples.h"
 #include "porvane/byte_order.h"
-#include "port/drawing_window.h"
-#include "port/geometry_renderers.h"
+#include "port/render/drawing_window.h"
+#include "port/render/geometry_renderers.h"
 #include "porvane/kind_renderers.h"
 
 #include "support/kinds_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "port/drawing_window.h"
+#include "port/render/drawing_window.h"
 
 // Colours as the sketch stores them (red in the low byte) and as an image holds them.
 constexpr OS_Color kRed = 0x0000FF;

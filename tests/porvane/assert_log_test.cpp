@@ -8,7 +8,7 @@
 #include "porvane/debug/log.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/debug/time_of_day.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"
 

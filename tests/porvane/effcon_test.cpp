@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/effcon.h"
 #include "support/core_fixture.h"
 #include "support/test_reports.h"

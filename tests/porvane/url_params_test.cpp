@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/os/os_links.h"
 #include "porvane/url_params.h"
 #include "support/core_fixture.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gobjdefs/genus_table.h"
-#include "port/drawing_window.h"
-#include "port/geometry_renderers.h"
-#include "port/port_seams.h"
+#include "port/render/drawing_window.h"
+#include "port/render/geometry_renderers.h"
+#include "port/system/port_seams.h"
 #include "porvane/debug/debug_commands.h"
 #include "porvane/kind_renderers.h"
 #include "porvane/modal_states.h"

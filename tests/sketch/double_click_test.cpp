@@ -9,7 +9,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/table_kind.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/interactions.h"
 #include "porvane/ui_metrics.h"
 #include "scripts/arrow_tool.h"

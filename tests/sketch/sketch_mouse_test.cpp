@@ -17,7 +17,7 @@
 #include "porvane/interactions.h"
 #include "porvane/modal_states.h"
 #include "porvane/ui_metrics.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "scripts/arrow_tool.h"
 #include "scripts/tools.h"
 #include "select/gobj_hit.h"

@@ -9,7 +9,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/point_kind.h"
-#include "port/drawing_window.h"
+#include "port/render/drawing_window.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "select/selection.h"
 #include "sketch/sketch_render.h"

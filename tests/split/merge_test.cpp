@@ -14,7 +14,7 @@
 #include "porvane/debug/debug_commands.h"
 #include "porvane/jobs.h"
 #include "porvane/memory/gmem.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "select/selection.h"
 #include "split/split_commands.h"
 #include "split/split_merge.h"

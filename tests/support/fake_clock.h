@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 
 class FakeClock {
  public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "port/sound_output.h"
+#include "port/system/sound_output.h"
 
 class FakeSoundOutputs {
  public:

@@ -3,7 +3,7 @@
 // frontEndDocument for as long as it lives.
 #pragma once
 
-#include "port/front_end_document.h"
+#include "port/front_end/front_end_document.h"
 #include "porvane/geometry/int_rect.h"
 
 class FrameDocument : public Win_FrontEndDocument {

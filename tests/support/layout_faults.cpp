@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-#include "shell/mfs_button.h"
+#include "shell/controls/mfs_button.h"
 
 namespace {
 

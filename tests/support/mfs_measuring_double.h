@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "port/port_mfs_backend.h"
+#include "port/text/port_mfs_backend.h"
 #include "porvane/geometry/int_rect.h"
 
 class MFSMeasuringDouble final : public Port_MFSBackend {

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "port/menu_set.h"
+#include "port/front_end/menu_set.h"
 #include "porvane/uicommnd/available_commands.h"
 
 ScratchMenuBar::ScratchMenuBar() : bar_(MenuSet_LoadMenuBar()), previous_(gMenuBar) { gMenuBar = bar_; }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_sheets.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/uicommnd/command_table.h"
 #include "porvane/uicommnd/selection_grammar.h"
 #include "support/core_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 
 struct RecordedAssertion {
   int mayContinue;  // 1 for a warning, 0 for a fatal error

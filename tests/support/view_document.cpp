@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "port/drawing_window.h"
-#include "shell/cfgx_view.h"
+#include "port/render/drawing_window.h"
+#include "shell/views/fgx_view.h"
 #include "sketch/sketch.h"
 
 ViewDocument::ViewDocument(Sketch* sketch) : sketch_(sketch) { sketch_->frontEndDocument = this; }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "port/front_end_document.h"
+#include "port/front_end/front_end_document.h"
 
 class ViewDocument : public Win_FrontEndDocument {
  public:

@@ -19,7 +19,7 @@
 #include "paths/sampler_samples.h"
 #include "porvane/jobs.h"
 #include "porvane/modal_states.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "scripts/toolbox.h"
 #include "scripts/tools.h"
 #include "select/selection.h"

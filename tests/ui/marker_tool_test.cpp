@@ -12,7 +12,7 @@
 #include "paths/angle_marker.h"
 #include "paths/path_marker.h"
 #include "porvane/modal_states.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "scripts/tools.h"
 #include "select/selection.h"
 #include "sketch/sketch_mouse.h"

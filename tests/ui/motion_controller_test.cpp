@@ -11,7 +11,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "mfs/mfs_node.h"
-#include "port/bar_state.h"
+#include "port/front_end/bar_state.h"
 #include "porvane/modal_states.h"
 #include "porvane/uicommnd/appearance_procs.h"
 #include "porvane/uicommnd/selection_cache.h"

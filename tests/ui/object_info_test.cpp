@@ -10,8 +10,8 @@
 
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_create.h"
-#include "port/balloon_seams.h"
-#include "port/port_seams.h"
+#include "port/render/balloon_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/modal_states.h"
 #include "support/fake_clock.h"

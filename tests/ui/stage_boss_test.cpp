@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "porvane/debug/debug_locks.h"
-#include "port/render_context.h"
+#include "port/render/render_context.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch_update.h"
 #include "support/fake_clock.h"

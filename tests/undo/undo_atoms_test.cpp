@@ -9,7 +9,7 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
 #include "porvane/debug/debug_locks.h"
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "select/selection.h"
 #include "sketch/sketch.h"
 #include "support/fake_clock.h"

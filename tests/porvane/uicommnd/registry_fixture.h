@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "port/port_seams.h"
+#include "port/system/port_seams.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "porvane/uicommnd/command_procs.h"
 #include "support/core_fixture.h"

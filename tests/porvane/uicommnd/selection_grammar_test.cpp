@@ -15,7 +15,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/point_kind.h"
 #include "labels/label_data.h"
-#include "port/bar_state.h"
+#include "port/front_end/bar_state.h"
 #include "porvane/jobs.h"
 #include "porvane/modal_states.h"
 #include "porvane/uicommnd/appearance_procs.h"

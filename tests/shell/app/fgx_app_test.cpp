@@ -1,0 +1,303 @@
+// The application object's start-up and shutdown: the counted stages and their tear-down,
+// the switches that reach the paths and the preferences, the single instance, the locale of
+// numbers, the print set-up's floating-point guard, and the program's own exits (report
+// help, embedding, registration) run as separate processes.
+#include "shell/app/fgx_app.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <cfenv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "books/prefs.h"
+#include "porvane/os_services.h"
+#include "porvane/porv_init.h"
+#include "port/front_end/front_end_app.h"
+#include "shell/views/main_frame.h"
+#include "shell/app/single_instance.h"
+#include "support/core_fixture.h"
+#include "support/test_reports.h"
+
+namespace {
+
+QString FromU16(const char16_t* text) { return QString::fromUtf16(text); }
+
+QStringList Args(std::initializer_list<const char*> arguments) {
+  QStringList list{QStringLiteral("drafton")};
+  for (const char* a : arguments) list << QString::fromUtf8(a);
+  return list;
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance"); }
+  void TearDown() override {
+    CFGXApp::SetInstanceName({});
+    CFGXApp::Debug_FailStage(0);
+    CFGXApp::Debug_SetStageObserver(nullptr);
+    gPreferencesFilePath[0] = 0;
+    gLastDocumentFolder[0] = 0;
+  }
+};
+
+TEST_F(AppTest, StartsEveryStageShowsTheMainWindowAndTearsDownInReverse) {
+  std::vector<std::pair<int, bool>> stages;
+  CFGXApp::Debug_SetStageObserver([&](int stage, bool up) { stages.emplace_back(stage, up); });
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args({})));
+  EXPECT_EQ(app.StagesDone(), kAppStageCount);
+  EXPECT_TRUE(Porv_IsInitialized());
+  EXPECT_TRUE(App_IsRunning());
+  ASSERT_NE(app.MainFrame(), nullptr);
+  EXPECT_TRUE(app.MainFrame()->isVisible());
+  EXPECT_TRUE(app.MainFrame()->windowTitle().startsWith(QStringLiteral("Drafton")));
+  EXPECT_TRUE(FromU16(gPreferencesFilePath).endsWith(QStringLiteral("/Drafton 5 Preferences.dat")));
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(app.StagesDone(), 0);
+  EXPECT_FALSE(Porv_IsInitialized());
+  EXPECT_FALSE(App_IsRunning());
+  const std::vector<std::pair<int, bool>> expected = {{1, true},  {2, true},  {3, true},  {4, true},
+                                                      {5, true},  {5, false}, {4, false}, {3, false},
+                                                      {2, false}};
+  EXPECT_EQ(stages, expected) << "the thread shim detaches at process exit";
+}
+
+TEST_F(AppTest, AFailingStageKeepsTheStagesBeforeItAndTearsDownOnlyThose) {
+  for (const int failing : {5, 4, 1}) {
+    SCOPED_TRACE(failing);
+    std::vector<int> down;
+    CFGXApp::Debug_SetStageObserver([&](int stage, bool up) {
+      if (!up) down.push_back(stage);
+    });
+    CFGXApp::Debug_FailStage(failing);
+    CFGXApp app;
+    EXPECT_FALSE(app.InitInstance(Args({})));
+    EXPECT_EQ(app.StagesDone(), failing - 1);
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.ExitInstance(), 1);
+    std::vector<int> expected;
+    for (int stage = failing - 1; stage >= 2; --stage) expected.push_back(stage);
+    EXPECT_EQ(down, expected) << "a failed platform stage leaves OS_Terminate out";
+    EXPECT_FALSE(Porv_IsInitialized());
+  }
+}
+
+TEST_F(AppTest, PathSwitchesReachThePreferencesTheFileDialogsAndTheToolFolder) {
+  const std::string home = Test_PrivateFolder();
+  const std::string prefs = home + "/p.dat", folder = home + "/dir", tools = home + "/tools";
+  CFGXApp app;
+  ASSERT_TRUE(app.InitInstance(Args({"-pref", prefs.c_str(), "-f", folder.c_str(), "-t", tools.c_str()})));
+  EXPECT_EQ(FromU16(gPreferencesFilePath).toStdString(), prefs);
+  EXPECT_EQ(FromU16(gLastDocumentFolder).toStdString(), folder + "/");
+  EXPECT_EQ(std::string(gPrefs.toolFolder), tools) << "the tool folder is set after the preferences are read";
+  app.ExitInstance();
+}
+
+TEST_F(AppTest, ASwitchValueTooLongForItsBufferIsRefusedNotCut) {
+  const std::string longPath = "/" + std::string(300, 'p');
+  const std::string longTools = "/" + std::string(2100, 't');
+  gPrefs.toolFolder[0] = 0;  // an earlier start in this process may have set it
+  for (const auto& [flag, value] : {std::pair{"-pref", longPath}, {"-f", longPath}, {"-t", longTools}}) {
+    SCOPED_TRACE(flag);
+    CFGXApp app;
+    EXPECT_FALSE(app.InitInstance(Args({flag, value.c_str()})));
+    const std::vector<Port_MessageBoxRequest> boxes = TestReports_TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(FromU16(boxes[0].message.c_str()).indexOf(QString::fromUtf8(flag + 1)), -1);
+    EXPECT_TRUE(FromU16(gPreferencesFilePath).endsWith(QStringLiteral("/Drafton 5 Preferences.dat")));
+    EXPECT_EQ(gLastDocumentFolder[0], 0);
+    EXPECT_EQ(gPrefs.toolFolder[0], 0);
+    EXPECT_EQ(app.ExitInstance(), 1);
+  }
+}
+
+TEST_F(AppTest, WindowSettingsPersistInTheProfile) {
+  {
+    CFGXApp app;
+    ASSERT_TRUE(app.InitInstance(Args({"-ma"})));
+    EXPECT_EQ(app.m_nCmdShow, kSW_SHOWMAXIMIZED);
+    app.m_bMaximizeDocuments = 0;
+    app.ExitInstance();
+  }
+  CFGXApp again;
+  ASSERT_TRUE(again.InitInstance(Args({})));
+  EXPECT_EQ(again.m_bMaximizeApplication, 1);
+  EXPECT_EQ(again.m_bMaximizeDocuments, 0);
+  EXPECT_EQ(again.GetProfileSetting(QStringLiteral("NoSuchKey"), 7), 7);
+  again.ExitInstance();
+}
+
+// A second start asks the first: a first instance inside a modal dialog makes it ask whether
+// to run a second copy; otherwise the first comes forward and the second ends.
+TEST_F(AppTest, ASecondStartAsksOnlyWhenTheFirstIsInsideAModalDialog) {
+  const QString name = QString::fromUtf8(Test_PrivateFolder()) + "/instance";
+  Win_InstanceServer first;
+  ASSERT_TRUE(first.Listen(name));
+  CFGXApp app;
+  bool found = false;
+  EXPECT_FALSE(app.FindPreviousInstance(&found));
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+
+  QDialog modal;
+  modal.setModal(true);
+  modal.show();
+  for (const int answer : {0, 1}) {
+    TestReports_SetMessageBoxAnswer(answer);
+    EXPECT_EQ(app.FindPreviousInstance(&found), answer == 1);
+    EXPECT_TRUE(found);
+    const std::vector<Port_MessageBoxRequest> boxes = TestReports_TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(FromU16(boxes[0].message.c_str()), QStringLiteral("Do you really want to run a second copy of Drafton?"));
+    EXPECT_EQ(boxes[0].buttons, 4 | 8);
+  }
+}
+
+TEST_F(AppTest, ASocketLeftByAnEndedProgramIsTakenOver) {
+  const std::string path = std::string(Test_PrivateFolder()) + "/instance";
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);  // the file stays, nobody listens
+  CFGXApp app;
+  bool found = true;
+  EXPECT_TRUE(app.FindPreviousInstance(&found));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(Win_AskPreviousInstance(QString::fromStdString(path), 3000), Win_PreviousInstance::Front);
+}
+
+TEST_F(AppTest, PrintSetupGivesTheFloatingPointStateBack) {
+  CFGXApp app;
+  const int rounding = std::fegetround();
+  bool asked = false;
+  const Port_PageSetupHandler previous = Port_SetPageSetupHandler([&](QPrinter* printer) {
+    asked = printer != nullptr;
+    std::fesetround(FE_UPWARD);  // as a printer driver might
+  });
+  app.OnFilePrintSetup();
+  Port_SetPageSetupHandler(previous);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(std::fegetround(), rounding);
+}
+
+TEST_F(AppTest, ArgumentsBecomeUTF8Strings) {
+  ASSERT_EQ(Porv_initialize(), 1);
+  const char16_t* wide[] = {u"drafton", u"caf\u00e9", u""};
+  char** utf8 = ConvertStringArray(wide, 3);
+  ASSERT_NE(utf8, nullptr);
+  EXPECT_STREQ(utf8[1], "caf\xc3\xa9");
+  EXPECT_STREQ(utf8[2], "");
+  DisposeStringArray(utf8, 3);
+  Porv_terminate();  // the leak report would name a string left behind
+}
+
+// A comma locale gives the number texts a comma while the core's own formatting keeps the
+// point. The child process starts with the locale in its environment, as a user's would.
+TEST_F(AppTest, ACommaLocaleSetsTheSeparatorWhileTheCoreFormatsWithAPoint) {
+  if (!getenv("DRAFTON_TEST_LOCALE_READY")) {
+    const std::string folder = std::string(Test_PrivateFolder()) + "/locales";
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0 || std::system(command.c_str()) != 0)
+      GTEST_SKIP() << "no German locale can be made here";
+    setenv("LOCPATH", folder.c_str(), 1);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    setenv("DRAFTON_TEST_LOCALE_READY", "1", 1);
+  }
+  EXPECT_EXIT(
+      {
+        std::setlocale(LC_NUMERIC, "");  // the user's numbers, as the application object found them
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", 1.5);
+        if (std::string(text) != "1,5") std::_Exit(3);
+        CFGXApp app;
+        if (!app.InitInstance(Args({}))) std::_Exit(4);
+        std::snprintf(text, sizeof text, "%f", 1.5);
+        const bool ok = gDecimalSeparator == ',' && std::string(text) == "1.500000";
+        app.ExitInstance();
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+struct ProgramRun {
+  int exitCode;
+  QString out;
+  QString err;
+};
+
+ProgramRun RunProgram(const QStringList& arguments) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(DRAFTON_PROGRAM), arguments);
+  if (!program.waitForFinished(20000)) {
+    program.kill();
+    program.waitForFinished();
+    return {-1, {}, {}};
+  }
+  return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+          QString::fromUtf8(program.readAllStandardError())};
+}
+
+TEST(AppProcessTest, RunsThatEndAtOnceAndTheirExitCodes) {
+  const struct {
+    QStringList arguments;
+    int exitCode;
+    bool inErrorOutput;
+    const char* text;
+  } cases[] = {
+      {{"help"}, 0, false, "Report syntax:"},
+      {{"report=export", "help"}, 0, false, "suffix=(string): exported filename suffix"},
+      {{"--report=noSuchReport", "/tmp"}, 2, true, "unknown report:noSuchReport -- try 'help'"},
+      {{"-Embedding"}, 1, true, "embedding"},
+      {{"-Automation"}, 1, true, "embedding"},
+      {{"-Unregister"}, 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const ProgramRun run = RunProgram(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    const QString& text = c.inErrorOutput ? run.err : run.out;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << text.toStdString();
+    if (c.arguments.front() == "-Embedding") {
+      EXPECT_EQ(run.err.count('\n'), 1) << "one line";
+    }
+  }
+  const ProgramRun help = RunProgram({"help"});
+  for (const char* name : {"missingConstraints", "imageGallery", "export", "redrawFramerate"})
+    EXPECT_TRUE(help.out.contains(QString::fromUtf8(name) + " - ")) << name;
+}
+
+TEST(AppProcessTest, ProgramKeepsRunningOffscreenUntilItIsClosed) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(DRAFTON_PROGRAM), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  EXPECT_FALSE(program.waitForFinished(1500));  // still up: nothing closed it
+  EXPECT_EQ(program.state(), QProcess::Running);
+
+  // A second start under the same user finds the first and ends, leaving it running.
+  const ProgramRun second = RunProgram({});
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.terminate();
+  program.waitForFinished(10000);
+}
+
+}  // namespace
