@@ -304,7 +304,9 @@ TEST_F(PropDlgTest, TheSheetFitsEachPageItShows) {
         const std::string title = sheet.windowTitle().toStdString() + ", " + sheet.GetPage(i)->Title().toStdString();
         EXPECT_THAT(Test_LayoutFaults(&sheet), ::testing::IsEmpty()) << title;
         EXPECT_THAT(Test_EmptyBands(sheet.GetPage(i)), ::testing::IsEmpty()) << title;
-        if (sheet.GetPage(i)->PageKind() == kPropertySheet_Label) EXPECT_LT(sheet.height(), objectHeight);
+        if (sheet.GetPage(i)->PageKind() == kPropertySheet_Label) {
+          EXPECT_LT(sheet.height(), objectHeight);
+        }
       }
       ASSERT_TRUE(sheet.SetActivePage(0));
       QCoreApplication::processEvents();
