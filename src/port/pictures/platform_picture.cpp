@@ -533,23 +533,32 @@ struct FreeConverted {
   void operator()(char* p) const { std::free(p); }
 };
 
-// A drawing drawn scaled to width x height over white; none when it cannot be drawn.
-QImage RenderOnWhite(QSvgRenderer& renderer, int32_t width, int32_t height) {
-  if (!renderer.isValid() || !SizeAllowed(width, height)) return {};
-  QImage image(width, height, QImage::Format_ARGB32);
-  if (image.isNull()) return {};
+// Fills image with white and draws the drawing over it scaled to width x height, with its
+// corner at (offset, offset) and clipped to that rectangle.
+void DrawOnWhite(QSvgRenderer& renderer, QImage& image, int32_t offset, int32_t width, int32_t height) {
   image.fill(Qt::white);
   QPainter painter(&image);
+  painter.translate(offset, offset);
+  painter.setClipRect(QRect(0, 0, width, height));
   renderer.render(&painter, QRectF(0, 0, width, height));
-  painter.end();
-  return image;
 }
 
-}  // namespace
+// A picture of the drawing scaled to width x height over white; none when it cannot be drawn.
+// It is drawn straight into the picture's bitmap: a large drawing is one image's worth of
+// memory, not two.
+PlatformPicturePtr PictureOnWhite(QSvgRenderer& renderer, int32_t width, int32_t height) {
+  if (!renderer.isValid() || !SizeAllowed(width, height)) return nullptr;
+  auto picture = std::make_unique<PlatformPicture>(width, height);
+  if (!picture->IsValid()) return nullptr;
+  PictureImage& target = picture->Image();
+  DrawOnWhite(renderer, target.Bitmap(), 1, width, height);
+  target.FillBorder();
+  return picture;
+}
 
-// The metafile is converted to SVG and drawn scaled to the frame over white; any failure of
-// the conversion or the drawing is no picture.
-QImage Win_RenderEMFToBitmap(MemRef metafile, int32_t width, int32_t height) {
+// The metafile converted to SVG for a frame of width x height; empty when the metafile is
+// damaged or cannot be converted.
+QByteArray EMFAsSVG(MemRef metafile, int32_t width, int32_t height) {
   if (!SizeAllowed(width, height) || !Win_IsEnhMetafile(metafile)) return {};
   const uint32_t size = GMem_GetHandleSize(metafile);
   if (size > kMaxEMFPlayBytes) return {};
@@ -573,8 +582,22 @@ QImage Win_RenderEMFToBitmap(MemRef metafile, int32_t width, int32_t height) {
   const int converted = emf2svg(contents.data(), contents.size(), &out, &outLength, &options);
   const std::unique_ptr<char, FreeConverted> svg(out);
   if (!converted || !svg || outLength == 0) return {};
-  QSvgRenderer renderer(QByteArray(svg.get(), static_cast<qsizetype>(outLength)));
-  return RenderOnWhite(renderer, width, height);
+  return QByteArray(svg.get(), static_cast<qsizetype>(outLength));
+}
+
+}  // namespace
+
+// The metafile is converted to SVG and drawn scaled to the frame over white; any failure of
+// the conversion or the drawing is no picture.
+QImage Win_RenderEMFToBitmap(MemRef metafile, int32_t width, int32_t height) {
+  const QByteArray svg = EMFAsSVG(metafile, width, height);
+  if (svg.isEmpty()) return {};
+  QSvgRenderer renderer(svg);
+  if (!renderer.isValid()) return {};
+  QImage image(width, height, QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  DrawOnWhite(renderer, image, 0, width, height);
+  return image;
 }
 
 PlatformPicturePtr OS_Picture_CreateFromEnhMetafile(MemRef metafile, int32_t width, int32_t height) {
@@ -582,10 +605,10 @@ PlatformPicturePtr OS_Picture_CreateFromEnhMetafile(MemRef metafile, int32_t wid
     const int32_t screen = gPrefs.screenResolution > 0 ? gPrefs.screenResolution : 96;
     if (!Win_GetEMFFrameSize(metafile, screen, 0, &width, &height)) return nullptr;
   }
-  if (!SizeAllowed(width, height)) return nullptr;
-  const QImage played = Win_RenderEMFToBitmap(metafile, width, height);
-  if (played.isNull()) return nullptr;
-  return OS_Picture_CreateFromImage(played, true);
+  const QByteArray svg = EMFAsSVG(metafile, width, height);
+  if (svg.isEmpty()) return nullptr;
+  QSvgRenderer renderer(svg);
+  return PictureOnWhite(renderer, width, height);
 }
 
 PlatformPicturePtr OS_Picture_CreateFromEMFBytes(const QByteArray& bytes, bool usePixelSize) {
@@ -606,6 +629,5 @@ PlatformPicturePtr OS_Picture_CreateFromSVGBytes(const QByteArray& bytes) {
   if (bytes.isEmpty() || static_cast<uint64_t>(bytes.size()) > kMaxEMFPlayBytes) return nullptr;
   QSvgRenderer renderer(bytes);
   const QSize size = renderer.defaultSize();
-  const QImage drawn = RenderOnWhite(renderer, size.width(), size.height());
-  return drawn.isNull() ? nullptr : OS_Picture_CreateFromImage(drawn, true);
+  return PictureOnWhite(renderer, size.width(), size.height());
 }

@@ -327,6 +327,10 @@ TEST_F(PlatformPictureTest, MetafilesPlayAtTheirFrameSizeAndDamagedOnesGiveNoPic
   EXPECT_EQ(played.pixel(10, 5), 0xFF000000u) << "inside the rectangle";
   EXPECT_EQ(played.pixel(1, 1), 0xFFFFFFFFu) << "the white ground";
   EXPECT_EQ(played.pixel(18, 8), 0xFFFFFFFFu);
+  // A picture is drawn straight into its bordered bitmap: the same pixels, not shifted.
+  const PlatformPicturePtr picture = OS_Picture_CreateFromEnhMetafile(Block(emf), 20, 10);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Image().Inner(), played);
 
   // Read from a document: the picture takes the frame's size at the screen's resolution.
   PictureBlob blob{0, 0, nullptr};
