@@ -36,6 +36,7 @@
 #include "shell/views/main_frame.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/test_reports.h"
 
 namespace {
@@ -65,24 +66,10 @@ std::vector<ObjectState> Objects(Sketch* sketch) {
   return objects;
 }
 
-// Lets the program run in an event loop of its own for the time, as its main loop runs, so
-// that the idle steps run whenever the loop would wait.
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 class FirstWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-e2e");
-    ASSERT_TRUE(app.InitInstance(QApplication::arguments().mid(0, 1)));
-    frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-e2e", frame, MainWindowWait::Active));
     bar = qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox));
     ASSERT_NE(bar, nullptr);
     RunFor(100);
@@ -93,11 +80,7 @@ class FirstWindowTest : public ::testing::Test {
     Test_ExpectNoLeakReport();
   }
 
-  QWidget* Client() const {
-    CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
-    CFGXView* view = document ? document->GetCurrentView() : nullptr;
-    return view ? view->viewport() : nullptr;
-  }
+  QWidget* Client() const { return FrontClient(); }
   void ClickTool(uint32_t id) {
     QToolButton* button = bar->GetButtonWidget(bar->CommandToIndex(id));
     ASSERT_NE(button, nullptr) << id;
@@ -105,42 +88,13 @@ class FirstWindowTest : public ::testing::Test {
     QTest::mouseClick(button, Qt::LeftButton);
     RunFor(50);
   }
-  // A press, a few moves and a release, as a hand makes them.
-  void DragIn(QWidget* client, QPoint from, QPoint to) {
-    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, from);
-    RunFor(40);
-    for (int step = 1; step <= 5; ++step) {
-      QTest::mouseMove(client, from + (to - from) * step / 5);
-      RunFor(40);
-    }
-    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, to);
-    RunFor(80);
-  }
+  void DragIn(QWidget* client, QPoint from, QPoint to) { ::DragIn(client, from, to, {.release = 80}); }
 
   // Clicks the menu of the menu bar and then its item, whose text (without its mnemonic
   // mark) begins with the words; with a third text, the item opens a submenu and the item
   // of that submenu is clicked.
   void ChooseMenuItem(const QString& menuTitle, const QString& item, const QString& subItem = {}) {
-    QMenuBar* menus = frame->menuBar();
-    ASSERT_NE(menus, nullptr);
-    QAction* title = nullptr;
-    for (QAction* action : menus->actions())
-      if (action->menu() && action->text().remove(QLatin1Char('&')) == menuTitle) title = action;
-    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
-    QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
-    RunFor(100);
-    QMenu* menu = title->menu();
-    for (const QString& text : subItem.isEmpty() ? QStringList{item} : QStringList{item, subItem}) {
-      ASSERT_TRUE(menu->isVisible()) << text.toStdString();
-      QAction* chosen = nullptr;
-      for (QAction* action : menu->actions())
-        if (!chosen && action->text().remove(QLatin1Char('&')).startsWith(text)) chosen = action;
-      ASSERT_NE(chosen, nullptr) << text.toStdString();
-      ASSERT_TRUE(chosen->isEnabled()) << text.toStdString();
-      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
-      RunFor(300);
-      if (chosen->menu()) menu = chosen->menu();
-    }
+    Choose(frame, menuTitle, subItem.isEmpty() ? QStringList{item} : QStringList{item, subItem}, 300);
   }
 
   CFGXApp app;

@@ -41,43 +41,12 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
 #include "support/core_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/test_reports.h"
 
 namespace {
 
 constexpr uint32_t kID_TextStyleDialogCommand = 32894;
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// The visible top-level widget of the class, or none.
-template <class T>
-T* Open() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(w); found && found->isVisible()) return found;
-  return nullptr;
-}
-
-// Calls the act once a visible T exists (within two seconds). Each pending timer owns the
-// poll; the poll only knows itself weakly, so nothing is left behind.
-template <class T>
-void WhenOpen(const std::function<void(T&)>& act, bool* done) {
-  auto poll = std::make_shared<std::function<void()>>();
-  std::weak_ptr<std::function<void()>> self = poll;
-  *poll = [act, done, self, tries = 0]() mutable {
-    if (T* window = Open<T>()) {
-      *done = true;
-      act(*window);
-      return;
-    }
-    if (++tries < 100)
-      if (auto again = self.lock()) QTimer::singleShot(20, [again] { (*again)(); });
-  };
-  QTimer::singleShot(20, [poll] { (*poll)(); });
-}
 
 // Runs the command from the program's own event loop, as a menu choice runs it: the loops of
 // the dialogs it opens are nested in it.
@@ -114,13 +83,7 @@ void TypeInto(QComboBox* combo, const QString& text) {
 class TextStyleE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-text-style");
-    ASSERT_TRUE(app.InitInstance(QApplication::arguments().mid(0, 1)));
-    frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-text-style", frame, MainWindowWait::Active));
     RunFor(100);
   }
   void TearDown() override {

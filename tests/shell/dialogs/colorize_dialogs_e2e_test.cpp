@@ -24,6 +24,7 @@
 #include "select/selection.h"
 #include "shell/dialogs/colorize_dialogs.h"
 #include "support/kinds_fixture.h"
+#include "support/main_window_driver.h"
 
 const char* Test_PrivateFolder();
 
@@ -40,12 +41,6 @@ class ColorizeDlgsE2E : public KindsTest {
     return found;
   }
 };
-
-CUniColorizeDlg* OpenDialog() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* dialog = dynamic_cast<CUniColorizeDlg*>(w); dialog && dialog->isVisible()) return dialog;
-  return nullptr;
-}
 
 // What the X server shows at the middle of the ramp's value 0.5 (the middle of the domain).
 QColor OnScreen(CUniColorizeDlg* dialog, int32_t ramp) {
@@ -77,7 +72,7 @@ TEST_F(ColorizeDlgsE2E, GrayscaleRedrawsTheRampsAndOKColoursThePoint) {
   bool played = false;
   int32_t mode = -1;
   std::function<void()> play = [&] {
-    CUniColorizeDlg* dialog = OpenDialog();
+    CUniColorizeDlg* dialog = Showing<CUniColorizeDlg>();
     if (!dialog) {
       QTimer::singleShot(20, play);
       return;

@@ -36,33 +36,10 @@
 #include "shell/controls/smart_edit.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/mfs_describe.h"
 
 namespace {
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// Calls the act once a visible T exists (within two seconds).
-template <class T>
-void WhenOpen(const std::function<void(T&)>& act, bool* done) {
-  auto poll = std::make_shared<std::function<void()>>();
-  std::weak_ptr<std::function<void()>> self = poll;
-  *poll = [act, done, self, tries = 0]() mutable {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* window = dynamic_cast<T*>(w); window && window->isVisible()) {
-        *done = true;
-        act(*window);
-        return;
-      }
-    if (++tries < 100)
-      if (auto again = self.lock()) QTimer::singleShot(20, [again] { (*again)(); });
-  };
-  QTimer::singleShot(20, [poll] { (*poll)(); });
-}
 
 void Retype(QLineEdit* edit, const char* text) {
   ASSERT_NE(edit, nullptr);
@@ -77,13 +54,7 @@ constexpr uint32_t kArrowTool = 34008, kPointTool = 34011;
 class ParameterAndLabelsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-parameter-labels");
-    ASSERT_TRUE(app.InitInstance(QApplication::arguments().mid(0, 1)));
-    frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-parameter-labels", frame, MainWindowWait::Active));
     bar = qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox));
     ASSERT_NE(bar, nullptr);
     RunFor(100);
@@ -94,17 +65,8 @@ class ParameterAndLabelsE2E : public ::testing::Test {
     CFGXApp::SetInstanceName({});
   }
 
-  QWidget* Client() const {
-    CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
-    CFGXView* view = document ? document->GetCurrentView() : nullptr;
-    return view ? view->viewport() : nullptr;
-  }
-  void ClickTool(uint32_t id) {
-    QToolButton* button = bar->GetButtonWidget(bar->CommandToIndex(id));
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-    RunFor(50);
-  }
+  QWidget* Client() const { return FrontClient(); }
+  void ClickTool(uint32_t id) { ::ClickTool(bar, id, 50); }
   void ClickAt(QPoint at) {
     QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
     RunFor(60);

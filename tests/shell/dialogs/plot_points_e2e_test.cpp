@@ -29,6 +29,7 @@
 #include "shell/controls/smart_edit.h"
 #include "sketch/sketch_mouse.h"
 #include "support/kinds_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/view_document.h"
 
 const char* Test_PrivateFolder();
@@ -36,12 +37,6 @@ const char* Test_PrivateFolder();
 namespace {
 
 class PlotPointsE2E : public KindsTest {};
-
-CPlotPoint* OpenPlotPoints() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* dialog = dynamic_cast<CPlotPoint*>(w); dialog && dialog->isVisible()) return dialog;
-  return nullptr;
-}
 
 TEST_F(PlotPointsE2E, TypedAndClickedCoordinatesPlotAPointOnTheSystem) {
   Sketch_RegisterFrontmost();
@@ -70,7 +65,7 @@ TEST_F(PlotPointsE2E, TypedAndClickedCoordinatesPlotAPointOnTheSystem) {
 
   bool played = false;
   std::function<void()> play = [&] {
-    CPlotPoint* dialog = OpenPlotPoints();
+    CPlotPoint* dialog = Showing<CPlotPoint>();
     if (!dialog) {
       QTimer::singleShot(20, play);
       return;

@@ -22,6 +22,7 @@
 #include "shell/dialogs/transform_dialog.h"
 #include "sketch/roles.h"
 #include "support/kinds_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/mfs_describe.h"
 #include "ui/back_track.h"
 #include "undo/undo_command.h"
@@ -38,12 +39,6 @@ class TransformDlgsE2E : public KindsTest {
     return found;
   }
 };
-
-CRotateDlg* OpenRotateDialog() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* dialog = dynamic_cast<CRotateDlg*>(w); dialog && dialog->isVisible()) return dialog;
-  return nullptr;
-}
 
 TEST_F(TransformDlgsE2E, TypingThirtyAndPressingRotateRotatesThePoint) {
   Sketch_RegisterFrontmost();
@@ -65,7 +60,7 @@ TEST_F(TransformDlgsE2E, TypingThirtyAndPressingRotateRotatesThePoint) {
 
   bool played = false;
   std::function<void()> play = [&] {
-    CRotateDlg* dialog = OpenRotateDialog();
+    CRotateDlg* dialog = Showing<CRotateDlg>();
     if (!dialog) {
       QTimer::singleShot(20, play);
       return;
@@ -115,7 +110,7 @@ TEST_F(TransformDlgsE2E, APointClickedWhileRotateIsOpenBecomesTheCentre) {
 
   bool played = false;
   std::function<void()> play = [&] {
-    CRotateDlg* dialog = OpenRotateDialog();
+    CRotateDlg* dialog = Showing<CRotateDlg>();
     if (!dialog) {
       QTimer::singleShot(20, play);
       return;

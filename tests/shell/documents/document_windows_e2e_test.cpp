@@ -27,26 +27,15 @@
 #include "shell/views/main_frame.h"
 #include "support/core_fixture.h"
 #include "support/layout_faults.h"
+#include "support/main_window_driver.h"
 #include "support/test_reports.h"
 
 namespace {
 
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 class DocumentWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-windows");
-    ASSERT_TRUE(app.InitInstance(QApplication::arguments().mid(0, 1)));
-    frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-windows", frame, MainWindowWait::Active));
     // A click anywhere takes the start-up splash away, so that the screen shows the windows.
     QTest::mouseClick(frame->statusBar(), Qt::LeftButton);
     RunFor(100);
@@ -64,24 +53,7 @@ class DocumentWindowsTest : public ::testing::Test {
 
   // Clicks the menu of the menu bar and then its item, whose text (without its mnemonic
   // mark) begins with the words.
-  void ChooseMenuItem(const QString& menuTitle, const QString& item) {
-    QMenuBar* menus = frame->menuBar();
-    QAction* title = nullptr;
-    for (QAction* action : menus->actions())
-      if (action->menu() && action->text().remove(QLatin1Char('&')) == menuTitle) title = action;
-    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
-    QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
-    RunFor(100);
-    QMenu* menu = title->menu();
-    ASSERT_TRUE(menu->isVisible()) << menuTitle.toStdString();
-    QAction* chosen = nullptr;
-    for (QAction* action : menu->actions())
-      if (!chosen && action->text().remove(QLatin1Char('&')).startsWith(item)) chosen = action;
-    ASSERT_NE(chosen, nullptr) << item.toStdString();
-    ASSERT_TRUE(chosen->isEnabled()) << item.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
-    RunFor(300);
-  }
+  void ChooseMenuItem(const QString& menuTitle, const QString& item) { Choose(frame, menuTitle, item, 300); }
   // Chooses the item of a menu of the menu bar through its action, as its access keys do
   // without the menu showing over the windows.
   void TriggerMenuItem(const QString& menuTitle, const QString& item) {

@@ -39,28 +39,16 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
 #include "support/core_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/mfs_describe.h"
 #include "support/test_reports.h"
 
 namespace {
 
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-QString Plain(const QString& text) { return QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0); }
-
 class ReopenedTextsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-reopened");
-    ASSERT_TRUE(app.InitInstance(QApplication::arguments().mid(0, 1)));
-    frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->activateWindow();
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-reopened", frame, MainWindowWait::Exposed));
     tools = qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox));
     ASSERT_NE(tools, nullptr);
     previousChooser = Port_SetFileChooserHandler([this](Port_FileChooserRequest& request) {
@@ -76,17 +64,8 @@ class ReopenedTextsTest : public ::testing::Test {
   }
 
   static Sketch* Front() { return CFGXAppDoc::GetFrontDocument() ? CFGXAppDoc::GetFrontDocument()->GetFrontSketch() : nullptr; }
-  static QWidget* Client() {
-    CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
-    CFGXView* view = document ? document->GetCurrentView() : nullptr;
-    return view ? view->viewport() : nullptr;
-  }
-  void ClickTool(uint32_t id) {
-    QToolButton* button = tools->GetButtonWidget(tools->CommandToIndex(id));
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-    RunFor(50);
-  }
+  static QWidget* Client() { return FrontClient(); }
+  void ClickTool(uint32_t id) { ::ClickTool(tools, id, 50); }
   static void Click(QPoint at) {
     QTest::mouseMove(Client(), at);
     QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
@@ -95,35 +74,11 @@ class ReopenedTextsTest : public ::testing::Test {
   static void DragIn(QPoint from, QPoint to) {
     QWidget* client = Client();
     QTest::mouseMove(client, from);
-    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, from);
-    RunFor(40);
-    for (int step = 1; step <= 5; ++step) {
-      QTest::mouseMove(client, from + (to - from) * step / 5);
-      RunFor(40);
-    }
-    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, to);
-    RunFor(100);
+    ::DragIn(client, from, to);
   }
   // Opens the menu of the menu bar by a click on its title and clicks its item whose text
   // begins with the words.
-  void Choose(const QString& menuTitle, const QString& item) {
-    QMenuBar* menus = frame->menuBar();
-    QAction* title = nullptr;
-    for (QAction* action : menus->actions())
-      if (action->menu() && Plain(action->text()) == menuTitle) title = action;
-    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
-    QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
-    RunFor(100);
-    QMenu* menu = title->menu();
-    ASSERT_TRUE(menu->isVisible()) << menuTitle.toStdString();
-    QAction* chosen = nullptr;
-    for (QAction* action : menu->actions())
-      if (!chosen && Plain(action->text()).startsWith(item)) chosen = action;
-    ASSERT_NE(chosen, nullptr) << item.toStdString();
-    ASSERT_TRUE(chosen->isEnabled()) << item.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
-    RunFor(200);
-  }
+  void Choose(const QString& menuTitle, const QString& item) { ::Choose(frame, menuTitle, item, 200); }
   // Types the keys into the calculator once it is up (within two seconds) and confirms it.
   void WhenCalculatorUp(const char* keys) {
     auto* poll = new QTimer;

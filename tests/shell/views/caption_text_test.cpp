@@ -42,24 +42,10 @@
 #include "sketch/sketch_mfs_glim.h"
 #include "sketch/sketch_mfs_session.h"
 #include "support/core_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/mfs_describe.h"
 
 namespace {
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// Runs the event loop (the program's idle step runs in it) until the condition holds or
-// the time is up; whether it holds.
-bool WaitFor(const std::function<bool()>& condition, int ms = 5000) {
-  for (int waited = 0; !condition() && waited < ms; waited += 20) RunFor(20);
-  return condition();
-}
-
-QString Plain(const QString& text) { return QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0); }
 
 // Calls the act with the modal window once one is open (within two seconds).
 void WhenModal(std::function<void(QWidget*)> act) {
@@ -78,12 +64,7 @@ void WhenModal(std::function<void(QWidget*)> act) {
 class CaptionTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-captions");
-    ASSERT_TRUE(app.InitInstance(QApplication::arguments().mid(0, 1)));
-    frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->activateWindow();
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-captions", frame, MainWindowWait::Exposed));
     tools = qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox));
     ASSERT_NE(tools, nullptr);
     sketch = CFGXAppDoc::GetFrontDocument()->GetFrontSketch();
@@ -94,41 +75,19 @@ class CaptionTextTest : public ::testing::Test {
     CFGXApp::SetInstanceName({});
   }
 
-  static QWidget* Client() {
-    CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
-    CFGXView* view = document ? document->GetCurrentView() : nullptr;
-    return view ? view->viewport() : nullptr;
-  }
-  void ClickTool(uint32_t id) {
-    QToolButton* button = tools->GetButtonWidget(tools->CommandToIndex(id));
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-    RunFor(50);
-  }
+  static QWidget* Client() { return FrontClient(); }
+  void ClickTool(uint32_t id) { ::ClickTool(tools, id, 50); }
   static void Click(QPoint at) {
     QTest::mouseMove(Client(), at);
     QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
     RunFor(60);
   }
-  // A person's double click: a click, then the second press and its release. QTest's double
-  // click alone is the second press with the button left down, and a move after it would
-  // drag out a selection over the typed text once the press had been held a moment.
-  static void DoubleClick(QPoint at) {
-    QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, at);
-  }
+  // Over the typed text, a held second press would drag out a selection.
+  static void DoubleClick(QPoint at) { ::DoubleClick(Client(), at); }
   static void DragIn(QPoint from, QPoint to) {
     QWidget* client = Client();
     QTest::mouseMove(client, from);
-    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, from);
-    RunFor(40);
-    for (int step = 1; step <= 5; ++step) {
-      QTest::mouseMove(client, from + (to - from) * step / 5);
-      RunFor(40);
-    }
-    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, to);
-    RunFor(100);
+    ::DragIn(client, from, to);
   }
   // Opens the menu of the menu bar by a click on its title and clicks its item (in a
   // submenu, the submenu's title first) whose text begins with the words.
@@ -136,7 +95,7 @@ class CaptionTextTest : public ::testing::Test {
     QMenuBar* menus = frame->menuBar();
     QAction* title = nullptr;
     for (QAction* action : menus->actions())
-      if (action->menu() && Plain(action->text()) == menuTitle) title = action;
+      if (action->menu() && PlainItemText(action->text()) == menuTitle) title = action;
     ASSERT_NE(title, nullptr) << menuTitle.toStdString();
     QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
     RunFor(100);
@@ -147,10 +106,10 @@ class CaptionTextTest : public ::testing::Test {
       QMenu* holder = nullptr;
       for (QAction* action : menu->actions()) {
         if (chosen) break;
-        if (Plain(action->text()).startsWith(item)) chosen = action;
+        if (PlainItemText(action->text()).startsWith(item)) chosen = action;
         if (!chosen && action->menu())
           for (QAction* inner : action->menu()->actions())
-            if (Plain(inner->text()).startsWith(item)) holder = action->menu(), chosen = action;
+            if (PlainItemText(inner->text()).startsWith(item)) holder = action->menu(), chosen = action;
       }
       ASSERT_NE(chosen, nullptr) << item.toStdString();
       ASSERT_TRUE(chosen->isEnabled()) << item.toStdString();
@@ -165,9 +124,9 @@ class CaptionTextTest : public ::testing::Test {
   // The text the item shows now.
   std::string ItemText(const QString& menuTitle, const QString& begins) const {
     for (QAction* title : frame->menuBar()->actions()) {
-      if (!title->menu() || Plain(title->text()) != menuTitle) continue;
+      if (!title->menu() || PlainItemText(title->text()) != menuTitle) continue;
       for (QAction* action : title->menu()->actions())
-        if (Plain(action->text()).contains(begins)) return Plain(action->text()).toStdString();
+        if (PlainItemText(action->text()).contains(begins)) return PlainItemText(action->text()).toStdString();
     }
     return {};
   }
@@ -274,7 +233,7 @@ TEST_F(CaptionTextTest, ALiveLengthFollowsADragOfTheSegmentAndAChangeOfUnits) {
     EXPECT_EQ(unit->currentIndex(), 2);
     shown = true;
     for (QPushButton* button : sheet->findChildren<QPushButton*>())
-      if (Plain(button->text()) == QStringLiteral("OK")) QTest::mouseClick(button, Qt::LeftButton);
+      if (PlainItemText(button->text()) == QStringLiteral("OK")) QTest::mouseClick(button, Qt::LeftButton);
   });
   const QImage inCentimetres = Drawn(caption);
   Choose(QStringLiteral("Edit"), QStringLiteral("Preferences"));

@@ -36,17 +36,10 @@
 #include "shell/dialogs/transform_dialog.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/test_reports.h"
 
 namespace {
-
-// Lets the program run in an event loop of its own for the time, as its main loop runs, so
-// that the idle steps run whenever the loop would wait.
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 // Delivers the input from inside an event loop, as the main loop delivers it, so that a menu,
 // a dialog or a press-and-hold that runs a loop of its own is a nested loop as it is in the
@@ -58,12 +51,6 @@ void Act(const std::function<void()>& input) {
     loop.quit();
   });
   loop.exec();
-}
-
-// Runs the event loop until the condition holds or the time is up; whether it holds.
-bool WaitFor(const std::function<bool()>& condition, int ms) {
-  for (int waited = 0; !condition() && waited < ms; waited += 20) RunFor(20);
-  return condition();
 }
 
 // The kinds of the sketch's objects in list order.
@@ -85,14 +72,6 @@ void TypeKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
     }
   });
   RunFor(30);
-}
-
-// The visible top-level window of the type, or none.
-template <typename Window>
-Window* Showing() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* window = dynamic_cast<Window*>(w); window && window->isVisible()) return window;
-  return nullptr;
 }
 
 // Runs the steps once a window of the type shows (as a person waits for a dialog); the steps

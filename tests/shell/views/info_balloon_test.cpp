@@ -17,15 +17,10 @@
 #include "sketch/sketch.h"
 #include "sketch/sketch_mouse.h"
 #include "support/core_fixture.h"
+#include "support/main_window_driver.h"
 #include "ui/object_info.h"
 
 namespace {
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 class InfoBalloonTest : public ::testing::Test {
  protected:
@@ -48,12 +43,7 @@ class InfoBalloonTest : public ::testing::Test {
     app.ExitInstance();
     CFGXApp::SetInstanceName({});
   }
-  void ClickTool(uint32_t id) {
-    QToolButton* button = bar->GetButtonWidget(bar->CommandToIndex(id));
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-    RunFor(30);
-  }
+  void ClickTool(uint32_t id) { ::ClickTool(bar, id, 30); }
   void Click(QPoint at) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     RunFor(40);

@@ -36,43 +36,15 @@
 #include "shell/dialogs/transform_dialog.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
+#include "support/main_window_driver.h"
 #include "support/mfs_describe.h"
 
 namespace {
 
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 // Input reaches the widgets at once; what follows it waits for the program's next idle step,
 // which comes every 20 ms at the latest.
-void Settle() { RunFor(25); }
-
-template <class T>
-T* Open() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(w); found && found->isVisible()) return found;
-  return nullptr;
-}
-
-// Calls the act once a visible T exists (within two seconds).
-template <class T>
-void WhenOpen(const std::function<void(T&)>& act, bool* done) {
-  auto poll = std::make_shared<std::function<void()>>();
-  std::weak_ptr<std::function<void()>> self = poll;
-  *poll = [act, done, self, tries = 0]() mutable {
-    if (T* window = Open<T>()) {
-      *done = true;
-      act(*window);
-      return;
-    }
-    if (++tries < 100)
-      if (auto again = self.lock()) QTimer::singleShot(20, [again] { (*again)(); });
-  };
-  QTimer::singleShot(20, [poll] { (*poll)(); });
-}
+constexpr int kSettleMs = 25;
+void Settle() { RunFor(kSettleMs); }
 
 constexpr uint32_t kArrowTool = 34008, kPointTool = 34011, kSegmentTool = 34013, kMarkerTool = 34024;
 
@@ -117,13 +89,7 @@ const QPoint kEmpty{600, 520};
 class TransformMarksE2E : public ::testing::TestWithParam<Row> {
  protected:
   void SetUp() override {
-    CFGXApp::SetInstanceName(QString::fromUtf8(Test_PrivateFolder()) + "/instance-transform-marks");
-    ASSERT_TRUE(app.InitInstance(QApplication::arguments().mid(0, 1)));
-    frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-transform-marks", frame, MainWindowWait::Active));
     bar = qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox));
     ASSERT_NE(bar, nullptr);
     Settle();
@@ -134,31 +100,14 @@ class TransformMarksE2E : public ::testing::TestWithParam<Row> {
     CFGXApp::SetInstanceName({});
   }
 
-  QWidget* Client() const {
-    CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
-    CFGXView* view = document ? document->GetCurrentView() : nullptr;
-    return view ? view->viewport() : nullptr;
-  }
-  void ClickTool(uint32_t id) {
-    QToolButton* button = bar->GetButtonWidget(bar->CommandToIndex(id));
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-    Settle();
-  }
+  QWidget* Client() const { return FrontClient(); }
+  void ClickTool(uint32_t id) { ::ClickTool(bar, id, kSettleMs); }
   void ClickAt(QPoint at) {
     QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
     Settle();
   }
   void DragIn(QPoint from, QPoint to) {
-    QWidget* client = Client();
-    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, from);
-    Settle();
-    for (int step = 1; step <= 5; ++step) {
-      QTest::mouseMove(client, from + (to - from) * step / 5);
-      RunFor(5);
-    }
-    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, to);
-    Settle();
+    ::DragIn(Client(), from, to, {.press = kSettleMs, .move = 5, .release = kSettleMs});
   }
   std::vector<GObj> Objects() const {
     ActiveSketch active(sketch);
