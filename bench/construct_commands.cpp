@@ -8,9 +8,6 @@
 // looked for near where it goes, so the whole must grow linearly with n.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QStyle>
-#include <cstdlib>
 #include <vector>
 
 #include "app/construct_commands.h"
@@ -20,6 +17,7 @@
 #include "select/selection.h"
 #include "sketch/sketch.h"
 #include "support/construction.h"
+#include "support/shown_view.h"
 #include "undo/undo_atoms.h"
 
 namespace {
@@ -115,12 +113,7 @@ void BM_PlaceLengthsOneByOne(benchmark::State& state) {
       ViewDocument document(sketch);
       CFGXView view(&document);
       document.current = &view;
-      const int bar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
-      view.resize(1000 + bar, 800 + bar);
-      view.show();
-      QApplication::processEvents();
-      view.OnInitialUpdate();
-      QApplication::processEvents();
+      Bench_ShowView(view);
       Sketch_activate(sketch, nullptr);
       state.ResumeTiming();
       for (GObj segment : segments) {
@@ -145,12 +138,4 @@ BENCHMARK(BM_PlaceLengthsOneByOne)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(10000
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return Bench_RunWithWidgets(argc, argv); }

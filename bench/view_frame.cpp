@@ -14,8 +14,6 @@
 // system's paint.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QStyle>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -30,6 +28,7 @@
 #include "porvane/memory/gmem.h"
 #include "shell/views/fgx_view.h"
 #include "sketch/sketch.h"
+#include "support/shown_view.h"
 #include "support/view_document.h"
 
 namespace {
@@ -166,12 +165,7 @@ void BM_ViewFrame(benchmark::State& state, Part part) {
     ViewDocument document(construction.Page());
     CFGXView view(&document);
     document.current = &view;
-    const int bar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
-    view.resize(1000 + bar, 800 + bar);
-    view.show();
-    QApplication::processEvents();
-    view.OnInitialUpdate();
-    QApplication::processEvents();
+    Bench_ShowView(view);
 
     Sketch* page = construction.Page();
     int frame = 0;
@@ -199,18 +193,6 @@ BENCHMARK_CAPTURE(BM_ViewFrame, ChainOf10000, Part::Frame)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_ViewFrame, ChainOf10000RenderOnly, Part::Render)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewFrame, OnePointDirty, Part::SmallFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
-
 void BM_ViewFrameOf10000ShownLengths(benchmark::State& state) {
   const OS_KindRenderers previous = OS_GetKindRenderers();
   OS_InstallGeometryRenderers();
@@ -219,12 +201,7 @@ void BM_ViewFrameOf10000ShownLengths(benchmark::State& state) {
     ViewDocument document(lengths.Page());
     CFGXView view(&document);
     document.current = &view;
-    const int bar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
-    view.resize(1000 + bar, 800 + bar);
-    view.show();
-    QApplication::processEvents();
-    view.OnInitialUpdate();
-    QApplication::processEvents();
+    Bench_ShowView(view);
     Sketch* page = lengths.Page();
     int frame = 0;
     int64_t allocations = 0;
@@ -243,3 +220,7 @@ void BM_ViewFrameOf10000ShownLengths(benchmark::State& state) {
   OS_InstallKindRenderers(&previous);
 }
 BENCHMARK(BM_ViewFrameOf10000ShownLengths)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return Bench_RunWithWidgets(argc, argv); }
