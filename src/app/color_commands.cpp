@@ -228,13 +228,6 @@ GObj ConstructColorized(int32_t index, void* client, uint16_t* flags) {
   return made;
 }
 
-// The selection in the order the user chose it.
-std::vector<GObj> SelectedOldestFirst() {
-  std::vector<GObj> selected;
-  for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) selected.push_back(g);
-  return {selected.rbegin(), selected.rend()};
-}
-
 // The data thread: the mode word, then the range's start and end as two cells each.
 bool MakeColorizationData(uint32_t mode, double start, double end, WebThread* out) {
   *out = kEmptyThread;

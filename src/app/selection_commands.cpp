@@ -260,10 +260,8 @@ void UIC_ShowHideLabels_actionProc(int32_t argument) {
   }
   // In the order the objects were selected: objects without a label take theirs from the
   // sequence as they are shown, so the first one chosen gets the first label.
-  std::vector<GObj> selected;
-  for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) selected.push_back(g);
-  for (auto g = selected.rbegin(); g != selected.rend(); ++g)
-    if (LabelAllowed(*g)) Label_ShowLabel(*g, argument ? 1 : 0, nullptr, 1);
+  for (const GObj g : SelectedOldestFirst())
+    if (LabelAllowed(g)) Label_ShowLabel(g, argument ? 1 : 0, nullptr, 1);
   UIC_MarkFamilyStale(kObjectsFamily);
   UIC_MarkFamilyStale(kLabelFamily);
 }

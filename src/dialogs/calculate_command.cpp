@@ -144,13 +144,6 @@ int32_t CalculatorTitle(int32_t argument, int32_t* help) {
   }
 }
 
-// The selection in the order the user chose it.
-std::vector<GObj> SelectedOldestFirst() {
-  std::vector<GObj> selected;
-  for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) selected.push_back(g);
-  return {selected.rbegin(), selected.rend()};
-}
-
 bool IsFunction(GObj gobj) { return Genus_IsA(GObj_Deref(gobj)->genus, Function_Genus); }
 
 // The grid shape of the marked coordinate system, 1 (square) without one.

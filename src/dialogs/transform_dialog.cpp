@@ -96,13 +96,6 @@ GObj Holder(int32_t role) {
 int32_t Index(const TransformDialogValues* v, int32_t control) { return v->control[control].value.index; }
 double Value(const TransformDialogValues* v, int32_t control) { return v->control[control].value.number; }
 
-std::vector<GObj> SelectedOldestFirst() {
-  std::vector<GObj> out;
-  for (GObj g = gSketch ? gSketch->selectionHead : kNullMemRef; g && g != kGObjUnlinked; g = GObj_Deref(g)->nextSelected)
-    out.push_back(g);
-  return {out.rbegin(), out.rend()};
-}
-
 double PixelsPerUnit(int32_t unit) {
   return unit == kDistanceUnit_Centimeters || unit == kDistanceUnit_Inches ? gPrefs.pixelsPerUnit[unit] : 1.0;
 }

@@ -133,6 +133,13 @@ int32_t Selection_Count() {
   return count;
 }
 
+std::vector<GObj> SelectedOldestFirst() {
+  std::vector<GObj> selected;
+  if (gSketch)
+    for (GObj g = gSketch->selectionHead; g; g = GObj_Deref(g)->nextSelected) selected.push_back(g);
+  return {selected.rbegin(), selected.rend()};
+}
+
 // ---- argument lists
 
 GObj ChainSelections() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gobjdefs/gobj.h"
 #include "mfs/mfs_style.h"
@@ -29,6 +30,9 @@ void Deselect_WithPrev(GObj gobj, GObj previous);
 void DeselectAll();
 // The number of selected objects of the current sketch.
 int32_t Selection_Count();
+// The selected objects of the current sketch in the order the user chose them (the selection
+// list holds the newest first); none without a current sketch.
+std::vector<GObj> SelectedOldestFirst();
 
 // Links the selected objects through chainLink, newest first, and returns the newest (none
 // when nothing is selected). Debug lock 0 must be held.
