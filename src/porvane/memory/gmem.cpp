@@ -276,6 +276,13 @@ bool ReleaseAReserve() {
   return false;
 }
 
+// The countdown mode: true when this request is the one counted down to.
+bool CountdownFails(const char* tag) {
+  if (gMemStressCountdown <= 0 || --gMemStressCountdown != 0) return false;
+  OS_Debug_ShowMessage("Countdown Memory Stress Failure: ", tag);
+  return true;
+}
+
 // The stress modes: true when this request is to fail.
 bool StressFails(const char* tag) {
   if (gMemStressRandomPercent != 0) {
@@ -285,12 +292,8 @@ bool StressFails(const char* tag) {
       return true;
     }
   }
-  if (gMemStressCountdown > 0) {
-    if (--gMemStressCountdown == 0) {
-      OS_Debug_ShowMessage("Countdown Memory Stress Failure: ", tag);
-      return true;
-    }
-  } else if (gMemStressManual) {
+  if (gMemStressCountdown > 0) return CountdownFails(tag);
+  if (gMemStressManual) {
     OS_Debug_ShowMessage("Manual Memory Stress Confirmation: Fail? (y/n) ", tag);
     if (OS_Debug_WaitForKey() == 'y') return true;
   }
@@ -452,10 +455,7 @@ bool Resize(MemBlock** block, uint32_t newSize) {
 }  // namespace
 
 int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
-  if (gCountdownCountsResizes && gMemStressCountdown > 0 && --gMemStressCountdown == 0) {
-    OS_Debug_ShowMessage("Countdown Memory Stress Failure: ", BlockOf(*ref)->tag);
-    return 0;
-  }
+  if (gCountdownCountsResizes && CountdownFails(BlockOf(*ref)->tag)) return 0;
   for (;;) {
     MemBlock* b = BlockOf(*ref);
     ValidateBlock(b);

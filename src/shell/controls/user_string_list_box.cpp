@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kEntryCursorPicture = 187;
 constexpr qsizetype kNameUnits = kUserStringUnits - 1;
 
 // The text cut to a name's length, on a whole character.

@@ -47,7 +47,6 @@ constexpr int32_t kSelectButtons = 1200;
 constexpr int32_t kNoToolsText = 1278;
 constexpr int32_t kAddCommand = kAddButton + kMenuButtonCommandOffset;
 constexpr int32_t kFirstToolMenuId = 3000;
-constexpr int32_t kEntryCursorPicture = 187;
 constexpr qsizetype kNameChars = kDocPageNameUnits - 1;
 
 // Interface texts of OS table 3.

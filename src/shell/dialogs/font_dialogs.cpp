@@ -192,9 +192,7 @@ bool CFgxFontDialog::OnInitDialog() {
   m_sample = new COwnerDrawButton(this);
   if (ReplaceControl(controlById(kFontDlg_Sample), m_sample)) m_sample->draw = [this](QPainter& painter) { DrawSample(painter); };
   m_sample->setEnabled(false);
-  const bool result = CFGXDialog::OnInitDialog();
-  FitSample();
-  return result;
+  return CFGXDialog::OnInitDialog();
 }
 
 void CFgxFontDialog::DoDataExchange(DataExchange& dx) {
