@@ -1,7 +1,9 @@
-// Ink strokes as the view draws them: a smooth stroke of 10,000 samples is one curve drawn
-// whole into every frame of a 1000 x 800 window while it is drawn (the live stroke), and
-// the same stroke in pressure mode goes into the ink overlay piece by piece, each piece the
-// samples that arrived since the last frame (ten here) joined to the one before.
+// Ink strokes as the view draws them. A smooth stroke is drawn live while the pen moves: each
+// frame of a 1000 x 800 window gets the ten samples that arrived since the last one and
+// shows the whole curve, here while the stroke grows from 9,900 to 10,000 samples; the same
+// 10,000-sample curve drawn whole is what goes into the ink overlay when the pen lifts. The
+// stroke in pressure mode goes into the overlay piece by piece, each piece the samples that
+// arrived since the last frame (ten here) joined to the one before.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -55,6 +57,37 @@ class InkWindow {
 };
 
 void BM_SmoothStrokeLive(benchmark::State& state) {
+  constexpr int32_t kStart = kSamples - 10 * kPiece;
+  InkWindow w;
+  gInkMode = kInkMode_Smooth;
+  gInkWidth = 8;
+  gInkColour = kInk;
+  gInkSamples.Clear();
+  const auto frame = [&w] {
+    OS_Draw_BeginFrame(&w.window, nullptr, nullptr);
+    Ink_DrawLiveStroke(&w.window);
+    OS_Draw_EndFrame(&w.window, nullptr);
+  };
+  for (auto _ : state) {
+    if (gInkSamples.count < kStart || gInkSamples.count + kPiece > kSamples) {
+      // The stroke starts again at 9,900 samples, shown once before the timed frames.
+      state.PauseTiming();
+      gInkSamples.Clear();
+      for (int32_t i = 0; i < kStart; ++i) Ink_AppendStrokeSample(SampleAt(i), &gInkSamples);
+      frame();
+      state.ResumeTiming();
+    }
+    for (int32_t i = 0; i < kPiece; ++i) Ink_AppendStrokeSample(SampleAt(gInkSamples.count), &gInkSamples);
+    frame();
+  }
+  gInkSamples.Clear();
+  state.SetItemsProcessed(state.iterations() * kPiece);
+}
+// Ten passes of the stroke's last ten frames.
+BENCHMARK(BM_SmoothStrokeLive)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The finished smooth stroke of 10,000 samples drawn whole, as it goes into the overlay.
+void BM_SmoothStrokeWhole(benchmark::State& state) {
   InkWindow w;
   gInkMode = kInkMode_Smooth;
   gInkWidth = 8;
@@ -63,12 +96,13 @@ void BM_SmoothStrokeLive(benchmark::State& state) {
   for (int32_t i = 0; i < kSamples; ++i) Ink_AppendStrokeSample(SampleAt(i), &gInkSamples);
   for (auto _ : state) {
     OS_Draw_BeginFrame(&w.window, nullptr, nullptr);
-    Ink_DrawLiveStroke(&w.window);
+    Ink_RenderSamples(&w.window, gInkSamples, gInkWidth, gInkColour, 1);
     OS_Draw_EndFrame(&w.window, nullptr);
   }
+  gInkSamples.Clear();
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
-BENCHMARK(BM_SmoothStrokeLive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothStrokeWhole)->Unit(benchmark::kMillisecond);
 
 void BM_PressureStrokeIntoOverlay(benchmark::State& state) {
   InkWindow w;

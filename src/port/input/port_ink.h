@@ -62,8 +62,13 @@ void Ink_DrawStrokeSegment(GdiplusSession& drawer, const QBrush& brush, const In
 // The procedure of the ink drawing effect: the pending stroke into the overlay, the
 // drawing's bounds shaded while erasing, the overlay composited, a smooth stroke live.
 void Ink_DrawEffectProc(DrawingEffect* effect, const INT_Rect* rect, OS_DrawingWindow* window);
-// A smooth stroke drawn whole into the frame.
+// A smooth stroke shown in the frame: its settled segments from an image kept from frame to
+// frame (each frame adds those newly settled), its last segment drawn over them. The picture
+// is the stroke drawn whole but where two frames' pieces join. Drawn whole when the cache
+// cannot serve (another device than a screen image or window, a stroke past the ring's size).
 void Ink_DrawLiveStroke(OS_DrawingWindow* window);
+// Tests only: off draws the live stroke whole every frame; either way the cache is emptied.
+void Ink_DEBUG_UseLiveStrokeCache(bool on);
 // The current view of the current sketch's document runs DrawInkStroke (force).
 void Ink_DrawFrontViewInk(int32_t force);
 

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QTabletEvent>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "books/prefs.h"
@@ -22,6 +24,7 @@
 #include "shell/views/fgx_view.h"
 #include "shell/views/view_ink_collector.h"
 #include "sketch/sketch_mouse.h"
+#include "sketch/sketch_update.h"
 #include "support/fake_clock.h"
 #include "support/kinds_fixture.h"
 #include "support/view_document.h"
@@ -188,6 +191,45 @@ TEST_F(ViewInkTest, ASmoothStrokeIsDrawnLiveAndGoesIntoTheOverlayAtItsEnd) {
   EXPECT_EQ(OverlayAlpha(70, 70), 0) << "not in the overlay while it is drawn";
   QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));
   EXPECT_GT(OverlayAlpha(70, 70), 100);
+}
+
+TEST_F(ViewInkTest, ALongSmoothStrokeShownFrameByFrameLooksAsIfDrawnWhole) {
+  gPrefs.inkMode = kInkMode_Smooth;
+  Show(false);
+  // A wave, a frame after each move as the pen's events arrive.
+  const auto at = [](int i) { return QPoint(10 + 6 * i, 75 + static_cast<int>(std::lround(40 * std::sin(i * 0.3)))); };
+  QTest::mousePress(Client(), Qt::LeftButton, Qt::NoModifier, at(0));
+  for (int i = 1; i <= 30; ++i) {
+    QTest::mouseMove(Client(), at(i));
+    view->UpdateOffscreenNow(1);
+  }
+  ASSERT_GE(gInkSamples.count, 25);
+  const QImage live = view->DrawWindow().offWorld.copy();
+  // The same stroke drawn whole into a fresh frame of the whole view.
+  Ink_DEBUG_UseLiveStrokeCache(false);
+  const INT_Rect all{0, 0, kClientWidth, kClientHeight};
+  Sketch_InvalidateRect(&all);
+  view->UpdateOffscreenNow(1);
+  Ink_DEBUG_UseLiveStrokeCache(true);
+  const QImage whole = view->DrawWindow().offWorld.copy();
+  int inked = 0, differing = 0, farFromASample = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) {
+      const QRgb a = live.pixel(x, y), b = whole.pixel(x, y);
+      inked += b != qRgb(255, 255, 255);
+      if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) <= 2)
+        continue;
+      ++differing;
+      bool near = false;
+      for (int32_t i = 0; i < gInkSamples.count; ++i)
+        near = near || std::hypot(gInkSamples.At(i).x - x, gInkSamples.At(i).y - y) <= gInkWidth / 4 + 2.5;
+      farFromASample += !near;
+    }
+  EXPECT_GT(inked, 600);
+  EXPECT_EQ(farFromASample, 0) << "frames' pieces join at samples";
+  EXPECT_LE(differing, 2 * gInkSamples.count) << "a pixel or two at a join";
+  QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, at(30));
+  EXPECT_GT(OverlayAlpha(at(15).x(), at(15).y()), 200) << "the finished stroke is in the overlay";
 }
 
 TEST_F(ViewInkTest, AnEraserStrokeClearsTheOverlayAndShadesTheDrawing) {
