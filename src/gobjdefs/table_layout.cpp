@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "books/embedded_text.h"
 #include "gobjdefs/constraint_table.h"
@@ -13,6 +14,7 @@
 #include "gobjdefs/table_kind.h"
 #include "mfs/gobj_mfs.h"
 #include "mfs/mfs_layout.h"
+#include "mfs/mfs_measured_copy.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_text_node.h"
 #include "porvane/debug/porv_assert.h"
@@ -47,6 +49,16 @@ struct CellSize {
   int32_t width = 0;
   int32_t height = 0;
 };
+
+// Tables whose cells were last measured for an output (a page being printed) rather than
+// the screen, until they are measured for the screen again. Few at a time; a disposed
+// table left here only goes without the twins below.
+std::vector<GObj> sMeasuredForOutput;
+
+bool MeasuredForScreen(GObj table) {
+  return !sMeasuringWindow &&
+         std::find(sMeasuredForOutput.begin(), sMeasuredForOutput.end(), table) == sMeasuredForOutput.end();
+}
 
 // An empty cell measures 0 x 0; a notation is measured in the table's text style when its
 // metrics are not clean.
@@ -150,6 +162,19 @@ int NarrowColumn(GObj table, int32_t column, int32_t oldWidth) {
   return 1;
 }
 
+// A new entry repeats the values of the row above it, and a live row often shows again
+// what it showed: a cell that is the same notation as the cell above it or as the one it
+// replaces, measured in the same style for the screen, takes that cell's measurements
+// instead of being shaped and measured again.
+void TakeTwinMeasurements(GObj table, int32_t row, int32_t column, MemRef notation) {
+  if (!MeasuredForScreen(table)) return;
+  MFS_Style_ValidateRange(&GObj_Deref(table)->textStyle, 1, 0);
+  for (const MemRef twin : {CellNotation(table, row - 1, column), CellNotation(table, row, column)})
+    if (twin && twin != notation && MFS_Node(twin)->metricsState == kMFSMetricsClean &&
+        MFS_TakeMeasurementsOfTwin(notation, twin))
+      return;
+}
+
 }  // namespace
 
 int Table_SetCell(GObj table, int32_t row, int32_t column, MemRef notation) {
@@ -157,8 +182,10 @@ int Table_SetCell(GObj table, int32_t row, int32_t column, MemRef notation) {
     if (notation) MFS_DisposeSubexpression(notation);
     return 0;
   }
-  const CellSize now = Measure(table, notation);
   const MemRef old = CellNotation(table, row, column);
+  if (notation && MFS_Node(notation)->metricsState != kMFSMetricsClean)
+    TakeTwinMeasurements(table, row, column, notation);
+  const CellSize now = Measure(table, notation);
   const CellSize before = Measure(table, old);
   if (old) MFS_DisposeSubexpression(old);
   Table_GetCell(table, row, column)->notation = notation;
@@ -188,11 +215,16 @@ void Table_RecomputeBounds(GObj table) {
   const int32_t w = LineWidth();
   INT_Rect& bounds = GObj_Deref(table)->bounds;
   // Screen rectangles are 16-bit: both far edges stop at 30000, so the sums stop there too
-  // and a long table costs no more than the rows that fit.
+  // and a long table costs no more than the rows that fit. The metrics are read straight
+  // from the block: this runs after every entry of a growing table.
+  const TableCell* cells = d->cells ? GMem_Ptr<TableCell>(d->cells) : nullptr;
+  const auto metric = [cells, d](int32_t r, int32_t c) {
+    return cells && r < d->rowsAllocated && c < d->numColumns ? cells[int64_t{r} * d->numColumns + c].metric : 0;
+  };
   int64_t right = int64_t{bounds.left} + 3 * w;
-  for (int32_t c = 1; c < d->numColumns && right < kTableMaxRight; ++c) right += w + Metric(table, 0, c);
+  for (int32_t c = 1; c < d->numColumns && right < kTableMaxRight; ++c) right += w + metric(0, c);
   int64_t bottom = int64_t{bounds.top} + 3 * w;
-  for (int32_t r = 1; r < d->rowsUsed && bottom < kTableMaxBottom; ++r) bottom += w + Metric(table, r, 0);
+  for (int32_t r = 1; r < d->rowsUsed && bottom < kTableMaxBottom; ++r) bottom += w + metric(r, 0);
   bounds.right = static_cast<INT_Coord>(std::min<int64_t>(right, kTableMaxRight));
   bounds.bottom = static_cast<INT_Coord>(std::min<int64_t>(bottom, kTableMaxBottom));
   TableKindData* out = Table_Data(table);
@@ -203,6 +235,9 @@ void Table_RecomputeBounds(GObj table) {
 void Table_RemeasureAllCells(GObj table, OS_DrawingWindow* window) {
   OS_DrawingWindow* const previous = sMeasuringWindow;
   sMeasuringWindow = window;
+  const auto listed = std::find(sMeasuredForOutput.begin(), sMeasuredForOutput.end(), table);
+  if (window && listed == sMeasuredForOutput.end()) sMeasuredForOutput.push_back(table);
+  if (!window && listed != sMeasuredForOutput.end()) sMeasuredForOutput.erase(listed);
   const TableKindData* d = Table_Data(table);
   for (int32_t r = 0; r < d->rowsAllocated; ++r)
     for (int32_t c = 0; c < d->numColumns; ++c) {

@@ -103,6 +103,20 @@ MemRef SwitchNode_GetCase(MemRef node, int32_t caseNumber) {
   return Entries(d)[caseNumber - 1].root;
 }
 
+int32_t SwitchNode_CaseIsStale(MemRef node, int32_t caseNumber) {
+  AssertSwitch(node, "SwitchNode_CaseIsStale() called on non-switch node.");
+  const MFSSwitchData* d = SwitchData(node);
+  Porvane_Assert(caseNumber >= 1 && caseNumber <= d->caseCount, 2, "SwitchNode_CaseIsStale() called on invalid case.");
+  return Entries(d)[caseNumber - 1].stale;
+}
+
+void SwitchNode_SetCaseStale(MemRef node, int32_t caseNumber, int32_t stale) {
+  AssertSwitch(node, "SwitchNode_SetCaseStale() called on non-switch node.");
+  const MFSSwitchData* d = SwitchData(node);
+  Porvane_Assert(caseNumber >= 1 && caseNumber <= d->caseCount, 2, "SwitchNode_SetCaseStale() called on invalid case.");
+  Entries(d)[caseNumber - 1].stale = stale;
+}
+
 void SwitchNode_PropagateCaseDirtiness(MemRef node, int32_t caseNumber) {
   AssertSwitch(node, "SwitchNode_PropagateCaseDirtiness() called on non-switch node.");
   const MFSSwitchData* d = SwitchData(node);

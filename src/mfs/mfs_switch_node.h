@@ -31,6 +31,9 @@ MemRef SwitchNode_GetVisibleCase(MemRef node, int32_t* caseNumber);
 int32_t SwitchNode_NumCases(MemRef node);
 // The root of case n (from 1).
 MemRef SwitchNode_GetCase(MemRef node, int32_t caseNumber);
+// Whether case n (from 1) must be measured again before it is drawn, and setting that.
+int32_t SwitchNode_CaseIsStale(MemRef node, int32_t caseNumber);
+void SwitchNode_SetCaseStale(MemRef node, int32_t caseNumber, int32_t stale);
 // After a client changed case n's tree in place: the switch is marked dirty when that case
 // is the visible one and its root is not clean.
 void SwitchNode_PropagateCaseDirtiness(MemRef node, int32_t caseNumber);

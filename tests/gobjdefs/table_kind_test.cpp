@@ -27,6 +27,7 @@
 #include "porvane/text/number_text.h"
 #include "porvane/ui_metrics.h"
 #include "support/kinds_fixture.h"
+#include "graphing/table_commands.h"
 #include "support/mfs_describe.h"
 #include "support/mfs_measuring_double.h"
 #include "support/test_reports.h"
@@ -311,6 +312,67 @@ TEST_F(TableKindTest, AStyleAppliedToATableRemeasuresEveryCell) {
   EXPECT_GT(Table_GetCell(table, 3, 0)->metric, height);
   EXPECT_GT(GObj_Deref(table)->bounds.right, right);
   EXPECT_EQ(GObj_Deref(table)->bounds.right - GObj_Deref(table)->bounds.left, Table_Data(table)->tableWidth);
+}
+
+// Everything the cells' measuring decides: the widths, the heights, the bounds and the
+// measured state of every notation.
+std::string Layout(GObj table) {
+  const TableKindData* d = Table_Data(table);
+  const INT_Rect& r = GObj_Deref(table)->bounds;
+  std::string s = std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                  std::to_string(r.bottom) + " " + std::to_string(d->tableWidth) + "x" + std::to_string(d->tableHeight);
+  for (int32_t row = 0; row < d->rowsUsed; ++row)
+    for (int32_t c = 0; c < d->numColumns; ++c) {
+      const TableCell* cell = Table_GetCell(table, row, c);
+      s += "\n" + std::to_string(row) + ":" + std::to_string(c) + " " + (row == 1 && c > 0 ? "" : std::to_string(cell->metric));
+      if (cell->notation) s += " " + MFS_PlainText(cell->notation) + " " + MFS_DescribeMeasured(cell->notation);
+    }
+  return s;
+}
+
+// Entries repeat the row above and live rows often show again what they showed: such cells
+// take their twin's measurements. After every kind of change the table is as measuring each
+// cell afresh makes it.
+TEST_F(TableKindTest, CellsTakenFromTheirTwinsLayOutAsMeasuringAfreshDoes) {
+  const GObj moving = PointAt(100, 100);
+  const GObj table = Make(UserTabulation_C, {Build(DistanceM_C, {moving, PointAt(400, 120)}),
+                                             Build(DistanceM_C, {moving, PointAt(130, 500)})});
+  const auto expectAsRemeasured = [table](const char* after) {
+    const std::string kept = Layout(table);
+    Table_RemeasureAllCells(table);
+    EXPECT_EQ(kept, Layout(table)) << after;
+  };
+  const auto setA = [this, moving](double x) { Move(moving, x, 100); };
+  for (const double value : {100.0, 90.0, 100.0, -9000.0, 80.0, 80.0, 90.0}) {
+    setA(value);
+    ASSERT_EQ(Table_AddEntryToUserTabulation(table), 1);
+  }
+  expectAsRemeasured("entries, the widest among them");
+  setA(90.0);  // the live row shows again what the row above it shows
+  expectAsRemeasured("the live row following its parent");
+  while (Table_ContainsRemovableData(table)) ASSERT_EQ(Table_RemoveEntryFromUserTabulation(table), 1);
+  expectAsRemeasured("every entry removed");
+
+  MFS_Style big{};
+  big.attr[kMFSStyle_Size] = 24;
+  GObj_ApplyTextStyle(table, &big, 0);
+  for (const double value : {70.0, 70.0, -9000.0}) {
+    setA(value);
+    ASSERT_EQ(Table_AddEntryToUserTabulation(table), 1);
+  }
+  expectAsRemeasured("entries in a larger size");
+
+  // While the cells hold the measures of a page, nothing is taken from them.
+  OS_DrawingWindow page;
+  Table_RemeasureAllCells(table, &page);
+  fonts.Clear();
+  ASSERT_EQ(Table_AddEntryToUserTabulation(table), 1);
+  EXPECT_FALSE(fonts.measured.empty()) << "a new entry is measured";
+  Table_RemeasureAllCells(table);
+  fonts.Clear();
+  ASSERT_EQ(Table_AddEntryToUserTabulation(table), 1);
+  EXPECT_TRUE(fonts.measured.empty()) << "back on the screen, an entry takes the row above's measures";
+  expectAsRemeasured("entries after a page");
 }
 
 TEST_F(TableKindTest, TitlesAreBuiltAgainFromTheParentsWhenTheTableComesBack) {

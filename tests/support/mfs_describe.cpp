@@ -1,8 +1,10 @@
 #include "support/mfs_describe.h"
 
+#include "mfs/mfs_brace_node.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
 #include "mfs/mfs_style_node.h"
+#include "mfs/mfs_switch_node.h"
 #include "mfs/mfs_symbol_node.h"
 #include "mfs/mfs_text_node.h"
 
@@ -68,4 +70,26 @@ std::string MFS_PlainText(MemRef node) {
   std::string text(static_cast<size_t>(count), '\0');
   MFS_StreamOut(node, text.data(), &options);
   return text;
+}
+
+std::string MFS_DescribeMeasured(MemRef node) {
+  const MFSNode* n = MFS_Node(node);
+  const MFSMetrics& m = n->metrics;
+  std::string s = "{" + std::to_string(n->kind) + " s" + std::to_string(n->metricsState) + " c" +
+                  std::to_string(n->childCount) + " @" + std::to_string(n->offsetX) + "," + std::to_string(n->offsetY) +
+                  " " + std::to_string(m.width) + "/" + std::to_string(m.overhang) + "/" + std::to_string(m.alignHeight) +
+                  "/" + std::to_string(m.ascent) + "/" + std::to_string(m.descent) + "/" + std::to_string(m.tokenCount);
+  if (n->kind == kMFSKind_Text || n->kind == kMFSKind_Null)
+    s += " t" + std::to_string(MFS_KindData<MFSTextData>(node)->cache);
+  if (n->kind >= kMFSKind_Parens && n->kind <= kMFSKind_Radical) {
+    const MFSBraceData& b = *MFS_KindData<MFSBraceData>(node);
+    for (const int32_t v : {b.drawMode, b.sideWidth, b.overlineType, b.signHeight, b.thickness, b.leftGap, b.rightGap,
+                            b.stroke[0], b.stroke[1]})
+      s += " " + std::to_string(v);
+  }
+  if (n->kind == kMFSKind_Switch)
+    for (int32_t i = 1; i <= SwitchNode_NumCases(node); ++i)
+      s += " case" + std::to_string(SwitchNode_CaseIsStale(node, i)) + MFS_DescribeMeasured(SwitchNode_GetCase(node, i));
+  for (MemRef c = n->firstChild; c; c = MFS_Node(c)->nextSibling) s += MFS_DescribeMeasured(c);
+  return s + "}";
 }

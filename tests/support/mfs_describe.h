@@ -11,3 +11,6 @@
 std::string MFS_Describe(MemRef node);
 // The tree as plain text (UTF-8), as the plain-text export writes it.
 std::string MFS_PlainText(MemRef node);
+// Everything measuring leaves in the tree, node by node, hidden cases included: states,
+// child counts, offsets, metrics and what text and brace nodes keep of their measuring.
+std::string MFS_DescribeMeasured(MemRef node);
