@@ -138,6 +138,7 @@ void addGObjToSketch(GObj gobj, GObj after) {
     LinkBetween(sketch, gobj, rec, kNullMemRef, sketch->objectListHead);
   else
     LinkBetween(sketch, gobj, rec, after, GObj_Deref(after)->nextInSketch);
+  DrawingLayers_NoteListed(gobj);
   addGObjToDrawingLayer(gobj);
   if (rec->hidden == 1) ++sketch->numUserHiddenGObjs;
   if (gSketchIsFrontmost) UIC_MarkFamilyStale(kObjectsFamily);
@@ -152,6 +153,7 @@ void GObj_removeFromSketch(GObj gobj) {
   ActionButton_PrepareForDisposal(gobj);
   Sketch* sketch = gSketch;
   ++sketch->topologyCounter;
+  DrawingLayers_NoteUnlisted(gobj);
   Unlink(sketch, rec);
   GObj_RemoveFromDrawingLayer(gobj);
   if (rec->hidden == 1) --sketch->numUserHiddenGObjs;
@@ -160,8 +162,10 @@ void GObj_removeFromSketch(GObj gobj) {
 void GObj_RelinkAfter(GObj gobj, GObj after) {
   Sketch* sketch = gSketch;
   GObjRecord* rec = GObj_Deref(gobj);
+  DrawingLayers_NoteUnlisted(gobj);
   Unlink(sketch, rec);
   LinkBetween(sketch, gobj, rec, after, GObj_Deref(after)->nextInSketch);
+  DrawingLayers_NoteListed(gobj);
 }
 
 namespace {

@@ -6,9 +6,12 @@
 //
 // Automatic placement looks at boxes only (kinds with placement metrics), from the newest
 // object backwards, and always ends: every move of the box goes right or down by at least
-// one unit, and leaving the window ends the search. A search takes the shown boxes into a
-// grid once, newest first, so that each place it tries looks only at the boxes near it: a
-// full window tries hundreds of places, each of which would otherwise walk the whole list.
+// one unit, and leaving the window ends the search. Only objects of kinds with placement
+// metrics can stop or anchor a place, so those of the sketch are kept in list order from
+// one placement to the next, with a grid of their shown boxes: a placement reads their
+// records only, not the whole list, and each place it tries looks only at the boxes near
+// it (a full window tries hundreds of places, each of which would otherwise look at every
+// box).
 #include "sketch/drawing_layers.h"
 
 #include <algorithm>
@@ -132,72 +135,190 @@ bool Meets(const Box& box, const INT_Rect& r) {
 
 Box BoxAt(int32_t x, int32_t y, const PlacementRow& row) { return Box{x, y, x + row.width, y + row.height}; }
 
-// The shown boxes of the current sketch, newest first, in a grid of cells over the window
-// and a little beyond; a box reaching past the grid lies in its edge cells. The box that
-// stops a place is the newest that meets it, as the walk from the list's tail finds it.
-class Blockers {
+bool SameRect(const INT_Rect& a, const INT_Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Both boxes the right way round and the first within the second, edges included: whatever
+// meets the first meets the second.
+bool Inside(const INT_Rect& inner, const INT_Rect& outer) {
+  return inner.left <= inner.right && inner.top <= inner.bottom && outer.left <= inner.left &&
+         inner.right <= outer.right && outer.top <= inner.top && inner.bottom <= outer.bottom;
+}
+
+// What placement keeps of one sketch from one placement to the next: the listed objects of
+// the kinds with placement metrics, oldest first (no others can stop or anchor a place),
+// and a grid of cells over the window and a little beyond holding the shown boxes of those
+// it has seen, a box reaching past the grid lying in its edge cells, so that each place
+// tried looks only at the boxes near it.
+//
+// An object listed at the tail is appended, and the tail's removal is undone; anything else
+// that changes which of them are listed or their order makes the next placement walk the
+// list again, as does another sketch or another kind table. Each placement compares every
+// seen object's hidden state and bounds with the grid's copy and builds the grid again when
+// one differs or the window moved; objects appended since are added to it.
+class KeptPlacement {
  public:
-  explicit Blockers(const INT_Rect& frame)
-      : left_(frame.left),
-        top_(frame.top),
-        columns_(std::clamp<int32_t>((frame.right - frame.left) / kCellWidth + 3, 1, kMaxCells)),
-        rows_(std::clamp<int32_t>((frame.bottom - frame.top) / kCellHeight + 3, 1, kMaxCells)) {
-    for (GObj g = gSketch->objectListTail; g; g = GObj_Deref(g)->prevInSketch) {
-      const GObjRecord* rec = GObj_Deref(g);
-      if (!rec->hidden && RowOf(rec->kind)) boxes_.push_back(rec->bounds);
+  bool KeptFor(const Sketch* sketch) const { return sketch && sketch_ == sketch && kindRows_ == gGObjKindRows; }
+
+  void Forget(const Sketch* sketch) {
+    if (sketch_ == sketch) sketch_ = nullptr;
+  }
+
+  void NoteListed(GObj gobj) {
+    if (!Noting()) return;
+    const GObjRecord* rec = GObj_Deref(gobj);
+    if (!RowOf(rec->kind)) return;
+    if (rec->nextInSketch == kNullMemRef)
+      members_.push_back(gobj);
+    else
+      sketch_ = nullptr;
+  }
+
+  void NoteUnlisted(GObj gobj) {
+    if (!Noting() || !RowOf(GObj_Deref(gobj)->kind)) return;
+    if (members_.empty() || members_.back() != gobj) {
+      sketch_ = nullptr;
+      return;
     }
-    // Counted, then filled, so that each cell's boxes lie newest first in one array.
-    starts_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
-    for (uint32_t b = 0; b < boxes_.size(); ++b)
-      if (!ForEachCell(boxes_[b], [&](size_t cell) { ++starts_[cell + 1]; })) wide_.push_back(b);
-    for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
-    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
-    members_.resize(starts_.back());
-    for (uint32_t b = 0; b < boxes_.size(); ++b) ForEachCell(boxes_[b], [&](size_t cell) { members_[next[cell]++] = b; });
+    members_.pop_back();
+    if (members_.size() < seen_) gridded_ = false;
+  }
+
+  // The members of the current sketch, oldest first.
+  const std::vector<GObj>& Members() {
+    if (!KeptFor(gSketch)) {
+      members_ = WalkMembers();
+      sketch_ = gSketch;
+      kindRows_ = gGObjKindRows;
+      gridded_ = false;
+    }
+    return members_;
+  }
+
+  // Brings the grid up to the members' current boxes in the frame.
+  void Refresh(const INT_Rect& frame) {
+    Members();
+    bool same = gridded_ && SameRect(frame, frame_);
+    // A record keeps its address until it is disposed, and a member leaves before that.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; same && i < seen_; ++i) {
+      if (i + kAhead < seen_) {
+        __builtin_prefetch(&records_[i + kAhead]->hidden);
+        __builtin_prefetch(&records_[i + kAhead]->bounds);
+      }
+      const GObjRecord* rec = records_[i];
+      same = (rec->hidden == 0) == (shown_[i] != 0) && (!shown_[i] || SameRect(rec->bounds, boxes_[i]));
+    }
+    if (!same) Regrid(frame);
+    for (; seen_ < members_.size(); ++seen_) Add(static_cast<uint32_t>(seen_));
   }
 
   // The newest shown box meeting the box, or none.
   const INT_Rect* Find(const Box& box) const {
-    uint32_t best = UINT32_MAX;
-    for (uint32_t b : wide_)
-      if (b < best && Meets(box, boxes_[b])) best = b;
+    int64_t best = -1;
+    for (auto w = wide_.rbegin(); w != wide_.rend(); ++w)
+      if (Meets(box, boxes_[*w])) {
+        best = *w;
+        break;
+      }
     const int32_t c0 = Column(box.left), c1 = Column(box.right), r0 = Row(box.top), r1 = Row(box.bottom);
     for (int32_t r = r0; r <= r1; ++r)
       for (int32_t c = c0; c <= c1; ++c) {
-        const size_t cell = static_cast<size_t>(r) * columns_ + c;
-        for (uint32_t i = starts_[cell]; i < starts_[cell + 1] && members_[i] < best; ++i)
-          if (Meets(box, boxes_[members_[i]])) best = members_[i];
+        const std::vector<uint32_t>& cell = cells_[static_cast<size_t>(r) * columns_ + c];
+        for (auto m = cell.rbegin(); m != cell.rend() && *m > best; ++m)
+          if (Meets(box, boxes_[*m])) {
+            best = *m;
+            break;
+          }
       }
-    return best == UINT32_MAX ? nullptr : &boxes_[best];
+    return best < 0 ? nullptr : &boxes_[static_cast<size_t>(best)];
+  }
+
+  static std::vector<GObj> WalkMembers() {
+    std::vector<GObj> members;
+    for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+      if (RowOf(GObj_Deref(g)->kind)) members.push_back(g);
+    return members;
   }
 
  private:
   static constexpr int32_t kCellWidth = 64, kCellHeight = 32, kMaxCells = 512, kMaxCellsPerBox = 64;
 
+  // Whether a change to the current sketch's list is to be noted. What is kept of it is
+  // forgotten when the kind table is another one: the change could not be noted, and the
+  // real table may come back.
+  bool Noting() {
+    if (!gSketch || sketch_ != gSketch) return false;
+    if (kindRows_ == gGObjKindRows) return true;
+    sketch_ = nullptr;
+    return false;
+  }
+
+  void Regrid(const INT_Rect& frame) {
+    frame_ = frame;
+    left_ = frame.left;
+    top_ = frame.top;
+    columns_ = std::clamp<int32_t>((frame.right - frame.left) / kCellWidth + 3, 1, kMaxCells);
+    rows_ = std::clamp<int32_t>((frame.bottom - frame.top) / kCellHeight + 3, 1, kMaxCells);
+    cells_.resize(static_cast<size_t>(columns_) * rows_);
+    for (std::vector<uint32_t>& cell : cells_) cell.clear();
+    wide_.clear();
+    records_.clear();
+    boxes_.clear();
+    shown_.clear();
+    seen_ = 0;
+    gridded_ = true;
+  }
+
+  // Reads the member's box and puts it in the cells it touches, on top. A box of a cell
+  // that lies inside the new one leaves that cell: whatever meets it meets the new one,
+  // which is newer. Boxes piled up in one place (a full window puts every new one at the
+  // row's start) would otherwise be looked at by every place near them.
+  void Add(uint32_t m) {
+    const GObjRecord* rec = GObj_Deref(members_[m]);
+    records_.push_back(rec);
+    boxes_.push_back(rec->bounds);
+    shown_.push_back(rec->hidden == 0 ? 1 : 0);
+    if (rec->hidden) return;
+    const INT_Rect& r = rec->bounds;
+    const int32_t c0 = Column(std::min(r.left, r.right)), c1 = Column(std::max(r.left, r.right));
+    const int32_t r0 = Row(std::min(r.top, r.bottom)), r1 = Row(std::max(r.top, r.bottom));
+    // A box over too many cells is looked at by every place instead. A box meets even a
+    // rectangle whose edges are the wrong way round when it spans the gap between them, so
+    // such a rectangle lies in every cell between its edges.
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerBox) {
+      wide_.push_back(m);
+      return;
+    }
+    for (int32_t y = r0; y <= r1; ++y)
+      for (int32_t x = c0; x <= c1; ++x) {
+        std::vector<uint32_t>& cell = cells_[static_cast<size_t>(y) * columns_ + x];
+        while (!cell.empty() && Inside(boxes_[cell.back()], r)) cell.pop_back();
+        cell.push_back(m);
+      }
+  }
+
   int32_t Column(int64_t x) const { return static_cast<int32_t>(std::clamp<int64_t>((x - left_) / kCellWidth, 0, columns_ - 1)); }
   int32_t Row(int64_t y) const { return static_cast<int32_t>(std::clamp<int64_t>((y - top_) / kCellHeight, 0, rows_ - 1)); }
 
-  // Visits the cells that every box meeting r touches: a box meets even a rectangle whose
-  // edges are the wrong way round when it spans the gap between them. False, visiting
-  // nothing, for a rectangle over too many cells; such boxes are tried at every place.
-  template <typename Visit>
-  bool ForEachCell(const INT_Rect& r, Visit&& visit) const {
-    const int32_t c0 = Column(std::min(r.left, r.right)), c1 = Column(std::max(r.left, r.right));
-    const int32_t r0 = Row(std::min(r.top, r.bottom)), r1 = Row(std::max(r.top, r.bottom));
-    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerBox) return false;
-    for (int32_t y = r0; y <= r1; ++y)
-      for (int32_t x = c0; x <= c1; ++x) visit(static_cast<size_t>(y) * columns_ + x);
-    return true;
-  }
-
-  const int32_t left_, top_, columns_, rows_;
-  std::vector<INT_Rect> boxes_;
-  std::vector<uint32_t> wide_;
-  std::vector<uint32_t> starts_;
-  std::vector<uint32_t> members_;
+  const Sketch* sketch_ = nullptr;
+  const GObjKindRecord* kindRows_ = nullptr;
+  std::vector<GObj> members_;
+  bool gridded_ = false;
+  INT_Rect frame_{};
+  int32_t left_ = 0, top_ = 0, columns_ = 1, rows_ = 1;
+  size_t seen_ = 0;                          // members_[0, seen_) are in the grid
+  std::vector<const GObjRecord*> records_;   // their records, by member
+  std::vector<INT_Rect> boxes_;              // their bounds when seen
+  std::vector<uint8_t> shown_;               // 1 when not hidden then
+  std::vector<std::vector<uint32_t>> cells_; // shown members touching each cell, oldest first
+  std::vector<uint32_t> wide_;               // shown members over too many cells, oldest first
 };
 
-bool Fit(int32_t* x, int32_t* y, const PlacementRow& row, const INT_Rect& frame, const Blockers& blockers) {
+KeptPlacement gKept;
+
+bool Fit(int32_t* x, int32_t* y, const PlacementRow& row, const INT_Rect& frame, const KeptPlacement& blockers) {
   // A window narrower than five units still moves the box one unit a column.
   const int32_t column = std::max<int32_t>(1, (frame.right - frame.left) / 5);
   for (;;) {
@@ -334,7 +455,9 @@ int DEBUG_ValidateDrawingLayers() {
   return valid;
 }
 
-void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) {
+namespace {
+
+void PlaceWith(KeptPlacement& kept, INT_Point* out, int32_t kind) {
   const PlacementRow* row = RowOf(kind);
   const INT_Rect& frame = gSketch->header.windowFrame;
   if (!row) {
@@ -344,10 +467,12 @@ void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) {
   }
   int32_t x = row->x, y = row->y;
   const bool shown = OS_Draw_SyncSketchWindowRect(gSketch);
-  const Blockers blockers(frame);
+  kept.Refresh(frame);
+  const KeptPlacement& blockers = kept;
+  const std::vector<GObj>& members = kept.Members();
   if (shown) {
-    for (GObj g = gSketch->objectListTail; g; g = GObj_Deref(g)->prevInSketch) {
-      const GObjRecord* rec = GObj_Deref(g);
+    for (auto g = members.rbegin(); g != members.rend(); ++g) {
+      const GObjRecord* rec = GObj_Deref(*g);
       if (RowOf(rec->kind) != row || rec->hidden || !rec->defined || !RectsIntersect_UTIL(&rec->bounds, &frame) ||
           (Constraint_Row(rec->relation).flags & kConstraintFlag_NeverPlacementAnchor))
         continue;
@@ -365,6 +490,15 @@ void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) {
     return;
   }
   *out = Clamped(frame.left + x, frame.top + y);
+}
+
+}  // namespace
+
+void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind) { PlaceWith(gKept, out, kind); }
+
+void DEBUG_GetFreshDefaultPosition(INT_Point* out, int32_t kind) {
+  KeptPlacement fresh;
+  PlaceWith(fresh, out, kind);
 }
 
 void GetDrawingLayerStatistics(int32_t layer, DrawingLayerStatistics* stats) {
@@ -390,4 +524,14 @@ void GetDrawingLayerStatistics(int32_t layer, DrawingLayerStatistics* stats) {
     }
     g = rec->nextInLayer;
   } while (g != head && g != kGObjUnlinked && g);
+}
+
+void DrawingLayers_NoteListed(GObj gobj) { gKept.NoteListed(gobj); }
+
+void DrawingLayers_NoteUnlisted(GObj gobj) { gKept.NoteUnlisted(gobj); }
+
+void DrawingLayers_ForgetSketch(const Sketch* sketch) { gKept.Forget(sketch); }
+
+int DEBUG_ValidatePlacementMembers() {
+  return !gKept.KeptFor(gSketch) || gKept.Members() == KeptPlacement::WalkMembers() ? 1 : 0;
 }

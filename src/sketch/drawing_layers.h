@@ -15,6 +15,8 @@
 #include "gobjdefs/gobj.h"
 #include "porvane/geometry/int_rect.h"
 
+struct Sketch;
+
 // The object's drawing layer, 0..12.
 int32_t GObjDrawingLayer_UTIL(GObj gobj);
 // 1 for the ordered layer (layer 1), else 0.
@@ -44,3 +46,15 @@ void GetDrawingLayerStatistics(int32_t layer, DrawingLayerStatistics* stats);
 // shown in the window, else at the row's start in the window, moving to the next column
 // when the window's bottom is reached. A kind without placement metrics is a warning.
 void GObject_GetNextDefaultPosition(INT_Point* out, int32_t kind);
+// The list's module tells placement which objects join and leave the current sketch's list
+// (after linking, before unlinking; a relinked object leaves and joins), and the sketch's
+// disposal that it is gone.
+void DrawingLayers_NoteListed(GObj gobj);
+void DrawingLayers_NoteUnlisted(GObj gobj);
+void DrawingLayers_ForgetSketch(const Sketch* sketch);
+// Debug check: the objects that placement keeps for the current sketch, if it keeps any,
+// are those a walk of its list finds. 1 when all is well.
+int DEBUG_ValidatePlacementMembers();
+// Debug: the place GObject_GetNextDefaultPosition gives, found from the list alone, without
+// what it keeps from earlier placements (and leaving that as it is).
+void DEBUG_GetFreshDefaultPosition(INT_Point* out, int32_t kind);

@@ -21,6 +21,7 @@
 #include "porvane/uicommnd/available_commands.h"
 #include "paths/locus_disabler.h"
 #include "scripts/script_view.h"
+#include "sketch/drawing_layers.h"
 #include "sketch/sketch_mouse.h"
 #include "ui/object_info.h"
 #include "undo/undo.h"
@@ -109,6 +110,7 @@ void Sketch_Dispose(Sketch* sketch) {
   if (wasFrontmost) Sketch_RegisterFrontmost();
   Sketch_activate(previous == sketch ? nullptr : previous, nullptr);
   OS_Sketch_DisposeHook(sketch);
+  DrawingLayers_ForgetSketch(sketch);
   const MemRef block = sketch->idler.sketch;
   GMem_Unlock(block, sketch->lockState);
   GMem_DisposeHandle(block);

@@ -10,7 +10,9 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/gobj_create.h"
+#include "gobjdefs/gobj_list.h"
 #include "sketch/drawing_layers.h"
+#include "sketch/sketch.h"
 #include "support/frame_document.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
@@ -225,6 +227,106 @@ TEST_F(DrawingLayersTest, PlacementFindsWhatTheWalkOfTheWholeListFinds) {
       Box(at[0], at[1], at[0] + 60 + any(-20, 20), at[1] + 15 + any(-5, 5));
     }
     while (sketch->objectListTail) GObj_dispose(sketch->objectListTail, 1, 1);
+  }
+}
+
+// What placement keeps from one placement to the next follows every change made between
+// them: new boxes and points, boxes moved, hidden and shown again, deleted (the newest and
+// others), taken out and put back elsewhere in the list, relinked, another page made
+// current and a page disposed and made anew, another kind table. After each, the kept
+// objects are the list's and the place is the plain walk's.
+TEST_F(DrawingLayersTest, PlacementKeepsUpWithEveryChangeBetweenPlacements) {
+  std::mt19937 random(11);
+  const auto any = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+  const INT_Rect frame{0, 0, 400, 200};
+  FrameDocument view(sketch, frame);
+  const auto boxes = [] {
+    std::vector<GObj> found;
+    for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+      if (GObj_Deref(g)->kind == MeasureKind) found.push_back(g);
+    return found;
+  };
+  const auto anyOf = [&](const std::vector<GObj>& from) { return from[static_cast<size_t>(any(0, static_cast<int32_t>(from.size()) - 1))]; };
+  std::vector<GObjKindRecord> rows(gGObjKindTable, gGObjKindTable + kGObjKindCount);
+  for (int step = 0; step < 400; ++step) {
+    const std::vector<GObj> listed = boxes();
+    const int change = listed.size() < 3 ? 0 : any(0, 10);
+    const GObj g = listed.empty() ? kNullMemRef : anyOf(listed);
+    switch (change) {
+      case 0: {  // a new box where the program puts it
+        const std::vector<int> at = NextMeasurePosition();
+        Box(at[0], at[1], at[0] + 60 + any(-20, 20), at[1] + 15);
+        break;
+      }
+      case 1: {  // moved
+        const int32_t left = any(-50, 400), top = any(-20, 200);
+        GObj_Deref(g)->bounds = INT_Rect{static_cast<INT_Coord>(left), static_cast<INT_Coord>(top),
+                                         static_cast<INT_Coord>(left + any(0, 90)), static_cast<INT_Coord>(top + any(0, 40))};
+        break;
+      }
+      case 2:  // hidden by the user or the program, or shown again
+        GObj_Deref(g)->hidden = GObj_Deref(g)->hidden ? 0 : any(1, 2);
+        break;
+      case 3:
+        GObj_dispose(g, 1, 1);
+        break;
+      case 4:
+        GObj_dispose(gSketch->objectListTail, 1, 1);
+        break;
+      case 5: {  // out of the list and back, as undoing a deletion puts it
+        GObj_removeFromSketch(g);
+        const std::vector<GObj> rest = boxes();
+        addGObjToSketch(g, any(0, 3) == 0 ? kNullMemRef : anyOf(rest));
+        break;
+      }
+      case 6: {
+        const GObj after = anyOf(listed);
+        if (after != g) GObj_RelinkAfter(g, after);
+        break;
+      }
+      case 7:
+        PointAt(any(0, 400), any(0, 200));
+        break;
+      case 8: {  // another page current for a while, boxes placed in it
+        Sketch* other = Sketch_New(0, nullptr);
+        ASSERT_NE(other, nullptr);
+        other->header.windowFrame = INT_Rect{0, 0, 300, 300};
+        Sketch_activate(other, nullptr);
+        Box(10, 5, 70, 20);
+        EXPECT_EQ(NextMeasurePosition(), (std::vector<int>{10, 21}));
+        Sketch_activate(sketch, nullptr);
+        ASSERT_EQ(NextMeasurePosition(), WalkedMeasurePosition(frame)) << "step " << step;
+        Sketch_activate(other, nullptr);
+        EXPECT_EQ(NextMeasurePosition(), (std::vector<int>{10, 21}));
+        Sketch_Dispose(other);
+        Sketch_activate(sketch, nullptr);
+        break;
+      }
+      case 9:  // a page disposed and another made, perhaps in the same place
+        for (int round = 0; round < 2; ++round) {
+          Sketch* other = Sketch_New(0, nullptr);
+          ASSERT_NE(other, nullptr);
+          other->header.windowFrame = INT_Rect{0, 0, 300, 300};
+          Sketch_activate(other, nullptr);
+          if (round == 0) Box(10, 5, 70, 20);
+          EXPECT_EQ(NextMeasurePosition(), (std::vector<int>{10, round == 0 ? 21 : 5})) << "round " << round;
+          Sketch_Dispose(other);
+          Sketch_activate(sketch, nullptr);
+        }
+        break;
+      case 10:  // another kind table for a while, a box deleted under it, and one placed
+        GObjKind_Debug_UseRows(rows.data());
+        GObj_dispose(g, 1, 1);
+        GObjKind_Debug_UseRows(nullptr);
+        ASSERT_EQ(NextMeasurePosition(), WalkedMeasurePosition(frame)) << "step " << step;
+        GObjKind_Debug_UseRows(rows.data());
+        ASSERT_EQ(NextMeasurePosition(), WalkedMeasurePosition(frame)) << "step " << step;
+        Box(any(0, 300), any(0, 150), any(0, 400), any(0, 200));
+        GObjKind_Debug_UseRows(nullptr);
+        break;
+    }
+    ASSERT_TRUE(DEBUG_ValidatePlacementMembers()) << "step " << step << ", change " << change;
+    ASSERT_EQ(NextMeasurePosition(), WalkedMeasurePosition(frame)) << "step " << step << ", change " << change;
   }
 }
 
