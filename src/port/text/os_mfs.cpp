@@ -93,6 +93,7 @@ constexpr char16_t kSymbolTypeface[224] = {
 // Fonts made for styles, kept across passes: styled runs switch between a few fonts over
 // and over, and a frame meets the same label styles again and again.
 struct MadeFont {
+  uint64_t serial = 0;  // names this font in the caches of measured runs; never reused
   MFS_Style style = {};
   int32_t size = -1;
   int32_t generation = -1;
@@ -102,6 +103,7 @@ struct MadeFont {
 };
 std::array<MadeFont, 16> gMadeFonts;
 size_t gNextMadeFont = 0;
+uint64_t gNextFontSerial = 1;
 
 const MadeFont& FontFor(const MFS_Style& s, int32_t pixelSize, bool symbol) {
   const int32_t generation = FontTable_GetGeneration();
@@ -126,6 +128,7 @@ const MadeFont& FontFor(const MFS_Style& s, int32_t pixelSize, bool symbol) {
   }
   MadeFont& slot = gMadeFonts[gNextMadeFont];
   gNextMadeFont = (gNextMadeFont + 1) % gMadeFonts.size();
+  slot.serial = gNextFontSerial++;
   slot.style = s;
   slot.size = pixelSize;
   slot.generation = generation;
@@ -138,12 +141,82 @@ const MadeFont& FontFor(const MFS_Style& s, int32_t pixelSize, bool symbol) {
 int32_t gRealizeSize = 0;
 const QFont& MakeRealizedFont(const MFS_Style& s) { return FontFor(s, gRealizeSize, false).font; }
 
+// The made font that is this font, or none.
+const MadeFont* MadeFontOf(const QFont& font) {
+  for (const MadeFont& m : gMadeFonts)
+    if (m.metrics && m.font == font) return &m;
+  return nullptr;
+}
+
 // The metrics of a font, from the fonts made when it is one of them.
 QFontMetricsF MetricsOf(const QFont& font) {
-  for (const MadeFont& m : gMadeFonts)
-    if (m.metrics && m.font == font) return *m.metrics;
+  if (const MadeFont* m = MadeFontOf(font)) return *m->metrics;
   return MFS_GdiMetrics(font);
 }
+
+// The widths of short runs as they were last measured. A frame of shown values measures
+// the same names, signs, units and numbers over and over, and shaping a run costs far more
+// than finding it here. A width is kept under everything it depends on: the made font it
+// was measured in (a font made again, for a new font table too, has a new serial), the
+// running style (which picks the fallback fonts), whether the fallback was looked at, and
+// the units themselves. Fixed in size, so a lookup allocates nothing.
+class RunWidthCache {
+ public:
+  static constexpr int32_t kMaxUnits = 24;
+  struct Width {
+    int32_t width;
+    bool needsFallback;
+  };
+
+  bool enabled = true;
+
+  std::optional<Width> Find(uint64_t serial, const MFS_Style& style, bool fallback, const char16_t* units,
+                            int32_t count) const {
+    if (!enabled || serial == 0 || count > kMaxUnits) return std::nullopt;
+    const Entry& e = entries_[Slot(serial, style, fallback, units, count)];
+    if (e.serial != serial || e.fallback != fallback || e.count != count || !MFS_Style_Equal(&e.style, &style) ||
+        !std::equal(units, units + count, e.units))
+      return std::nullopt;
+    return Width{e.width, e.needsFallback};
+  }
+
+  void Keep(uint64_t serial, const MFS_Style& style, bool fallback, const char16_t* units, int32_t count,
+            Width width) {
+    if (!enabled || serial == 0 || count > kMaxUnits) return;
+    Entry& e = entries_[Slot(serial, style, fallback, units, count)];
+    e.serial = serial;
+    e.style = style;
+    e.fallback = fallback;
+    e.needsFallback = width.needsFallback;
+    e.count = static_cast<int16_t>(count);
+    e.width = width.width;
+    std::copy(units, units + count, e.units);
+  }
+
+ private:
+  static constexpr size_t kSlots = 4096;
+  struct Entry {
+    uint64_t serial = 0;
+    MFS_Style style = {};
+    bool fallback = false;
+    bool needsFallback = false;
+    int16_t count = 0;
+    int32_t width = 0;
+    char16_t units[kMaxUnits] = {};
+  };
+
+  static size_t Slot(uint64_t serial, const MFS_Style& style, bool fallback, const char16_t* units, int32_t count) {
+    uint64_t h = 1469598103934665603ull ^ serial;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (int16_t a : style.attr) mix(static_cast<uint16_t>(a));
+    mix(fallback ? 1 : 0);
+    for (int32_t i = 0; i < count; ++i) mix(units[i]);
+    return static_cast<size_t>(h ^ (h >> 29)) % kSlots;
+  }
+
+  std::array<Entry, kSlots> entries_;
+};
+RunWidthCache gRunWidths;
 
 // Extents are kept far inside 32 bits, so that the sums of a layout cannot overflow whatever
 // size and length a document asks for.
@@ -219,15 +292,27 @@ class QtNotationBackend final : public Port_MFSBackend {
   int32_t MeasureText(MFSDrawContext* context, uint32_t* word, const char16_t* units, int32_t count) override {
     Ensure(context);
     NotationDC& dc = MFS_GdiDC();
-    if (!MFS_OS_MayNeedFallback(word, context->style.attr[kMFSStyle_Font]))
-      return Round(MetricsOf(dc.font).horizontalAdvance(Units(units, count)));
+    const MadeFont* made = MadeFontOf(dc.font);
+    const uint64_t serial = made ? made->serial : 0;
+    const bool fallback = MFS_OS_MayNeedFallback(word, context->style.attr[kMFSStyle_Font]);
+    if (const auto known = gRunWidths.Find(serial, context->style, fallback, units, count)) {
+      if (fallback) MFS_OS_RecordFallbackState(word, known->needsFallback);
+      return known->width;
+    }
+    if (!fallback) {
+      const int32_t width = Round((made ? *made->metrics : MetricsOf(dc.font)).horizontalAdvance(Units(units, count)));
+      gRunWidths.Keep(serial, context->style, false, units, count, {width, false});
+      return width;
+    }
     Win_FontDC measuring;
     measuring.font = dc.font;
     FontFallbackIterator runs(units, count, &measuring, &context->style);
-    int64_t width = 0;
-    for (runs.Begin(); !runs.IsDone(); runs.Next()) width += runs.CurWidth();
+    int64_t sum = 0;
+    for (runs.Begin(); !runs.IsDone(); runs.Next()) sum += runs.CurWidth();
     MFS_OS_RecordFallbackState(word, runs.NeedsFallback());
-    return Round(static_cast<double>(width));
+    const int32_t width = Round(static_cast<double>(sum));
+    gRunWidths.Keep(serial, context->style, true, units, count, {width, runs.NeedsFallback()});
+    return width;
   }
 
   int32_t CaretFromPixel(MFSDrawContext* context, const char16_t* units, int32_t count, int32_t x,
@@ -616,6 +701,8 @@ bool ColorIsLegal(const MFS_Style& s) {
 }  // namespace
 
 Port_MFSBackend* Port_SetMFSBackend(Port_MFSBackend* backend) { return std::exchange(gInstalledBackend, backend); }
+
+bool Port_MFS_Debug_UseRunCaches(bool on) { return std::exchange(gRunWidths.enabled, on); }
 
 void MFS_OS_BeginMeasuring(MFSDrawContext* context) { Backend().BeginPass(context, false); }
 void MFS_OS_EndMeasuring(MFSDrawContext* context) { Backend().EndPass(context, false); }

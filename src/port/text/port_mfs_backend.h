@@ -75,3 +75,7 @@ class Port_MFSBackend {
 // Installs the back end (null restores the port's own); returns the one it replaces, null
 // when that was the port's own. The caller keeps ownership.
 Port_MFSBackend* Port_SetMFSBackend(Port_MFSBackend* backend);
+
+// Turns the caches of measured runs on or off (they are on); returns how they were. Tests
+// compare what is measured with and without them.
+bool Port_MFS_Debug_UseRunCaches(bool on);
