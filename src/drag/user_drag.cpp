@@ -456,21 +456,16 @@ bool CalcSnapToNeighborOffset(GObj gobj, int32_t* outDx, int32_t* outDy) {
 
 int32_t recordMotionUndoStep(const UndoStepSpec* description, GObj reselectChain) {
   Assert_Locked(0);
-  Motion_MarkAffectListStale();
-  actuallyRebuildMotionAffectList(1);
-  const GObj list = gSketch->motion.affectList;
-  if (!list) {
-    Motion_MarkAffectListStale();
+  RecordedRoots marked;
+  if (!Motion_MarkRecordedRoots(&marked)) {
+    Motion_UnmarkRecordedRoots(marked);
     return 0;
   }
   uint32_t rootBytes = 0, geometryBytes = 0, conflictedBytes = 0, valueRecords = 0, reselectCount = 0;
   int32_t conflictedAtoms = 0;
-  // The list holds every object the motion recomputes; the few roots among them are kept in
-  // list order, so that the writing walks visit only them.
-  std::vector<GObj> roots;
-  for (GObj g = list; g; g = GObj_Deref(g)->motionLink) {
+  const std::vector<GObj>& roots = marked.roots;
+  for (const GObj g : roots) {
     const int32_t status = GObj_Deref(g)->motionState;
-    if (status == kMotionStatus_ConflictedRoot || IsRecordedRoot(status)) roots.push_back(g);
     if (status == kMotionStatus_ConflictedRoot) {
       WebShortType cells = 0;
       Web_GetThreadLength(GObj_Deref(g)->data, &cells);
@@ -492,11 +487,10 @@ int32_t recordMotionUndoStep(const UndoStepSpec* description, GObj reselectChain
   uint8_t* cursor = nullptr;
   const MemRef step = UndoAllocateStep(description, atomCount, dataBytes, &cursor);
   if (!step) {
-    Motion_MarkAffectListStale();
+    Motion_UnmarkRecordedRoots(marked);
     return kMotionErr_Memory;
   }
-  // The affect list holds every object the drag recomputes, the roots among them: the roots
-  // and their geometry are written in one walk, the two atoms side by side.
+  // The roots and their geometry are written in one walk, the two atoms side by side.
   Undo_WriteAtomHeader(&cursor, UndoDragRootsAtom, rootBytes);
   uint8_t* rootCursor = cursor;
   cursor += rootBytes;
@@ -536,6 +530,7 @@ int32_t recordMotionUndoStep(const UndoStepSpec* description, GObj reselectChain
     for (GObj g = reselectChain; g; g = GObj_Deref(g)->chainLink)
       if (Reselectable(g)) Undo_WriteGObj(&cursor, g);
   }
+  Motion_UnmarkRecordedRoots(marked);
   UndoRegisterAllocatedStep(step, 0);
   Motion_MarkAffectListStale();
   return 0;

@@ -13,8 +13,10 @@
 // - gNonDragMotionCount counts the scheduled motions of types 0-5 in all sketches.
 #include "ui/motion.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "drag/user_drag.h"
 #include "drag/user_drag_motion.h"
@@ -450,25 +452,20 @@ void Motion_RebuildAffectListIfStale() {
   if (state.affectListStale || state.affectStamp != gSketch->topologyCounter) actuallyRebuildMotionAffectList(0);
 }
 
-void actuallyRebuildMotionAffectList(int32_t recording) {
-  MotionState& state = State();
-  if (!state.affectListStale) {
-    Porvane_Assert(state.affectStamp != gSketch->topologyCounter, 1,
-                   "actuallyRebuildMotionAffectList() should only be called when affectList is stale or sketchGraph "
-                   "stability out of date.");
-    Motion_MarkAffectListStale();
-  }
-  state.affectStamp = gSketch->topologyCounter;
-  Porvane_Assert(state.affectList == kNullMemRef, 2,
-                 "actuallyRebuildMotionAffectList() called with a stale affectList that still contains members. Bugs "
-                 "waiting to happen!");
+namespace {
 
+// Marks the roots of the drag and of the motions; with recording, only those that no undo
+// step holds yet, whose marks it clears. How many were not marked before; the last of them
+// in *lastMarked and each of them appended to *newlyMarked when given.
+int32_t MarkRoots(int32_t recording, GObj* lastMarked, std::vector<GObj>* newlyMarked) {
+  MotionState& state = State();
   int32_t marked = 0;
-  GObj lastMarked = kNullMemRef;
+  *lastMarked = kNullMemRef;
   const auto mark = [&](GObj root, bool valueRoot) {
     if (MarkMotionRoot(root, valueRoot)) {
       ++marked;
-      lastMarked = root;
+      *lastMarked = root;
+      if (newlyMarked) newlyMarked->push_back(root);
     }
   };
   if (gSketchIsFrontmost && Drag_IsActive() && (!recording || gDrag.rootsUnrecorded)) {
@@ -481,9 +478,20 @@ void actuallyRebuildMotionAffectList(int32_t recording) {
     if (recording) rec->justStarted = 0;
     Motion_ForEachRoot(m, mark);
   }
+  return marked;
+}
 
+// The single dragged point a locus keeps its samples for, or none.
+GObj SinglePointRoot(int32_t marked, GObj lastMarked) {
+  return marked == 1 && GObj_IsPoint(lastMarked) ? lastMarked : kNullMemRef;
+}
+
+// Gives every listed object its status after the roots were marked and links the moving ones
+// into the affect list, in list order.
+void LinkAffectList(int32_t marked, GObj lastMarked) {
+  MotionState& state = State();
   if (marked) {
-    const GObj singlePointRoot = marked == 1 && GObj_IsPoint(lastMarked) ? lastMarked : kNullMemRef;
+    const GObj singlePointRoot = SinglePointRoot(marked, lastMarked);
     GObj tail = kNullMemRef;
     for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
       const int32_t status = AffectedStatus(g, singlePointRoot);
@@ -500,6 +508,88 @@ void actuallyRebuildMotionAffectList(int32_t recording) {
   }
   state.affectListStale = 0;
 }
+
+bool IsRecordedRootOrConflicted(int32_t status) {
+  return status == kMotionStatus_ConflictedRoot || IsRootStatus(status);
+}
+
+bool gMarkRecordedRootsFromWholeList = false;
+
+}  // namespace
+
+void actuallyRebuildMotionAffectList(int32_t recording) {
+  MotionState& state = State();
+  if (!state.affectListStale) {
+    Porvane_Assert(state.affectStamp != gSketch->topologyCounter, 1,
+                   "actuallyRebuildMotionAffectList() should only be called when affectList is stale or sketchGraph "
+                   "stability out of date.");
+    Motion_MarkAffectListStale();
+  }
+  state.affectStamp = gSketch->topologyCounter;
+  Porvane_Assert(state.affectList == kNullMemRef, 2,
+                 "actuallyRebuildMotionAffectList() called with a stale affectList that still contains members. Bugs "
+                 "waiting to happen!");
+  GObj lastMarked = kNullMemRef;
+  const int32_t marked = MarkRoots(recording, &lastMarked, nullptr);
+  LinkAffectList(marked, lastMarked);
+}
+
+bool Motion_MarkRecordedRoots(RecordedRoots* out) {
+  out->roots.clear();
+  out->given.clear();
+  out->wholeList = false;
+  Motion_MarkAffectListStale();
+  MotionState& state = State();
+  state.affectStamp = gSketch->topologyCounter;
+  GObj lastMarked = kNullMemRef;
+  std::vector<GObj>& given = out->given;
+  const int32_t marked = MarkRoots(1, &lastMarked, &given);
+  bool allListed = marked > 0;
+  for (const GObj g : given) allListed = allListed && GObj_IsListed(GObj_Deref(g));
+  if (!allListed || gMarkRecordedRootsFromWholeList) {
+    // Nothing newly marked, or a root outside the list: the statuses of the whole list.
+    LinkAffectList(marked, lastMarked);
+    out->wholeList = true;
+    for (GObj g = state.affectList; g; g = GObj_Deref(g)->motionLink)
+      if (IsRecordedRootOrConflicted(GObj_Deref(g)->motionState)) out->roots.push_back(g);
+    return state.affectList != kNullMemRef;
+  }
+  // A status follows from the object's own mark and its parents' statuses alone, so the
+  // roots' statuses need only their listed ancestors, each worked out after its parents in
+  // list order as the whole walk would. The list stays stale.
+  Assert_Lock(1, "Motion_MarkRecordedRoots()");
+  const uint32_t stamp = Sketch_NextStamp();
+  for (const GObj g : given) GObj_Deref(g)->stamp = stamp;
+  for (size_t i = 0; i < given.size(); ++i) {
+    WebShortType count = 0;
+    const WebCell* parents = Web_GetThreadCellsAndLength(GObj_Deref(given[i])->parents, &count);
+    for (WebShortType k = 0; k < count; ++k) {
+      const auto parent = static_cast<GObj>(parents[k]);
+      GObjRecord* rec = GObj_Deref(parent);
+      if (!GObj_IsListed(rec) || rec->stamp == stamp) continue;
+      rec->stamp = stamp;
+      given.push_back(parent);
+    }
+  }
+  Assert_Unlock(1);
+  std::sort(given.begin(), given.end(),
+            [](GObj a, GObj b) { return GObj_Deref(a)->listOrder < GObj_Deref(b)->listOrder; });
+  const GObj singlePointRoot = SinglePointRoot(marked, lastMarked);
+  for (const GObj g : given) {
+    const int32_t status = AffectedStatus(g, singlePointRoot);
+    GObj_Deref(g)->motionState = status;
+    if (IsRecordedRootOrConflicted(status)) out->roots.push_back(g);
+  }
+  return true;
+}
+
+void Motion_UnmarkRecordedRoots(const RecordedRoots& marked) {
+  if (!marked.wholeList)
+    for (const GObj g : marked.given) GObj_Deref(g)->motionState = kMotionStatus_None;
+  Motion_MarkAffectListStale();
+}
+
+void Motion_Debug_MarkRecordedRootsFromWholeList(int32_t whole) { gMarkRecordedRootsFromWholeList = whole != 0; }
 
 void reconstrainMotionAffectList() {
   MotionState& state = State();

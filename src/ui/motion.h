@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gobjdefs/gobj.h"
 #include "porvane/os/os_ticks.h"
@@ -166,6 +167,21 @@ void Motion_MarkAffectListStale();
 // Builds the affect list from the current drag and motions; with recording, only the roots
 // that no undo step holds yet (and clears their marks).
 void actuallyRebuildMotionAffectList(int32_t recording);
+// The roots that an undo step of the motions records, marked as a recording rebuild of the
+// affect list marks them (only those that no undo step holds yet, whose marks it clears): in
+// list order, each holding the status that the rebuilt list would give it. A status follows
+// from the roots' ancestors alone, so only they are given one, and the list stays stale.
+struct RecordedRoots {
+  std::vector<GObj> roots;  // the roots and conflicted roots, in list order
+  std::vector<GObj> given;  // every object given a status
+  bool wholeList = false;   // the statuses are those of the rebuilt affect list
+};
+// false when nothing in the sketch moves, so there is no step to record.
+bool Motion_MarkRecordedRoots(RecordedRoots* out);
+// Takes the statuses back; the affect list is stale afterwards.
+void Motion_UnmarkRecordedRoots(const RecordedRoots& marked);
+// Test access: with whole 1, the roots' statuses come from the rebuilt affect list.
+void Motion_Debug_MarkRecordedRootsFromWholeList(int32_t whole);
 // Recomputes the affect list's members and invalidates what they covered before and after.
 void reconstrainMotionAffectList();
 // The first scheduled, not stopped motion that has the object as a root of that role.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "drag/affect_pool.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/point_kind.h"
@@ -273,6 +274,107 @@ TEST_F(DragTest, UndoPutsRootsPathDataAndSelectionBackAndRedoWhereTheyWereDroppe
   EXPECT_EQ(cells(), droppedCells);
   EXPECT_EQ(Bits(At(onS)), Bits(droppedOnS));
   EXPECT_EQ(Bits(At(mid)), Bits(droppedMid));
+}
+
+// The undo step of a start takes its roots' statuses from their ancestors alone: it is the
+// step that the whole rebuilt affect list gives, byte for byte, and both leave every object
+// out of the list afterwards. Roots come from the real affect pool of the pressed objects.
+TEST_F(DragTest, TheStartsUndoStepIsTheOneTheWholeAffectListGives) {
+  const GObj a = PointAt(0, 0), b = PointAt(100, 0), c = PointAt(40, 70);
+  const GObj s = Build(Segment_C, {a, b});
+  const GObj onS = Build(OnPath_C, {s}, {0.25});
+  const GObj mid = Build(Midpoint_C, {s});
+  const GObj circle = Build(Circle_C, {c, mid});
+  const GObj onCircle = Build(OnPath_C, {circle}, {0.5});
+  const GObj image = Build(RotatefA_C, {onS, c}, {0.5});
+  const GObj imageOfImage = Build(RotatefA_C, {image, b}, {1.0});
+  const GObj param = TestParameter(ScalarParameter_Genus, 3.0);
+  const GObj centre = PointAt(200, 200);
+  MarkCentre(centre);
+
+  const auto start = [&](const std::vector<GObj>& pressed) {
+    Assert_Lock(0, "test");
+    GObj head = kNullMemRef, tail = kNullMemRef;
+    for (GObj g : pressed) GObj_AppendToChain(g, &head, &tail);
+    MemRef control = kNullMemRef, returned = kNullMemRef;
+    const int32_t built = BuildAffectPool(head, 0, Tool_GetArrowDragMode(), &control, &returned);
+    Assert_Unlock(0);
+    if (returned) GMem_DisposeHandle(returned);
+    if (!built) return int32_t{0};
+    const UndoStepSpec description{23 + Tool_GetArrowDragMode(), -1, 0, nullptr};
+    return Motion_commenceDrag(pressed[0], pressed.size() == 1 ? pressed[0] : kNullMemRef, Packed(0, 0), control,
+                               &description, kNullMemRef);
+  };
+  const auto direct = [](const std::vector<GObj>& pressed) {
+    const MemRef list = GMem_NewHandle(static_cast<uint32_t>((pressed.size() + 1) * sizeof(BAP_ControlEntry)),
+                                       kGMemFlag_Clear, "test control list", 0);
+    BAP_ControlEntry* e = GMem_Ptr<BAP_ControlEntry>(list);
+    for (GObj g : pressed) *e++ = BAP_ControlEntry{g, -1, 0, kBAP_DragRoot | kBAP_Controller, 0, 0, {}};
+    const UndoStepSpec description{23, -1, 0, nullptr};
+    return Motion_commenceDrag(pressed[0], kNullMemRef, Packed(0, 0), list, &description, kNullMemRef);
+  };
+  // The step as recorded, after its links to other steps.
+  const auto step = [] {
+    const MemRef head = gSketch->undoHead;
+    if (!head) return std::vector<uint8_t>{};
+    const uint8_t* bytes = GMem_Ptr<uint8_t>(head);
+    return std::vector<uint8_t>(bytes + 8, bytes + GMem_GetHandleSize(head));
+  };
+  const auto statuses = [] {
+    std::vector<int32_t> out;
+    for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+      out.insert(out.end(), {GObj_Deref(g)->motionState, static_cast<int32_t>(GObj_Deref(g)->motionLink)});
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<GObj> pressed;
+    int32_t mode;
+    bool withMotions;  // the point on the segment, b and the parameter start moving just before
+    bool direct;       // every pressed object is a drag root, without the pool
+  };
+  const Case cases[] = {
+      {"a free point", {a}, kDragMode_Translate, false, false},
+      {"a point on a path", {onS}, kDragMode_Translate, false, false},
+      {"a point on a path with its path's end", {a, onS}, kDragMode_Translate, false, false},
+      {"both drag roots: the point on the path is conflicted", {a, onS}, kDragMode_Translate, false, true},
+      {"several, one conflicted on a circle", {c, onCircle, b}, kDragMode_Translate, false, true},
+      {"several through the pool", {c, onCircle, b}, kDragMode_Translate, false, false},
+      {"an image, pulling its pre-images", {imageOfImage}, kDragMode_Translate, false, false},
+      {"a segment rotated with a point on it", {s, onS}, kDragMode_Rotate, false, false},
+      {"an image dilated", {image, onCircle}, kDragMode_Dilate, false, false},
+      {"motions just started, one of them conflicted", {a}, kDragMode_Translate, true, false},
+      {"motions just started and the image", {imageOfImage, c}, kDragMode_Translate, true, false},
+  };
+  for (const Case& k : cases) {
+    Tool_SetArrowDragMode(k.mode);
+    std::vector<uint8_t> steps[2];
+    std::vector<int32_t> after[2];
+    for (int32_t whole : {0, 1}) {
+      Motion_Debug_MarkRecordedRootsFromWholeList(whole);
+      if (k.withMotions) {
+        int32_t newRoot = 0;
+        for (GObj root : {onS, b})
+          ASSERT_EQ(Motion_start(Motion_New(root, kNullMemRef, ContinuousOnPath_MotionType, 0, 1, nullptr), kNullMemRef,
+                                 &newRoot),
+                    0);
+        const double speed = 1.0;
+        ASSERT_EQ(Motion_start(Motion_New(param, kNullMemRef, Parameter_MotionType, 0, 1, &speed), kNullMemRef, &newRoot),
+                  0);
+      }
+      ASSERT_NE(k.direct ? direct(k.pressed) : start(k.pressed), 0) << k.what;
+      steps[whole] = step();
+      after[whole] = statuses();
+      Motion_terminateDrag();
+      UIC_StopGlobalSketchMotions_actionProc(0);
+      Undo_TrimHistory(gSketch, 0);
+    }
+    Motion_Debug_MarkRecordedRootsFromWholeList(0);
+    EXPECT_FALSE(steps[0].empty()) << k.what;
+    EXPECT_EQ(steps[0], steps[1]) << k.what;
+    EXPECT_EQ(after[0], after[1]) << k.what;
+  }
+  (void)mid;
 }
 
 TEST_F(DragTest, ACaptionSnapsFlushToItsNeighbourWithinFourPixels) {

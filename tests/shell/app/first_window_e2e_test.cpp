@@ -177,6 +177,48 @@ TEST_F(FirstWindowTest, DrawDragUndoSaveCloseAndOpenGiveTheSameSketch) {
   EXPECT_EQ(differing, 0) << "the view shows the same pixels";
 }
 
+// A segment's two ends and a point on it, selected and dragged together: Ctrl+Z puts every
+// one back exactly, and Ctrl+Y puts them where they were dropped.
+TEST_F(FirstWindowTest, ADragOfSeveralSelectedPointsIsUndoneAndRedoneExactly) {
+  QWidget* client = Client();
+  ASSERT_NE(client, nullptr);
+  Sketch* sketch = CFGXAppDoc::GetFrontDocument()->GetFrontSketch();
+  const QPoint a(120, 150), b(320, 230), onSegment(220, 190);
+
+  ClickTool(34011);  // the point tool
+  for (const QPoint& at : {a, b}) {
+    QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, at);
+    RunFor(60);
+  }
+  ClickTool(34013);  // the segment tool
+  DragIn(client, a, b);
+  ClickTool(34011);
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, onSegment);  // a point on the segment
+  RunFor(60);
+  const std::vector<ObjectState> drawn = Objects(sketch);
+  ASSERT_EQ(drawn.size(), 4u);
+  ASSERT_NE(drawn[3].relation, drawn[0].relation) << "the last point is on the segment";
+
+  ClickTool(34008);  // the arrow
+  QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, a);
+  RunFor(60);
+  for (const QPoint& at : {b, onSegment}) {
+    QTest::mouseClick(client, Qt::LeftButton, Qt::ShiftModifier, at);
+    RunFor(60);
+  }
+  DragIn(client, a, QPoint(170, 300));
+  const std::vector<ObjectState> dropped = Objects(sketch);
+  ASSERT_EQ(dropped.size(), 4u);
+  for (size_t i : {0u, 1u, 3u}) EXPECT_NE(dropped[i], drawn[i]) << i << " moved";
+
+  QTest::keyClick(client, Qt::Key_Z, Qt::ControlModifier);
+  RunFor(100);
+  EXPECT_EQ(Objects(sketch), drawn) << "the drag is undone";
+  QTest::keyClick(client, Qt::Key_Y, Qt::ControlModifier);
+  RunFor(100);
+  EXPECT_EQ(Objects(sketch), dropped) << "the drag is redone";
+}
+
 // A person rests the pointer on a button, moves away and quits: the button's hover left
 // nothing behind, so the quit reports no leak (the tear-down fails on one).
 TEST_F(FirstWindowTest, HoveringOverAButtonAndQuittingLeavesNoLeak) {
