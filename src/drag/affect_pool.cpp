@@ -52,7 +52,7 @@ struct DragBlock {
   GObj object;
   GObj nextProcessed;  // kGObjUnlinked: not yet in the processing order
   GObj prevProcessed;
-  int32_t position;  // in the processing order, once the return list is being made
+  int32_t position;  // in the processing order; -1 until it is in it
   GObj nextPending;  // kGObjUnlinked: not in the pending queue
   GObj prevPending;
   GObj controller;     // drives this one through a transformation
@@ -84,6 +84,7 @@ struct Build {
   uint16_t nextCode = 1;
   GObj orderHead = kNullMemRef, orderTail = kNullMemRef;
   int32_t orderCount = 0;
+  uint32_t parentCells = 0;  // the parents named by the objects in the processing order
   GObj pendingHead = kNullMemRef, pendingTail = kNullMemRef;
   // The index of the transform codes: chains of entries by a hash of what a representative
   // must share with an object to give it its code.
@@ -106,6 +107,17 @@ DragBlock* BlockOf(GObj gobj) {
   if (!ref) return nullptr;
   const uint32_t index = ref - 1;
   return s.bases[index / kBlocksPerChunk] + index % kBlocksPerChunk;
+}
+
+DragBlock* BlockAt(int32_t index) { return s.bases[index / kBlocksPerChunk] + index % kBlocksPerChunk; }
+
+// The walks over every block read records far apart: each asks for the record a few blocks
+// ahead, so that the misses overlap instead of following one another.
+constexpr int32_t kReadAhead = 24;
+void PrefetchRecord(GObj gobj) {
+  const GObjRecord* rec = GObj_Deref(gobj);
+  __builtin_prefetch(&rec->dragBlock, 1);
+  __builtin_prefetch(&rec->parents, 1);
 }
 
 DragBlock* NewBlock(GObj gobj) {
@@ -276,7 +288,10 @@ GObj PopPending() {
 
 void AppendToOrder(GObj gobj, DragBlock* block) {
   Append(gobj, block, &DragBlock::nextProcessed, &DragBlock::prevProcessed, &s.orderHead, &s.orderTail);
-  ++s.orderCount;
+  block->position = s.orderCount++;
+  WebShortType parents = 0;
+  Web_GetThreadLength(GObj_Deref(gobj)->parents, &parents);
+  s.parentCells += parents;
 }
 
 bool SetTransCode(DragBlock* block, uint16_t code);
@@ -667,6 +682,12 @@ void LogCycle() {
 // affected parent to come out, or in the turn after when it stands before that parent, and
 // at its place in the turn. A heap of (turn, place) hands them out in that order; whatever
 // never comes out waits on a cycle.
+//
+// The objects' records are read once, from the blocks in the order they were made (each
+// record found without waiting on the one before it): each object's affected parents give
+// its waiting count and the edges from those parents to it, which are then grouped by
+// parent. Handing out reads only the blocks and the edges, and since the heap orders by
+// (turn, place) alone, the order in which one parent's edges are followed changes nothing.
 MemRef BuildReturnList(int32_t* links) {
   *links = 0;
   const int32_t n = s.orderCount;
@@ -676,24 +697,42 @@ MemRef BuildReturnList(int32_t* links) {
   }
   const MemRef list = GMem_NewHandle(static_cast<uint32_t>(n + 1) * sizeof(AffectedEntry), kGMemFlag_Clear, kTag, 0);
   if (!list) return kNullMemRef;
-  const MemRef work = GMem_NewHandle(static_cast<uint32_t>(n) * (sizeof(uint64_t) + sizeof(GObj)), 0, kTag, 0);
+  // The heap, the block at each place, the (parent, child) place pairs, then each parent's
+  // first edge and the edges' children.
+  const uint64_t edgesAtMost = s.parentCells;
+  const uint64_t bytes = static_cast<uint64_t>(n) * (sizeof(uint64_t) + sizeof(DragBlock*)) +
+                         edgesAtMost * (sizeof(uint64_t) + sizeof(uint32_t)) + (static_cast<uint64_t>(n) + 1) * sizeof(uint32_t);
+  const MemRef work = bytes < UINT32_MAX ? GMem_NewHandle(static_cast<uint32_t>(bytes), 0, kTag, 0) : kNullMemRef;
   if (!work) {
     GMem_DisposeHandle(list);
     return kNullMemRef;
   }
   uint64_t* heap = GMem_Ptr<uint64_t>(work);
-  GObj* byPosition = reinterpret_cast<GObj*>(heap + n);
+  DragBlock** blockAt = reinterpret_cast<DragBlock**>(heap + n);
+  uint64_t* pairs = reinterpret_cast<uint64_t*>(blockAt + n);
+  uint32_t* firstEdge = reinterpret_cast<uint32_t*>(pairs + edgesAtMost);
+  uint32_t* edgeChild = firstEdge + n + 1;
+  std::fill(firstEdge, firstEdge + n + 1, 0u);
   const auto later = [](uint64_t x, uint64_t y) { return x > y; };
-  int32_t queued = 0, position = 0;
-  for (GObj g = s.orderHead; g; g = BlockOf(g)->nextProcessed) {
-    DragBlock* block = BlockOf(g);
-    block->position = position;
-    byPosition[position++] = g;
+  int32_t queued = 0;
+  uint64_t edges = 0;
+  for (int32_t index = 0; index < s.blockCount; ++index) {
+    DragBlock* block = BlockAt(index);
+    if (index + kReadAhead < s.blockCount) PrefetchRecord(BlockAt(index + kReadAhead)->object);
+    if (block->position < 0) continue;  // never processed: never handed out
+    blockAt[block->position] = block;
     WebShortType count = 0;
-    const WebCell* parents = Web_GetThreadCellsAndLength(GObj_Deref(g)->parents, &count);
+    const WebCell* parents = Web_GetThreadCellsAndLength(GObj_Deref(block->object)->parents, &count);
     block->waiting = 0;
-    for (WebShortType i = 0; i < count; ++i)
-      if (Affected(BlockOf(static_cast<GObj>(parents[i])))) ++block->waiting;
+    for (WebShortType i = 0; i < count; ++i) {
+      const DragBlock* pb = BlockOf(static_cast<GObj>(parents[i]));
+      if (!Affected(pb)) continue;
+      ++block->waiting;
+      // A parent that is never handed out keeps its child waiting.
+      if (pb->position < 0 || edges >= edgesAtMost) continue;
+      pairs[edges++] = static_cast<uint64_t>(pb->position) << 32 | static_cast<uint32_t>(block->position);
+      ++firstEdge[pb->position];
+    }
     if (block->waiting) {
       block->marks |= kMark_Involved;
     } else {
@@ -701,25 +740,26 @@ MemRef BuildReturnList(int32_t* links) {
       std::push_heap(heap, heap + queued, later);
     }
   }
+  // Counts become the end of each parent's edges, and filling from the end leaves each its start.
+  for (int32_t i = 1; i <= n; ++i) firstEdge[i] += firstEdge[i - 1];
+  for (uint64_t e = 0; e < edges; ++e) edgeChild[--firstEdge[pairs[e] >> 32]] = static_cast<uint32_t>(pairs[e]);
   AffectedEntry* out = GMem_Ptr<AffectedEntry>(list);
   int32_t written = 0;
   while (queued) {
     std::pop_heap(heap, heap + queued--, later);
     const uint64_t key = heap[queued];
     const uint64_t turn = key >> 32;
-    const GObj g = byPosition[key & 0xFFFFFFFFu];
-    DragBlock* block = BlockOf(g);
+    const auto position = static_cast<uint32_t>(key & 0xFFFFFFFFu);
+    DragBlock* block = blockAt[position];
     if (!(block->marks & kMark_Involved) && !(block->flags & (kBAP_DragRoot | kBAP_Pinned)))
       Porvane_Assert(0, 1, "With no parents involved, this gobj should already be a root.");
-    out[written++] = AffectedEntry{g, block->flags, 0};
+    out[written++] = AffectedEntry{block->object, block->flags, 0};
     if (block->flags & (kLinkFlags | kBAP_Pinned)) ++*links;
     block->marks |= kMark_Placed;
     if (!Affected(block)) continue;
-    WebShortType count = 0;
-    const WebCell* children = Web_GetThreadCellsAndLength(GObj_Deref(g)->children, &count);
-    for (WebShortType i = 0; i < count; ++i) {
-      DragBlock* cb = BlockOf(static_cast<GObj>(children[i]));
-      if (!cb || (cb->marks & kMark_Placed) || --cb->waiting != 0) continue;
+    for (uint32_t e = firstEdge[position]; e < firstEdge[position + 1]; ++e) {
+      DragBlock* cb = blockAt[edgeChild[e]];
+      if ((cb->marks & kMark_Placed) || --cb->waiting != 0) continue;
       const uint64_t childTurn = turn + (block->position > cb->position ? 1 : 0);
       heap[queued++] = childTurn << 32 | static_cast<uint64_t>(cb->position);
       std::push_heap(heap, heap + queued, later);
@@ -824,7 +864,10 @@ void ReleaseBuild() {
       auto* cell = static_cast<ChunkCell*>(DynArray_GetCellPtr(s.chunks, c));
       DragBlock* blocks = GMem_Ptr<DragBlock>(cell->chunk);
       const int32_t n = std::min(kBlocksPerChunk, s.blockCount - c * kBlocksPerChunk);
-      for (int32_t k = 0; k < n; ++k) GObj_Deref(blocks[k].object)->dragBlock = kNullMemRef;
+      for (int32_t k = 0; k < n; ++k) {
+        if (k + kReadAhead < n) __builtin_prefetch(&GObj_Deref(blocks[k + kReadAhead].object)->dragBlock, 1);
+        GObj_Deref(blocks[k].object)->dragBlock = kNullMemRef;
+      }
       GMem_Unlock(cell->chunk, cell->wasLocked);
       GMem_DisposeHandle(cell->chunk);
     }
