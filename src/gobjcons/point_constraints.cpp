@@ -126,16 +126,21 @@ bool PlottedValueAndPath(GObj point, double* value, GObj* path, bool* noValue) {
 
 void midpointConstraint(GObj point, const GObj*) {
   GObjRecord* rec = GObj_Deref(point);
-  const GObj segment = GObj_RecordParent(rec, 0);
+  WebShortType count = 0;
+  const WebCell* parents = Web_GetThreadCellsAndLength(rec->parents, &count);
+  Midpoint_ConstrainRecord(rec, parents, count);
+}
+
+void Midpoint_ConstrainRecord(GObjRecord* rec, const WebCell* parents, WebShortType count) {
+  const GObj segment = count > 0 ? static_cast<GObj>(parents[0]) : kNullMemRef;
   const GObjRecord* s = segment ? GObj_Deref(segment) : nullptr;
   if (!s || (s->kind != StraightKind && s->kind != AxisKind)) {
     rec->defined = 0;
     return;
   }
   const StraightGeom& g = GObj_RecordData<StraightData>(s)->geom;
-  GObj_RecordData<PointData>(rec)->location = DPoint{(g.p1.x + g.p2.x) / 2, (g.p1.y + g.p2.y) / 2};
   rec->defined = 1;
-  Point_UpdateBounds(rec);
+  Point_PlaceAt(rec, DPoint{(g.p1.x + g.p2.x) / 2, (g.p1.y + g.p2.y) / 2});
 }
 
 void interLLConstraint(GObj point, const GObj*) {

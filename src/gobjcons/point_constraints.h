@@ -9,6 +9,8 @@
 #include "gobjdefs/gobj.h"
 
 void midpointConstraint(GObj point, const GObj* parents);
+// The same for a caller that holds the record and has read its parents thread (count cells).
+void Midpoint_ConstrainRecord(GObjRecord* point, const WebCell* parents, WebShortType count);
 void interLLConstraint(GObj point, const GObj* parents);
 // InterLCA_C (+1) and InterLCB_C (-1); a straight that meets the circle once puts both there.
 void interLCConstraint(GObj point, const GObj* parents);

@@ -23,12 +23,7 @@ bool ReadPoint(GObj parent, DPoint* at) {
   return true;
 }
 
-void SetPoints(GObjRecord* rec, const DPoint& p1, const DPoint& p2) {
-  StraightGeom& g = GObj_RecordData<StraightData>(rec)->geom;
-  g.p1 = p1;
-  g.p2 = p2;
-  updateSecondaryStraightRecordGeometry(rec);
-}
+void SetPoints(GObjRecord* rec, const DPoint& p1, const DPoint& p2) { Straight_SetEnds(rec, p1.x, p1.y, p2.x, p2.y); }
 
 void SetPoints(GObj straight, const DPoint& p1, const DPoint& p2) { SetPoints(GObj_Deref(straight), p1, p2); }
 
@@ -50,12 +45,18 @@ bool PointAndDirection(const GObjRecord* straight, DPoint* q, double* dx, double
 
 void straightConstraint(GObj straight, const GObj*) {
   GObjRecord* rec = GObj_Deref(straight);
+  WebShortType count = 0;
+  const WebCell* parents = Web_GetThreadCellsAndLength(rec->parents, &count);
+  Straight_ConstrainRecord(rec, parents, count);
+}
+
+void Straight_ConstrainRecord(GObjRecord* rec, const WebCell* parents, WebShortType count) {
   DPoint p1, p2;
-  if (!ReadPoint(GObj_RecordParent(rec, 0), &p1) || !ReadPoint(GObj_RecordParent(rec, 1), &p2)) {
+  if (count < 2 || !ReadPoint(static_cast<GObj>(parents[0]), &p1) || !ReadPoint(static_cast<GObj>(parents[1]), &p2)) {
     rec->defined = 0;
     return;
   }
-  SetPoints(rec, p1, p2);
+  Straight_SetEnds(rec, p1.x, p1.y, p2.x, p2.y);
 }
 
 void perpendicularConstraint(GObj straight, const GObj*) {

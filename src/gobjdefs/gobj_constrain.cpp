@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "gobjcons/point_constraints.h"
+#include "gobjcons/straight_constraints.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_list.h"
 #include "split/split_merge.h"
@@ -38,7 +40,17 @@ void GObj_constrainRecord(GObj gobj, GObjRecord* rec, INT_Rect* rect, int update
         break;
       }
   rec->defined = defined;
-  if (defined && row.proc) row.proc(gobj, parents);
+  // The relations a drag recomputes by the thousand go to the record forms of their
+  // procedures, which reuse the record and the parents just read instead of looking both up
+  // again; a row whose procedure was replaced calls what it names.
+  if (!defined || !row.proc) {
+  } else if (row.proc == straightConstraint) {
+    Straight_ConstrainRecord(rec, parents, count);
+  } else if (row.proc == midpointConstraint) {
+    Midpoint_ConstrainRecord(rec, parents, count);
+  } else {
+    row.proc(gobj, parents);
+  }
   if (updateLabel && rec->label.shown) {
     const GObjFlagProc labelAllowed = GObjKind_Row(rec->kind).labelAllowed;
     if (labelAllowed && labelAllowed(gobj)) Label_Constrain(gobj);

@@ -176,12 +176,6 @@ int32_t PointKind_GetFormattingAbilities_UTIL(GObj point) {
 
 int32_t PointKind_DefaultColorSlot(GObj) { return 0; }
 
-void Point_UpdateBounds(GObjRecord* point) {
-  const DPoint& at = DataOf(point)->location;
-  const INT_Coord x = RoundToCoord_UTIL(at.x), y = RoundToCoord_UTIL(at.y);
-  point->bounds = INT_Rect{x, y, x, y};
-}
-
 void MapPointToPath(GObj point) {
   GObjRecord* rec = GObj_Deref(point);
   const GObj first = GObj_GetParent(point, 0);

@@ -52,7 +52,16 @@ int32_t PointKind_GetFormattingAbilities_UTIL(GObj point);
 int32_t PointKind_DefaultColorSlot(GObj point);
 
 // The bounds rule: the degenerate rectangle at the rounded location.
-void Point_UpdateBounds(GObjRecord* point);
+inline void Point_BoundsAt(GObjRecord* point, const DPoint& at) {
+  const INT_Coord x = RoundToCoord_UTIL(at.x), y = RoundToCoord_UTIL(at.y);
+  point->bounds = INT_Rect{x, y, x, y};
+}
+inline void Point_UpdateBounds(GObjRecord* point) { Point_BoundsAt(point, GObj_RecordData<PointData>(point)->location); }
+// A new location and the bounds that go with it, for a procedure that holds the record.
+inline void Point_PlaceAt(GObjRecord* point, const DPoint& at) {
+  GObj_RecordData<PointData>(point)->location = at;
+  Point_BoundsAt(point, at);
+}
 // Puts a constrained point (on a path, or a unit point) back onto its path or axis; an
 // undefined (or missing) first parent makes the point undefined instead.
 void MapPointToPath(GObj point);

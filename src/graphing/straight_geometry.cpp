@@ -43,10 +43,21 @@ void ShiftBox(INT_Rect* box, const INT_Rect& margin) {
 void updateSecondaryStraightGeometry(GObj straight) { updateSecondaryStraightRecordGeometry(GObj_Deref(straight)); }
 
 void updateSecondaryStraightRecordGeometry(GObjRecord* rec) {
+  const StraightGeom& g = GObj_RecordData<StraightData>(rec)->geom;
+  Straight_SetEnds(rec, g.p1.x, g.p1.y, g.p2.x, g.p2.y);
+}
+
+// The ends come in as four doubles, in registers, and everything is computed from them, not
+// read back from the record just written (nor from a copy of them in memory): on a drag frame
+// each such read would wait for the write before it.
+void Straight_SetEnds(GObjRecord* rec, const double x1, const double y1, const double x2, const double y2) {
   StraightData* data = GObj_RecordData<StraightData>(rec);
   StraightGeom& g = data->geom;
-  const double dx = g.p2.x - g.p1.x;
-  const double dy = g.p2.y - g.p1.y;
+  const DPoint p1{x1, y1}, p2{x2, y2};
+  g.p1 = p1;
+  g.p2 = p2;
+  const double dx = p2.x - p1.x;
+  const double dy = p2.y - p1.y;
   if (dx == 0.0 && dy == 0.0) {
     rec->defined = 0;
     return;
@@ -54,28 +65,33 @@ void updateSecondaryStraightRecordGeometry(GObjRecord* rec) {
   g.dx = dx;
   g.dy = dy;
   const double infinity = std::numeric_limits<double>::infinity();
-  g.slope = dx != 0.0 ? dy / dx : (dy > 0.0 ? infinity : -infinity);
+  const double slope = dx != 0.0 ? dy / dx : (dy > 0.0 ? infinity : -infinity);
+  g.slope = slope;
   const int32_t genus = rec->genus >= 0 && rec->genus < kGenusCount ? gGenusTable[rec->genus].functionalGenus : -1;
+  INT_Point end1{}, end2{};
   switch (genus) {
     case Segment_Genus:
-      data->visibleEnd1 = RoundPoint(g.p1);
-      data->visibleEnd2 = RoundPoint(g.p2);
+      end1 = RoundPoint(p1);
+      end2 = RoundPoint(p2);
       break;
     case Ray_Genus:
-      data->visibleEnd1 = RoundPoint(g.p1);
-      data->visibleEnd2 = ExitOfSquare(g.p1, g.p2, g.slope);
+      end1 = RoundPoint(p1);
+      end2 = ExitOfSquare(p1, p2, slope);
       break;
     case Line_Genus:
     case Axis_Genus:
-      data->visibleEnd1 = ExitOfSquare(g.p1, g.p2, g.slope);
-      data->visibleEnd2 = ExitOfSquare(g.p2, g.p1, g.slope);
+      end1 = ExitOfSquare(p1, p2, slope);
+      end2 = ExitOfSquare(p2, p1, slope);
       break;
     default:
       Porvane_AssertFormatted(0, 2, genus, "updateSecondaryStraightGeometry() doesn't recognize straight genus %ld");
       return;
   }
-  rec->bounds = BoxOf(data->visibleEnd1, data->visibleEnd2);
-  rec->secondBounds = genus == Segment_Genus ? rec->bounds : BoxOf(RoundPoint(g.p1), RoundPoint(g.p2));
+  data->visibleEnd1 = end1;
+  data->visibleEnd2 = end2;
+  const INT_Rect bounds = BoxOf(end1, end2);
+  rec->bounds = bounds;
+  rec->secondBounds = genus == Segment_Genus ? bounds : BoxOf(RoundPoint(p1), RoundPoint(p2));
   if (genus == Axis_Genus && rec->kind == AxisKind) {
     // Ticks and labels lie around the line.
     const INT_Rect& margin = GObj_RecordData<AxisData>(rec)->labelMargin;

@@ -9,3 +9,5 @@
 void updateSecondaryStraightGeometry(GObj straight);
 // The same for a caller that holds the record.
 void updateSecondaryStraightRecordGeometry(GObjRecord* straight);
+// Sets p1 and p2, then the same.
+void Straight_SetEnds(GObjRecord* straight, double x1, double y1, double x2, double y2);

@@ -10,22 +10,7 @@
 
 namespace {
 constexpr INT_Rect kWholeSketch = {-20000, -20000, 20000, 20000};
-
-void Grow(INT_Rect* region, const INT_Rect& r) {
-  region->left = std::min(region->left, r.left);
-  region->top = std::min(region->top, r.top);
-  region->right = std::max(region->right, r.right);
-  region->bottom = std::max(region->bottom, r.bottom);
-}
 }  // namespace
-
-void GObj_UnionRecordBounds(INT_Rect* rect, GObj gobj, const GObjRecord* rec) {
-  if (!rec->defined || rec->hidden) return;
-  Grow(rect, rec->bounds);
-  // Only a shown label has a rectangle.
-  INT_Rect label;
-  if (rec->label.shown && Label_GetRect(gobj, &label)) Grow(rect, label);
-}
 
 void GObj_UnionBounds(INT_Rect* rect, GObj gobj) { GObj_UnionRecordBounds(rect, gobj, GObj_Deref(gobj)); }
 
@@ -36,7 +21,7 @@ void Sketch_InvalidateGObj(GObj gobj) {
 void Sketch_InvalidateRect(const INT_Rect* rect) {
   if (!gSketch) return;
   if (rect)
-    Grow(&gSketch->updateRegion, *rect);
+    Rect_Grow(&gSketch->updateRegion, *rect);
   else
     gSketch->updateRegion = kWholeSketch;
 }

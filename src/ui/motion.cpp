@@ -596,22 +596,26 @@ void reconstrainMotionAffectList() {
   // Members are recomputed in the order the list was built; a stale list may name objects
   // that left the sketch.
   Porvane_Assert(!state.affectListStale, 2, "reconstrainMotionAffectList: see code comment");
-  INT_Rect update = kEmptyRect;
-  // A record never moves while its object lives, so each member is looked up once.
+  // A record never moves while its object lives, so each member is looked up once. The area
+  // is united here rather than by the recompute, so that it stays in registers for the walk.
+  INT_Rect area = kEmptyRect;
   for (GObj g = state.affectList; g;) {
     GObjRecord* rec = GObj_Deref(g);
     if (rec->motionState == kMotionStatus_Function) {
       const int32_t wasDefined = rec->defined;
       INT_Rect own = kEmptyRect;
       if (wasDefined) GObj_UnionRecordBounds(&own, g, rec);
-      GObj_constrainRecord(g, rec, &own, 1);
-      if (rec->defined != wasDefined) UnionRect_UTIL(&own, &update);
+      GObj_constrainRecord(g, rec, nullptr, 1);
+      GObj_UnionRecordBounds(&own, g, rec);
+      if (rec->defined != wasDefined) Rect_Grow(&area, own);
     } else {
-      GObj_UnionRecordBounds(&update, g, rec);
-      GObj_constrainRecord(g, rec, &update, 1);
+      GObj_UnionRecordBounds(&area, g, rec);
+      GObj_constrainRecord(g, rec, nullptr, 1);
+      GObj_UnionRecordBounds(&area, g, rec);
     }
     g = rec->motionLink;
   }
+  const INT_Rect update = area;
   Sketch_InvalidateRect(&update);
 }
 

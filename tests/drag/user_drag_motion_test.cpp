@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "gobjdefs/circle_kind.h"
+#include "gobjdefs/point_kind.h"
+#include "gobjdefs/straight_kind.h"
 #include "porvane/memory/gmem.h"
 #include "sketch/sketch.h"
 #include "labels/label_placement.h"
@@ -93,6 +98,55 @@ TEST_F(UserDragMotionTest, APointOnAPathSlidesFromWhereTheDragAloneWouldPutIt) {
   EXPECT_EQ(At(p).x, 80) << "back from beyond the end without sticking there";
   EXPECT_EQ(At(p).y, 0);
   Motion_StopUserDragMotion(m, kOwner);
+}
+
+// Every frame of a drag over a varied construction gives the same geometry, bounds and
+// redrawn area, to the bit, as it always has: the recompute path is tuned for speed, and the
+// figures below were taken from the plain procedures. The path of the drag makes segments
+// degenerate, sends lines out of the visible square and coordinates beyond the rounding
+// limit, and rounds halves both ways.
+uint64_t Fold(uint64_t hash, const void* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211u;
+  return hash;
+}
+
+TEST_F(UserDragMotionTest, AVariedConstructionComesOutTheSameFrameByFrame) {
+  const GObj a = PointAt(10, 20), b = PointAt(110, 20), c = PointAt(60, 90);
+  const GObj ab = Build(Segment_C, {a, b}), ac = Build(Ray_C, {a, c}), bc = Build(Line_C, {b, c});
+  const GObj mid = Build(Midpoint_C, {ab});
+  const GObj perp = Build(Perpend_C, {mid, ab}), par = Build(Parallel_C, {c, ab});
+  const GObj circle = Build(Circle_C, {mid, a});
+  const GObj meet = Build(InterLL_C, {perp, bc});
+  const GObj lca = Build(InterLCA_C, {bc, circle}), lcb = Build(InterLCB_C, {bc, circle});
+  const GObj other = Build(Circle_C, {c, b});
+  const GObj cca = Build(InterCCA_C, {circle, other}), ccb = Build(InterCCB_C, {circle, other});
+  const GObj onSegment = Build(OnPath_C, {ab}, {0.25}), onCircle = Build(OnPath_C, {circle}, {0, -1});
+  const GObj chainEnd = Build(Midpoint_C, {Build(Segment_C, {Build(Midpoint_C, {Build(Segment_C, {mid, c})}), b})});
+  for (GObj g : {mid, ab, circle, meet}) Label_ShowLabel(g, 1, nullptr, 0);
+  const std::vector<GObj> objects{a,    b,   c,   ab,  ac,  bc,        mid,      perp,     par,
+                                  circle, meet, lca, lcb, other, cca, ccb, onSegment, onCircle, chainEnd};
+  const MotionRef m = Commence({a}, 10, 20);
+  ASSERT_NE(m, kNullMemRef);
+  const DPoint path[] = {{10.5, 20.5},  {-10.5, 19.5}, {110, 20},     {110.25, 20}, {2.4999999, 2.5000001},
+                         {25000, -300}, {35000, 35000}, {-31000, 12}, {60, 90},     {60.5, 89.5},
+                         {-0.5, -0.5},  {109.5, 20.5},  {40, 40}};
+  uint64_t hash = 14695981039346656037u;
+  for (const DPoint& at : path) {
+    gSketch->updateRegion = kEmptyRect;
+    To(m, at.x, at.y);
+    hash = Fold(hash, &gSketch->updateRegion, sizeof(INT_Rect));
+    for (GObj g : objects) {
+      const GObjRecord* rec = GObj_Deref(g);
+      hash = Fold(hash, &rec->defined, sizeof rec->defined);
+      hash = Fold(hash, &rec->bounds, sizeof rec->bounds);
+      hash = Fold(hash, &rec->secondBounds, sizeof rec->secondBounds);
+      hash = Fold(hash, &rec->changeCount, sizeof rec->changeCount);
+      const size_t data = rec->kind == PointKind ? sizeof(DPoint) : rec->kind == CircleKind ? sizeof(CircleData) : sizeof(StraightData);
+      hash = Fold(hash, GObj_RecordData<uint8_t>(rec), data);
+    }
+  }
+  Motion_StopUserDragMotion(m, kOwner);
+  EXPECT_EQ(hash, 9029202248092404711u);
 }
 
 using UserDragMotionDeathTest = UserDragMotionTest;

@@ -35,6 +35,7 @@
 #include "porvane/listening.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/basic_samples.h"
+#include "gobjdefs/straight_kind.h"
 #include "sketch/sketch.h"
 #include "support/kinds_fixture.h"
 #include "support/test_reports.h"
@@ -689,6 +690,60 @@ TEST_F(LocusPathTest, ASegmentCrossingALocusGivesRefinedIntersectionPoints) {
   const GObj none = Crossing(far, locus, 0);
   EXPECT_EQ(GObj_Deref(none)->defined, 0);
   EXPECT_EQ(ObjCache_CountGObjEntries(far), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The samples of loci over varied drive chains come out the same, to the bit, as they always
+// have: the walk is tuned for speed, and the figures below were taken from the plain one.
+// The chains run through segments, a ray, a line and an intersection with gaps, and the
+// locus's bounds, the driver and the chain after the walk are compared too.
+uint64_t Fold(uint64_t hash, const void* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211u;
+  return hash;
+}
+
+TEST_F(SamplerTest, LociOfVariedChainsComeOutTheSameSampleBySample) {
+  gPrefs.locusSamples = 1000;
+  const GObj circle = Build(Circle_C, {PointAt(200, 150), PointAt(260, 150)});
+  const GObj driver = Build(OnPath_C, {circle}, {1, 0});
+  const GObj m1 = Build(Midpoint_C, {Build(Segment_C, {driver, PointAt(400, 50)})});
+  const GObj m2 = Build(Midpoint_C, {Build(Segment_C, {m1, PointAt(50, 120.5)})});
+  const GObj ray = Build(Ray_C, {m1, PointAt(210.25, 149.5)});
+  const GObj line = Build(Line_C, {driver, m2});
+  const GObj wall = Build(Segment_C, {PointAt(150, 100), PointAt(250, 130)});
+  const GObj meet = Build(InterLL_C, {ray, wall});
+  const GObj across = Build(InterLL_C, {line, Build(Perpend_C, {m2, line})});
+  const std::vector<GObj> chain{driver, m1, m2, ray, line, meet, across};
+  uint64_t hash = 14695981039346656037u;
+  for (GObj traced : {m2, meet, across}) {
+    const GObj locus = Locus(traced, driver, circle);
+    ASSERT_NE(locus, kNullMemRef);
+    const SamplerData* s = Sampler_Data(locus);
+    const PointLocusSample* samples = Samples(locus);
+    for (int32_t i = 0; i < s->sampleCount; i++) {
+      hash = Fold(hash, samples[i].drivingValue, sizeof samples[i].drivingValue);
+      hash = Fold(hash, &samples[i].status, sizeof samples[i].status);
+      // An undefined sample's place is whatever the buffer held.
+      if (samples[i].status == 0) continue;
+      hash = Fold(hash, &samples[i].x, sizeof samples[i].x);
+      hash = Fold(hash, &samples[i].y, sizeof samples[i].y);
+    }
+    const GObjRecord* rec = GObj_Deref(locus);
+    hash = Fold(hash, &s->sampleCount, sizeof s->sampleCount);
+    hash = Fold(hash, &rec->defined, sizeof rec->defined);
+    hash = Fold(hash, &rec->bounds, sizeof rec->bounds);
+    hash = Fold(hash, &rec->secondBounds, sizeof rec->secondBounds);
+    for (GObj g : chain) {
+      const GObjRecord* c = GObj_Deref(g);
+      hash = Fold(hash, &c->defined, sizeof c->defined);
+      hash = Fold(hash, &c->bounds, sizeof c->bounds);
+      hash = Fold(hash, GObj_RecordData<uint8_t>(c), c->kind == PointKind ? sizeof(DPoint) : sizeof(StraightData));
+    }
+  }
+  EXPECT_EQ(hash, 13750068281269304014u);
 }
 
 }  // namespace

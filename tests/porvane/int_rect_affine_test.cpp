@@ -92,6 +92,22 @@ TEST(RectTest, RoundingDoublesToCoordinates) {
   for (const auto& k : cases) EXPECT_EQ(RoundToCoord_UTIL(k.v), k.c) << k.v;
 }
 
+// The rounding is floor(v + 0.5) within the limit, to the last bit of the argument: halves,
+// the doubles on either side of them, and the ends of the range.
+TEST(RectTest, RoundingIsFloorOfTheHalfUpWithinTheLimit) {
+  int mismatches = 0;
+  for (double base = -30001; base <= 30001; base += 0.25)
+    for (double v : {std::nextafter(base, -HUGE_VAL), base, std::nextafter(base, HUGE_VAL), -base}) {
+      const double plain = v >= 30000 ? 30000 : v <= -30000 ? -30000 : std::floor(v + 0.5);
+      if (RoundToCoord_UTIL(v) != static_cast<INT_Coord>(plain) && ++mismatches < 5) ADD_FAILURE() << v;
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(RoundToCoord_UTIL(-0.0), 0);
+  EXPECT_EQ(RoundToCoord_UTIL(-0.5), 0);
+  EXPECT_EQ(RoundToCoord_UTIL(std::nextafter(-0.5, -1.0)), -1);
+  EXPECT_EQ(RoundToCoord_UTIL(0.49999999999999994), 1) << "v + 0.5 rounds to 1 in doubles, as floor sees it";
+}
+
 TEST(SegmentTest, IntegerSegmentsMeetOrNot) {
   const struct {
     const char* name;

@@ -33,10 +33,15 @@ constexpr INT_Rect kEmptyRect = {kCoordMax, kCoordMax, kCoordMin, kCoordMin};
 
 // floor(v + 0.5) clamped to +-30000; NaN gives 0.
 inline INT_Coord RoundToCoord_UTIL(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= kRoundToCoordLimit) return static_cast<INT_Coord>(kRoundToCoordLimit);
-  if (v <= -kRoundToCoordLimit) return static_cast<INT_Coord>(-kRoundToCoordLimit);
-  return static_cast<INT_Coord>(std::floor(v + 0.5));
+  if (!(v > -kRoundToCoordLimit && v < kRoundToCoordLimit)) [[unlikely]] {
+    if (std::isnan(v)) return 0;
+    return static_cast<INT_Coord>(v > 0 ? kRoundToCoordLimit : -kRoundToCoordLimit);
+  }
+  // Every object's bounds go through here on every frame: truncation, one step down for a
+  // negative fraction, is floor without the library call, and exact within the limit.
+  const double t = v + 0.5;
+  const int32_t truncated = static_cast<int32_t>(t);
+  return static_cast<INT_Coord>(truncated - (static_cast<double>(truncated) > t ? 1 : 0));
 }
 
 // Makes r the canonical empty rectangle.
