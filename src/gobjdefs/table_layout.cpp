@@ -165,14 +165,19 @@ int NarrowColumn(GObj table, int32_t column, int32_t oldWidth) {
 // A new entry repeats the values of the row above it, and a live row often shows again
 // what it showed: a cell that is the same notation as the cell above it or as the one it
 // replaces, measured in the same style for the screen, takes that cell's measurements
-// instead of being shaped and measured again.
+// instead of being shaped and measured again. Otherwise the parts it shares with the one
+// it replaces (a value's unit, say) are taken, and only the rest is measured.
 void TakeTwinMeasurements(GObj table, int32_t row, int32_t column, MemRef notation) {
   if (!MeasuredForScreen(table)) return;
   MFS_Style_ValidateRange(&GObj_Deref(table)->textStyle, 1, 0);
-  for (const MemRef twin : {CellNotation(table, row - 1, column), CellNotation(table, row, column)})
-    if (twin && twin != notation && MFS_Node(twin)->metricsState == kMFSMetricsClean &&
-        MFS_TakeMeasurementsOfTwin(notation, twin))
-      return;
+  const auto usable = [notation](MemRef twin) {
+    return twin && twin != notation && MFS_Node(twin)->metricsState == kMFSMetricsClean;
+  };
+  const MemRef above = CellNotation(table, row - 1, column), replaced = CellNotation(table, row, column);
+  for (const MemRef twin : {above, replaced})
+    if (usable(twin) && MFS_TakeMeasurementsOfTwin(notation, twin)) return;
+  for (const MemRef twin : {replaced, above})
+    if (usable(twin) && MFS_TakeMeasurementsOfTwinParts(notation, twin) > 0) return;
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ bool SameText(MemRef a, MemRef b) {
   return lx == 0 || std::memcmp(GMem_Ptr<char16_t>(x->text), GMem_Ptr<char16_t>(y->text), sizeof(char16_t) * lx) == 0;
 }
 
-bool Same(MemRef a, MemRef b, int depth) {
-  if (depth > 256) return false;  // a pathological tree is measured rather than walked deeper
+// The node's own content, its children aside.
+bool SameNode(MemRef a, MemRef b) {
   const MFSNode* x = MFS_Node(a);
   const MFSNode* y = MFS_Node(b);
   if (x->kind != y->kind || x->identifier != y->identifier) return false;
@@ -36,36 +36,36 @@ bool Same(MemRef a, MemRef b, int depth) {
     case kMFSKind_KLOOGE:
     case kMFSKind_Superscript:
     case kMFSKind_Subscript:
-      break;
+    case kMFSKind_Switch:  // its cases are compared as its children are
+      return true;
     case kMFSKind_Text:
     case kMFSKind_Null:
-      if (!SameText(a, b)) return false;
-      break;
+      return SameText(a, b);
     case kMFSKind_Symbol:
-      if (SymbolNode_GetSymbol(a) != SymbolNode_GetSymbol(b)) return false;
-      break;
+      return SymbolNode_GetSymbol(a) == SymbolNode_GetSymbol(b);
     case kMFSKind_Style:
-      if (!MFS_Style_Equal(StyleNode_GetStyle(a), StyleNode_GetStyle(b))) return false;
-      break;
-    case kMFSKind_Switch: {
-      const int32_t cases = SwitchNode_NumCases(a);
-      int32_t shownA = 0, shownB = 0;
-      SwitchNode_GetVisibleCase(a, &shownA);
-      SwitchNode_GetVisibleCase(b, &shownB);
-      if (cases != SwitchNode_NumCases(b) || shownA != shownB) return false;
-      for (int32_t i = 1; i <= cases; ++i) {
-        const MemRef ca = SwitchNode_GetCase(a, i), cb = SwitchNode_GetCase(b, i);
-        if ((ca == kNullMemRef) != (cb == kNullMemRef)) return false;
-        if (ca && !Same(ca, cb, depth + 1)) return false;
-      }
-      break;
-    }
+      return MFS_Style_Equal(StyleNode_GetStyle(a), StyleNode_GetStyle(b)) != 0;
     default:
-      if (!IsBrace(x->kind)) return false;
-      if (MFS_KindData<MFSBraceData>(a)->overlineType != MFS_KindData<MFSBraceData>(b)->overlineType) return false;
-      break;
+      return IsBrace(x->kind) &&
+             MFS_KindData<MFSBraceData>(a)->overlineType == MFS_KindData<MFSBraceData>(b)->overlineType;
   }
-  MemRef ca = x->firstChild, cb = y->firstChild;
+}
+
+bool Same(MemRef a, MemRef b, int depth) {
+  if (depth > 256 || !SameNode(a, b)) return false;  // a pathological tree is measured rather than walked deeper
+  if (MFS_Node(a)->kind == kMFSKind_Switch) {
+    const int32_t cases = SwitchNode_NumCases(a);
+    int32_t shownA = 0, shownB = 0;
+    SwitchNode_GetVisibleCase(a, &shownA);
+    SwitchNode_GetVisibleCase(b, &shownB);
+    if (cases != SwitchNode_NumCases(b) || shownA != shownB) return false;
+    for (int32_t i = 1; i <= cases; ++i) {
+      const MemRef ca = SwitchNode_GetCase(a, i), cb = SwitchNode_GetCase(b, i);
+      if ((ca == kNullMemRef) != (cb == kNullMemRef)) return false;
+      if (ca && !Same(ca, cb, depth + 1)) return false;
+    }
+  }
+  MemRef ca = MFS_Node(a)->firstChild, cb = MFS_Node(b)->firstChild;
   for (; ca && cb; ca = MFS_Node(ca)->nextSibling, cb = MFS_Node(cb)->nextSibling)
     if (!Same(ca, cb, depth + 1)) return false;
   return ca == kNullMemRef && cb == kNullMemRef;
@@ -94,10 +94,35 @@ void Take(MemRef to, MemRef from) {
     Take(ca, cb);
 }
 
+// Kinds that lay their children out in a context that only their own content and the
+// child's place decide: a child there measures alike wherever the two nodes agree.
+bool ChildrenMeasureByPlace(int32_t kind) {
+  return kind == kMFSKind_Horizontal || kind == kMFSKind_Style || kind == kMFSKind_Superscript ||
+         kind == kMFSKind_Subscript || IsBrace(kind);
+}
+
+int32_t TakeParts(MemRef to, MemRef from, int depth) {
+  if (Same(to, from, depth)) {
+    Take(to, from);
+    return 1;
+  }
+  if (depth > 256 || !SameNode(to, from) || !ChildrenMeasureByPlace(MFS_Node(to)->kind)) return 0;
+  int32_t taken = 0;
+  for (MemRef ca = MFS_Node(to)->firstChild, cb = MFS_Node(from)->firstChild; ca && cb;
+       ca = MFS_Node(ca)->nextSibling, cb = MFS_Node(cb)->nextSibling)
+    if (MFS_Node(ca)->metricsState != kMFSMetricsClean) taken += TakeParts(ca, cb, depth + 1);
+  return taken;
+}
+
 }  // namespace
 
 int MFS_TakeMeasurementsOfTwin(MemRef to, MemRef from) {
   if (!to || !from || to == from || !Same(to, from, 0)) return 0;
   Take(to, from);
   return 1;
+}
+
+int32_t MFS_TakeMeasurementsOfTwinParts(MemRef to, MemRef from) {
+  if (!to || !from || to == from || MFS_Node(to)->metricsState == kMFSMetricsClean) return 0;
+  return TakeParts(to, from, 0);
 }

@@ -3,6 +3,8 @@
 // the same context gets exactly the same metrics, so they can be copied instead.
 #pragma once
 
+#include <cstdint>
+
 #include "porvane/memory/gmem.h"
 
 // When the tree `to` is the same notation as the tree `from` (the same kinds in the same
@@ -12,3 +14,9 @@
 // state that cannot be compared, changes nothing and returns 0. Whether both trees are
 // measured in the same context is the caller's to know.
 int MFS_TakeMeasurementsOfTwin(MemRef to, MemRef from);
+// Where the two trees differ, takes the measurements of every subtree of `to` that is the
+// same notation as the subtree in the same place of `from`, as far down as the nodes above
+// them agree and lay their children out by place alone (runs, styles, scripts, braces).
+// What differs stays to be measured, and measuring `to` then gives what measuring it
+// whole gives. The number of subtrees taken; `to` must not be clean.
+int32_t MFS_TakeMeasurementsOfTwinParts(MemRef to, MemRef from);
