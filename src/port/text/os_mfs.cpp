@@ -8,12 +8,14 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QString>
+#include <QTextLayout>
 #include <QTransform>
 #include <QWidget>
 #include <algorithm>
@@ -217,6 +219,103 @@ class RunWidthCache {
   std::array<Entry, kSlots> entries_;
 };
 RunWidthCache gRunWidths;
+
+// The glyphs of short runs as shaping laid them out, by the made font, the device's
+// resolution and the units, so that a run drawn again is not shaped again. Only runs that
+// draw exactly as the painter's own text drawing does are kept: left to right, on one line,
+// without tabs, controls or lines through them, on a painter that at most translates.
+class RunGlyphCache {
+ public:
+  static constexpr int32_t kMaxUnits = RunWidthCache::kMaxUnits;
+  bool enabled = true;
+
+  // The runs to draw for the text in the painter's font, or null when it must be drawn
+  // as text.
+  const QList<QGlyphRun>* For(const QFont& font, const QString& text, QPainter& painter) {
+    const int32_t count = static_cast<int32_t>(text.size());
+    if (!enabled || count == 0 || count > kMaxUnits || painter.transform().type() > QTransform::TxTranslate ||
+        font.underline() || font.overline() || font.strikeOut())
+      return nullptr;
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (int32_t i = 0; i < count; ++i)
+      if (!Plain(units[i])) return nullptr;
+    const MadeFont* made = MadeFontOf(font);
+    if (!made) return nullptr;
+    const int32_t dpi = painter.device() ? painter.device()->logicalDpiX() * 4096 + painter.device()->logicalDpiY() : 0;
+    uint64_t h = 1469598103934665603ull ^ made->serial;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<uint32_t>(dpi));
+    for (int32_t i = 0; i < count; ++i) mix(units[i]);
+    Entry& e = entries_[static_cast<size_t>(h ^ (h >> 29)) % kSlots];
+    if (e.serial == made->serial && e.dpi == dpi && e.count == count && std::equal(units, units + count, e.units))
+      return &e.runs;
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(painter.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+      layout.endLayout();
+      return nullptr;
+    }
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (layout.lineCount() != 1) return nullptr;
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    // The runs are placed from the line's top; drawn text is placed from the baseline.
+    const QPointF baseline(0, line.ascent());
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& p : positions) p -= baseline;
+      run.setPositions(positions);
+    }
+    e.serial = made->serial;
+    e.dpi = dpi;
+    e.count = static_cast<int16_t>(count);
+    std::copy(units, units + count, e.units);
+    e.runs = std::move(runs);
+    return &e.runs;
+  }
+
+  void Clear() {
+    for (Entry& e : entries_) e = Entry{};
+  }
+
+ private:
+  static constexpr size_t kSlots = 2048;
+  struct Entry {
+    uint64_t serial = 0;
+    int32_t dpi = 0;
+    int16_t count = 0;
+    char16_t units[kMaxUnits] = {};
+    QList<QGlyphRun> runs;
+  };
+  // Characters that are laid out left to right on their own: no controls, tabs or
+  // right-to-left and joining scripts.
+  static bool Plain(char16_t u) {
+    if (u >= 0x20 && u < 0x7F) return true;
+    if (u >= 0xA0 && u < 0x0590) return true;
+    // Punctuation, signs, letterlike symbols, arrows and mathematical operators, without
+    // the marks that set a direction.
+    const bool directional = u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    return u >= 0x2000 && u < 0x2C00 && !directional;
+  }
+
+  std::array<Entry, kSlots> entries_;
+};
+RunGlyphCache gRunGlyphs;
+
+const QList<QGlyphRun>* CachedGlyphRuns(const QFont& font, const QString& text, QPainter& painter) {
+  static const bool registered = [] {
+    // The glyph runs hold font engines, which must go before the application does.
+    qAddPostRoutine([] { gRunGlyphs.Clear(); });
+    return true;
+  }();
+  (void)registered;
+  return gRunGlyphs.For(font, text, painter);
+}
 
 // Extents are kept far inside 32 bits, so that the sums of a layout cannot overflow whatever
 // size and length a document asks for.
@@ -648,7 +747,12 @@ class QtNotationBackend final : public Port_MFSBackend {
       dc.ForgetPainterFont();
     }
     painter->setPen(dc.TextPen());
-    painter->drawText(QPointF(x, y - ascent + Round(MetricsOf(font).ascent())), text);
+    const QPointF at(x, y - ascent + Round(MetricsOf(font).ascent()));
+    if (const QList<QGlyphRun>* runs = CachedGlyphRuns(font, text, *painter)) {
+      for (const QGlyphRun& run : *runs) painter->drawGlyphRun(at, run);
+    } else {
+      painter->drawText(at, text);
+    }
     painter->setPen(dc.pen);
   }
   // The units as a string without a copy; valid while the units are.
@@ -702,7 +806,10 @@ bool ColorIsLegal(const MFS_Style& s) {
 
 Port_MFSBackend* Port_SetMFSBackend(Port_MFSBackend* backend) { return std::exchange(gInstalledBackend, backend); }
 
-bool Port_MFS_Debug_UseRunCaches(bool on) { return std::exchange(gRunWidths.enabled, on); }
+bool Port_MFS_Debug_UseRunCaches(bool on) {
+  gRunGlyphs.enabled = on;
+  return std::exchange(gRunWidths.enabled, on);
+}
 
 void MFS_OS_BeginMeasuring(MFSDrawContext* context) { Backend().BeginPass(context, false); }
 void MFS_OS_EndMeasuring(MFSDrawContext* context) { Backend().EndPass(context, false); }

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "mfs/mfs_context.h"
+#include "port/image_window.h"
 #include "port/text/font_table.h"
 #include "port/text/mfs_gdi.h"
 #include "port/text/port_mfs_backend.h"
+#include "porvane/os/os_colors.h"
 #include "porvane/os_services.h"
+#include <QPainter>
 #include "support/core_fixture.h"
 
 namespace {
@@ -84,6 +87,73 @@ TEST_F(RunCacheTest, CachedWidthsAndWordsAreThoseOfAFreshMeasure) {
   // The same text in styles that differ in one attribute only measures differently.
   EXPECT_NE(Measured(Style(20), u"WWW", 0).width, Measured(Style(21), u"WWW", 0).width);
   EXPECT_NE(Measured(Style(20), u"WWW", 0).width, Measured(Style(20, 2), u"WWWWWWWWWW", 0).width);
+}
+
+// Texts of several fonts, sizes, weights, slants, colours and opacities drawn over a
+// striped ground, each twice in a row (drawn, then drawn from the kept glyphs).
+QImage DrawnTexts(const std::vector<std::u16string>& texts) {
+  ImageWindow image(520, 720);
+  image.Begin();
+  {
+    QPainter ground(&image->offWorld);
+    for (int x = 0; x < 520; x += 7) ground.fillRect(x, 0, 3, 720, QColor(200, 220, 90));
+  }
+  const MFS_Style styles[] = {Style(20), Style(9), Style(33, 2), Style(15, 0, 2), Style(12, 2, 2),
+                              Style(16, 0, 0, 3), Style(18, 0, 0, static_cast<int16_t>(gSymbolFontIndex))};
+  const OS_Color colors[] = {0x000000, 0x2040C0, 0x00A000};
+  int16_t y = 30;
+  int i = 0;
+  for (const MFS_Style& base : styles) {
+    MFS_Style style = base;
+    OS_SetStyleColor(colors[i % 3], &style);
+    MFSDrawContext context = MFS_MakeDrawContext(image.get(), &style);
+    context.scale = i % 2 ? 0.5f : 1.0f;
+    MFS_OS_BeginRendering(&context);
+    MFS_OS_RealizeFontStyle(&context);
+    int32_t ascent = 0, descent = 0;
+    MFS_OS_GetFontMetrics(&context, &ascent, &descent, nullptr);
+    int16_t x = static_cast<int16_t>(3 + i % 4);
+    for (const std::u16string& t : texts) {
+      for (int twice = 0; twice < 2; ++twice) {
+        uint32_t word = 0;
+        MFS_OS_TextNodeEvent(&word, kMFSTextEvent_Made);
+        context.penX = x;
+        context.penY = y;
+        MFS_OS_DrawText(&word, &context, t.c_str(), static_cast<int32_t>(t.size()), ascent, descent);
+        int32_t width = 0;
+        MFS_OS_MeasureText(&word, &context, t.c_str(), static_cast<int32_t>(t.size()), &width);
+        x = static_cast<int16_t>(x + width + 5);
+        if (x > 440) {
+          x = static_cast<int16_t>(3 + i % 4);
+          y = static_cast<int16_t>(y + ascent + descent + 2);
+        }
+      }
+    }
+    MFS_OS_EndRendering(&context);
+    y = static_cast<int16_t>(y + ascent + descent + 6);
+    ++i;
+  }
+  image.End();
+  return image->offWorld.copy();
+}
+
+TEST_F(RunCacheTest, TextsDrawnFromKeptGlyphsHaveTheSamePixels) {
+  const std::vector<std::u16string> texts = {u"m", u"AB", u" = ", u"5.23", u"cm", u"cm²", u"∠ABC",
+                                             u"αβγ", u"WAVE fi", u"x≤y", u"été",
+                                             u"a caption longer than the kept runs"};
+  Port_MFS_Debug_UseRunCaches(false);
+  const QImage plain = DrawnTexts(texts);
+  Port_MFS_Debug_UseRunCaches(true);
+  const QImage kept = DrawnTexts(texts);
+  ASSERT_EQ(plain.size(), kept.size());
+  int differing = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) differing += plain.pixel(x, y) != kept.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  // The texts were drawn at all.
+  int ink = 0;
+  for (int y = 0; y < plain.height(); ++y) ink += qGray(plain.pixel(12, y)) < 100;
+  EXPECT_GT(ink, 20);
 }
 
 std::vector<FontFamilyReport> gReports;
