@@ -214,11 +214,15 @@ GObj constrainLocusDriveChain(WebThread parents, GObj traced, int32_t fromCell) 
   bool maps = false;
   int32_t last = fromCell;
   for (int32_t i = fromCell; i < length; ++i) {
-    const GObj g = Cell(parents, i);
-    const bool skip = GObj_Deref(g)->kind == SamplerKind &&
-                      shortCircuitMidDriveChainSamplerEvaluation_UTIL(Web_GetThreadCells(parents) + i, traced);
-    if (!skip) GObj_constrain(g, nullptr, 0);
-    maps |= GObj_Deref(g)->kind == MapKind;
+    // A locus walks its chain once a sample: the cells are read inline, again for each object
+    // since a procedure may allocate and move the web, and each record is looked up once.
+    WebShortType now = 0;
+    const WebCell* cells = Web_GetThreadCellsAndLength(parents, &now);
+    const GObj g = i < now ? static_cast<GObj>(cells[i]) : kNullMemRef;
+    GObjRecord* rec = GObj_Deref(g);
+    const bool skip = rec->kind == SamplerKind && shortCircuitMidDriveChainSamplerEvaluation_UTIL(cells + i, traced);
+    if (!skip) GObj_constrainRecord(g, rec, nullptr, 0);
+    maps |= rec->kind == MapKind;
     last = i;
     if (g == traced) break;
   }

@@ -76,9 +76,16 @@ int32_t CountOutOfDomain(const RefineShared& shared, int32_t first, int32_t last
   return count;
 }
 
-// Rounded to a 16-bit pixel coordinate, as the joining decisions compare them.
+// Rounded to a 16-bit pixel coordinate, as the joining decisions compare them. Joining
+// rounds every sample twice: within the range, truncation and one step down for a negative
+// fraction is floor without the library call.
 int32_t Pixel(double v) {
-  const double r = std::floor(v + 0.5);
+  const double t = v + 0.5;
+  if (t > -32768.0 && t < 32768.0) [[likely]] {
+    const int32_t truncated = static_cast<int32_t>(t);
+    return truncated - (static_cast<double>(truncated) > t ? 1 : 0);
+  }
+  const double r = std::floor(t);
   return r < -32768 ? -32768 : r > 32767 ? 32767 : static_cast<int32_t>(r);
 }
 
