@@ -5,6 +5,7 @@
 #include "mfs/mfs_number_notation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,23 @@ void MakeFormat(char* format, size_t size, int32_t decimals, bool scientific) {
     std::snprintf(format, size, scientific ? "%%.0g" : "%%.0f");
   else
     std::snprintf(format, size, scientific ? "%%#.%dg" : "%%#.%df", static_cast<int>(scientific ? decimals + 1 : decimals));
+}
+
+// What snprintf writes for a plain value's format ("%g", "%.0f" or "%#.Nf", the same digits
+// for N >= 1 since a point follows anyway), the numbers' locale being "C" throughout: the
+// conversion is the same correctly rounded one without the format being read each time a
+// value is shown. The count written, as snprintf gives it.
+int PrintPlainValue(char* out, size_t size, double magnitude, int32_t decimals) {
+  const std::to_chars_result r =
+      decimals < 0 ? std::to_chars(out, out + size - 1, magnitude, std::chars_format::general, 6)
+                   : std::to_chars(out, out + size - 1, magnitude, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) {
+    char format[16];
+    MakeFormat(format, sizeof format, decimals, false);
+    return std::snprintf(out, size, format, magnitude);
+  }
+  *r.ptr = '\0';
+  return static_cast<int>(r.ptr - out);
 }
 
 // In mode 0 a small negative value that prints as zero shows as zero, not as "-0.00".
@@ -306,8 +324,7 @@ void MFSMap_UpdatePossibleScientificNotationValue(WebThread map, int32_t cell, d
   } else if (magnitude == 1 && HidesUnitMagnitude(mode)) {
     text.PutSign(negative, mode);
   } else {
-    MakeFormat(format, sizeof format, decimals, false);
-    const int written = std::snprintf(printed, sizeof printed, format, magnitude);
+    const int written = PrintPlainValue(printed, sizeof printed, magnitude, decimals);
     text.PutSign(negative, mode);
     text.PutNumber(printed, printed + std::min<int>(written, static_cast<int>(sizeof printed) - 1));
   }

@@ -3,7 +3,10 @@
 // zero conventions of terms and coefficients.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "mfs/mfs_layout.h"
 #include "mfs/mfs_node.h"
@@ -102,6 +105,34 @@ TEST_F(SNVTest, ValuesShowPlainlyUntilTheyPassAMillion) {
       EXPECT_EQ(Exponent(), c.exponent) << c.value;
     }
   }
+}
+
+// A plain value's digits are those snprintf writes for its format, ties and all.
+TEST_F(SNVTest, PlainValuesShowTheDigitsPrintfGives) {
+  std::vector<double> values = {0,     0.5,   1.5,    2.5,      0.125,   0.375,   2.675,     1.005,    0.045,
+                                1e-9,  1e-5,  0.0001, 123456.7, 999999.5, 999999.995, 1000000, 0.1 + 0.2, 1.0 / 3,
+                                7.455, 7.465, 64.0,   1e-300, std::nan("")};
+  uint64_t seed = 0x2545F4914F6CDD1Dull;
+  for (int i = 0; i < 400; ++i) {  // spread over the magnitudes shown plainly
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    values.push_back(std::ldexp(static_cast<double>(seed >> 11) / 9007199254740992.0, static_cast<int>(seed % 40) - 20));
+  }
+  for (const double value : values)
+    for (int32_t decimals = -1; decimals <= 8; ++decimals) {
+      char format[16], printed[64];
+      if (decimals < 0)
+        std::snprintf(format, sizeof format, "%%g");
+      else
+        std::snprintf(format, sizeof format, decimals == 0 ? "%%.0f" : "%%#.%df", decimals);
+      std::snprintf(printed, sizeof printed, format, value);
+      std::u16string expected;
+      for (const char* p = printed; *p; ++p)
+        expected += *p == '.'   ? static_cast<char16_t>(static_cast<unsigned char>(gDecimalSeparator))
+                    : *p == '-' ? u'\u2013'  // an exponent's minus
+                                : static_cast<char16_t>(*p);
+      Show(value, decimals);
+      EXPECT_EQ(Value(), expected) << printed << " with " << decimals << " decimals";
+    }
 }
 
 TEST_F(SNVTest, ScientificNotationReadsAsAPowerOfTenAndTheSeparatorIsTheUsers) {
