@@ -223,7 +223,8 @@ RunWidthCache gRunWidths;
 // The glyphs of short runs as shaping laid them out, by the made font, the device's
 // resolution and the units, so that a run drawn again is not shaped again. Only runs that
 // draw exactly as the painter's own text drawing does are kept: left to right, on one line,
-// without tabs, controls or lines through them, on a painter that at most translates.
+// without tabs, controls or lines through them, on a painter that at most translates the
+// device pixels (no zoom and no device pixel ratio).
 class RunGlyphCache {
  public:
   static constexpr int32_t kMaxUnits = RunWidthCache::kMaxUnits;
@@ -233,7 +234,7 @@ class RunGlyphCache {
   // as text.
   const QList<QGlyphRun>* For(const QFont& font, const QString& text, QPainter& painter) {
     const int32_t count = static_cast<int32_t>(text.size());
-    if (!enabled || count == 0 || count > kMaxUnits || painter.transform().type() > QTransform::TxTranslate ||
+    if (!enabled || count == 0 || count > kMaxUnits || painter.deviceTransform().type() > QTransform::TxTranslate ||
         font.underline() || font.overline() || font.strikeOut())
       return nullptr;
     const auto* units = reinterpret_cast<const char16_t*>(text.constData());
