@@ -597,7 +597,7 @@ void reconstrainMotionAffectList() {
   // that left the sketch.
   Porvane_Assert(!state.affectListStale, 2, "reconstrainMotionAffectList: see code comment");
   // A record never moves while its object lives, so each member is looked up once. The area
-  // is united here rather than by the recompute, so that it stays in registers for the walk.
+  // is united here rather than written through by the recompute.
   INT_Rect area = kEmptyRect;
   for (GObj g = state.affectList; g;) {
     GObjRecord* rec = GObj_Deref(g);
