@@ -127,13 +127,21 @@ class LiveStrokeCache {
         return false;
       }
       Restart(argb, width, transform, antialiased, size);
+      // Without memory for the image the stroke is drawn whole, as on other devices.
+      if (image_.isNull()) {
+        Release();
+        return false;
+      }
     }
     const QPen pen = SmoothStrokePen(argb, width);
     const int32_t settled = samples.count - 2;
     if (settled > segments_) {
       const QPainterPath piece = SmoothedPath(samples, segments_, settled);
       const QRect r = DeviceBounds(piece);
-      DrawIntoScratch(piece, r, pen);
+      if (!DrawIntoScratch(piece, r, pen)) {
+        Release();
+        return false;
+      }
       UniteWith(&image_, r.topLeft(), scratch_, QPoint(0, 0), r.size());
       inked_ |= r;
       segments_ = settled;
@@ -143,7 +151,10 @@ class LiveStrokeCache {
     // are shown together there; the settled part is shown as it is everywhere else.
     const QPainterPath last = SmoothedPath(samples, segments_, samples.count - 1);
     const QRect r = DeviceBounds(last);
-    DrawIntoScratch(last, r, pen);
+    if (!DrawIntoScratch(last, r, pen)) {
+      Release();
+      return false;
+    }
     UniteWith(&scratch_, QPoint(0, 0), image_, r.topLeft(), r.size());
     painter->save();
     painter->resetTransform();
@@ -178,12 +189,14 @@ class LiveStrokeCache {
     return (reach & limit).toAlignedRect().adjusted(-m, -m, m, m) & image_.rect();
   }
 
-  // The path alone, stroked into the scratch image's top left as it would be at r.
-  void DrawIntoScratch(const QPainterPath& path, const QRect& r, const QPen& pen) {
+  // The path alone, stroked into the scratch image's top left as it would be at r; false when
+  // there is no memory for the scratch image.
+  bool DrawIntoScratch(const QPainterPath& path, const QRect& r, const QPen& pen) {
     if (scratch_.width() < r.width() || scratch_.height() < r.height())
       scratch_ = QImage(std::max(scratch_.width(), r.width()), std::max(scratch_.height(), r.height()),
                         QImage::Format_ARGB32_Premultiplied);
-    if (r.isEmpty()) return;
+    if (r.isEmpty()) return true;
+    if (scratch_.isNull()) return false;
     QPainter into(&scratch_);
     into.setCompositionMode(QPainter::CompositionMode_Source);
     into.fillRect(QRect(QPoint(0, 0), r.size()), Qt::transparent);
@@ -193,6 +206,7 @@ class LiveStrokeCache {
     into.setPen(pen);
     into.setBrush(Qt::NoBrush);
     into.drawPath(path);
+    return true;
   }
 
   // Pieces of one opaque colour, where they overlap, keep the larger coverage of each pixel:

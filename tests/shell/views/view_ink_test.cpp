@@ -8,8 +8,12 @@
 #include <QStyle>
 #include <QTabletEvent>
 #include <QTest>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "books/prefs.h"
@@ -230,6 +234,44 @@ TEST_F(ViewInkTest, ALongSmoothStrokeShownFrameByFrameLooksAsIfDrawnWhole) {
   EXPECT_LE(differing, 2 * gInkSamples.count) << "a pixel or two at a join";
   QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, at(30));
   EXPECT_GT(OverlayAlpha(at(15).x(), at(15).y()), 200) << "the finished stroke is in the overlay";
+}
+
+// The kept image of the live stroke is as large as the view: where there is no memory for
+// it, the stroke is still shown, drawn whole, and the program goes on.
+TEST_F(ViewInkTest, ASmoothStrokeIsShownLiveWhenItsImageFindsNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit leaves";
+#else
+  gPrefs.inkMode = kInkMode_Smooth;
+  Show(false);
+  view->resize(4000, 3000);
+  QApplication::processEvents();
+  QTest::mousePress(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 60));
+  QTest::mouseMove(Client(), QPoint(70, 70));
+  view->UpdateOffscreenNow(1);
+  ASSERT_GE(view->DrawWindow().offWorld.width(), 3900);
+  // Room for what a frame needs, not for another image of the view (48 MB).
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  ASSERT_GT(pages, 0);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (24u << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  QTest::mouseMove(Client(), QPoint(100, 60));
+  QTest::mouseMove(Client(), QPoint(130, 70));
+  view->UpdateOffscreenNow(1);
+  const QRgb live = view->DrawWindow().offWorld.pixel(70, 70);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+  EXPECT_GT(qRed(live), 200);
+  EXPECT_LT(qGreen(live), 80);
+  QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 70));
+  EXPECT_GT(OverlayAlpha(100, 60), 100) << "the finished stroke is in the overlay";
+#endif
 }
 
 TEST_F(ViewInkTest, AnEraserStrokeClearsTheOverlayAndShadesTheDrawing) {
