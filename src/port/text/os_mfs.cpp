@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -224,7 +225,8 @@ RunWidthCache gRunWidths;
 // resolution and the units, so that a run drawn again is not shaped again. Only runs that
 // draw exactly as the painter's own text drawing does are kept: left to right, on one line,
 // without tabs, controls or lines through them, on a painter that at most translates the
-// device pixels (no zoom and no device pixel ratio).
+// device pixels (no zoom and no device pixel ratio) and draws pixels: a picture or page
+// engine records drawn text as text but glyphs as shapes.
 class RunGlyphCache {
  public:
   static constexpr int32_t kMaxUnits = RunWidthCache::kMaxUnits;
@@ -235,7 +237,8 @@ class RunGlyphCache {
   const QList<QGlyphRun>* For(const QFont& font, const QString& text, QPainter& painter) {
     const int32_t count = static_cast<int32_t>(text.size());
     if (!enabled || count == 0 || count > kMaxUnits || painter.deviceTransform().type() > QTransform::TxTranslate ||
-        font.underline() || font.overline() || font.strikeOut())
+        font.underline() || font.overline() || font.strikeOut() || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster)
       return nullptr;
     const auto* units = reinterpret_cast<const char16_t*>(text.constData());
     for (int32_t i = 0; i < count; ++i)
