@@ -18,6 +18,12 @@
 // disposed), and a trim visits those in address order. A cut never touches another cut, so
 // the web ends as the walk of every block leaves it. Without its index (memory refused) a
 // web walks as the rules say.
+//
+// A web that is about to go whole (its sketch is being disposed) is torn down: from then on
+// a disposed thread is only marked in its header (capacity kept, length kTornLength) and
+// never joins the free list, and no trim notes are kept. Its emptiness check then counts
+// every block that is neither free nor marked, so a thread left behind is found as before,
+// and a thread disposed twice is fatal.
 #include "porvane/web.h"
 
 #include <algorithm>
@@ -58,6 +64,13 @@ bool Trimmable(uint32_t header) {
 constexpr uint32_t kTrimmableCapacity = kAddSlack + 3;
 
 constexpr uint32_t kNoBlock = UINT32_MAX;
+
+// The length of a disposed thread of the web being torn down; no live thread is this long.
+constexpr uint32_t kTornLength = 0xFFFFu;
+static_assert(kTornLength > kWebMaxThreadLength);
+MemRef gTornWeb = kNullMemRef;
+inline bool TearingDown() { return ActiveWeb != kNullMemRef && ActiveWeb == gTornWeb; }
+inline bool Torn(uint32_t header) { return LengthOf(header) == kTornLength && TearingDown(); }
 
 // Where the free blocks of a web start, by cell: a bit per cell under two levels of summary
 // bits (a bit per word below), and for every 4,096 and every 262,144 cells a bound that no
@@ -224,6 +237,7 @@ FreeIndex* ActiveIndex() {
 
 // Notes the thread when it has room to give.
 void NoteThread(uint32_t thread) {
+  if (TearingDown()) return;
   if (WebSide* side = ActiveSide(); side && side->noting && Trimmable(Cells()[thread / 4])) side->threads.insert(thread);
 }
 
@@ -239,6 +253,7 @@ uint32_t* HeaderOf(WebThread thread) {
   if (thread % 4 != 0 || thread < kHeaderBytes || thread > total - 4 ||
       (static_cast<uint64_t>(CapacityOf(cells[Cell(thread)])) + 1) * 4 > total - thread)
     Porvane_Assert(0, 2, "Web: a thread offset that does not lie inside the active web.");
+  if (Torn(cells[Cell(thread)])) Porvane_Assert(0, 2, "Web: a thread used after it was disposed.");
   return &cells[Cell(thread)];
 }
 
@@ -435,8 +450,8 @@ void WalkWeb(const char* walker, Visit&& visit) {
     const WebShortType length = LengthOf(header);
     if ((static_cast<uint64_t>(capacity) + 1) * 4 > total - at)
       fail("%s() has walked past the end of the web. Web is corrupt.");
-    if (length > kWebMaxThreadLength) fail("%s() has found a thread with > 32767 cells.");
-    if (length > capacity) fail("%s() has found a cell with thread larger than its allocation.");
+    if (length > kWebMaxThreadLength && !Torn(header)) fail("%s() has found a thread with > 32767 cells.");
+    if (length > capacity && !Torn(header)) fail("%s() has found a cell with thread larger than its allocation.");
     visit(at, false, capacity, length);
     at += (capacity + 1) * 4;
   }
@@ -458,6 +473,7 @@ int Web_Allocate(MemRef* web, int32_t cellCount) {
   cells[3] = static_cast<uint32_t>(cellCount) - 1;
   ForgetSide(ref);  // a handle of a web disposed some other way
   gWalkOnly.erase(ref);
+  if (gTornWeb == ref) gTornWeb = kNullMemRef;
   *web = ref;
   return 1;
 }
@@ -472,8 +488,14 @@ void Web_DisposeActiveWeb() {
   RequireWeb("Web_DisposeActiveWeb() called with no active web.");
   ForgetSide(ActiveWeb);
   gWalkOnly.erase(ActiveWeb);
+  if (gTornWeb == ActiveWeb) gTornWeb = kNullMemRef;
   GMem_DisposeHandle(ActiveWeb);
   ActiveWeb = kNullMemRef;
+}
+
+void Web_BeginTeardown() {
+  RequireWeb("Web_BeginTeardown() called with no active web.");
+  gTornWeb = ActiveWeb;
 }
 
 int Web_PreallocateThread(WebShortType capacity, WebShortType length, WebThread* thread) {
@@ -564,6 +586,11 @@ void Web_DisposeThread(WebThread* thread) {
   const uint32_t at = *thread;
   uint32_t* cells = HeaderOf(at) - Cell(at);
   DropThreadNote(at, cells[Cell(at)]);
+  if (TearingDown()) {
+    cells[Cell(at)] = MakeHeader(CapacityOf(cells[Cell(at)]), kTornLength);
+    *thread = kEmptyThread;
+    return;
+  }
   uint32_t size = CapacityOf(cells[Cell(at)]);
   for (uint32_t i = 2; i <= size; ++i) cells[Cell(at) + i] = kWebReleasedCell;
 
@@ -715,7 +742,9 @@ int Web_ThreadsEqual(WebThread a, WebThread b, int reverseAllowed, int* reversed
 void Web_AssertWebIsEmpty() {
   RequireWeb("Web_AssertWebIsEmpty() called with no active web.");
   bool anyThread = false;
-  WalkWeb("Web_AssertWebIsEmpty", [&](uint32_t, bool isFree, uint32_t, WebShortType) { anyThread |= !isFree; });
+  WalkWeb("Web_AssertWebIsEmpty", [&](uint32_t at, bool isFree, uint32_t, WebShortType) {
+    anyThread |= !isFree && !Torn(Cells()[Cell(at)]);
+  });
   if (anyThread) {
     DebugWeb(1, 1);
     Porvane_Assert(0, 2, "Web_AssertWebIsEmpty failed: the web has the above contents.");
@@ -730,7 +759,12 @@ void DebugWeb(int listing, int statistics) {
   auto bucket = [](uint32_t n) { return n >= kBuckets - 1 ? kBuckets - 1 : static_cast<int>(n); };
   const char* base = GMem_Ptr<char>(ActiveWeb);
   WalkWeb("DebugWeb", [&](uint32_t at, bool isFree, uint32_t size, WebShortType length) {
-    if (isFree) {
+    if (!isFree && Torn(GMem_Ptr<uint32_t>(ActiveWeb)[Cell(at)])) {
+      // A disposed thread of a web being torn down: its cells are as good as free.
+      if (listing) std::printf("%ld. Disposed (%ld).\n", static_cast<long>(at), static_cast<long>(size));
+      freeCells += size;
+      maintenance += 1;
+    } else if (isFree) {
       if (listing) std::printf("%ld. Free (%ld).\n", static_cast<long>(at), static_cast<long>(size));
       ++freeSizes[bucket(size)];
       freeCells += size - 1;
@@ -770,7 +804,7 @@ bool DEBUG_Web_ValidateThread(WebThread thread) {
   if (thread == kEmptyThread) return true;
   bool found = false;
   WalkWeb("DEBUG_Web_ValidateThread", [&](uint32_t at, bool isFree, uint32_t, WebShortType) {
-    if (at == thread && !isFree) found = true;
+    if (at == thread && !isFree && !Torn(Cells()[Cell(at)])) found = true;
   });
   return found;
 }

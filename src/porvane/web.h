@@ -29,6 +29,10 @@ int Web_Allocate(MemRef* web, int32_t cellCount);
 MemRef Web_SetActiveWeb(MemRef web);
 // Disposes the active web's block; ActiveWeb becomes none.
 void Web_DisposeActiveWeb();
+// For a web that goes whole once its threads are disposed: from now until the web is
+// disposed, disposing a thread only marks it (its cells are not returned for reuse), and no
+// trim notes are kept. Web_AssertWebIsEmpty still finds every thread not disposed.
+void Web_BeginTeardown();
 
 // A new thread of at least capacity cells (2 at least) and the given length, in *thread
 // (whatever it held is overwritten). 1, or 0 with *thread 0 when the web cannot grow or the

@@ -92,6 +92,8 @@ void Sketch_Dispose(Sketch* sketch) {
   Porvane_Assert(sketch->editSession == kNullMemRef, 2, "Sketch_Dispose() called with an active editing session.");
   Sketch_StopActivity(sketch);
   Undo_TrimHistory(sketch, 0);
+  // The web goes whole below, so its threads need not go back to its free list one by one.
+  Web_BeginTeardown();
   // Children before parents, so that no object is disposed while it still has children.
   while (sketch->objectListTail) GObj_dispose(sketch->objectListTail, 1, 1);
   Listening_Shout(&sketch->listeners, sketch, kSketchMessage_Disposing);

@@ -435,6 +435,34 @@ TEST_F(WebTest, DebugWebAccountsForEveryCell) {
   Web_DisposeThread(&b);
 }
 
+// A web about to go whole: disposed threads stay where they are, marked, and the free list is
+// left alone; threads can still be made; the checks and the listing tell the marked from the
+// live, so the emptiness check passes only once every thread is disposed.
+TEST_F(WebTest, ATornDownWebMarksDisposedThreadsAndStillChecksForLiveOnes) {
+  WebThread a = MakeThread({1, 2, 3}), b = MakeThread({4}), c = MakeThread({5, 6});
+  const WebThread aAt = a;
+  const Blocks freeBefore = FreeBlocks();
+  Web_BeginTeardown();
+  Web_DisposeThread(&a);
+  Web_DisposeThread(&b);
+  EXPECT_EQ(a, kEmptyThread);
+  EXPECT_EQ(FreeBlocks(), freeBefore) << "nothing goes back to the free list";
+  EXPECT_FALSE(DEBUG_Web_ValidateThread(aAt));
+  EXPECT_TRUE(DEBUG_Web_ValidateThread(c));
+  WebThread d = MakeThread({7, 8, 9});
+  EXPECT_EQ(Contents(d), (std::vector<WebCell>{7, 8, 9}));
+  Web_RemoveLastCellFromThread(c, 6);
+  EXPECT_EQ(Contents(c), (std::vector<WebCell>{5}));
+  testing::internal::CaptureStdout();
+  DebugWeb(1, 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(std::to_string(aAt) + ". Disposed ("), std::string::npos) << out;
+  EXPECT_NE(out.find("DebugWeb() complete: web is ok"), std::string::npos) << out;
+  Web_DisposeThread(&c);
+  Web_DisposeThread(&d);
+  Web_AssertWebIsEmpty();  // not fatal: every thread is disposed
+}
+
 using WebDeathTest = WebTest;
 
 TEST_F(WebDeathTest, ContractViolationsAreFatal) {
@@ -463,6 +491,27 @@ TEST_F(WebDeathTest, ContractViolationsAreFatal) {
   };
   for (const Case& c : cases) EXPECT_EXIT(c.run(t), ::testing::ExitedWithCode(1), c.message) << c.message;
   Web_DisposeThread(&t);
+}
+
+TEST_F(WebDeathTest, ATornDownWebFindsAThreadLeftBehindOrDisposedTwice) {
+  WebThread t = MakeThread({1, 2}), u = MakeThread({3});
+  Web_BeginTeardown();
+  EXPECT_EXIT(
+      {
+        Web_DisposeThread(&t);
+        Web_AssertWebIsEmpty();
+      },
+      ::testing::ExitedWithCode(1), "Web_AssertWebIsEmpty failed");
+  EXPECT_EXIT(
+      {
+        WebThread again = t;
+        Web_DisposeThread(&t);
+        Web_DisposeThread(&again);
+      },
+      ::testing::ExitedWithCode(1), "used after it was disposed");
+  Web_DisposeThread(&t);
+  Web_DisposeThread(&u);
+  Web_AssertWebIsEmpty();
 }
 
 }  // namespace

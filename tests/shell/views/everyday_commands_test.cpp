@@ -20,6 +20,10 @@
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
 #include "books/book.h"
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
+#include "gobjdefs/point_kind.h"
 #include "porvane/modal_states.h"
 #include "port/system/port_seams.h"
 #include "scripts/tools.h"
@@ -122,6 +126,7 @@ class EverydayCommandsTest : public ::testing::Test {
     Port_SetLinkHandler(nullptr);
     app.ExitInstance();
     CFGXApp::SetInstanceName({});
+    Test_ExpectNoLeakReport();
   }
 
   CFGXAppDoc* Document() const { return CFGXAppDoc::GetFrontDocument(); }
@@ -240,6 +245,60 @@ TEST_F(EverydayCommandsTest, UndoAndRedoKeysUndoAndRedo) {
       EXPECT_EQ(GObj_Deref(FrontSketch()->objectListHead)->traced, 0) << "the point leaves no trace";
     }
   }
+}
+
+// A construction of thousands of objects goes and comes back whole: Select All and Clear take
+// every object, Undo brings them all back and Redo takes them again, and closing the document
+// disposes the sketch with everything in it, with no internal-error box on the way.
+TEST_F(EverydayCommandsTest, ALargeConstructionClearsUndoesAndClosesWhole) {
+  constexpr int kLinks = 1500;
+  Sketch* sketch = FrontSketch();
+  ASSERT_NE(sketch, nullptr);
+  {
+    // A chain as the construction commands make it: a segment to one of two ends from the
+    // last midpoint, and its midpoint.
+    ActiveSketch active(sketch);
+    const auto make = [](int32_t relation, std::initializer_list<GObj> parentList) {
+      WebThread parents = kEmptyThread;
+      for (const GObj p : parentList) EXPECT_EQ(Web_AddCellToThread(&parents, p), 1);
+      uint16_t flags = 0;
+      const GObj g = GObj_CreateFromRelation(relation, nullptr, parents, kEmptyThread, 1, 0, &flags);
+      EXPECT_NE(g, kNullMemRef);
+      GObj_constrain(g, nullptr, 0);
+      return g;
+    };
+    const auto point = [&](double x, double y) {
+      const GObj p = make(Free_C, {});
+      Point_DriveGeometryTo(p, x, y, 1, nullptr, 0);
+      GObj_constrain(p, nullptr, 0);
+      return p;
+    };
+    const GObj ends[2] = {point(500, 80), point(80, 400)};
+    GObj last = point(300, 300);
+    for (int i = 0; i < kLinks; ++i) last = make(Midpoint_C, {make(Segment_C, {last, ends[i % 2]})});
+  }
+  const std::vector<int32_t> built = Kinds(sketch);
+  ASSERT_EQ(built.size(), 3u + 2u * kLinks);
+
+  ClickIn(QPoint(600, 450));
+  Type(Qt::Key_A, Qt::ControlModifier);  // Select All
+  ASSERT_GT(SelectedCount(sketch), 0);
+  Choose(QStringLiteral("Edit"), QStringLiteral("Clear"));
+  EXPECT_TRUE(Kinds(sketch).empty()) << "Clear takes the whole construction";
+  Type(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Kinds(sketch), built) << "Undo brings it all back in its order";
+  Type(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_TRUE(Kinds(sketch).empty()) << "Redo takes it again";
+  Type(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Kinds(sketch), built);
+
+  // Closed without saving, should it ask.
+  const Port_MessageBoxHandler previous = Port_SetMessageBoxHandler([](const Port_MessageBoxRequest&) {
+    return 8;  // No
+  });
+  Choose(QStringLiteral("File"), QStringLiteral("Close"));
+  Port_SetMessageBoxHandler(previous);
+  EXPECT_EQ(app.OpenDocumentCount(), 0);
 }
 
 // File > Save and Ctrl+S save whenever the book has changes: a new book (which asks for a
