@@ -196,6 +196,7 @@ struct WebSide {
   FreeIndex free;
   bool noting = false;
   std::unordered_set<uint32_t> threads;
+  uint32_t liveThreads = 0;  // threads made and not yet disposed
 };
 std::unordered_map<MemRef, WebSide> gSides;
 std::unordered_set<MemRef> gWalkOnly;  // webs a test keeps to the plain walks
@@ -206,6 +207,23 @@ void ForgetSide(MemRef web) {
   gSides.erase(web);
   gSideWeb = kNullMemRef;
   gSide = nullptr;
+}
+
+// The threads of the active web that are neither free nor disposed, by a walk of its blocks.
+uint32_t CountLiveThreads() {
+  const uint32_t* cells = Cells();
+  const uint32_t total = cells[1];
+  uint32_t live = 0, nextFree = cells[0];
+  for (uint32_t at = kHeaderBytes; at < total;) {
+    if (at == nextFree) {
+      nextFree = cells[Cell(at)];
+      at += (cells[Cell(at) + 1] + 1) * 4;
+    } else {
+      live += !Torn(cells[Cell(at)]);
+      at += (CapacityOf(cells[Cell(at)]) + 1) * 4;
+    }
+  }
+  return live;
 }
 
 // The active web's side, made from its free list the first time; none for a web kept to the
@@ -222,6 +240,7 @@ WebSide* ActiveSide() {
     const uint32_t* cells = Cells();
     side.free.Resize(cells[1] / 4);
     for (uint32_t block = cells[0]; block != 0; block = cells[Cell(block)]) side.free.Add(Cell(block), cells[Cell(block) + 1]);
+    side.liveThreads = CountLiveThreads();
     gSide = &side;
   } catch (const std::bad_alloc&) {
     ForgetSide(ActiveWeb);
@@ -522,6 +541,7 @@ int Web_PreallocateThread(WebShortType capacity, WebShortType length, WebThread*
   *thread = block;
   uint32_t* header = &Cells()[Cell(block)];
   *header = MakeHeader(CapacityOf(*header), length);
+  if (WebSide* side = ActiveSide()) ++side->liveThreads;
   NoteThread(block);
   return 1;
 }
@@ -586,6 +606,7 @@ void Web_DisposeThread(WebThread* thread) {
   const uint32_t at = *thread;
   uint32_t* cells = HeaderOf(at) - Cell(at);
   DropThreadNote(at, cells[Cell(at)]);
+  if (WebSide* side = ActiveSide()) --side->liveThreads;
   if (TearingDown()) {
     cells[Cell(at)] = MakeHeader(CapacityOf(cells[Cell(at)]), kTornLength);
     *thread = kEmptyThread;
@@ -741,6 +762,8 @@ int Web_ThreadsEqual(WebThread a, WebThread b, int reverseAllowed, int* reversed
 
 void Web_AssertWebIsEmpty() {
   RequireWeb("Web_AssertWebIsEmpty() called with no active web.");
+  // The count spares the walk when it says the web is empty; the walk decides otherwise.
+  if (const WebSide* side = ActiveSide(); side && side->liveThreads == 0) return;
   bool anyThread = false;
   WalkWeb("Web_AssertWebIsEmpty", [&](uint32_t at, bool isFree, uint32_t, WebShortType) {
     anyThread |= !isFree && !Torn(Cells()[Cell(at)]);

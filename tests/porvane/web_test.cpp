@@ -240,7 +240,14 @@ TEST_F(WebTest, TheIndexAndTrimNotesLeaveTheWebAsThePlainWalksDo) {
   EXPECT_GT(GMem_GetHandleSize(noted), 40000u) << "the run grew the webs many times";
   Web_SetActiveWeb(walked);
   Web_DisposeActiveWeb();
+  // The count of live threads that spares the emptiness check its walk agrees with the walk.
   Web_SetActiveWeb(noted);
+  for (size_t i = 1; i < threads[0].size(); ++i) Web_DisposeThread(&threads[0][i]);
+  EXPECT_EXIT(Web_AssertWebIsEmpty(), ::testing::ExitedWithCode(1), "Web_AssertWebIsEmpty failed");
+  Web_DisposeThread(&threads[0][0]);
+  Web_AssertWebIsEmpty();
+  DEBUG_Web_KeepToWalks();
+  Web_AssertWebIsEmpty();
 }
 
 TEST_F(WebTest, OffsetsReadTheSameCellsAfterTheWebMoved) {
@@ -461,6 +468,8 @@ TEST_F(WebTest, ATornDownWebMarksDisposedThreadsAndStillChecksForLiveOnes) {
   Web_DisposeThread(&c);
   Web_DisposeThread(&d);
   Web_AssertWebIsEmpty();  // not fatal: every thread is disposed
+  DEBUG_Web_KeepToWalks();
+  Web_AssertWebIsEmpty();  // nor by the walk over the marked blocks
 }
 
 using WebDeathTest = WebTest;
