@@ -221,8 +221,10 @@ class RunWidthCache {
 };
 RunWidthCache gRunWidths;
 
-// The glyphs of short runs as shaping laid them out, by the made font, the device's
-// resolution and the units, so that a run drawn again is not shaped again. Only runs that
+void LetKeptGlyphRunsGo();
+
+// The glyphs of short runs as shaping laid them out, by the font the painter resolved
+// from the made font, the device's resolution and the units, so that a run drawn again is not shaped again. Only runs that
 // draw exactly as the painter's own text drawing does are kept: left to right, on one line,
 // without tabs, controls or lines through them, on a painter that at most translates the
 // device pixels (no zoom and no device pixel ratio) and draws pixels: a picture or page
@@ -251,7 +253,9 @@ class RunGlyphCache {
     mix(static_cast<uint32_t>(dpi));
     for (int32_t i = 0; i < count; ++i) mix(units[i]);
     Entry& e = entries_[static_cast<size_t>(h ^ (h >> 29)) % kSlots];
-    if (e.serial == made->serial && e.dpi == dpi && e.count == count && std::equal(units, units + count, e.units))
+    // The painter's font takes what the made font leaves open from the device's own font.
+    if (e.serial == made->serial && e.dpi == dpi && e.count == count && std::equal(units, units + count, e.units) &&
+        e.font == painter.font())
       return &e.runs;
     QTextLayout layout(text, painter.font(), painter.device());
     QTextOption option;
@@ -275,7 +279,13 @@ class RunGlyphCache {
       for (QPointF& p : positions) p -= baseline;
       run.setPositions(positions);
     }
+    if (!registered_) {
+      // The glyph runs hold font engines, which must go before the application does.
+      qAddPostRoutine(LetKeptGlyphRunsGo);
+      registered_ = true;
+    }
     e.serial = made->serial;
+    e.font = painter.font();
     e.dpi = dpi;
     e.count = static_cast<int16_t>(count);
     std::copy(units, units + count, e.units);
@@ -285,12 +295,14 @@ class RunGlyphCache {
 
   void Clear() {
     for (Entry& e : entries_) e = Entry{};
+    registered_ = false;
   }
 
  private:
   static constexpr size_t kSlots = 2048;
   struct Entry {
     uint64_t serial = 0;
+    QFont font;
     int32_t dpi = 0;
     int16_t count = 0;
     char16_t units[kMaxUnits] = {};
@@ -308,18 +320,10 @@ class RunGlyphCache {
   }
 
   std::array<Entry, kSlots> entries_;
+  bool registered_ = false;
 };
 RunGlyphCache gRunGlyphs;
-
-const QList<QGlyphRun>* CachedGlyphRuns(const QFont& font, const QString& text, QPainter& painter) {
-  static const bool registered = [] {
-    // The glyph runs hold font engines, which must go before the application does.
-    qAddPostRoutine([] { gRunGlyphs.Clear(); });
-    return true;
-  }();
-  (void)registered;
-  return gRunGlyphs.For(font, text, painter);
-}
+void LetKeptGlyphRunsGo() { gRunGlyphs.Clear(); }
 
 // Extents are kept far inside 32 bits, so that the sums of a layout cannot overflow whatever
 // size and length a document asks for.
@@ -752,7 +756,7 @@ class QtNotationBackend final : public Port_MFSBackend {
     }
     painter->setPen(dc.TextPen());
     const QPointF at(x, y - ascent + Round(MetricsOf(font).ascent()));
-    if (const QList<QGlyphRun>* runs = CachedGlyphRuns(font, text, *painter)) {
+    if (const QList<QGlyphRun>* runs = gRunGlyphs.For(font, text, *painter)) {
       for (const QGlyphRun& run : *runs) painter->drawGlyphRun(at, run);
     } else {
       painter->drawText(at, text);
