@@ -314,9 +314,10 @@ class RunGlyphCache {
     if (u >= 0x20 && u < 0x7F) return true;
     if (u >= 0xA0 && u < 0x0590) return true;
     // Punctuation, signs, letterlike symbols, arrows and mathematical operators, without
-    // the marks that set a direction.
+    // the marks that set a direction, and without the line and paragraph separators, where
+    // a laid-out line ends but drawn text goes on.
     const bool directional = u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-    return u >= 0x2000 && u < 0x2C00 && !directional;
+    return u >= 0x2000 && u < 0x2C00 && !directional && u != 0x2028 && u != 0x2029;
   }
 
   std::array<Entry, kSlots> entries_;

@@ -38,9 +38,11 @@
 #include "shell/views/main_frame.h"
 #include "shell/bars/mfs_edit_bar.h"
 #include "shell/sheets/preferences_dialog.h"
+#include "port/text/port_mfs_backend.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_glim.h"
 #include "sketch/sketch_mfs_session.h"
+#include "sketch/sketch_update.h"
 #include "support/core_fixture.h"
 #include "support/main_window_driver.h"
 #include "support/mfs_describe.h"
@@ -458,6 +460,45 @@ TEST_F(CaptionTextTest, IncreaseSizeInACaptionsSessionGrowsTheSelectedRunFromIts
   Choose(QStringLiteral("Display"), QStringLiteral("Increase Size"));
   EXPECT_EQ(captionSizeOf(0, 2), GObj_IncreaseFontSize(GObj_IncreaseFontSize(bigger, 1), 1));
   EXPECT_EQ(captionSizeOf(2, 4), GObj_IncreaseFontSize(bigger, 1));
+}
+
+// A line separator typed into a short caption: the text after it is drawn, as when every
+// run is shaped afresh, not cut where a laid-out line would end.
+TEST_F(CaptionTextTest, ACaptionWithALineSeparatorIsDrawnWhole) {
+  ClickTool(34020);
+  DoubleClick(QPoint(200, 200));
+  RunFor(100);
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  QTest::keyClicks(Client(), QStringLiteral("AB"));
+  // The separator as a keyboard layout or an input method gives it.
+  QTest::sendKeyEvent(QTest::Click, Client(), Qt::Key_unknown, QString(QChar(0x2028)), Qt::NoModifier);
+  QTest::keyClicks(Client(), QStringLiteral("CD"));
+  QTest::keyClick(Client(), Qt::Key_Escape);
+  RunFor(100);
+  const GObj caption = sketch->objectListTail;
+  ASSERT_EQ(GObj_Deref(caption)->kind, TextKind);
+  Click(QPoint(600, 500));
+  const auto redrawn = [&] {
+    {
+      const ActiveSketch active(sketch);
+      Sketch_InvalidateGObj(caption);
+    }
+    RunFor(100);
+    return Drawn(caption);
+  };
+  const QImage kept = redrawn();
+  Port_MFS_Debug_UseRunCaches(false);
+  const QImage afresh = redrawn();
+  Port_MFS_Debug_UseRunCaches(true);
+  ASSERT_EQ(kept.size(), afresh.size());
+  int differing = 0, ink = 0;
+  for (int y = 0; y < afresh.height(); ++y)
+    for (int x = 0; x < afresh.width(); ++x) {
+      differing += kept.pixel(x, y) != afresh.pixel(x, y);
+      ink += qGray(afresh.pixel(x, y)) < 100;
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
