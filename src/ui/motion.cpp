@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <new>
 #include <string>
+#include <vector>
 #include <vector>
 
 #include "drag/user_drag.h"
@@ -49,6 +51,109 @@ constexpr uint16_t kMotionModalBits = MotionsRunning_Modality | MotionsPaused_Mo
 constexpr int32_t kParentRulePositions = 4;  // parents beyond the fourth share the last rule
 
 MotionState& State() { return gSketch->motion; }
+
+// The affect list of the last rebuild once more as an array, in its order. The frame's walk
+// reads it a few members ahead of the one it recomputes and asks the cache for what those
+// members' recomputes will read: a fan of many independent circles is too big for the cache,
+// and a walk along the records' links would wait for each of them in turn. A sketch's list
+// has this copy while its affectArrayKey is the copy's key; any other is walked by its links.
+struct AffectArray {
+  std::vector<GObj> members;
+  uint32_t key = 0;
+};
+AffectArray gAffectArray;
+uint32_t gLastAffectArrayKey = 0;
+
+// The helpers that ask for lines are inlined where they are called: the compiler sees a
+// prefetch as having no effect, so a call of one that stays a call is dropped as useless.
+// Lines are named one by one, since a loop of nothing but prefetches may be folded into one.
+[[gnu::always_inline]] inline void Prefetch(uintptr_t at) { __builtin_prefetch(reinterpret_cast<const void*>(at)); }
+[[gnu::always_inline]] inline void Prefetch(const void* at) { __builtin_prefetch(at); }
+
+// The cells of the thread, or null when it is empty or does not lie inside the web's block;
+// never fatal, for reading ahead.
+[[gnu::always_inline]] inline const WebCell* ThreadCellsIfInside(const uint32_t* web, WebThread thread,
+                                                                 WebShortType* length) {
+  if (!web || thread == kEmptyThread || thread % 4 != 0 || thread < 8 || thread > web[1] - 4) return nullptr;
+  const uint32_t* header = &web[thread / 4];
+  if ((uint64_t{*header & 0xFFFFu} + 1) * 4 > web[1] - thread) return nullptr;
+  *length = static_cast<WebShortType>(*header >> 16);
+  return header + 1;
+}
+
+// Asks the cache, members ahead of the one being recomputed, for what their recomputes read:
+// a member's master entry first, then its record, its parents thread, its parents' master
+// entries and their records last, each kAheadStep members after the one before. It only
+// reads: a handle that names no live block or a thread outside the web is passed over.
+class ReadAhead {
+ public:
+  // A shorter list's records mostly stay in the cache from one frame to the next, and asking
+  // for them costs more than it saves.
+  static constexpr size_t kFromMembers = 50000;
+
+  ReadAhead(const GObj* members, size_t count) : members_(members), count_(count) {}
+
+  void Before(size_t i, const uint32_t* web) {
+    if (i + 5 * kAheadStep < count_) Prefetch(GMem_EntryAddress(members_[i + 5 * kAheadStep]));
+    if (i + 4 * kAheadStep < count_) RecordOf(members_[i + 4 * kAheadStep]);
+    if (i + 3 * kAheadStep < count_) ThreadOf(i + 3 * kAheadStep, web);
+    WebShortType count = 0;
+    if (i + 2 * kAheadStep < count_)
+      if (const WebCell* cells = ThreadCellsIfInside(web, threads_[(i + 2 * kAheadStep) % kRing], &count))
+        for (WebShortType k = 0; k < count; ++k) Prefetch(GMem_EntryAddress(static_cast<GObj>(cells[k])));
+    if (i + kAheadStep < count_)
+      if (const WebCell* cells = ThreadCellsIfInside(web, threads_[(i + kAheadStep) % kRing], &count))
+        for (WebShortType k = 0; k < count; ++k) ParentOf(static_cast<GObj>(cells[k]));
+  }
+
+ private:
+  static constexpr size_t kAheadStep = 6;
+  // The parents thread of each member from its third step to its fifth: an offset in the web,
+  // which stays right when a recompute moves the web's block.
+  static constexpr size_t kRing = 16;
+  static_assert(2 * kAheadStep < kRing);
+
+  // The record's header and the start of its kind's data: what every recompute reads.
+  [[gnu::always_inline]] static void RecordOf(GObj g) {
+    static_assert(kGObjHeaderBytes + 32 <= 5 * 64 + 1, "five lines and the last byte cover what is read");
+    if (const void* data = GMem_DataIfLive(g)) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(data);
+      Prefetch(at);
+      Prefetch(at + 64);
+      Prefetch(at + 128);
+      Prefetch(at + 192);
+      Prefetch(at + 256);
+      Prefetch(at + kGObjHeaderBytes + 31);
+    }
+  }
+
+  [[gnu::always_inline]] void ThreadOf(size_t index, const uint32_t* web) {
+    const void* data = GMem_DataIfLive(members_[index]);
+    const WebThread thread = data ? static_cast<const GObjRecord*>(data)->parents : kEmptyThread;
+    threads_[index % kRing] = thread;
+    WebShortType count = 0;
+    if (const WebCell* cells = ThreadCellsIfInside(web, thread, &count)) {
+      Prefetch(cells - 1);
+      Prefetch(reinterpret_cast<uintptr_t>(cells + count) - 1);
+    }
+  }
+
+  // A parent's kind, defined flag and the start of its kind's data, which children read.
+  [[gnu::always_inline]] static void ParentOf(GObj parent) {
+    if (const void* data = GMem_DataIfLive(parent)) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(data);
+      Prefetch(at);
+      Prefetch(at + offsetof(GObjRecord, defined));
+      Prefetch(at + kGObjHeaderBytes);
+      Prefetch(at + kGObjHeaderBytes + 31);
+    }
+  }
+
+  const GObj* members_;
+  size_t count_;
+  WebThread threads_[kRing] = {};
+};
+
 
 const MotionTypeProcs& Procs(MotionRef motion) { return gMotionTypeRows[Motion_Deref(motion)->type]; }
 
@@ -444,6 +549,7 @@ void Motion_MarkAffectListStale() {
   }
   state.affectList = kNullMemRef;
   state.affectListStale = 1;
+  state.affectArrayKey = 0;
 }
 
 void Motion_RebuildAffectListIfStale() {
@@ -490,9 +596,14 @@ GObj SinglePointRoot(int32_t marked, GObj lastMarked) {
 // into the affect list, in list order.
 void LinkAffectList(int32_t marked, GObj lastMarked) {
   MotionState& state = State();
+  state.affectArrayKey = 0;
   if (marked) {
     const GObj singlePointRoot = SinglePointRoot(marked, lastMarked);
     GObj tail = kNullMemRef;
+    // Without memory for the copy, the list is walked along its links.
+    bool copied = true;
+    gAffectArray.key = 0;
+    gAffectArray.members.clear();
     for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
       const int32_t status = AffectedStatus(g, singlePointRoot);
       GObjRecord* rec = GObj_Deref(g);
@@ -504,6 +615,15 @@ void LinkAffectList(int32_t marked, GObj lastMarked) {
       else
         state.affectList = g;
       tail = g;
+      if (copied) try {
+          gAffectArray.members.push_back(g);
+        } catch (const std::bad_alloc&) {
+          copied = false;
+        }
+    }
+    if (copied && !gAffectArray.members.empty()) {
+      if (++gLastAffectArrayKey == 0) ++gLastAffectArrayKey;
+      gAffectArray.key = state.affectArrayKey = gLastAffectArrayKey;
     }
   }
   state.affectListStale = 0;
@@ -591,28 +711,59 @@ void Motion_UnmarkRecordedRoots(const RecordedRoots& marked) {
 
 void Motion_Debug_MarkRecordedRootsFromWholeList(int32_t whole) { gMarkRecordedRootsFromWholeList = whole != 0; }
 
+namespace {
+
+// Recomputes one member of the affect list: a function member is redrawn only when it
+// appears or disappears, any other member at its old place and its new one. The area is
+// united here rather than written through by the recompute.
+void ReconstrainMember(GObj g, GObjRecord* rec, INT_Rect* area) {
+  if (rec->motionState == kMotionStatus_Function) {
+    const int32_t wasDefined = rec->defined;
+    INT_Rect own = kEmptyRect;
+    if (wasDefined) GObj_UnionRecordBounds(&own, g, rec);
+    GObj_constrainRecord(g, rec, nullptr, 1);
+    GObj_UnionRecordBounds(&own, g, rec);
+    if (rec->defined != wasDefined) Rect_Grow(area, own);
+  } else {
+    GObj_UnionRecordBounds(area, g, rec);
+    GObj_constrainRecord(g, rec, nullptr, 1);
+    GObj_UnionRecordBounds(area, g, rec);
+  }
+}
+
+}  // namespace
+
 void reconstrainMotionAffectList() {
   MotionState& state = State();
   // Members are recomputed in the order the list was built; a stale list may name objects
   // that left the sketch.
   Porvane_Assert(!state.affectListStale, 2, "reconstrainMotionAffectList: see code comment");
-  // A record never moves while its object lives, so each member is looked up once. The area
-  // is united here rather than written through by the recompute.
   INT_Rect area = kEmptyRect;
-  for (GObj g = state.affectList; g;) {
-    GObjRecord* rec = GObj_Deref(g);
-    if (rec->motionState == kMotionStatus_Function) {
-      const int32_t wasDefined = rec->defined;
-      INT_Rect own = kEmptyRect;
-      if (wasDefined) GObj_UnionRecordBounds(&own, g, rec);
-      GObj_constrainRecord(g, rec, nullptr, 1);
-      GObj_UnionRecordBounds(&own, g, rec);
-      if (rec->defined != wasDefined) Rect_Grow(&area, own);
-    } else {
-      GObj_UnionRecordBounds(&area, g, rec);
-      GObj_constrainRecord(g, rec, nullptr, 1);
-      GObj_UnionRecordBounds(&area, g, rec);
+  GObj g = state.affectList;
+  const uint32_t key = state.affectArrayKey;
+  if (key && key == gAffectArray.key) {
+    // The copy is read only while the list stays as it was built: after a recompute that
+    // made the list stale or rebuilt it, the rest is walked along the links as they are then.
+    const GObj* members = gAffectArray.members.data();
+    const size_t count = gAffectArray.members.size();
+    g = kNullMemRef;
+    ReadAhead ahead(members, count);
+    const bool readAhead = count >= ReadAhead::kFromMembers;
+    for (size_t i = 0; i < count; ++i) {
+      // A procedure may move the web's block, so it is looked up for each member.
+      if (readAhead) ahead.Before(i, static_cast<const uint32_t*>(GMem_DataIfLive(ActiveWeb)));
+      GObjRecord* rec = GObj_Deref(members[i]);
+      ReconstrainMember(members[i], rec, &area);
+      if (state.affectArrayKey != key || gAffectArray.key != key) {
+        g = rec->motionLink;
+        break;
+      }
     }
+  }
+  // A record never moves while its object lives, so each member is looked up once.
+  while (g) {
+    GObjRecord* rec = GObj_Deref(g);
+    ReconstrainMember(g, rec, &area);
     g = rec->motionLink;
   }
   const INT_Rect update = area;

@@ -125,6 +125,7 @@ struct MotionState {
   int32_t motionsPaused;
   int32_t deferringClients;
   int32_t deferredStopRequested;
+  uint32_t affectArrayKey;  // names the copy of the affect list in an array; 0 when none
 };
 
 extern int32_t gNonDragMotionCount;  // running motions of types 0-5 in all sketches

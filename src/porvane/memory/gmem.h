@@ -91,6 +91,15 @@ inline bool GMem_IsLive(MemRef ref) {
   return ref != kNullMemRef &&
          gGMemMasterChunks[ref >> (8 + kGMemChunkBits)][(ref >> 8) & (kGMemChunkEntries - 1)].ref == ref;
 }
+// The master entry a handle would name, live or not: for asking the cache for it early.
+inline const GMem_MasterEntry* GMem_EntryAddress(MemRef ref) {
+  return &gGMemMasterChunks[ref >> (8 + kGMemChunkBits)][(ref >> 8) & (kGMemChunkEntries - 1)];
+}
+// The block's data when the handle names a live block, else null; never fatal.
+inline const void* GMem_DataIfLive(MemRef ref) {
+  const GMem_MasterEntry& e = *GMem_EntryAddress(ref);
+  return ref != kNullMemRef && e.ref == ref ? e.data : nullptr;
+}
 
 // Lock nesting: each pair restores the state it found.
 void GMem_Lock(MemRef ref, int32_t* wasLocked);
