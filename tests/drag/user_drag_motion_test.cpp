@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "gobjdefs/circle_kind.h"
+#include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/straight_kind.h"
 #include "porvane/memory/gmem.h"
@@ -147,6 +149,34 @@ TEST_F(UserDragMotionTest, AVariedConstructionComesOutTheSameFrameByFrame) {
   }
   Motion_StopUserDragMotion(m, kOwner);
   EXPECT_EQ(hash, 9029202248092404711u);
+}
+
+// A fan long enough for the frame's walk to read members ahead: every circle follows the
+// drag as in a short list, with the geometry a recompute of its own gives, bit for bit.
+TEST_F(UserDragMotionTest, ALongFanFollowsTheDragBitForBit) {
+  constexpr int kHalf = 25000;  // no point takes more than 32,767 children
+  const GObj a = PointAt(100, 100);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {a, PointAt(900, 100)})});
+  std::vector<GObj> circles;
+  for (int i = 0; i < 2 * kHalf; ++i)
+    circles.push_back(Build(Circle_C, {PointAt(20 + (i % 300) * 3, 20 + (i / 300) % 300 * 3), i < kHalf ? a : mid}));
+  const MotionRef m = Commence({a}, 100, 100);
+  ASSERT_NE(m, kNullMemRef);
+  for (int i = 1; i <= 3; ++i) To(m, 100 + 7 * i, 100 - 5 * i);
+  EXPECT_EQ(At(a).x, 121);
+  EXPECT_EQ(At(mid).x, 510.5);
+  std::vector<CircleData> dragged;
+  std::vector<INT_Rect> bounds;
+  for (GObj c : circles) dragged.push_back(*Circle_Data(c)), bounds.push_back(GObj_Deref(c)->bounds);
+  for (GObj c : circles) GObj_constrain(c, nullptr, 0);
+  int differing = 0;
+  for (size_t i = 0; i < circles.size(); ++i)
+    if (std::memcmp(&dragged[i], Circle_Data(circles[i]), sizeof(CircleData)) != 0 ||
+        std::memcmp(&bounds[i], &GObj_Deref(circles[i])->bounds, sizeof(INT_Rect)) != 0)
+      ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(Circle_Data(circles[kHalf - 1])->geom.center.x, 20 + ((kHalf - 1) % 300) * 3);
+  Motion_StopUserDragMotion(m, kOwner);
 }
 
 using UserDragMotionDeathTest = UserDragMotionTest;
