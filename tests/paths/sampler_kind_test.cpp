@@ -740,10 +740,25 @@ TEST_F(SamplerTest, LociOfVariedChainsComeOutTheSameSampleBySample) {
       const GObjRecord* c = GObj_Deref(g);
       hash = Fold(hash, &c->defined, sizeof c->defined);
       hash = Fold(hash, &c->bounds, sizeof c->bounds);
-      hash = Fold(hash, GObj_RecordData<uint8_t>(c), c->kind == PointKind ? sizeof(DPoint) : sizeof(StraightData));
+      // An undefined object keeps whatever its last evaluation wrote, and the refinements of
+      // the sampler's chunks move the chain in no fixed order.
+      if (!c->defined) continue;
+      if (c->kind == PointKind) {
+        hash = Fold(hash, GObj_RecordData<DPoint>(c), sizeof(DPoint));
+        continue;
+      }
+      const StraightData* d = GObj_RecordData<StraightData>(c);
+      hash = Fold(hash, &d->geom.p1, sizeof d->geom.p1);
+      hash = Fold(hash, &d->geom.p2, sizeof d->geom.p2);
+      hash = Fold(hash, &d->geom.dx, sizeof d->geom.dx);
+      hash = Fold(hash, &d->geom.dy, sizeof d->geom.dy);
+      // The slope is written only when dx is not 0.
+      if (d->geom.dx != 0.0) hash = Fold(hash, &d->geom.slope, sizeof d->geom.slope);
+      hash = Fold(hash, &d->visibleEnd1, sizeof d->visibleEnd1);
+      hash = Fold(hash, &d->visibleEnd2, sizeof d->visibleEnd2);
     }
   }
-  EXPECT_EQ(hash, 13750068281269304014u);
+  EXPECT_EQ(hash, 16863546497380398086u);
 }
 
 }  // namespace
