@@ -741,17 +741,17 @@ void reconstrainMotionAffectList() {
   INT_Rect area = kEmptyRect;
   GObj g = state.affectList;
   const uint32_t key = state.affectArrayKey;
-  if (key && key == gAffectArray.key) {
+  // A shorter list is walked along its links, which costs least while it stays in the cache.
+  if (key && key == gAffectArray.key && gAffectArray.members.size() >= ReadAhead::kFromMembers) {
     // The copy is read only while the list stays as it was built: after a recompute that
     // made the list stale or rebuilt it, the rest is walked along the links as they are then.
     const GObj* members = gAffectArray.members.data();
     const size_t count = gAffectArray.members.size();
     g = kNullMemRef;
     ReadAhead ahead(members, count);
-    const bool readAhead = count >= ReadAhead::kFromMembers;
     for (size_t i = 0; i < count; ++i) {
       // A procedure may move the web's block, so it is looked up for each member.
-      if (readAhead) ahead.Before(i, static_cast<const uint32_t*>(GMem_DataIfLive(ActiveWeb)));
+      ahead.Before(i, static_cast<const uint32_t*>(GMem_DataIfLive(ActiveWeb)));
       GObjRecord* rec = GObj_Deref(members[i]);
       ReconstrainMember(members[i], rec, &area);
       if (state.affectArrayKey != key || gAffectArray.key != key) {
