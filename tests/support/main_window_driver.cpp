@@ -95,3 +95,23 @@ void Choose(CMainFrame* frame, const QString& menuTitle, const QStringList& item
     menu = chosen->menu();
   }
 }
+
+void ChooseInAnyMenu(CMainFrame* frame, const QString& item, int settle) {
+  QMenuBar* menus = frame->menuBar();
+  ASSERT_NE(menus, nullptr);
+  for (QAction* title : menus->actions()) {
+    QMenu* menu = title->menu();
+    if (!menu) continue;
+    for (QAction* action : menu->actions()) {
+      if (!PlainItemText(action->text()).startsWith(item)) continue;
+      QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
+      RunFor(100);
+      ASSERT_TRUE(menu->isVisible());
+      ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+      RunFor(settle);
+      return;
+    }
+  }
+  FAIL() << "no menu item " << item.toStdString();
+}

@@ -67,6 +67,10 @@ inline void Choose(CMainFrame* frame, const QString& menuTitle, const QString& i
   Choose(frame, menuTitle, QStringList{item}, settle);
 }
 
+// Opens the first menu of the menu bar that holds an item whose text begins with the words,
+// by a click on its title, and clicks that item; the loop runs for `settle` ms after it.
+void ChooseInAnyMenu(CMainFrame* frame, const QString& item, int settle);
+
 // The visible top-level window of the type, or none.
 template <class Window>
 Window* Showing() {

@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -79,24 +77,7 @@ class ParameterAndLabelsE2E : public ::testing::Test {
   }
   // Clicks the title of the menu that holds the item, then the item, whose text (without
   // mnemonics) begins with the words.
-  void ChooseMenuItem(const QString& item) {
-    QMenuBar* menus = frame->menuBar();
-    for (QAction* title : menus->actions()) {
-      QMenu* menu = title->menu();
-      if (!menu) continue;
-      for (QAction* action : menu->actions()) {
-        if (!action->text().remove(QLatin1Char('&')).startsWith(item)) continue;
-        QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
-        RunFor(100);
-        ASSERT_TRUE(menu->isVisible());
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-        RunFor(200);
-        return;
-      }
-    }
-    FAIL() << "no menu item " << item.toStdString();
-  }
+  void ChooseMenuItem(const QString& item) { ChooseInAnyMenu(frame, item, 200); }
   std::string Shown(GObj g) const {
     ActiveSketch active(sketch);
     const MemRef root = MetaText_Data(g)->root;

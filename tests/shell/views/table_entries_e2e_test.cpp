@@ -7,8 +7,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -59,24 +57,7 @@ class TableEntriesE2E : public ::testing::Test {
     QTest::keyClick(Client(), static_cast<Qt::Key>(key), modifiers);
     RunFor(60);
   }
-  void ChooseMenuItem(const QString& item) {
-    QMenuBar* menus = frame->menuBar();
-    for (QAction* title : menus->actions()) {
-      QMenu* menu = title->menu();
-      if (!menu) continue;
-      for (QAction* action : menu->actions()) {
-        if (!action->text().remove(QLatin1Char('&')).startsWith(item)) continue;
-        QTest::mouseClick(menus, Qt::LeftButton, Qt::NoModifier, menus->actionGeometry(title).center());
-        RunFor(100);
-        ASSERT_TRUE(menu->isVisible());
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-        RunFor(200);
-        return;
-      }
-    }
-    FAIL() << "no menu item " << item.toStdString();
-  }
+  void ChooseMenuItem(const QString& item) { ChooseInAnyMenu(frame, item, 200); }
   GObj Newest() const {
     ActiveSketch active(sketch);
     GObj last = kNullMemRef;
