@@ -60,6 +60,10 @@ MotionState& State() { return gSketch->motion; }
 struct AffectArray {
   std::vector<GObj> members;
   uint32_t key = 0;
+  // Whether the walk reads ahead: only in a long list whose members mostly do not hang on
+  // the one before them. In a chain each member's records are read just before by its
+  // parent's recompute, and asking for them again only adds work.
+  bool readAhead = false;
 };
 AffectArray gAffectArray;
 uint32_t gLastAffectArrayKey = 0;
@@ -602,7 +606,9 @@ void LinkAffectList(int32_t marked, GObj lastMarked) {
     GObj tail = kNullMemRef;
     // Without memory for the copy, the list is walked along its links.
     bool copied = true;
+    size_t chained = 0;  // members with the one before them among their parents
     gAffectArray.key = 0;
+    gAffectArray.readAhead = false;
     gAffectArray.members.clear();
     for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
       const int32_t status = AffectedStatus(g, singlePointRoot);
@@ -610,10 +616,12 @@ void LinkAffectList(int32_t marked, GObj lastMarked) {
       rec->motionState = status;
       if (status == kMotionStatus_None) continue;
       rec->motionLink = kNullMemRef;
-      if (tail)
+      if (tail) {
         GObj_Deref(tail)->motionLink = g;
-      else
+        if (Web_FindCellInThread(rec->parents, tail) >= 0) ++chained;
+      } else {
         state.affectList = g;
+      }
       tail = g;
       if (copied) try {
           gAffectArray.members.push_back(g);
@@ -624,6 +632,8 @@ void LinkAffectList(int32_t marked, GObj lastMarked) {
     if (copied && !gAffectArray.members.empty()) {
       if (++gLastAffectArrayKey == 0) ++gLastAffectArrayKey;
       gAffectArray.key = state.affectArrayKey = gLastAffectArrayKey;
+      const size_t count = gAffectArray.members.size();
+      gAffectArray.readAhead = count >= ReadAhead::kFromMembers && chained * 2 < count;
     }
   }
   state.affectListStale = 0;
@@ -741,8 +751,8 @@ void reconstrainMotionAffectList() {
   INT_Rect area = kEmptyRect;
   GObj g = state.affectList;
   const uint32_t key = state.affectArrayKey;
-  // A shorter list is walked along its links, which costs least while it stays in the cache.
-  if (key && key == gAffectArray.key && gAffectArray.members.size() >= ReadAhead::kFromMembers) {
+  // A shorter list, or one whose members hang on the one before, is walked along its links.
+  if (key && key == gAffectArray.key && gAffectArray.readAhead) {
     // The copy is read only while the list stays as it was built: after a recompute that
     // made the list stale or rebuilt it, the rest is walked along the links as they are then.
     const GObj* members = gAffectArray.members.data();
