@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "calc/expression_kind.h"
 #include "calc/function_bulk.h"
@@ -85,6 +86,9 @@ int32_t Pixel(double v) {
     const int32_t truncated = static_cast<int32_t>(t);
     return truncated - (static_cast<double>(truncated) > t ? 1 : 0);
   }
+  // A NaN place compares as neither below nor above the range: it gets the lowest integer,
+  // the value the processor's conversion has always given it, without converting a NaN.
+  if (std::isnan(t)) return std::numeric_limits<int32_t>::min();
   const double r = std::floor(t);
   return r < -32768 ? -32768 : r > 32767 ? 32767 : static_cast<int32_t>(r);
 }
