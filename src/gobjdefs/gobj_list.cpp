@@ -79,13 +79,16 @@ void Relabel(const Sketch* sketch, GObj gobj, GObjRecord* rec) {
   }
 }
 
-// Gives a freshly linked object a key between its neighbours'.
+// Gives a freshly linked object a key between its neighbours': never more than an appended
+// object's gap above its predecessor's. Objects linked one after the other into one gap (an
+// undone deletion put back where its keys left room, a run moved after a parent) then use
+// the gap a little at a time; taking its middle each time would use it up after a few dozen
+// objects and key the neighbourhood again and again.
 void AssignKey(const Sketch* sketch, GObj gobj, GObjRecord* rec) {
   const uint64_t low = rec->prevInSketch ? KeyOf(rec->prevInSketch) : 0;
   const uint64_t high = rec->nextInSketch ? KeyOf(rec->nextInSketch) : kKeyEnd;
   if (high - low > 1) {
-    const uint64_t step = rec->nextInSketch ? (high - low) / 2 : std::min(kAppendGap, (high - low) / 2);
-    rec->listOrder = static_cast<uint32_t>(low + step);
+    rec->listOrder = static_cast<uint32_t>(low + std::min(kAppendGap, (high - low) / 2));
     ++gKeysWritten;
     return;
   }

@@ -84,6 +84,28 @@ TEST_F(GObjListTest, ManyInsertionsAtOnePlaceKeepTheKeysInOrderAndRewriteFew) {
   }
 }
 
+TEST_F(GObjListTest, ARunPutBackWhereItWasKeysEachObjectOnce) {
+  // What undoing a deletion does: a long run leaves the middle of the list and comes back one
+  // object after the other into the gap its keys left. Halving the gap at each object used it
+  // up every dozen objects and keyed the neighbourhood again (about 10 keys an object).
+  std::vector<GObj> all;
+  for (int i = 0; i < 9000; ++i) all.push_back(FreePoint());
+  const std::vector<GObj> run(all.begin() + 3000, all.begin() + 6000);
+  for (auto g = run.rbegin(); g != run.rend(); ++g) GObj_removeFromSketch(*g);
+  const uint64_t before = GObjList_DEBUG_KeysWritten();
+  GObj previous = all[2999];
+  for (GObj g : run) {
+    addGObjToSketch(g, previous);
+    previous = g;
+  }
+  EXPECT_LE(GObjList_DEBUG_KeysWritten() - before, uint64_t{2} * run.size());
+  EXPECT_EQ(List(), all);
+  EXPECT_EQ(KeyProblems(), "");
+  // Objects put between the run's objects afterwards still find room, in order.
+  for (size_t i = 0; i < run.size(); i += 7) GObj_RelinkAfter(all[i], run[i % run.size()]);
+  EXPECT_EQ(KeyProblems(), "");
+}
+
 TEST_F(GObjListTest, ALongRunOfDescendantsMovesAfterItsRootInItsOwnOrder) {
   // p, then a chain of midpoints of segments from p, then q: giving p the later parent q
   // moves p after q and the whole run after p, one after the other into one gap.
