@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -273,9 +276,20 @@ bool Win_RunProgram(const char16_t* program, const char16_t* arguments) {
 bool Win_RunProgramModal(const char16_t* program, const char16_t* arguments) {
   QWidget* main = Win_GetMainWindow();
   const bool enabled = main && main->isEnabled();
+  // Disabling the window takes the keyboard focus from the front document's view; when the
+  // window comes back the focus (and with it the front document window) would go wherever the
+  // window system puts it. The document in front stays in front.
+  QMdiArea* area = main ? main->findChild<QMdiArea*>() : nullptr;
+  const QPointer<QMdiSubWindow> front = area ? area->currentSubWindow() : nullptr;
+  const QPointer<QWidget> focus = QApplication::focusWidget();
   if (main) main->setEnabled(false);
   const bool ran = Win_RunProgram(program, arguments);
   if (main) main->setEnabled(enabled);
+  if (main && enabled) {
+    if (area && front && area->currentSubWindow() != front) area->setActiveSubWindow(front);
+    if (focus && focus->isEnabled() && focus->isVisible() && QApplication::focusWidget() != focus)
+      focus->setFocus(Qt::OtherFocusReason);
+  }
   return ran;
 }
 

@@ -93,6 +93,28 @@ bool CopyPath(char16_t (&buffer)[kAppPathCapacity], const QString& text) {
   return true;
 }
 
+// The arguments as the report check reads them: "./run --report=NAME" is the run of
+// "report=NAME".
+QStringList ReportArguments(QStringList arguments) {
+  if (arguments.size() > 1) {
+    QString& first = arguments[1];
+    if (first.startsWith(QLatin1String("--report=")))
+      first.remove(0, 2);
+    else if (first.startsWith(QLatin1String("-report=")))
+      first.remove(0, 1);
+  }
+  return arguments;
+}
+
+// Whether the start asks for a report (or the report help).
+bool IsReportStart(const QStringList& arguments) {
+  std::vector<QByteArray> utf8;
+  for (const QString& argument : ReportArguments(arguments)) utf8.push_back(argument.toUtf8());
+  std::vector<const char*> pointers;
+  for (const QByteArray& a : utf8) pointers.push_back(a.constData());
+  return DEBUG_Report_IsReportArgument(static_cast<int32_t>(pointers.size()), pointers.data());
+}
+
 QString DefaultPreferencesFolder() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
@@ -189,9 +211,10 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
     CopyPath(gLastDocumentFolder, value);
   }
 
-  // 9-10.
+  // 9-10. A report start runs its report whether or not another instance is running: a
+  // script waits for its output and its exit code, which the running program cannot give.
   bool found = false;
-  if (!FindPreviousInstance(&found)) {
+  if (!IsReportStart(arguments) && !FindPreviousInstance(&found)) {
     m_nExitCode = 0;  // the first instance carries on
     return false;
   }
@@ -247,16 +270,7 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
   // 21-22. A report run, or the first document.
   bool reportRun = false;
   std::vector<std::u16string> wide;
-  QStringList reportArguments = arguments;
-  if (reportArguments.size() > 1) {
-    // "./run --report=NAME" is the run of "report=NAME".
-    QString& first = reportArguments[1];
-    if (first.startsWith(QLatin1String("--report=")))
-      first.remove(0, 2);
-    else if (first.startsWith(QLatin1String("-report=")))
-      first.remove(0, 1);
-  }
-  for (const QString& argument : reportArguments) wide.push_back(ToU16(argument));
+  for (const QString& argument : ReportArguments(arguments)) wide.push_back(ToU16(argument));
   std::vector<const char16_t*> pointers;
   for (const std::u16string& w : wide) pointers.push_back(w.c_str());
   const int32_t argc = static_cast<int32_t>(pointers.size());

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
@@ -76,7 +77,8 @@ void ShowMessage(const QString& text) {
 }
 
 // The bar before any menu set is installed: File, Edit and Display each with a placeholder
-// separator, Window with Cascade and Tile, Help with a separator and the about box.
+// separator, Window with Cascade, Tile and the open windows, Help with a separator and the
+// about box.
 QMenuBar* LoadDefaultMenuBar() {
   QMenuBar* bar = MenuSet_LoadMenuBar();
   QAction* cascade = nullptr;
@@ -97,6 +99,10 @@ QMenuBar* LoadDefaultMenuBar() {
   QObject::connect(tile, &QAction::triggered, bar, [] {
     if (theApp && theApp->MainFrame()) CChildFrame::TileFrames(theApp->MainFrame()->MdiArea());
   });
+  if (QMenu* window = tile ? qobject_cast<QMenu*>(tile->parent()) : nullptr)
+    QObject::connect(window, &QMenu::aboutToShow, bar, [window] {
+      CChildFrame::ListFramesInMenu(window, theApp && theApp->MainFrame() ? theApp->MainFrame()->MdiArea() : nullptr);
+    });
   QObject::connect(about, &QAction::triggered, bar, [] {
     if (theApp) theApp->OnAppAbout();
   });

@@ -3,9 +3,12 @@
 // path ends the frame, and the document ends with its last frame.
 #include "shell/views/child_frame.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QStyleOptionTitleBar>
@@ -438,6 +441,38 @@ void CChildFrame::TileFrames(QMdiArea* area) {
   const ArrangingFrames arranging;
   if (theApp) theApp->m_bMaximizeDocuments = 0;
   area->tileSubWindows();
+}
+
+void CChildFrame::ListFramesInMenu(QMenu* menu, QMdiArea* area) {
+  if (!menu) return;
+  static const char* const kListed = "drafton.windowListItem";
+  for (QAction* action : menu->actions())
+    if (action->property(kListed).toBool()) delete action;
+  if (!area) return;
+  QList<QMdiSubWindow*> frames;
+  for (QMdiSubWindow* frame : area->subWindowList(QMdiArea::CreationOrder))
+    if (!frame->isHidden()) frames.push_back(frame);
+  if (frames.isEmpty()) return;
+  menu->addSeparator()->setProperty(kListed, true);
+  QMdiSubWindow* front = area->currentSubWindow();
+  int32_t number = 0;
+  for (QMdiSubWindow* frame : frames) {
+    ++number;
+    // A title's own ampersands are shown, not taken as the item's mnemonic.
+    const QString title = frame->windowTitle().replace(QLatin1String("[*]"), QString()).replace(
+        QLatin1Char('&'), QLatin1String("&&"));
+    const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                     : QStringLiteral("%1 %2").arg(number).arg(title);
+    QAction* item = menu->addAction(text);
+    item->setProperty(kListed, true);
+    item->setCheckable(true);
+    item->setChecked(frame == front);
+    QObject::connect(item, &QAction::triggered, area, [area, target = QPointer<QMdiSubWindow>(frame)] {
+      if (!target) return;
+      if (target->isMinimized()) target->showNormal();
+      area->setActiveSubWindow(target);
+    });
+  }
 }
 
 void CChildFrame::OnSysCommand(int32_t command) {

@@ -89,6 +89,7 @@ class CFgxSplitter : public QWidget {
 };
 
 class QMdiArea;
+class QMenu;
 
 class CChildFrame : public QMdiSubWindow {
   Q_OBJECT
@@ -121,6 +122,10 @@ class CChildFrame : public QMdiSubWindow {
   // area and large enough to work in; later documents open restored.
   static void CascadeFrames(QMdiArea* area);
   static void TileFrames(QMdiArea* area);
+  // Lists the open windows at the end of the Window menu, below a separator, in the order
+  // they were opened: numbered, the front one checked; choosing one brings that window to
+  // the front (restored when it was minimised). The list of an earlier opening goes first.
+  static void ListFramesInMenu(QMenu* menu, QMdiArea* area);
 
   // A system command of the frame's window menu.
   void OnSysCommand(int32_t command);

@@ -247,7 +247,12 @@ void CFGXView::MirrorScrollBar(Qt::Orientation bar) {
   const Win_ScrollInfo& info = Info(bar);
   QScrollBar* scrollBar = Bar(bar);
   const QSignalBlocker blocker(scrollBar);
-  scrollBar->setRange(info.nMin, std::max(info.nMin, info.nMax - info.nPage));
+  // The range nMin..nMax counts both ends, so the last position that still shows a whole page
+  // is nMax - (nPage - 1). The range covers the position and the page, so the bar always has
+  // somewhere to go: Qt ignores presses on a bar without a range, and the line steps, which
+  // widen the range, would never arrive.
+  const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - (info.nPage - 1) : int64_t{info.nMax};
+  scrollBar->setRange(info.nMin, static_cast<int32_t>(std::max<int64_t>(info.nMin, last)));
   scrollBar->setPageStep(std::max(1, info.nPage));
   scrollBar->setValue(info.nPos);
 }

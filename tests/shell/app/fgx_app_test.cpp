@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <cfenv>
@@ -238,10 +240,14 @@ struct ProgramRun {
   QString err;
 };
 
-ProgramRun RunProgram(const QStringList& arguments) {
-  QProcess program;
+QProcessEnvironment OffscreenEnvironment() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return env;
+}
+
+ProgramRun RunProgram(const QStringList& arguments, const QProcessEnvironment& env = OffscreenEnvironment()) {
+  QProcess program;
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(DRAFTON_PROGRAM), arguments);
   if (!program.waitForFinished(20000)) {
@@ -280,6 +286,57 @@ TEST(AppProcessTest, RunsThatEndAtOnceAndTheirExitCodes) {
   const ProgramRun help = RunProgram({"help"});
   for (const char* name : {"missingConstraints", "imageGallery", "export", "redrawFramerate"})
     EXPECT_TRUE(help.out.contains(QString::fromUtf8(name) + " - ")) << name;
+}
+
+// With the program open for the same user, a report start still runs its report: its text
+// and its exit code are the report's, and the open program stays as it was.
+TEST(AppProcessTest, AReportRunsWhileAnotherInstanceIsOpen) {
+  const QString root = QString::fromUtf8(Test_PrivateFolder()) + "/open-instance";
+  const QString runtime = root + "/runtime", good = root + "/good", mixed = root + "/mixed";
+  for (const QString& folder : {runtime, good, mixed}) ASSERT_TRUE(QDir().mkpath(folder));
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_TRUE(QFile::copy(DRAFTON_FIXTURES_DIR "/reports/lesson.fgx", good + "/lesson.fgx"));
+  ASSERT_TRUE(QFile::copy(DRAFTON_FIXTURES_DIR "/reports/lesson.fgx", mixed + "/lesson.fgx"));
+  QFile damaged(mixed + "/damaged.fgx");
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("FGX4 not a book");
+  damaged.close();
+
+  // The instances of this test meet in a runtime folder of their own.
+  QProcessEnvironment env = OffscreenEnvironment();
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(DRAFTON_PROGRAM), {});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  const QString socket = runtime + QStringLiteral("/FGX5MainWin-%1").arg(static_cast<qulonglong>(getuid()));
+  for (int i = 0; i < 200 && !QFileInfo::exists(socket); ++i) QTest::qWait(50);
+  ASSERT_TRUE(QFileInfo::exists(socket)) << "the first instance listens";
+  ASSERT_EQ(RunProgram({}, env).exitCode, 0) << "a plain second start ends";
+
+  const struct {
+    QStringList arguments;
+    int exitCode;
+    bool inErrorOutput;
+    const char* text;
+  } cases[] = {
+      {{"help"}, 0, false, "Report syntax:"},
+      {{"report=export", "help"}, 0, false, "suffix=(string): exported filename suffix"},
+      {{"report=nameDocuments", good}, 0, false, "Report Name: Name Documents Report"},
+      {{"report=nameDocuments", mixed}, 1, false, "Report Name: Name Documents Report"},
+      {{"--report=noSuchReport", good}, 2, true, "unknown report:noSuchReport -- try 'help'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const ProgramRun run = RunProgram(c.arguments, env);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QString& text = c.inErrorOutput ? run.err : run.out;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << text.toStdString();
+  }
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_EQ(RunProgram({}, env).exitCode, 0) << "the first instance still answers";
+  first.terminate();
+  first.waitForFinished(10000);
 }
 
 TEST(AppProcessTest, ProgramKeepsRunningOffscreenUntilItIsClosed) {
