@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <atomic>
 #include <cstdio>
+#include <clocale>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -119,6 +120,8 @@ BENCHMARK(BM_NotationFrame)->Arg(3)->Arg(1)->Arg(2)->ArgName("parts")->Unit(benc
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
+  // The application object took the user's locale; numbers stay in the program's "C" form.
+  std::setlocale(LC_NUMERIC, "C");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <clocale>
 #include <cstdlib>
 
 #include "shell/views/fgx_view.h"
@@ -22,6 +23,8 @@ inline void Bench_ShowView(CFGXView& view) {
 inline int Bench_RunWithWidgets(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // The application object took the user's locale; numbers stay in the program's "C" form.
+  std::setlocale(LC_NUMERIC, "C");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

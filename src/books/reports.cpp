@@ -18,6 +18,7 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_books.h"
 #include "porvane/os/os_reports.h"
+#include "porvane/text/number_text.h"
 #include "porvane/text/utf16char.h"
 #include "porvane/text/utf8.h"
 #include "select/selection.h"
@@ -327,10 +328,13 @@ void DEBUG_Report_OutputInt(long value, const char* format) {
 }
 
 void DEBUG_Report_OutputReal(double value, const char* format) {
+  // Reports are read by people: their reals take the user's separator.
+  char text[512];
+  FormatUserReal_UTIL(text, sizeof text, gOutputToLog ? "%f" : format, value);
   if (gOutputToLog)
-    Log_WriteFloat(gReportLog, value, "%f");
+    Log_WriteString(gReportLog, text);
   else
-    std::printf(format, value);
+    std::fputs(text, stdout);
 }
 
 std::string DEBUG_Report_UTF8(const char16_t* text) {

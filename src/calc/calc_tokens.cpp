@@ -11,6 +11,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_strings.h"
+#include "porvane/text/number_text.h"
 
 namespace {
 
@@ -266,11 +267,11 @@ void CalcExpr_FormatTokenForReport(CalcToken token, char* textOut, size_t capaci
       else if (value == kCalcE)
         std::snprintf(textOut, capacity, "e");
       else if (value > 100000 || value < -100000)
-        std::snprintf(textOut, capacity, "%10.1e", value);
+        FormatUserReal_UTIL(textOut, capacity, "%10.1e", value);
       else if (value == std::floor(value))
         std::snprintf(textOut, capacity, "%i", static_cast<int>(value));
       else
-        std::snprintf(textOut, capacity, "%f", value);
+        FormatUserReal_UTIL(textOut, capacity, "%f", value);
       return;
     }
     case parentValue_Token:

@@ -181,7 +181,9 @@ int SetParameterInfixToValueAndUnits(CalcInfixExpr* infix, int32_t capacity, dou
     Porvane_Assert(0, 2, "SetParameterInfixToValueAndUnits found an illegal genus and cannot set units.");
 
   char text[64];
-  std::snprintf(text, sizeof text, "%#.16g", value == 0 ? 0.0 : value);  // -0 is written as 0
+  // The value as the user's regional settings write it (-0 as 0), with the separator that
+  // the walk below looks for.
+  FormatUserReal_UTIL(text, sizeof text, "%#.16g", value == 0 ? 0.0 : value);
   const char* mantissa = text;
   int32_t mantissaLength = static_cast<int32_t>(std::strlen(text));
   const char* exponent = nullptr;

@@ -1,5 +1,6 @@
 // Tables as text: a cell's plain text read as a number, and the whole table written as
 // separated text for the clipboard and export.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "mfs/mfs_stream.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/memory/gmem.h"
+#include "porvane/os/os_app.h"
 #include "porvane/os/os_text.h"
 #include "porvane/text/number_text.h"
 
@@ -64,6 +66,9 @@ int Table_GetDatumAsNumber(GObj table, int32_t row, int32_t column, double* out)
   if (!cell || !cell->notation || !PlainText(cell->notation, &text)) return 0;
   text.resize(NumericPrefixLength(text));
   if (text.empty() || !std::strchr(kNumberCharacters, text[0])) return 0;
+  // The cell keeps the separator of the locale it was written in; a comma left from a
+  // comma locale is read as that writer's decimal separator here too.
+  if (gDecimalSeparator != ',') std::replace(text.begin(), text.end(), ',', '.');
   // The prefix holds ASCII only.
   std::u16string units(text.begin(), text.end());
   double value = 0;

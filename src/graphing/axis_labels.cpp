@@ -21,6 +21,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
 #include "porvane/os/os_app.h"
+#include "porvane/text/number_text.h"
 #include "porvane/os/os_mfs.h"
 #include "porvane/os/os_render.h"
 #include "porvane/os/os_text.h"
@@ -167,13 +168,15 @@ void AxisLabel_FormatNumber(char* text, char* exponent, double magnitude, int32_
   std::snprintf(buffer, sizeof buffer, scientific ? "%.*e" : "%.*f", static_cast<int>(decimals), magnitude);
   char* e = scientific ? std::strchr(buffer, 'e') : nullptr;
   char* end = e ? e : buffer + std::strlen(buffer);
-  const bool hasSeparator = std::memchr(buffer, gDecimalSeparator, static_cast<size_t>(end - buffer)) != nullptr;
+  // Trimmed at the formatter's own point; the label then reads with the user's separator.
+  const bool hasSeparator = std::memchr(buffer, '.', static_cast<size_t>(end - buffer)) != nullptr;
   if (hasSeparator)
     while (end > buffer && end[-1] == '0') --end;
-  if (end > buffer && end[-1] == gDecimalSeparator) --end;
+  if (end > buffer && end[-1] == '.') --end;
   const size_t length = std::min<size_t>(static_cast<size_t>(end - buffer), 63);
   std::memcpy(text, buffer, length);
   text[length] = 0;
+  UseUserDecimalSeparator_UTIL(text);
   exponent[0] = 0;
   if (e) {
     const char* p = e + 1;

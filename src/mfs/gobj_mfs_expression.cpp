@@ -24,6 +24,7 @@
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/geom_primitives.h"
 #include "porvane/os/os_strings.h"
+#include "porvane/text/number_text.h"
 #include "porvane/text/utf16char.h"
 #include "sketch/sketch.h"
 
@@ -153,7 +154,7 @@ MemRef ParentName(const Parts& parts, int32_t index) {
 
 MemRef NumberNode(double value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%g", value);
+  FormatUserReal_UTIL(text, sizeof text, "%g", value);
   return NewTextA(text);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/selection_commands.h"
+#include "porvane/os/os_app.h"
 #include "calc/calc_compile.h"
 #include "calc/calc_tokens.h"
 #include "calc/expression_kind.h"
@@ -133,16 +134,22 @@ TEST_F(ParameterTest, AValueBecomesItsDigitsUnitAndPowerOfTenAndCompilesBackToIt
       {"-1.25e-300", ScalarParameter_Genus, kDistanceUnit_Centimeters, -1.25e-300,
        {Minus, 1, Point, 2, 5, Times, 1, 0, Power, Minus, 3, 0, 0}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Sketch_SetDistanceUnit(c.distanceUnit);
-    const GObj p = TestParameter(c.genus, c.value);
-    ASSERT_NE(p, kNullMemRef);
-    EXPECT_EQ(Tokens(p), c.tokens);
-    EXPECT_EQ(GObj_Deref(p)->genus, c.genus);
-    EXPECT_EQ(Param_IsStructurallyLegalParamExpr(p), 1);
-    EXPECT_DOUBLE_EQ(Param_GetValue(p), c.value);
+  // The same tokens whichever separator the user's numbers are written with.
+  const char saved = gDecimalSeparator;
+  for (const char separator : {'.', ','}) {
+    gDecimalSeparator = separator;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " with the separator " + separator);
+      Sketch_SetDistanceUnit(c.distanceUnit);
+      const GObj p = TestParameter(c.genus, c.value);
+      ASSERT_NE(p, kNullMemRef);
+      EXPECT_EQ(Tokens(p), c.tokens);
+      EXPECT_EQ(GObj_Deref(p)->genus, c.genus);
+      EXPECT_EQ(Param_IsStructurallyLegalParamExpr(p), 1);
+      EXPECT_DOUBLE_EQ(Param_GetValue(p), c.value);
+    }
   }
+  gDecimalSeparator = saved;
   // The compiled constant of a distance is kept in pixels.
   Sketch_SetDistanceUnit(kDistanceUnit_Inches);
   const GObj inches = TestParameter(DistanceParameter_Genus, 2.5);

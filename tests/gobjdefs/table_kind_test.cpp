@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/parameter.h"
+#include "porvane/os/os_app.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
@@ -236,16 +237,24 @@ TEST_F(TableKindTest, CellsReadAsTheNumberTheirTextBeginsWith) {
       {u"\u2013" "2.5", 1, -2.5},  // an en dash
       {u"-2e3", scientificRead, scientific},
       {u"", 0, 0},
+      {u"2,75 cm", 1, 2.75},  // written where decimals take a comma
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
-    Table_SetCell(table, 2, 1, Text(std::u16string(c.text)));
-    double value = 99;
-    EXPECT_EQ(Table_GetDatumAsNumber(table, 2, 1, &value), c.read);
-    if (c.read) {
-      EXPECT_DOUBLE_EQ(value, c.value);
+  // The cells keep the separator of whoever wrote them; a reader of either kind reads both.
+  const char saved = gDecimalSeparator;
+  for (const char separator : {'.', ','}) {
+    gDecimalSeparator = separator;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) + " read with " +
+                   separator);
+      Table_SetCell(table, 2, 1, Text(std::u16string(c.text)));
+      double value = 99;
+      EXPECT_EQ(Table_GetDatumAsNumber(table, 2, 1, &value), c.read);
+      if (c.read) {
+        EXPECT_DOUBLE_EQ(value, c.value);
+      }
     }
   }
+  gDecimalSeparator = saved;
   // The minus symbol of a value's notation.
   const MemRef run = MFS_NewEmptyRun(kNullMemRef);
   MFS_NewSymbolNode(kMFSSymbol_MinusBar, run);

@@ -2,11 +2,13 @@
 // rectangles, hit tests and drags of labels, the path of coordinate values and the archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "books/archive_request.h"
+#include "porvane/os/os_app.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "graphing/axis_kind.h"
 #include "graphing/axis_labels.h"
@@ -109,11 +111,20 @@ TEST_F(AxisTest, LabelTextsOfNumbersAndFractionsOfPi) {
       {2.5, 6, 0, "2.5", ""}, {3, 6, 0, "3", ""}, {1.5e-7, 3, 1, "1.5", "-7"}, {2e5, 3, 1, "2", "5"},
       {0.1234567, 3, 0, "0.123", ""},
   };
-  for (const auto& c : cases) {
-    AxisLabel_FormatNumber(text, exponent, c.value, c.decimals, c.scientific);
-    EXPECT_STREQ(text, c.text) << c.value;
-    EXPECT_STREQ(exponent, c.exponent) << c.value;
+  // Trailing zeros go whichever separator the user's numbers are written with, and the label
+  // shows that separator.
+  const char saved = gDecimalSeparator;
+  for (const char separator : {'.', ','}) {
+    gDecimalSeparator = separator;
+    for (const auto& c : cases) {
+      std::string expected = c.text;
+      std::replace(expected.begin(), expected.end(), '.', separator);
+      AxisLabel_FormatNumber(text, exponent, c.value, c.decimals, c.scientific);
+      EXPECT_EQ(std::string(text), expected) << c.value;
+      EXPECT_STREQ(exponent, c.exponent) << c.value;
+    }
   }
+  gDecimalSeparator = saved;
   int32_t n = 0, d = 0;
   // Ticks every pi/12: tick 3 is pi/4, tick -6 is -pi/2.
   ASSERT_TRUE(AxisLabel_GetPiFraction(3, 120, 10, &n, &d));

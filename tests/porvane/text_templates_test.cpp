@@ -143,6 +143,36 @@ TEST_F(TextTemplatesTest, TheUsersDecimalSeparatorReadsAndWrites) {
   EXPECT_EQ(std::u16string(buf), u"1,5");
 }
 
+TEST_F(TextTemplatesTest, ARealForAPersonTakesTheSeparatorAndItsLiteralTextStays) {
+  const char saved = gDecimalSeparator;
+  gDecimalSeparator = ',';
+  const struct {
+    const char* format;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"%.1f", 1.5, "1,5"},
+      {"(%f fps)\n", 2, "(2,000000 fps)\n"},
+      {"%1.3f%% done.", 0.5, "0,500% done."},
+      {"v. %g.", 2.5, "v. 2,5."},
+      {"%10.1e", 1.5e6, "   1,5e+06"},
+      {"%#.16g", -0.25, "-0,2500000000000000"},
+      {"no number", 1, "no number"},
+  };
+  char text[64];
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatUserReal_UTIL(text, sizeof text, c.format, c.value), static_cast<int>(std::strlen(c.text)));
+    EXPECT_STREQ(text, c.text) << c.format;
+  }
+  // A buffer too short is cut and terminated; the length is still the whole text's.
+  EXPECT_EQ(FormatUserReal_UTIL(text, 4, "%.1f", 123.5), 5);
+  EXPECT_STREQ(text, "123");
+  gDecimalSeparator = '.';
+  EXPECT_EQ(FormatUserReal_UTIL(text, sizeof text, "%.2f", 0.5), 4);
+  EXPECT_STREQ(text, "0.50");
+  gDecimalSeparator = saved;
+}
+
 std::u16string Write(double v, int32_t decimals, int32_t capacity = 64) {
   char16_t buf[64];
   NumToExpressionString(buf, capacity, &v, decimals);

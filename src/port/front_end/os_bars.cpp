@@ -4,6 +4,7 @@
 #include "port/front_end/bar_state.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "app/status.h"
@@ -11,6 +12,7 @@
 #include "porvane/os/os_bars.h"
 #include "porvane/os/os_front_end.h"
 #include "porvane/os/os_strings.h"
+#include "porvane/text/number_text.h"
 #include "port/front_end/menu_set.h"
 #include "port/system/port_state.h"
 
@@ -120,21 +122,24 @@ int Decimals(double v) {
   return decimals;
 }
 
+// The value's format: "%.Nf" with its decimals.
+std::string Format(double v) { return "%." + std::to_string(Decimals(v)) + "f"; }
+
 }  // namespace
 
 void MotionBar_FormatSpeedRange(const double range[2]) {
   const double lowest = range[0], highest = range[1];
   char text[128] = {};
   if (highest - lowest < 0.0001) {
-    if (lowest != 0) std::snprintf(text, sizeof text, "%.*f", Decimals(lowest), lowest);
+    if (lowest != 0) FormatUserReal_UTIL(text, sizeof text, Format(lowest).c_str(), lowest);
     State().speedText.assign(text, text + std::char_traits<char>::length(text));
     return;
   }
   char16_t separator[8] = {};
   OS_GetStringAsUTF16(kInterfaceTextTable, kRangeSeparatorEntry, separator, 8);
   char first[64], second[64];
-  std::snprintf(first, sizeof first, "%.*f", Decimals(lowest), lowest);
-  std::snprintf(second, sizeof second, "%.*f", Decimals(highest), highest);
+  FormatUserReal_UTIL(first, sizeof first, Format(lowest).c_str(), lowest);
+  FormatUserReal_UTIL(second, sizeof second, Format(highest).c_str(), highest);
   std::u16string out(first, first + std::char_traits<char>::length(first));
   out += separator[0] ? std::u16string(separator) : std::u16string(u"\u2026");
   out.append(second, second + std::char_traits<char>::length(second));

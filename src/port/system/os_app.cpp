@@ -56,10 +56,12 @@ void Win_ResetFPUControlWord() {
 }
 
 int OS_Initialize() {
-  // The core's printf and strtod stay locale-independent; the user's separator is kept
-  // apart for the number texts.
+  // The runtime library's numbers stay in the "C" form: files, markup, pictures, settings and
+  // the web speak it, and so do the libraries the program uses, on every thread. The
+  // separator of the user's regional settings (Qt's default locale, the system's unless
+  // changed) is kept apart: the number texts a person reads and types use it.
   std::setlocale(LC_NUMERIC, "C");
-  const QString point = QLocale::system().decimalPoint();
+  const QString point = QLocale().decimalPoint();
   gDecimalSeparator = (point.size() == 1 && point.at(0).unicode() < 128) ? static_cast<char>(point.at(0).unicode()) : '.';
   return MenuSet_Initialize() ? 1 : 0;
 }

@@ -181,10 +181,47 @@ void NumToExpressionString(char16_t* buffer, int32_t capacity, const double* val
   std::snprintf(format, sizeof format, "%%#.%d%c", static_cast<int>(precision), conversion);
   char printed[512];
   std::snprintf(printed, sizeof printed, format, v);
-  // The C library prints with a point; the user's separator stands in its place.
+  UseUserDecimalSeparator_UTIL(printed);
   std::string text = printed;
-  for (char& c : text)
-    if (c == '.') c = gDecimalSeparator;
   TrimFraction(text, gDecimalSeparator, decimals);
   WriteUTF16(buffer, capacity, std::u16string(text.begin(), text.end()));
+}
+
+void UseUserDecimalSeparator_UTIL(char* text) {
+  if (!text || gDecimalSeparator == '.') return;
+  for (char* c = text; *c; ++c)
+    if (*c == '.') *c = gDecimalSeparator;
+}
+
+int FormatUserReal_UTIL(char* out, size_t size, const char* format, double value) {
+  // The conversion alone is printed with the value; the literal text around it is copied,
+  // so a full stop of the literal text stays one.
+  std::string before, conversion, after;
+  const char* p = format;
+  for (; *p; ++p) {
+    if (*p == '%' && p[1] == '%') {
+      before += '%';
+      ++p;
+    } else if (*p == '%') {
+      break;
+    } else {
+      before += *p;
+    }
+  }
+  if (*p == '%') {
+    const char* end = p + 1;
+    while (*end && !std::strchr("aAeEfFgG", *end)) ++end;
+    if (*end) ++end;
+    conversion.assign(p, end);
+    for (p = end; *p; ++p) {
+      after += *p;
+      if (*p == '%' && p[1] == '%') ++p;
+    }
+  }
+  char number[512] = "";
+  if (!conversion.empty()) std::snprintf(number, sizeof number, conversion.c_str(), value);
+  UseUserDecimalSeparator_UTIL(number);
+  const std::string text = before + number + after;
+  if (out && size > 0) std::snprintf(out, size, "%s", text.c_str());
+  return static_cast<int>(text.size());
 }

@@ -2,6 +2,7 @@
 // value written back in the core's format, multiples of pi/12 as fractions of π.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // 1 when the text is a finite number or an arithmetic expression of numbers (digits, the
@@ -16,3 +17,12 @@ void NumToExpressionString(char16_t* buffer, int32_t capacity, const double* val
 // 1 when the value is a non-integral multiple of π/12 (within 0.001 of a twelfth), with the
 // reduced fraction |value| = numerator π / denominator and the sign.
 int GetPiFraction_UTIL(double value, int32_t* numerator, int32_t* denominator, int* negative);
+
+// The runtime library keeps the "C" number form for files, markup and the web (its locale is
+// never the user's), so the texts a person reads take the user's separator afterwards.
+// Replaces every full stop of a printed number with gDecimalSeparator.
+void UseUserDecimalSeparator_UTIL(char* text);
+// snprintf of a format holding one real conversion (literal text around it, "%%" allowed),
+// the number written with gDecimalSeparator and the literal text unchanged. The length the
+// text has, as snprintf gives it.
+int FormatUserReal_UTIL(char* out, size_t size, const char* format, double value);

@@ -36,6 +36,7 @@
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_app.h"
 #include "porvane/os/os_front_end.h"
+#include "porvane/text/number_text.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "app/app_commands.h"
 #include "shell/documents/fgx_doc.h"
@@ -144,7 +145,11 @@ class FontItemDelegate : public QStyledItemDelegate {
 QString FormatBar_TwipsToPointText(int64_t twips) {
   if (twips < 0) return {};
   const int64_t halfPoints = (twips + 5) / 10;
-  if (halfPoints % 2) return QString::asprintf("%.1f", static_cast<double>(halfPoints) / 2.0);
+  if (halfPoints % 2) {
+    char text[32];
+    FormatUserReal_UTIL(text, sizeof text, "%.1f", static_cast<double>(halfPoints) / 2.0);
+    return QString::fromLatin1(text);
+  }
   return QString::number((twips + 5) / 20);
 }
 

@@ -24,6 +24,7 @@
 #include "labels/label.h"
 #include "labels/label_placement.h"
 #include "port/dialogs/dialog_template.h"
+#include "porvane/os/os_app.h"
 #include "shell/app/fgx_app.h"
 #include "shell/documents/fgx_doc.h"
 #include "shell/views/fgx_view.h"
@@ -148,7 +149,7 @@ TEST_F(ParameterAndLabelsE2E, AValueTypedIntoAnEditedParameterShowsAllItsDecimal
   ASSERT_TRUE(edited);
   EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 2.5);
   const std::string after = Shown(parameter);
-  EXPECT_EQ(after, before.substr(0, before.find("= 3")) + "= 2.5") << "the digits typed show";
+  EXPECT_EQ(after, before.substr(0, before.find("= 3")) + "= 2" + gDecimalSeparator + "5") << "the digits typed show";
 }
 
 TEST_F(ParameterAndLabelsE2E, AValueTypedIntoAParametersEditBoxShowsAllItsDecimals) {
@@ -171,7 +172,7 @@ TEST_F(ParameterAndLabelsE2E, AValueTypedIntoAParametersEditBoxShowsAllItsDecima
   RunFor(200);
   ASSERT_EQ(sketch->editSession, kNullMemRef);
   EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 2.5);
-  EXPECT_EQ(Shown(parameter), before.substr(0, before.find("= 3")) + "= 2.5") << "the digits typed show";
+  EXPECT_EQ(Shown(parameter), before.substr(0, before.find("= 3")) + "= 2" + gDecimalSeparator + "5") << "the digits typed show";
 }
 
 TEST_F(ParameterAndLabelsE2E, ShowLabelsLabelsTheSelectionInTheOrderItWasChosen) {
