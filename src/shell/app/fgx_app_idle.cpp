@@ -3,6 +3,7 @@
 // outermost loop is about to block. Nested loops never run the idle step; the keep-awake
 // timer keeps the core animating there.
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -14,6 +15,8 @@
 #include "porvane/porv_init.h"
 #include "porvane/uicommnd/available_commands.h"
 #include "shell/app/fgx_app.h"
+#include "shell/dialogs/back_click.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "shell/views/child_frame.h"
 #include "shell/bars/fgx_toolbar.h"
 #include "shell/views/main_frame.h"
@@ -22,7 +25,15 @@
 
 namespace {
 constexpr int32_t kGateMs = 16;
+
+// A message box, file, colour or print dialog that closes gives the keyboard back as the
+// program's own dialogs do at the end of their run (which do it themselves).
+void ActivateParentOfClosedDialog(QObject* watched) {
+  auto* dialog = qobject_cast<QDialog*>(watched);
+  if (!dialog || !dialog->isWindow() || dynamic_cast<BackClickHost*>(dialog)) return;
+  if (QApplication::activeWindow() == dialog) Dialog_ActivateParentAfterClose(dialog);
 }
+}  // namespace
 
 bool CFGXApp::eventFilter(QObject* watched, QEvent* event) { return PreTranslateMessage(watched, event); }
 
@@ -31,6 +42,7 @@ bool CFGXApp::PreTranslateMessage(QObject* watched, QEvent* event) {
   if (OS_Splash_PreTranslateMessage(watched, event)) return true;
   // Accelerators and menu commands must see current enabled states.
   const QEvent::Type type = event->type();
+  if (type == QEvent::Hide) ActivateParentOfClosedDialog(watched);
   // Ctrl+Tab moves between document windows as the frame's system command, which a drag in
   // a view holds back; in a dialog or property sheet it stays the dialog's (its pages).
   if (type == QEvent::KeyPress && m_pMainFrame && m_pMainFrame->BelongsToFrame(watched)) {

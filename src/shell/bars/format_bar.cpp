@@ -311,8 +311,10 @@ void CLocalComboBox::keyPressEvent(QKeyEvent* event) {
       }
       break;
     default: {
+      // A key with Ctrl or Alt is a shortcut (Ctrl+V pastes), not a character typed.
       const QString typed = event->text();
-      if (!typed.isEmpty() && typed.at(0).isPrint() && !AcceptsCharacter(typed.at(0))) return;
+      const bool shortcut = mods & (Qt::ControlModifier | Qt::AltModifier);
+      if (!shortcut && !typed.isEmpty() && typed.at(0).isPrint() && !AcceptsCharacter(typed.at(0))) return;
       break;
     }
   }

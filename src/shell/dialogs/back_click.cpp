@@ -20,6 +20,7 @@
 #include "port/front_end/front_end_app.h"
 #include "port/input/os_cursors.h"
 #include "shell/views/fgx_view.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "shell/dialogs/fgx_dialog.h"
 #include "shell/sheets/fgx_prop_page.h"
 #include "shell/sheets/fgx_prop_sheet.h"
@@ -162,12 +163,18 @@ bool BackClickHost::MayRunModal() {
 }
 
 int BackClickHost::RunModal() {
-  if (m_fieldsBackClicks) return RunOwnLoop();
-  m_window->setWindowModality(Qt::ApplicationModal);
-  // The sketch behind the window is brought up to date once the window shows.
-  QMetaObject::invokeMethod(m_window, [] { OS_Draw_UpdateDirtyRect(1); }, Qt::QueuedConnection);
-  // The Qt run itself: the hosts' own exec() comes back here.
-  return m_window->QDialog::exec();
+  int result = 0;
+  if (m_fieldsBackClicks) {
+    result = RunOwnLoop();
+  } else {
+    m_window->setWindowModality(Qt::ApplicationModal);
+    // The sketch behind the window is brought up to date once the window shows.
+    QMetaObject::invokeMethod(m_window, [] { OS_Draw_UpdateDirtyRect(1); }, Qt::QueuedConnection);
+    // The Qt run itself: the hosts' own exec() comes back here.
+    result = m_window->QDialog::exec();
+  }
+  Dialog_ActivateParentAfterClose(m_window);
+  return result;
 }
 
 int BackClickHost::RunOwnLoop() {

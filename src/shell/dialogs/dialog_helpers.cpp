@@ -1,6 +1,7 @@
 #include "shell/dialogs/dialog_helpers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -169,4 +170,13 @@ void Dialog_DoubleAmpersands(QWidget* window) {
     if (c == u'&' && doubled.size() < kMaxUnits) doubled.append(c);
   }
   SetControlText(window, doubled);
+}
+
+void Dialog_ActivateParentAfterClose(const QWidget* dialog) {
+  if (!dialog) return;
+  const QWidget* active = QApplication::activeWindow();
+  if (active && active != dialog) return;
+  QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : Win_GetMainWindow();
+  if (!parent || parent == dialog || !parent->isVisible()) return;
+  parent->activateWindow();
 }

@@ -32,3 +32,7 @@ void Dialog_ExpandSymbolNamesInEdit(QLineEdit* edit);
 // Doubles every "&" of the window's text (at most 255 units are read and kept), so that a
 // user's name shows its ampersands instead of underlining the next letter.
 void Dialog_DoubleAmpersands(QWidget* window);
+// A dialog has closed: when it was still the active window (nothing else took over, as a
+// window manager would have done), the window it was opened over becomes active again, so
+// that the widget that had the keyboard there (the sketch's view) takes the next key.
+void Dialog_ActivateParentAfterClose(const QWidget* dialog);

@@ -75,6 +75,19 @@ bool IsTextField(const QWidget* widget) {
   return combo && combo->isEditable();
 }
 
+// The widget a key goes to: the focus widget of the window Qt offers it to first (at the
+// shortcut override that is the frame's window, which hands the key on to its focus
+// widget), else the widget offered.
+const QWidget* KeyTarget(const QObject* watched) {
+  if (const auto* window = qobject_cast<const QWindow*>(watched)) return qobject_cast<const QWidget*>(window->focusObject());
+  return qobject_cast<const QWidget*>(watched);
+}
+
+// The standard editing letters of a text field: select all, copy, cut and paste.
+bool IsEditingLetter(int key) {
+  return key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V;
+}
+
 bool IsModifierKey(int key) {
   return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
          key == Qt::Key_AltGr;
@@ -109,18 +122,36 @@ bool CMainFrame::PreTranslateMessage(QObject* watched, QEvent* event) {
     MainFrm_KillAnimationTimer();
   if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress) return false;
   if (!m_bCreated || !BelongsToFrame(watched)) return false;
+  const bool isKey = type != QEvent::MouseButtonPress;
+  auto* key = isKey ? static_cast<QKeyEvent*>(event) : nullptr;
+  // An event the widgets leave goes on to their parents: it is routed once, also when it
+  // was left alone at first.
+  if (isKey && event == m_lastKey.event && type == m_lastKey.type && key->timestamp() == m_lastKey.timestamp &&
+      key->key() == m_lastKey.key)
+    return m_lastKey.taken;
+  const auto leave = [&] {
+    if (isKey) {
+      m_overrideKey = {};
+      m_lastKey = {event, type, key->timestamp(), key->key(), false};
+    }
+    return false;
+  };
   // F1 in one of the frame's open menus opens the menus' help; open menus keep their
   // other keys, and modal windows all of theirs.
   if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    if (type == QEvent::KeyPress && key && key->key() == Qt::Key_F1) {
       menu->close();
       return OnHelpInfo(true);
     }
-    return false;
+    return leave();
   }
-  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return leave();
+  // A pop-up keeps its keys also while it closes: the Escape that closes a box's list
+  // reaches the list once the list is no longer the active pop-up.
+  if (const auto* widget = qobject_cast<const QWidget*>(watched); widget && widget->window()->windowType() == Qt::Popup)
+    return leave();
   // 3.
-  if (theApp && theApp->m_bInPrintPreview) return false;
+  if (theApp && theApp->m_bInPrintPreview) return leave();
 
   // 4. The middle button over the frame steps the toolbox while it shows.
   if (type == QEvent::MouseButtonPress) {
@@ -131,11 +162,6 @@ bool CMainFrame::PreTranslateMessage(QObject* watched, QEvent* event) {
     return true;
   }
 
-  auto* key = static_cast<QKeyEvent*>(event);
-  // An event the widgets leave goes on to their parents: it is routed once.
-  if (event == m_lastKey.event && type == m_lastKey.type && key->timestamp() == m_lastKey.timestamp &&
-      key->key() == m_lastKey.key)
-    return m_lastKey.taken;
   // The press of a key routed at its shortcut override is not routed again.
   if (type == QEvent::KeyPress && m_overrideKey.key && key->key() == m_overrideKey.key) {
     const bool taken = m_overrideKey.taken;
@@ -144,7 +170,7 @@ bool CMainFrame::PreTranslateMessage(QObject* watched, QEvent* event) {
     return taken;
   }
   m_overrideKey = {};
-  const bool taken = RouteKey(key, qobject_cast<const QWidget*>(watched));
+  const bool taken = RouteKey(key, KeyTarget(watched));
   m_lastKey = {event, type, key->timestamp(), key->key(), taken};
   if (type == QEvent::ShortcutOverride) {
     m_overrideKey = {nullptr, type, key->timestamp(), key->key(), taken};
@@ -161,7 +187,11 @@ bool CMainFrame::RouteKey(const QKeyEvent* key, const QWidget* target) {
   const bool alt = held & Qt::AltModifier;
   const bool shift = held & Qt::ShiftModifier;
   uint32_t id = 0;
+  const bool inTextField = IsTextField(target);
 
+  // A text field of the frame's bars keeps its editing letters: Ctrl+X there cutting the
+  // sketch's selection, which the user is not looking at, would lose work.
+  if (inTextField && ctrl && !alt && !shift && IsEditingLetter(k)) return false;
   // 5. Ctrl letters of the menu set (with Shift as the set wrote them).
   if (ctrl && !alt && MenuSet_FindCtrlAccelerator(k, shift, &id)) {
     SendCommand(id);
@@ -180,7 +210,7 @@ bool CMainFrame::RouteKey(const QKeyEvent* key, const QWidget* target) {
     if (virtualKey && OS_HandleNavigationKey(virtualKey)) return true;
   } else {
     // 8. A text field keeps its editing keys; elsewhere the core may take navigation keys.
-    if (IsTextField(target)) {
+    if (inTextField) {
       if (k == Qt::Key_Backspace || k == Qt::Key_Delete) return false;
     } else if (virtualKey && OS_HandleNavigationKey(virtualKey)) {
       return true;
@@ -193,7 +223,7 @@ bool CMainFrame::RouteKey(const QKeyEvent* key, const QWidget* target) {
   }
   // The keyboard's application keys (Open, Save, Undo, Redo, Copy, ...) are keys of their
   // own that no table holds; a text field keeps them for its own editing.
-  if (CAppCommandProcessor::AppCommandOfKey(k) >= 0 && !IsTextField(target)) return OnAppCommand(k);
+  if (CAppCommandProcessor::AppCommandOfKey(k) >= 0 && !inTextField) return OnAppCommand(k);
   return false;
 }
 
