@@ -103,10 +103,10 @@ class Construction {
 };
 
 // n segments from one point to free points of their own across the view, each with its
-// length measured and shown.
+// length measured and shown (or, without lengths, the segments alone).
 class Lengths {
  public:
-  explicit Lengths(int n) {
+  explicit Lengths(int n, bool withLengths = true) {
     GMem_Init(NoMemHandler);
     sketch_ = Sketch_New(0, nullptr);
     Sketch_activate(sketch_, nullptr);
@@ -119,6 +119,7 @@ class Lengths {
       uint16_t flags = 0;
       const GObj segment = GObj_CreateFromRelation(Segment_C, nullptr, ends, kEmptyThread, 1, 0, &flags);
       GObj_constrain(segment, nullptr, 0);
+      if (!withLengths) continue;
       WebThread measured = kEmptyThread;
       Web_AddCellToThread(&measured, segment);
       const GObj length = GObj_CreateFromRelation(LengthM_C, nullptr, measured, kEmptyThread, 1, 0, &flags);
@@ -193,11 +194,11 @@ BENCHMARK_CAPTURE(BM_ViewFrame, ChainOf10000, Part::Frame)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_ViewFrame, ChainOf10000RenderOnly, Part::Render)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewFrame, OnePointDirty, Part::SmallFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_ViewFrameOf10000ShownLengths(benchmark::State& state) {
+void LengthsFrame(benchmark::State& state, bool withLengths) {
   const OS_KindRenderers previous = OS_GetKindRenderers();
   OS_InstallGeometryRenderers();
   {
-    Lengths lengths(10000);
+    Lengths lengths(10000, withLengths);
     ViewDocument document(lengths.Page());
     CFGXView view(&document);
     document.current = &view;
@@ -219,7 +220,12 @@ void BM_ViewFrameOf10000ShownLengths(benchmark::State& state) {
   }
   OS_InstallKindRenderers(&previous);
 }
+void BM_ViewFrameOf10000ShownLengths(benchmark::State& state) { LengthsFrame(state, true); }
 BENCHMARK(BM_ViewFrameOf10000ShownLengths)->Unit(benchmark::kMillisecond);
+// The same frame without the lengths: what drawing the 10,000 wide anti-aliased segments
+// alone costs.
+void BM_ViewFrameOf10000Segments(benchmark::State& state) { LengthsFrame(state, false); }
+BENCHMARK(BM_ViewFrameOf10000Segments)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -379,11 +379,25 @@ void MFS_OS_GetDimmedWindowColor(OS_Color* color) {
 
 int32_t MFS_OS_GetStrokeWidth(const MFS_Style* style) { return std::max(1, MFS_GetPhysicalFontSize_UTIL(style) / 9); }
 
+// A notation pass asks for the same few pens for every text it draws (the text colour at
+// width 1, a bar's width); the last ones made are kept, so that a pen handed out is a shared
+// copy and costs no allocation.
 QPen MFS_GdiSolidPen(OS_Color color, int32_t width) {
+  struct Kept {
+    OS_Color color;
+    int32_t width;
+    QPen pen;
+  };
+  static Kept kept[4] = {{0, 0, QPen(Qt::NoPen)}, {0, 0, QPen(Qt::NoPen)}, {0, 0, QPen(Qt::NoPen)}, {0, 0, QPen(Qt::NoPen)}};
+  static uint32_t next = 0;
+  width = std::max(1, width);
+  for (const Kept& k : kept)
+    if (k.width == width && k.color == color) return k.pen;
   QPen pen(Win_QColorFromCOLORREF(color));
-  pen.setWidth(std::max(1, width));
+  pen.setWidth(width);
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
+  kept[next++ % 4] = Kept{color, width, pen};
   return pen;
 }
 
