@@ -56,9 +56,9 @@ GObj FreePoint(double x, double y) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) -> int {
+  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string& message) -> int {
     if (!mayContinue) __builtin_trap();
-    return 1;
+    return Fuzz_WarningsGoOn(1, message);
   }, true);
   static MFSMeasuringDouble fonts;
   gFonts = &fonts;

@@ -45,7 +45,7 @@ void ReadOnce(const uint8_t* data, size_t size, int32_t toolsOnly) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // The sketch header's own checks may warn about a document; they go on unseen. A fatal
   // report still ends the program, which the fuzzer catches.
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; }, true);
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn, true);
   return 0;
 }
 

@@ -50,7 +50,7 @@ void CheckBookkeeping() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Warnings go on unseen; a fatal report still ends the program, which the fuzzer catches.
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; }, true, true);
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn, true, true);
   static MFSMeasuringDouble fonts;
   gFonts = &fonts;
   gPage = Sketch_New(0, nullptr);

@@ -91,7 +91,7 @@ void PasteOnce(const uint8_t* data, size_t size, int previousFormat) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Warnings about a damaged body go on unseen; a fatal report still ends the program,
   // which the fuzzer catches.
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; }, true);
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn, true);
   return 0;
 }
 

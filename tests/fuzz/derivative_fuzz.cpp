@@ -116,7 +116,7 @@ bool Compile(const std::vector<CalcToken>& tokens, WebThread parentsIn, Compiled
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   Sketch* page = Sketch_New(0, nullptr);
   Sketch_activate(page, nullptr);
   Calc_SetObjectProcs(&kProcs);

@@ -11,7 +11,7 @@
 #include "porvane/stream.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   return 0;
 }
 

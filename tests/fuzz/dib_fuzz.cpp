@@ -11,7 +11,7 @@
 #include "porvane/memory/gmem.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; }, true);
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn, true);
   return 0;
 }
 

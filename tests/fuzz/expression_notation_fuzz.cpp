@@ -27,7 +27,7 @@ MemRef Name(GObj gobj, MemRef parent, void*) { return GObjMFS_GetNameAsMFS(gobj,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   gPage = Sketch_New(0, nullptr);
   Sketch_activate(gPage, nullptr);
   for (const char16_t* label : {u"a", u"b", u"c"}) {

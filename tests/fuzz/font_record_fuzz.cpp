@@ -14,7 +14,7 @@
 #include "porvane/os/os_fonts.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; }, true);
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn, true);
   FontTable_Initialize();
   FontTable_SetDefaults();
   return 0;

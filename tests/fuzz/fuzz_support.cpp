@@ -41,6 +41,14 @@ void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, b
   if (!Porv_initialize()) abort();
 }
 
+int Fuzz_WarningsGoOn(int mayContinue, const std::string& message) {
+  if (message.find("called with unknown error.") != std::string::npos) {
+    std::fprintf(stderr, "fuzz: %s\n", message.c_str());
+    __builtin_trap();
+  }
+  return mayContinue;
+}
+
 void Fuzz_RunCountingBlocks(int (*one)(const uint8_t* data, size_t size), const uint8_t* data, size_t size) {
   const int32_t before = GMem_GetBlockCount();
   one(data, size);

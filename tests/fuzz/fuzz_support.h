@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "books/archive_request.h"
@@ -13,6 +14,12 @@
 // application one that fonts and painters work with, widgets one that menus work with too.
 // Aborts when the core cannot start.
 void Fuzz_StartCore(int* argc, char*** argv, Port_AssertionHandler assertions, bool gui = false, bool widgets = false);
+
+// The assertion handler of the targets that let warnings go on: a fatal report stops the
+// program, which the fuzz build turns into a crash the fuzzer records with its input. A
+// user error that the error table has no row for is a finding as well: the person would see
+// an internal-error box and a generic message in place of what went wrong.
+int Fuzz_WarningsGoOn(int mayContinue, const std::string& message);
 
 // Runs one input and checks the memory manager's live blocks. The leak sanitizer cannot see
 // inside the manager's chunks, so a reader that keeps a block of an input it has disposed is

@@ -18,7 +18,7 @@ int32_t Visit(const IndexLineRecord* line, void* count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   return 0;
 }
 

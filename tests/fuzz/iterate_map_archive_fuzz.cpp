@@ -42,9 +42,9 @@ GObj Make(int32_t relation, std::initializer_list<GObj> parents) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // The parameter and the points' labels lay out text: a gui application.
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) -> int {
+  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string& message) -> int {
     if (!mayContinue) __builtin_trap();
-    return 1;
+    return Fuzz_WarningsGoOn(1, message);
   }, true);
   static Sketch* sketch = Sketch_New(0, nullptr);
   if (!sketch) abort();

@@ -72,7 +72,7 @@ bool Write(const std::u16string* units, const std::string* bytes, std::string* j
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   return 0;
 }
 

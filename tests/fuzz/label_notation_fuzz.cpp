@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Warnings go on unseen; a fatal report ends the program, which the fuzzer catches.
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   return 0;
 }
 

@@ -45,7 +45,7 @@ void Write(const char* path, const char* text, mode_t mode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   // Files for links to find: one that may be shown, and ones that would run.
   ::mkdir("/tmp/drafton-fuzz-links", 0700);
   Write("/tmp/drafton-fuzz-links/page.html", "<html></html>", 0600);

@@ -18,7 +18,7 @@ bool StartsWith(const std::u16string& s, const std::u16string& prefix) { return 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   Port_SetHelpFolder("/nonexistent-help-folder");
   return 0;
 }

@@ -172,7 +172,7 @@ void FuzzLinks(const std::string& markup, uint8_t switches) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Warnings go on unseen; a fatal report ends the program, which the fuzzer catches.
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   static std::vector<GObjKindRecord> rows(gGObjKindTable, gGObjKindTable + kGObjKindCount);
   rows[PointKind].embeddedText = ServiceOf;
   rows[TextKind].embeddedText = ServiceOf;  // captions that refer to captions

@@ -39,7 +39,7 @@ MemRef Block(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   Port_SetBeepHandler([] {});
   static MFSMeasuringDouble fonts;
   gFonts = &fonts;

@@ -10,7 +10,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) { return mayContinue; });
+  Fuzz_StartCore(argc, argv, Fuzz_WarningsGoOn);
   // The parser's messages are not the finding; libFuzzer's own output on standard error
   // (its statistics, a crash's report) stays.
   static std::FILE* discarded = std::fopen("/dev/null", "w");

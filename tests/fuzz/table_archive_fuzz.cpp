@@ -68,9 +68,9 @@ void Use(TableArchiveData* record, bool make, const ArchiveVersionInfo& form) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Warnings (suspicious sizes, column counts) go on; a fatal report is a finding.
-  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string&) -> int {
+  Fuzz_StartCore(argc, argv, [](int mayContinue, const std::string& message) -> int {
     if (!mayContinue) __builtin_trap();
-    return 1;
+    return Fuzz_WarningsGoOn(1, message);
   }, true);
   static MFSMeasuringDouble fonts;
   gFonts = &fonts;

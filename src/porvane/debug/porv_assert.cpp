@@ -1,6 +1,7 @@
 // Porvane_Assert: a log line for severity 0; warnings and fatal errors go to the report
 // the output setting names. A fatal error always ends the program with exit code 1 once
-// it has been reported, and no clean-up of the framework runs.
+// it has been reported (in the fuzz build, with a crash), and no clean-up of the framework
+// runs.
 #include "porvane/debug/porv_assert.h"
 
 #include <cstdio>
@@ -14,7 +15,13 @@ int32_t gAssertOutput = -1;
 
 [[noreturn]] void ExitFatally() {
   std::fflush(nullptr);
+#ifdef DRAFTON_FUZZ_BUILD
+  // An exit would skip the fuzzer's own exit hook and lose the input that led here; a
+  // crash is what it records, with the input saved and its statistics printed.
+  __builtin_trap();
+#else
   std::_Exit(1);
+#endif
 }
 }  // namespace
 
