@@ -697,8 +697,11 @@ int32_t LoadInternal(StreamID stream, Book* book, int32_t* outOpenAsCopy, void* 
     if (!read) continue;
     ArchiveVersionInfo bodyInfo = info;
     bodyInfo.componentType = type;
-    const int32_t body = ReadComponentBody(stream, book, type, action, single, toolsOnly, bodyInfo, document, tracker,
-                                           &counts, outOpenAsCopy);
+    int32_t body = ReadComponentBody(stream, book, type, action, single, toolsOnly, bodyInfo, document, tracker,
+                                     &counts, outOpenAsCopy);
+    // A body that stops before its end is a damaged document, as a header that stops is:
+    // the end of the stream is no error a person can be told about.
+    if (body == kFileErr_EndOfStream) body = kFileErr_Malformed;
     if (File_AccumulateError(&result, body)) break;
     if (single) continue;
     uint32_t key = 0;
