@@ -247,12 +247,14 @@ void WalkOpenBook(void* data, Sketch* front) {
 int WalkDocument(void* data, Book* book) { return WalkBook(static_cast<Walk*>(data), book) ? 1 : 0; }
 
 bool ParseInteger(const char* value, long* out) {
-  // The base follows the prefix (0x hexadecimal, a leading 0 octal); reading stops at the
-  // first character that is not part of the number; text without digits reads as 0.
+  // The base follows the prefix (0x hexadecimal, a leading 0 octal). A value that is not a
+  // whole number (no digits at all, or text after them) does not parse: read as 0 it would
+  // quietly choose the first setting of a parameter in place of the one the user meant.
+  if (!value) return false;
   errno = 0;
   char* end = nullptr;
   const long v = std::strtol(value, &end, 0);
-  if (errno == ERANGE) return false;
+  if (errno == ERANGE || end == value || *end != '\0') return false;
   *out = v;
   return true;
 }
@@ -600,6 +602,8 @@ bool DEBUG_Report_RunFromCommandLine(int32_t argc, const char* const* argv) {
     Flush();
     return true;
   }
+  // A report without parameters parses none, but still warns of the arguments it ignores.
+  if (report->paramCount == 0) DEBUG_Report_ParseParameters(argc - 1, argv, 0, nullptr, nullptr);
   gReportRunning = true;
   report->run(argc - 1, argv);
   gReportRunning = false;
