@@ -55,6 +55,44 @@ bool ParentIsFull(WebThread parents) {
 
 int32_t ParentGenus(GObj parent) { return GObj_Deref(parent)->genus; }
 
+// The genera each kind's objects carry: a genus fits when it is one of the roots or a
+// refinement of one, and is none of the excluded genera nor a refinement of them.
+struct KindGenera {
+  int32_t roots[4];
+  int32_t excluded[3];
+};
+constexpr int32_t kNoGenusListed = -1;
+constexpr KindGenera kKindGenera[kGObjKindCount] = {
+    // text: captions and multi-part measurements; a function is an expression
+    {{Caption_Genus, MultiMeasure_Genus, kNoGenusListed, kNoGenusListed}, {Function_Genus, kNoGenusListed, kNoGenusListed}},
+    {{Point_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    // straight: an axis is its own kind
+    {{Line_Genus, Ray_Genus, Segment_Genus, kNoGenusListed}, {Axis_Genus, kNoGenusListed, kNoGenusListed}},
+    {{Circle_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{Polygon_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{CircleInt_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    // sampler: loci, envelopes, plots and images of pictures under custom transforms
+    {{PointLocus_Genus, Envelope_Genus, FunctionPlot_Genus, CustomTransformedPictureImage_Genus},
+     {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    // measurement: a parameter is an expression
+    {{UniMeasure_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed},
+     {ScalarParameter_Genus, DistanceParameter_Genus, AngleParameter_Genus}},
+    {{CoordSys_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{Axis_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{Action_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    // expression: calculations, parameters and functions
+    {{UniMeasure_Genus, Function_Genus, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{SimpleArc_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{ArcInterior_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{IterateMap_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{IterateImage_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{ImportedObject_Genus, CustomTransformedPictureImage_Genus, kNoGenusListed, kNoGenusListed},
+     {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{Table_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{AngleMarker_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+    {{PathMarker_Genus, kNoGenusListed, kNoGenusListed, kNoGenusListed}, {kNoGenusListed, kNoGenusListed, kNoGenusListed}},
+};
+
 // The kind an object of the relation has: the relation's kind column, or for images the
 // image kind of the first parent's kind; -1 when an image has no parent to take it from.
 int32_t ResultKind(int32_t relation, WebThread parents) {
@@ -144,6 +182,21 @@ GObj GObj_allocate(int32_t kind, const GObjAllocSpec* spec) {
   return gobj;
 }
 
+bool GObj_KindCarriesGenus(int32_t kind, int32_t genus) {
+  if (kind < 0 || kind >= kGObjKindCount || genus <= No_Genus || genus >= kFirstMultiGenus) return false;
+  const KindGenera& row = kKindGenera[kind];
+  for (const int32_t excluded : row.excluded)
+    if (excluded != kNoGenusListed && Genus_IsA(genus, excluded)) return false;
+  for (const int32_t root : row.roots)
+    if (root != kNoGenusListed && Genus_IsA(genus, root)) return true;
+  return false;
+}
+
+bool GObj_CreatingFromOutsideInput() {
+  const int32_t source = gSketch ? gSketch->newGObjSource : kGObjSource_Interactive;
+  return source == kGObjSource_LoadingSketch || source == kGObjSource_Pasting || source == kGObjSource_PlayingTool;
+}
+
 GObj GObj_Create(const GObjAllocSpec* spec, void* postAllocData, WebThread parents, WebThread data,
                  LabelData* label, int addToSketch, int registerUndo, uint16_t* outFlags, int allowPredefined) {
   Porvane_Assert(gSketch != nullptr, 2, "GObj_Create() called with no current sketch.");
@@ -228,6 +281,13 @@ GObj GObj_Create(const GObjAllocSpec* spec, void* postAllocData, WebThread paren
           heldLabel = nullptr;
         }
         if (postAlloc && !postAlloc(result, postAllocData)) {
+          GObj_dispose(result, 0, 1);
+          result = kNullMemRef;
+        } else if (GObj_CreatingFromOutsideInput() &&
+                   (!GObj_KindCarriesGenus(GObj_Deref(result)->kind, GObj_Deref(result)->genus) ||
+                    (relation != Free_C &&
+                     !Constraint_ParentGeneraFit(relation, GObj_Deref(result)->parents, ParentGenus)))) {
+          // Nothing has computed from it yet: it goes before it is in the sketch.
           GObj_dispose(result, 0, 1);
           result = kNullMemRef;
         } else {

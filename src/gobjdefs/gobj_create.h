@@ -41,12 +41,25 @@ GObjAllocSpec GObj_NewObjectAllocSpec(int32_t relation, int32_t kind, int32_t ge
 // A new block of the kind's record size with the header set from the spec; the genus and
 // the kind's data are left for GObj_Create. None when memory is refused.
 GObj GObj_allocate(int32_t kind, const GObjAllocSpec* spec);
+// Whether an object of the kind may carry the genus. Computations choose what to do with an
+// object (its path procedures, the data they read) by its genus as well as by its kind, so
+// the two must agree; a document or a clipboard can pair them any way. Unions of genera are
+// no object's genus.
+bool GObj_KindCarriesGenus(int32_t kind, int32_t genus);
+
+// Whether objects made now come from outside input (a document's page, a pasted script, a
+// stored tool being played), which is checked before anything computes from it.
+bool GObj_CreatingFromOutsideInput();
+
 // The one creation routine. The threads and the label record are consumed in every outcome.
 // *outFlags gets the construction flags (kConstructFlag_*). Returns the new object, an
 // existing identical one (with allowPredefined), or none when memory is refused, the kind
 // vetoes the object or its undo step cannot be recorded, or when a parent already has as
 // many children as it can hold (32,767): that is reported to the user
-// (kUserError_TooManyDependents) before anything is made.
+// (kUserError_TooManyDependents) before anything is made. Made from outside input, an
+// object whose kind does not carry its genus, or whose parents do not fit its relation's
+// genera template, is refused (none, without a report): its first computation could not
+// use it.
 GObj GObj_Create(const GObjAllocSpec* spec, void* postAllocData, WebThread parents, WebThread data,
                  LabelData* label, int addToSketch, int registerUndo, uint16_t* outFlags, int allowPredefined);
 // GObj_Create with a spec of the sketch's defaults for the relation, no label record and

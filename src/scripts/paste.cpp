@@ -13,6 +13,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
@@ -21,10 +22,29 @@
 #include "scripts/playback.h"
 #include "scripts/script.h"
 #include "select/selection.h"
+#include "sketch/sketch.h"
 #include "transfrm/transformers.h"
 #include "undo/undo.h"
 
 namespace {
+
+int32_t ScriptGenusOf(GObj sobj) { return GObj_Deref(sobj)->genus; }
+
+// Whether every object of a pasted script is one the page can compute: its kind carries its
+// genus, and its parents in the script fit its relation's genera template. A clipboard can
+// hold anything; the paste is refused before any of it is made.
+bool PastedObjectsFit(Sketch* script) {
+  // The script's threads live in its own web.
+  const ActiveSketch active(script);
+  for (int32_t i = 0; i < script->sobjCount; ++i) {
+    const GObj sobj = Script_GetSObj(script, i);
+    if (!sobj) return false;
+    const GObjRecord* rec = GObj_Deref(sobj);
+    if (!GObj_KindCarriesGenus(rec->kind, rec->genus)) return false;
+    if (rec->relation != Free_C && !Constraint_ParentGeneraFit(rec->relation, rec->parents, ScriptGenusOf)) return false;
+  }
+  return true;
+}
 
 constexpr int32_t kMemoryError = 100;
 constexpr int32_t kStepName_Paste = 28;
@@ -124,7 +144,8 @@ int32_t Paste_PasteScriptFromBlock(MemRef block, uint32_t size, const INT_Rect* 
   result = LoadSketchOrScript(stream, &script, nullptr, nullptr, 0, &info, kNullMemRef, 1);
   Sketch_activate(page, nullptr);
   if (script && !File_ErrorIsFatal(result)) {
-    if (script->sobjCount <= 0 || script->numGivens <= 0 || Script_CheckInvariants(script)) {
+    if (script->sobjCount <= 0 || script->numGivens <= 0 || Script_CheckInvariants(script) ||
+        !PastedObjectsFit(script)) {
       result = kPasteErr_Broken;
     } else {
       File_AccumulateError(&result, PasteScriptIntoSketch(script, bounds));

@@ -27,6 +27,7 @@
 #include "paths/path_api.h"
 #include "paths/path_marker.h"
 #include "porvane/debug/porv_assert.h"
+#include "porvane/memory/gmem_refusals.h"
 #include "scripts/script.h"
 #include "select/selection.h"
 #include "sketch/roles.h"
@@ -441,6 +442,7 @@ int32_t Playback_ProduceOneStep(PlaybackState* state, GObj sobj, GObj* outObject
 
   uint16_t created = 0;
   GObj made = kNullMemRef;
+  const uint32_t refusals = GMem_GetRefusalCount();
   {
     int32_t wasLocked = 0;
     if (kindData) GMem_Lock(kindData, &wasLocked);
@@ -451,7 +453,9 @@ int32_t Playback_ProduceOneStep(PlaybackState* state, GObj sobj, GObj* outObject
       GMem_DisposeHandle(kindData);
     }
   }
-  if (!made) return kPlayErr_Memory;
+  // Without a refused allocation, the object was refused for what the script holds: its
+  // kind and genus disagree, or its parents do not fit its relation.
+  if (!made) return GMem_GetRefusalCount() != refusals ? kPlayErr_Memory : kScriptErr_Broken;
 
   // What follows dresses an object made for this step; one found in the sketch keeps its own.
   const bool fresh = created == 0;
@@ -516,7 +520,10 @@ int32_t Script_DuplicateGivenIntoGlobalSketch(PlaybackState* state, int32_t posi
   if (value && !Calculation_CreateNewZeroConstantExpressionGObjNGArchive(
                    &archive, source->kind == MeasureKind ? kMeasurementValueType : 0))
     return kPlayErr_Memory;
-  const GObjAllocSpec spec = value ? PlaceholderSpec(ExpressionKind, source->genus) : PlaceholderSpec(PointKind, Point_Genus);
+  // A value given may stand for any value (its genus a general one); its placeholder is a
+  // value of the genus an expression carries.
+  const int32_t valueGenus = GObj_KindCarriesGenus(ExpressionKind, source->genus) ? source->genus : UniMeasure_Genus;
+  const GObjAllocSpec spec = value ? PlaceholderSpec(ExpressionKind, valueGenus) : PlaceholderSpec(PointKind, Point_Genus);
   uint16_t created = 0;
   GObj made = kNullMemRef;
   {

@@ -177,6 +177,7 @@ TEST_F(PictureArchiveTest, APictureOnAPointRoundTripsThroughABook) {
   image.setPixel(3, 4, 0x80FF0000);
   PictureInitData sizes{30, 20, 30, 20};
   const GObj picture = BuildWith(PictureHungOnOnePoint_C, &sizes, {PointAt(40, 50)});
+  GObj_Deref(picture)->genus = ImportedPicture_Genus;  // as the import gives every picture
   Picture_Data(picture)->image = BlobMgr_AddBlob(gGlobalBlobLibrary, PortPicture_NewBlob(image), 0);
   Sketch_activate(sketch, nullptr);
 

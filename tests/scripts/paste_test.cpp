@@ -230,6 +230,43 @@ TEST_F(PasteTest, AGivenThatCannotBeMovedIsRefusedBeforeAnythingIsMade) {
   GObj_Deref(other)->kind = PointKind;
 }
 
+// The place of the nth object header (key 2000) in copied bytes.
+size_t ObjectHeaderAt(const std::vector<uint8_t>& bytes, int nth) {
+  for (size_t at = 0; at + 8 <= bytes.size(); at += 2) {
+    const uint32_t size = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    const uint32_t key = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | static_cast<uint32_t>(bytes[at + 7]) << 24;
+    if (key == 2000 && size >= 16 && size <= 64 && nth-- == 0) return at + 8;
+  }
+  return bytes.size();
+}
+
+// A clipboard whose objects the page could not compute: a point that calls itself a
+// segment (under a segment that wants points), or a point of no genus at all. The paste is
+// refused before anything is made, without a warning.
+TEST_F(PasteTest, ObjectsWhoseGenusDoesNotFitTheirKindOrTheirChildrenArePastedNever) {
+  const GObj a = PointAt(100, 100), b = PointAt(200, 150);
+  const GObj s = Build(Segment_C, {a, b});
+  const Copied good = Copy({a, b, s});
+  for (const int32_t genus : {gGenusTable[Segment_Genus].universalId, gGenusTable[PointLocus_Genus].universalId, 0}) {
+    SCOPED_TRACE(genus);
+    Copied bad = good;
+    const size_t header = ObjectHeaderAt(bad.bytes, 0);
+    ASSERT_LT(header + 10, bad.bytes.size());
+    ASSERT_EQ(bad.bytes[header + 6], PointKind);
+    bad.bytes[header + 8] = static_cast<uint8_t>(genus);
+    const MemRef undo = gSketch->undoHead;
+    int32_t result = 0;
+    const std::vector<GObj> made = Paste(bad, &result);
+    EXPECT_EQ(result, kPasteErr_Broken);
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(gSketch->undoHead, undo);
+    std::vector<std::string> reports;
+    for (const RecordedAssertion& r : TestReports_TakeAssertions()) reports.push_back(r.message);
+    EXPECT_EQ(reports, std::vector<std::string>{});
+  }
+  EXPECT_EQ(Paste(good).size(), 3u);
+}
+
 TEST_F(PasteTest, CopyBoundsShorterThanEightBytesAreRefused) {
   const uint8_t bytes[8] = {1, 0, 2, 0, 3, 0, 4, 0};
   INT_Rect bounds{};

@@ -260,4 +260,122 @@ TEST_F(DamagedDocumentTest, AMeasurementsOwnNameInAnotherFaceSavesAndReopens) {
   Quit();
 }
 
+// Documents cut short anywhere, of the current format and of version 3: each either opens
+// as a copy with what was read or is refused with a message of its own ("appears to be
+// damaged" for a body that stops), never with the internal-error box of a code that has no
+// message.
+TEST_F(DamagedDocumentTest, DocumentsCutShortAnywhereOpenAsACopyOrAreRefusedWithTheirOwnMessage) {
+  QFile lesson(DRAFTON_FIXTURES_DIR "/reports/lesson.fgx");
+  ASSERT_TRUE(lesson.open(QIODevice::ReadOnly));
+  const QByteArray current = lesson.readAll();
+  V3Writer w(true);
+  const uint16_t a = w.Point(10, 10), b = w.Point(60, 20), c = w.Point(30, 70);
+  w.Segment(a, b);
+  w.Circle(a, c);
+  w.Polygon({a, b, c});
+  const std::vector<uint8_t> v3 = w.Bytes();
+  const std::u16string damaged = MessageOf(kFileErr_Malformed);
+  TestReports_TakeAssertions();
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } documents[] = {
+      {"current", current},
+      {"version 3", QByteArray(reinterpret_cast<const char*>(v3.data()), static_cast<qsizetype>(v3.size()))},
+  };
+  for (const auto& d : documents) {
+    int refusedAsDamaged = 0;
+    for (qsizetype cut = 8; cut < d.bytes.size(); cut += 5) {
+      SCOPED_TRACE(std::string(d.what) + " cut at " + std::to_string(cut));
+      const QString path = Folder() + "/cut.fgx";
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(d.bytes.left(cut));
+      out.close();
+      CFGXAppDoc* opened = Open(path);
+      const std::vector<std::u16string> messages = TakeMessages();
+      std::vector<std::string> reports;
+      for (const RecordedAssertion& r : TestReports_TakeAssertions()) reports.push_back(r.message);
+      EXPECT_EQ(reports, std::vector<std::string>{});
+      if (!opened) {
+        ASSERT_EQ(messages.size(), 1u);
+        if (messages[0] == damaged) ++refusedAsDamaged;
+        continue;
+      }
+      // Only the book's own end may be missing from a document that opens without a notice.
+      EXPECT_LE(messages.size(), 1u);
+      EXPECT_EQ(opened->IsModified(), !messages.empty()) << "a copy";
+      TestReports_SetMessageBoxAnswer(8);  // No to saving the copy
+      opened->OnCloseDocument();
+      TakeMessages();
+    }
+    EXPECT_GT(refusedAsDamaged, 0) << d.what;
+  }
+  Quit();
+}
+
+// The place of the nth object header (key 2000) of a saved document.
+qsizetype ObjectHeaderAt(const QByteArray& bytes, int nth) {
+  const QByteArray key("\xD0\x07\x00\x00", 4);
+  for (qsizetype at = bytes.indexOf(key); at >= 4; at = bytes.indexOf(key, at + 1)) {
+    const auto size = static_cast<uint8_t>(bytes[at - 4]);
+    if (size >= 16 && size <= 64 && nth-- == 0) return at + 4;
+  }
+  return -1;
+}
+
+// A free point whose record calls it a segment, and a midpoint that names it as its
+// segment: the genus fits the midpoint's template, the kind fits nothing that computes a
+// midpoint. The point is left out as a record its kind cannot be, its segment and the
+// midpoint with it, and the document opens as a copy with notice 12.
+TEST_F(DamagedDocumentTest, AnObjectWhoseGenusItsKindCannotCarryIsLeftOutWithItsDescendants) {
+  CFGXAppDoc* made = CFGXAppDoc::GetFrontDocument();
+  ASSERT_NE(made, nullptr);
+  Sketch_activate(made->GetFrontSketch(), nullptr);
+  uint16_t flags = 0;
+  WebThread ends = kEmptyThread;
+  for (int i = 0; i < 2; ++i) {
+    const GObj p = GObj_CreateFromRelation(Free_C, nullptr, kEmptyThread, kEmptyThread, 1, 0, &flags);
+    ASSERT_NE(p, kNullMemRef);
+    Point_DriveGeometryTo(p, 40 + 90 * i, 60, 1, nullptr, 0);
+    ASSERT_TRUE(Web_AddCellToThread(&ends, p));
+  }
+  const GObj segment = GObj_CreateFromRelation(Segment_C, nullptr, ends, kEmptyThread, 1, 0, &flags);
+  ASSERT_NE(segment, kNullMemRef);
+  WebThread halved = kEmptyThread;
+  ASSERT_TRUE(Web_AddCellToThread(&halved, segment));
+  ASSERT_NE(GObj_CreateFromRelation(Midpoint_C, nullptr, halved, kEmptyThread, 1, 0, &flags), kNullMemRef);
+  Sketch_activate(nullptr, nullptr);
+  chosen = Folder() + "/midpoint.fgx";
+  Win_SendMenuCommand(kID_FileSaveAs);
+  ASSERT_FALSE(made->IsModified());
+  QFile file(chosen);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray damaged = file.readAll();
+  file.close();
+  const qsizetype point = ObjectHeaderAt(damaged, 0);
+  const qsizetype midpoint = ObjectHeaderAt(damaged, 3);
+  ASSERT_GT(point, 0);
+  ASSERT_GT(midpoint, 0);
+  ASSERT_EQ(damaged[point + 6], PointKind);
+  damaged[point + 8] = static_cast<char>(gGenusTable[Segment_Genus].universalId);
+  // The midpoint's parents triple follows its header: the count 1, then the save index.
+  const qsizetype parents = midpoint + 28 + 8;
+  ASSERT_EQ(damaged[parents - 4], '\xD2');
+  ASSERT_EQ(damaged[parents + 4], 3);
+  damaged[parents + 4] = 1;
+  const QString path = Folder() + "/point_as_segment.fgx";
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(damaged);
+  out.close();
+  const std::u16string notice = MessageOf(kFileErr_UnknownObject);
+  CFGXAppDoc* opened = Open(path);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(TakeMessages(), std::vector<std::u16string>{notice});
+  EXPECT_EQ(KindsOf(opened->GetFrontSketch()), std::vector<int32_t>{PointKind});
+  EXPECT_TRUE(opened->IsModified()) << "a copy";
+  Quit();
+}
+
 }  // namespace
