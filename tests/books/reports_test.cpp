@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <filesystem>
@@ -543,14 +544,19 @@ TEST(ReportProgramTest, TheProgramRunsReportsWithoutADisplay) {
 TEST(ReportProgramTest, TheRedrawRateComesFromWholeMillisecondsOfElapsedTime) {
   QString out;
   ASSERT_EQ(RunProgram({"report=redrawFramerate", DRAFTON_FIXTURES_DIR}, &out), 0);
-  const QRegularExpression line(QStringLiteral("average ticks per frame:\t([0-9.]+)\t\\(([^)]*)\\)\n"));
+  // The program writes its reals as the user's locale does, which it takes from the same
+  // environment as this test.
+  const QString point = QLocale::system().decimalPoint();
+  const QString separator = point.size() == 1 && point.at(0).unicode() < 128 ? point : QStringLiteral(".");
+  const QRegularExpression line(QStringLiteral("average ticks per frame:\t([0-9.,]+)\t\\(([^)]*)\\)\n"));
   int pages = 0;
   for (auto match = line.globalMatch(out); match.hasNext(); ++pages) {
     const QRegularExpressionMatch m = match.next();
-    const double average = m.captured(1).toDouble();
+    const double average = QString(m.captured(1)).replace(separator, QStringLiteral(".")).toDouble();
     EXPECT_NEAR(average * 10, std::round(average * 10), 1e-6) << m.captured(0).toStdString();
-    const QString rate = average == 0 ? QStringLiteral("better than 10000 fps")
-                                      : QString::asprintf("%f fps", 1000.0 / average);
+    const QString rate = average == 0
+                             ? QStringLiteral("better than 10000 fps")
+                             : QString::asprintf("%f fps", 1000.0 / average).replace(QStringLiteral("."), separator);
     EXPECT_EQ(m.captured(2), rate) << m.captured(0).toStdString();
   }
   EXPECT_GE(pages, 1) << out.toStdString();

@@ -40,6 +40,7 @@
 #include "shell/bars/mfs_edit_bar.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_mfs_session.h"
+#include "porvane/os/os_app.h"
 #include "support/core_fixture.h"
 #include "support/layout_faults.h"
 
@@ -52,6 +53,10 @@ TEST(FormatBarTextTest, TwipsShowAsWholeOrHalfPoints) {
   } cases[] = {{-1, ""}, {0, "0"}, {210, "10.5"}, {240, "12"}, {245, "12.5"}, {236, "12"},
                {INT32_MAX, "107374182.5"}};
   for (const auto& c : cases) EXPECT_EQ(FormatBar_TwipsToPointText(c.twips), QString::fromUtf8(c.text)) << c.twips;
+  const char saved = gDecimalSeparator;
+  gDecimalSeparator = ',';
+  EXPECT_EQ(FormatBar_TwipsToPointText(210), QStringLiteral("10,5"));
+  gDecimalSeparator = saved;
 }
 
 TEST(FormatBarTextTest, TypedSizesAreReadInTwipsWithoutWrapping) {

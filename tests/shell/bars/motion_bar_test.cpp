@@ -15,6 +15,7 @@
 #include "port/front_end/bar_state.h"
 #include "port/front_end/front_end_app.h"
 #include "port/system/port_seams.h"
+#include "porvane/os/os_app.h"
 #include "porvane/os/os_bars.h"
 #include "select/selection.h"
 #include "shell/app/fgx_app.h"
@@ -47,6 +48,12 @@ TEST(MotionBarSpeedTextTest, DecimalsFollowTheSizeOfEachValue) {
     MotionBar_FormatSpeedRange(range);
     EXPECT_EQ(Port_GetMotionBarSpeedText(), std::u16string(c.text)) << c.lowest << " " << c.highest;
   }
+  const char saved = gDecimalSeparator;
+  gDecimalSeparator = ',';
+  const double range[2] = {0.05, 2.5};
+  MotionBar_FormatSpeedRange(range);
+  EXPECT_EQ(Port_GetMotionBarSpeedText(), u"0,050\u20262,5");
+  gDecimalSeparator = saved;
 }
 
 // The bar of the main frame over a new document's sketch.
@@ -135,7 +142,7 @@ TEST_F(MotionBarTest, TypingASpeedAppliesItAndTheSpinnerStepsIt) {
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(edit->text(), QString::fromStdU16String(Port_GetMotionBarSpeedText()));
-  EXPECT_EQ(edit->text(), QStringLiteral("3.0"));
+  EXPECT_EQ(edit->text(), QStringLiteral("3") + QLatin1Char(gDecimalSeparator) + QStringLiteral("0"));
 
   // One step of the spinner: faster by the cube root of two; letting go is no step.
   QTest::mousePress(bar->FasterButton(), Qt::LeftButton);
