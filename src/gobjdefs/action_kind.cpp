@@ -34,6 +34,7 @@
 #include "porvane/os/os_sketch.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/text/utf16char.h"
+#include "porvane/ui_metrics.h"
 #include "porvane/uicommnd/selection_cache.h"
 #include "porvane/user_errors.h"
 #include "select/selection.h"
@@ -50,8 +51,6 @@
 namespace {
 
 constexpr int32_t kLabelCapacity = kLabelMaxBuiltUnits + 1;
-constexpr int32_t kFaceLeftInset = 5, kFaceTopInset = 1, kFaceHPadding = 3, kFaceVPadding = 0, kFaceFrame = 1,
-                  kFaceShadow = 1;
 constexpr int32_t kCursor_Press = 3;
 constexpr int32_t kStatusTable = 16;
 constexpr int32_t kStatus_StopAction = 47;
@@ -471,11 +470,16 @@ void ActionKind_CoreRender(OS_DrawingWindow* window, GObj button, OutputContext*
   const INT_Rect bounds = rec->bounds;
   const INT_Rect face = d->faceRect;
   const int32_t x = d->x, y = d->y;
+  // The button lands on the page where the rest of the sketch does: through the page's
+  // origin, then the scale.
   const double scale = Print_GetScale();
-  const auto map = [scale](int32_t v) {
-    return static_cast<INT_Coord>(std::clamp(std::floor(v * scale + 0.5), -30000.0, 30000.0));
+  const auto origin = static_cast<uint32_t>(Print_GetPageOrigin());
+  const auto ox = static_cast<int16_t>(origin & 0xFFFF);
+  const auto oy = static_cast<int16_t>(origin >> 16);
+  const auto map = [scale](int32_t o, int32_t v) {
+    return static_cast<INT_Coord>(std::clamp(std::floor((o + v) * scale + 0.5), -30000.0, 30000.0));
   };
-  rec->bounds = INT_Rect{map(bounds.left), map(bounds.top), map(bounds.right), map(bounds.bottom)};
+  rec->bounds = INT_Rect{map(ox, bounds.left), map(oy, bounds.top), map(ox, bounds.right), map(oy, bounds.bottom)};
   d->x = rec->bounds.left;
   d->y = rec->bounds.top;
   ActionButton_UpdateTextDimensions(button);
@@ -499,14 +503,20 @@ void ActionButton_UpdateTextDimensions(GObj button) {
     w = std::max<int32_t>(0, rec->labelSize[0]);
     h = std::max<int32_t>(0, rec->labelSize[1]);
   }
+  // The face is sized with the drawing metrics that draw it (face insets 5 and 1, padding 3
+  // and 0, frame 1, shadow 1 on the screen): a page printed at another scale rescales them
+  // with the label, which then still fits its face.
+  const int32_t left = gDrawMetricButtonLabelOffsetX, top = gDrawMetricButtonLabelOffsetY;
   ActionKindData* d = Action_Data(button);
-  d->faceRect = INT_Rect{static_cast<INT_Coord>(kFaceLeftInset), static_cast<INT_Coord>(kFaceTopInset),
-                         static_cast<INT_Coord>(kFaceLeftInset + 2 * kFaceHPadding + w + kFaceFrame),
-                         static_cast<INT_Coord>(kFaceTopInset + 2 * kFaceVPadding + h + kFaceFrame)};
+  d->faceRect = INT_Rect{static_cast<INT_Coord>(left), static_cast<INT_Coord>(top),
+                         static_cast<INT_Coord>(left + 2 * gDrawMetricButtonHInset + w + gDrawMetricButtonBorder),
+                         static_cast<INT_Coord>(top + 2 * gDrawMetricButtonVInset + h + gDrawMetricButtonBorder)};
   rec->bounds.left = static_cast<INT_Coord>(std::clamp(d->x, -30000, 30000));
   rec->bounds.top = static_cast<INT_Coord>(std::clamp(d->y, -30000, 30000));
-  rec->bounds.right = static_cast<INT_Coord>(std::clamp(d->x + d->faceRect.right + kFaceShadow, -30000, 30000));
-  rec->bounds.bottom = static_cast<INT_Coord>(std::clamp(d->y + d->faceRect.bottom + kFaceShadow, -30000, 30000));
+  rec->bounds.right =
+      static_cast<INT_Coord>(std::clamp(d->x + d->faceRect.right + gDrawMetricButtonHSpacing, -30000, 30000));
+  rec->bounds.bottom =
+      static_cast<INT_Coord>(std::clamp(d->y + d->faceRect.bottom + gDrawMetricButtonVSpacing, -30000, 30000));
 }
 
 // ---------------------------------------------------------------------------------------

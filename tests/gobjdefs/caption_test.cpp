@@ -445,7 +445,9 @@ TEST_F(CaptionTest, PrintingMapsTheBoundsToThePageKeepingTheLinesAndRestoresThem
   int32_t after = 0;
   StackNode_GetSoftWrapInfo(Root(near), nullptr, &after, nullptr, nullptr);
   EXPECT_EQ(after, lines);
-  EXPECT_EQ(MFS_Node(Root(near))->metricsState, kMFSMetricsDirty);  // measured again for the screen
+  // Measured again for the screen, so that the screen draws it at once without a warning.
+  EXPECT_EQ(MFS_Node(Root(near))->metricsState, kMFSMetricsClean);
+  EXPECT_EQ(Bounds(near).right, screen.right);
   // Measurements and calculations print the same way.
   EXPECT_EQ(GObjKind_Row(MeasureKind).coreRender, GObjKind_Row(TextKind).coreRender);
   EXPECT_EQ(GObjKind_Row(ExpressionKind).coreRender, GObjKind_Row(TextKind).coreRender);

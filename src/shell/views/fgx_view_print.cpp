@@ -147,10 +147,13 @@ void CFGXView::PrintOrPreview(QPainter* painter, bool) {
   if (m_pageSetup.pageNumber > Print_GetPageCount(sketch, &m_pageSetup)) return;
   ActiveSketch active(sketch);
   // The page's own window: the view's colours, window and trace layers, no binding of its own.
+  // The core places everything on the page in the page's own device units (through the page
+  // origin and the scale), so the page starts at its top left, not at the view's scroll
+  // position.
   OS_DrawingWindow page;
   page.window = m_drawWnd.window;
-  page.originX = m_drawWnd.originX;
-  page.originY = m_drawWnd.originY;
+  page.originX = 0;
+  page.originY = 0;
   page.worldRect = m_drawWnd.worldRect;
   page.backgroundColor = m_drawWnd.backgroundColor;
   page.contrastColor = m_drawWnd.contrastColor;
@@ -162,9 +165,14 @@ void CFGXView::PrintOrPreview(QPainter* painter, bool) {
   const QRect device = painter->device() ? QRect(0, 0, painter->device()->width(), painter->device()->height()) : QRect();
   page.clipRect = page.updateRect = Win_Rect{0, 0, device.width(), device.height()};
   page.compositedCount = 0;
+  // What reaches past the page belongs to the next one; a preview draws every page on one
+  // surface, where it would run across the gap onto the neighbour.
+  painter->save();
+  painter->setClipRect(device, Qt::IntersectClip);
   OS_Draw_AttachGraphics(&page, painter);
   Sketch_Print(sketch, &page, &m_pageSetup);
   OS_Draw_DetachGraphics(&page);
+  painter->restore();
 }
 
 void CFGXView::OnEndPrinting(QPainter*, CPrintInfo*) {

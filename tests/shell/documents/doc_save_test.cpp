@@ -403,7 +403,9 @@ TEST_F(DocSaveTest, APictureSaveWritesEveryObjectOfThePageAndKeepsTheSelection) 
   const QByteArray svg = Bytes(path);
   EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
   EXPECT_EQ(svg.count("<g data-bounds="), 3) << "the two points and the segment";
-  EXPECT_TRUE(svg.contains("<g data-bounds=\"10 20 10 20\">"));
+  // The picture starts 10 units outside the objects, at the sketch point (0, 10): the first
+  // point's group lies where the picture draws it.
+  EXPECT_TRUE(svg.contains("<g data-bounds=\"10 10 10 10\">")) << svg.toStdString();
   EXPECT_EQ(Entries(Folder()), QStringList{"page.svg"}) << "no temporary file is left";
   EXPECT_EQ(page->selectionHead, a);
   EXPECT_EQ(GObj_Deref(a)->nextSelected, kNullMemRef) << "only what was selected before";
