@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -631,6 +632,15 @@ void CMainFrame::OnActivateApp(bool activating) {
     view->OnLButtonUp(kMK_LBUTTON, at.x(), at.y());
   else
     SketchMouseUp(0, view->DeviceToSketchPoint(at.x(), at.y()));
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event) {
+  QMainWindow::focusInEvent(event);
+  // The bars give the keyboard back by focusing the frame; the keys are the front view's
+  // then, or + on a selected parameter would reach nobody.
+  CFGXAppDoc* document = CFGXAppDoc::GetFrontDocument();
+  CFGXView* view = document ? document->GetCurrentView() : nullptr;
+  if (view && view->window() == this && view->isVisible()) view->setFocus(event->reason());
 }
 
 void CMainFrame::changeEvent(QEvent* event) {

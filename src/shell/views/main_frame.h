@@ -186,6 +186,7 @@ class CMainFrame : public QMainWindow {
  protected:
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void childEvent(QChildEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -297,6 +297,41 @@ TEST_F(TextFieldKeysTest, EveryFieldOfTheBarsAndTheScriptViewKeepsItsEditingKeys
   }
 }
 
+// The motion controller hands the keyboard back to the sketch, as its Escape and its
+// buttons mean to: + then steps the selected parameter.
+TEST_F(TextFieldKeysTest, AfterTheMotionControllerPlusStepsTheSelectedParameter) {
+  GObj param = kNullMemRef;
+  {
+    ActiveSketch active(sketch);
+    param = TestParameter(ScalarParameter_Genus, 2);
+  }
+  SelectOnly({param});
+  ASSERT_NO_FATAL_FAILURE(ChooseInAnyMenu(frame, QStringLiteral("Show Motion Controller"), 100));
+  CMotionBar* motion = frame->MotionBar();
+  const auto click = [&](int32_t id) {
+    QToolButton* button = motion->GetButtonWidget(motion->CommandToIndex(static_cast<uint32_t>(id)));
+    ASSERT_NE(button, nullptr);
+    ClickAt(button, button->rect().center());
+    RunFor(100);
+  };
+  CFGXView* view = CFGXAppDoc::GetFrontDocument()->GetCurrentView();
+  ASSERT_NO_FATAL_FAILURE(click(kMotionBar_AnimateID));
+  ASSERT_TRUE(gModalStates & MotionsRunning_Modality);
+  EXPECT_EQ(QApplication::focusWidget(), view) << "after Animate";
+  ClickAt(motion->SpeedEdit(), motion->SpeedEdit()->rect().center());
+  ASSERT_EQ(QApplication::focusWidget(), motion->SpeedEdit());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), view) << "after Escape in the Speed field";
+  ASSERT_NO_FATAL_FAILURE(click(kMotionBar_StopID));
+  ASSERT_FALSE(gModalStates & MotionsRunning_Modality);
+  EXPECT_EQ(QApplication::focusWidget(), view) << "after Stop";
+  double increment = 0;
+  Param_GetAnimationDefaults(param, nullptr, nullptr, nullptr, nullptr, &increment, nullptr, nullptr, 0);
+  const double before = Param_GetValue(param);
+  Key(Qt::Key_Plus);
+  EXPECT_DOUBLE_EQ(Param_GetValue(param), before + increment);
+}
+
 // A dialog gives the keyboard back to the window it was opened over: after Iterate, + goes to
 // the sketch and raises the depth of the iteration just made, which is the selection.
 TEST_F(TextFieldKeysTest, AfterIterateClosesPlusRaisesTheDepthOfTheSelectedIteration) {
