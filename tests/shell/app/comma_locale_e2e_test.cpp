@@ -59,6 +59,12 @@ void UseLocale(bool comma) {
   std::setlocale(LC_ALL, comma ? "de_DE.UTF-8" : "C.UTF-8");
 }
 
+// Saves the window's picture under the name in the folder DRAFTON_SHOTS names, when set.
+void Shot(QWidget* window, const char* name) {
+  if (const char* folder = std::getenv("DRAFTON_SHOTS"))
+    window->grab().save(QString::fromUtf8(folder) + "/" + QString::fromUtf8(name));
+}
+
 // One object as a person or the file sees it.
 struct Seen {
   int32_t kind;
@@ -189,6 +195,7 @@ class CommaLocaleE2E : public ::testing::Test {
       ASSERT_NE(dialog, nullptr);
       EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
       for (const QChar c : keys) QTest::keyClick(dialog->windowHandle(), c.toLatin1());
+      Shot(dialog, "comma-calculator.png");
       QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     });
     poll->start(20);
@@ -226,6 +233,7 @@ TEST_F(CommaLocaleE2E, ANewParameterSteppedAndEditedReadsAndComputesWithTheComma
   WhenOpen<ParameterDlg>(
       [&](ParameterDlg& dialog) {
         EXPECT_EQ(dialog.ValueEdit()->text(), QStringLiteral("1,6"));
+        Shot(&dialog, "comma-parameter-dialog.png");
         QLineEdit* edit = dialog.ValueEdit();
         edit->setFocus();
         edit->selectAll();
@@ -244,6 +252,7 @@ TEST_F(CommaLocaleE2E, ANewParameterSteppedAndEditedReadsAndComputesWithTheComma
   ASSERT_TRUE(edited);
   EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 3.25);
   EXPECT_EQ(Shown(parameter), name + " = 3,25");
+  Shot(frame, "comma-parameter.png");
 }
 
 TEST_F(CommaLocaleE2E, ACalculationTypedWithACommaComputesAndShowsIt) {
@@ -281,7 +290,7 @@ TEST_F(CommaLocaleE2E, TickLabelsOfAStretchedCoordinateSystemShowTheComma) {
     const MemRef label = GetAxisMFS(static_cast<double>(tick) * step, xAxis, 0, &centre);
     EXPECT_EQ(label ? MFS_PlainText(label) : std::string("none"), text) << tick;
   }
-  if (const char* out = std::getenv("DRAFTON_SHOT_COMMA")) frame->grab().save(QString::fromUtf8(out));
+  Shot(frame, "comma-axes.png");
 }
 
 TEST_F(CommaLocaleE2E, TheWebExportWritesItsNumbersForMachines) {
@@ -338,6 +347,7 @@ TEST_F(CommaLocaleE2E, ABookSavedHereOpensInAPointLocaleWithTheSameObjectsAndVal
   ASSERT_EQ(Table_Data(table)->rowsUsed, 4);
   EXPECT_EQ((std::vector<std::string>{Cell(table, 2, 1), Cell(table, 3, 1)}),
             (std::vector<std::string>{"2,5", "2,6"}));
+  Shot(frame, "comma-table.png");
   const std::vector<Seen> before = Page();
   QFile::remove(path);
   Choose(QStringLiteral("Save As"));
@@ -362,6 +372,7 @@ TEST_F(CommaLocaleE2E, ABookSavedHereOpensInAPointLocaleWithTheSameObjectsAndVal
   EXPECT_DOUBLE_EQ(second, 2.6);
   const GObj read = Objects(ExpressionKind).front();
   EXPECT_NE(Shown(read).find("= 2.6"), std::string::npos) << Shown(read);
+  Shot(frame, "point-reopened.png");
 }
 
 }  // namespace
