@@ -229,7 +229,28 @@ void Table_RecomputeBounds(GObj table) {
   int64_t right = int64_t{bounds.left} + 3 * w;
   for (int32_t c = 1; c < d->numColumns && right < kTableMaxRight; ++c) right += w + metric(0, c);
   int64_t bottom = int64_t{bounds.top} + 3 * w;
-  for (int32_t r = 1; r < d->rowsUsed && bottom < kTableMaxBottom; ++r) bottom += w + metric(r, 0);
+  int32_t r = 1;
+  // The rows' heights are summed eight at a time while none is negative: the sum then only
+  // grows, so going past the far edge within a block ends at the edge all the same. Up to
+  // some 1,500 rows are summed after every entry of a long table.
+  if (cells && d->numColumns > 0 && w >= 0) {
+    constexpr int32_t kBlock = 8;
+    const int32_t blocked = std::min(d->rowsUsed, d->rowsAllocated);
+    const int64_t stride = d->numColumns;
+    for (; r + kBlock <= blocked && bottom < kTableMaxBottom; r += kBlock) {
+      const TableCell* row = cells + r * stride;
+      int64_t sum = 0;
+      int32_t sign = 0;
+      for (int32_t k = 0; k < kBlock; ++k) {
+        const int32_t m = row[k * stride].metric;
+        sum += m;
+        sign |= m;
+      }
+      if (sign < 0) break;
+      bottom += int64_t{kBlock} * w + sum;
+    }
+  }
+  for (; r < d->rowsUsed && bottom < kTableMaxBottom; ++r) bottom += w + metric(r, 0);
   bounds.right = static_cast<INT_Coord>(std::min<int64_t>(right, kTableMaxRight));
   bounds.bottom = static_cast<INT_Coord>(std::min<int64_t>(bottom, kTableMaxBottom));
   TableKindData* out = Table_Data(table);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,40 @@ TEST_F(TableKindTest, ColumnsTakeTheWidestCellAndTheBoundsFollowTheMetrics) {
   EXPECT_EQ(r.right, 30000);
   EXPECT_EQ(Table_Data(table)->tableHeight, 30000 - 200);
   EXPECT_EQ(Table_Data(table)->tableWidth, 30000 - 100);
+}
+
+TEST_F(TableKindTest, TheBoundsOfLongTablesAreTheSumsOfTheirRowsUpToTheFarEdge) {
+  const GObj table = Make(UserTabulation_C, {a, b});
+  for (int i = 0; i < 60; ++i) ASSERT_EQ(Table_AddEntryToUserTabulation(table), 1);
+  TableKindData* d = Table_Data(table);
+  const int32_t w = gDrawMetricTableCellInset;
+  const int32_t allocated = d->rowsAllocated, used = d->rowsUsed;
+  ASSERT_GE(allocated, used);
+  // Row heights summed one by one until the far edge: the plain rule, with a table whose
+  // rows may stop short of its cells, negative heights (a damaged file) and sums that pass
+  // the edge at any row.
+  const auto expected = [&](int32_t top) {
+    int64_t bottom = int64_t{top} + 3 * w;
+    for (int32_t r = 1; r < d->rowsUsed && bottom < 30000; ++r)
+      bottom += w + (r < d->rowsAllocated ? Table_GetCell(table, r, 0)->metric : 0);
+    return static_cast<INT_Coord>(std::min<int64_t>(bottom, 30000));
+  };
+  std::mt19937 random(146);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int32_t top = static_cast<int32_t>(random() % 20000);
+    const int32_t tallest = trial % 3 == 0 ? 2000 : 60;
+    for (int32_t r = 1; r < allocated; ++r)
+      Table_GetCell(table, r, 0)->metric = static_cast<int32_t>(random() % tallest);
+    if (trial % 2 == 1)
+      for (int32_t r = 1; r < allocated; ++r)
+        if (random() % 8 == 0) Table_GetCell(table, r, 0)->metric = -5000;
+    d->rowsUsed = 1 + static_cast<int32_t>(random() % (allocated + 10));
+    GObj_Deref(table)->bounds.top = static_cast<INT_Coord>(top);
+    Table_RecomputeBounds(table);
+    ASSERT_EQ(GObj_Deref(table)->bounds.bottom, expected(top)) << "trial " << trial;
+    ASSERT_EQ(Table_Data(table)->tableHeight, GObj_Deref(table)->bounds.bottom - top);
+  }
+  d->rowsUsed = used;
 }
 
 TEST_F(TableKindTest, AutomaticEntriesComeOnlyWhenAParentChangedAndThePeriodPassed) {
