@@ -4,7 +4,8 @@
 // a token tour, reintegration and measuring: a typed character replacing one, and a style
 // applied to a hundred tokens, in a caption of 2,000 characters; and in a paragraph of
 // 2,000 words wrapped at 300 pixels, where each keystroke re-wraps what it reaches. Opening
-// a document reads every caption's markup: elements of tens of thousands of children.
+// a document reads every caption's markup: elements of tens of thousands of children, which
+// reintegration tidies in one walk.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -299,6 +300,34 @@ void BM_StreamInWideMarkup(benchmark::State& state) {
 BENCHMARK(BM_StreamInWideMarkup)
     ->ArgNames({"parens", "KB"})
     ->ArgsProduct({{0, 1}, {33, 134, 268}})
+    ->Unit(benchmark::kMillisecond);
+
+// Reintegrating markup read from a document: a style around a stack pushed into each of
+// its lines, and a run of empty children removed. The argument is the number of lines or
+// empty children; both must grow linearly with it.
+void BM_ReintegrateLongMarkup(benchmark::State& state) {
+  GMem_Init(NoMemHandler);
+  const bool stack = state.range(0) == 0;
+  std::string markup = stack ? "<H<T'x'><SW2<VL" : "<H<T'a'>";
+  for (int64_t i = 0; i < state.range(1); ++i) markup += stack ? "<T'a'>" : "<T''>";
+  markup += stack ? ">>>" : "<T'b'>>";
+  MFS_StreamInOptions options{nullptr, nullptr, kTextEncoding_UTF8, 0, 0};
+  for (auto _ : state) {
+    state.PauseTiming();
+    MemRef root = kNullMemRef;
+    if (MFS_StreamIn(&root, markup.c_str(), &options) > kMFSStream_Warning) state.SkipWithError("markup did not read");
+    state.ResumeTiming();
+    root = MFS_ReintegrateNode(root, nullptr);
+    state.PauseTiming();
+    MFS_DisposeSubexpression(root);
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(1));
+  GMem_Terminate();
+}
+BENCHMARK(BM_ReintegrateLongMarkup)
+    ->ArgNames({"emptyRun", "n"})
+    ->ArgsProduct({{0, 1}, {4000, 16000, 64000}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,6 +33,39 @@ bool IsEmptyChild(MemRef node) {
   return length == 0;
 }
 
+// Removes the empty child c (previous: the child before it, none when it is the first) and
+// the empty children that follow it, as many as the one-change loop would remove in a row:
+// it removes one per pass, and goes on to the next one while the run keeps more than one
+// child and its style cannot be hoisted yet (a removed empty text may be the last child
+// that kept the hoist from applying). One walk does what a pass each would do.
+void RemoveEmptyRun(MemRef run, MemRef previous, MemRef c) {
+  int32_t children = 0, blocking = 0, styles = 0;
+  bool uniform = true;
+  const MFS_Style* common = nullptr;
+  for (MemRef k = MFS_Node(run)->firstChild; k; k = MFS_Node(k)->nextSibling) {
+    ++children;
+    const int32_t kind = Kind(k);
+    if (kind == kMFSKind_Null) continue;
+    if (kind != kMFSKind_Style) {
+      ++blocking;
+      continue;
+    }
+    ++styles;
+    const MFS_Style* s = StyleNode_GetStyle(k);
+    if (common && !MFS_Style_Equal(common, s)) uniform = false;
+    if (!common) common = s;
+  }
+  while (c && IsEmptyChild(c)) {
+    const MemRef next = MFS_Node(c)->nextSibling;
+    if (Kind(c) != kMFSKind_Null) --blocking;
+    MFS_MarkNodeMetricsDirty_UTIL(c);
+    MFS_RemoveChildAfter(run, previous, c);
+    MFS_DisposeSubexpression(c);
+    if (--children <= 1 || (blocking == 0 && styles > 0 && uniform)) break;
+    c = next;
+  }
+}
+
 // Moves the node, a child of some parent, to the end of the destination run.
 void MoveTo(MemRef destination, MemRef node) {
   MFS_RemoveOrReplaceChild(MFS_Node(node)->parent, node, kNullMemRef);
@@ -261,7 +294,7 @@ MemRef HorizontalNode_Reintegration(MemRef node, const MFS_Style* style) {
   MemRef previous = kNullMemRef;
   for (MemRef c = first; c; previous = c, c = MFS_Node(c)->nextSibling) {
     if (IsEmptyChild(c)) {
-      MFS_DisposeSubexpression(c);
+      RemoveEmptyRun(node, previous, c);
       return Marked(node);
     }
     const int32_t kind = Kind(c);

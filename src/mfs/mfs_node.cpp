@@ -104,15 +104,23 @@ MemRef MFS_AddNewChild(MemRef parent, MemRef child) {
   return parent;
 }
 
-void MFS_DemoteNodeBeneathNewParent(MemRef node, MemRef newParent) {
+namespace {
+
+// The link that names the child, found from its previous sibling (none: the first child).
+MemRef* LinkAfter(MemRef parent, MemRef previous) {
+  return previous ? &MFS_Node(previous)->nextSibling : &MFS_Node(parent)->firstChild;
+}
+
+// newParent takes the place that link names in the node's parent (none for a root).
+void DemoteAt(MemRef* link, MemRef node, MemRef newParent) {
   MFSNode* np = MFS_Node(newParent);
   Porvane_Assert(np->parent == kNullMemRef && np->nextSibling == kNullMemRef && np->firstChild == kNullMemRef, 2,
                  "MFS_DemoteNodeBeneathNewParent() needs a childless root as the new parent.");
   MFSNode* n = MFS_Node(node);
   const MemRef oldParent = n->parent;
   if (oldParent) {
-    MemRef* link = LinkToChild(oldParent, node);
-    Porvane_Assert(link != nullptr, 2, "MFS_DemoteNodeBeneathNewParent() can't find the node in its parent's children.");
+    Porvane_Assert(link != nullptr && *link == node, 2,
+                   "MFS_DemoteNodeBeneathNewParent() can't find the node in its parent's children.");
     *link = newParent;
     ForgetAppended(oldParent, node, newParent);
   }
@@ -124,6 +132,18 @@ void MFS_DemoteNodeBeneathNewParent(MemRef node, MemRef newParent) {
   if (oldParent) MFS_MarkNodeMetricsDirty_UTIL(oldParent);
   MFS_MarkNodeMetricsDirty_UTIL(newParent);
   MFS_MarkNodeMetricsDirty_UTIL(node);
+}
+
+}  // namespace
+
+void MFS_DemoteNodeBeneathNewParent(MemRef node, MemRef newParent) {
+  const MemRef parent = MFS_Node(node)->parent;
+  DemoteAt(parent ? LinkToChild(parent, node) : nullptr, node, newParent);
+}
+
+void MFS_DemoteChildBeneathNewParent(MemRef node, MemRef previous, MemRef newParent) {
+  const MemRef parent = MFS_Node(node)->parent;
+  DemoteAt(parent ? LinkAfter(parent, previous) : nullptr, node, newParent);
 }
 
 int MFS_insertNodeBesideNode(MemRef insert, MemRef beside, int before) {
@@ -182,6 +202,19 @@ void MFS_RemoveOrReplaceChild(MemRef parent, MemRef child, MemRef replacement) {
     *link = c->nextSibling;
   }
   ForgetAppended(parent, child, replacement);
+  c->parent = kNullMemRef;
+  c->nextSibling = kNullMemRef;
+  MFS_MarkNeedsReintegration(parent);
+  MFS_MarkNodeMetricsDirty_UTIL(parent);
+}
+
+void MFS_RemoveChildAfter(MemRef parent, MemRef previous, MemRef child) {
+  MemRef* link = LinkAfter(parent, previous);
+  Porvane_Assert(*link == child && MFS_Node(child)->parent == parent, 2,
+                 "MFS_RemoveChildAfter() called with a sibling that does not precede the child.");
+  MFSNode* c = MFS_Node(child);
+  *link = c->nextSibling;
+  ForgetAppended(parent, child, kNullMemRef);
   c->parent = kNullMemRef;
   c->nextSibling = kNullMemRef;
   MFS_MarkNeedsReintegration(parent);

@@ -104,6 +104,9 @@ class MFS_AppendScope {
 };
 // newParent (a childless root) takes the node's place; the node becomes its only child.
 void MFS_DemoteNodeBeneathNewParent(MemRef node, MemRef newParent);
+// The same for a child whose previous sibling the caller knows (none: the first child), so
+// that a walk over a parent's children demotes each one without searching for it.
+void MFS_DemoteChildBeneathNewParent(MemRef node, MemRef previous, MemRef newParent);
 // Wraps beside in a new run and links the root before or after it. 1, or 0 when memory is
 // refused (nothing changed).
 int MFS_insertNodeBesideNode(MemRef insert, MemRef beside, int before);
@@ -113,6 +116,9 @@ int MFS_InsertBesideTokenNode(MemRef insert, MemRef terminal, int atLeftEdge);
 // Unlinking and replacing.
 // Unlinks the child, putting the replacement (a root without siblings) in its place.
 void MFS_RemoveOrReplaceChild(MemRef parent, MemRef child, MemRef replacement);
+// Unlinks the child whose previous sibling the caller knows (none: the first child), without
+// searching the parent's children for it; the child is a root afterwards.
+void MFS_RemoveChildAfter(MemRef parent, MemRef previous, MemRef child);
 // Splices the node's children into its place and disposes the node.
 void MFS_ReplaceNodeWithChildren(MemRef node);
 

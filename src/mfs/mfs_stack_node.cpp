@@ -299,14 +299,18 @@ MemRef StackNode_ReintegrateSubtree(MemRef node, const MFS_Style* style) {
 
 void StackNode_PushStyleIntoLines(MemRef stack, const MFS_Style* style) {
   const MFS_Style own = *style;
+  // Each line is demoted in the place its previous sibling names: a stack of many lines is
+  // wrapped in one walk.
+  MemRef previous = kNullMemRef;
   for (MemRef line = MFS_Node(stack)->firstChild; line;) {
     const MemRef next = MFS_Node(line)->nextSibling;
     const MemRef wrap = MFS_NewNode(kMFSKind_Style, kNullMemRef, 0);
     if (wrap) {
       StyleNode_SetStyle(wrap, &own);
-      MFS_DemoteNodeBeneathNewParent(line, wrap);
+      MFS_DemoteChildBeneathNewParent(line, previous, wrap);
       MFS_MarkNeedsReintegration(wrap);
     }
+    previous = wrap ? wrap : line;
     line = next;
   }
 }

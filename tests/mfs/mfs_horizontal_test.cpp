@@ -79,15 +79,43 @@ TEST_F(MFSHorizontalTest, ReintegrationReachesTheTidyForm) {
   }
 }
 
+// Runs far longer than the small cases come to the same tidy form: a style pushed into each
+// of a stack's many lines, and runs of many empty children, with and without a style that
+// can be hoisted once the last empty text is gone.
+TEST_F(MFSHorizontalTest, LongRunsReachTheTidyFormOfSmallOnes) {
+  const auto repeat = [](const std::string& item, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += item;
+    return out;
+  };
+  constexpr int kMany = 3000;
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"<H<T'x'><SW2<VL" + repeat("<T'a'>", kMany) + ">>>",
+       "<VL<H<T'x'><SW2<T'a'>>>" + repeat("<SW2<T'a'>>", kMany - 1) + ">"},
+      {"<H<T'a'>" + repeat("<T''>", kMany) + "<T'b'>>", "<T'ab'>"},
+      {"<H<T'a'>" + repeat("<0>", kMany) + "<#>>", "<H<T'a'><#>>"},
+      {"<H<SW2<T'a'>>" + repeat("<T''><0>", kMany) + "<SW2<T'b'>>>", "<SW2<T'ab'>>"},
+      {"<H<#>" + repeat("<T''>", kMany) + "<#>" + repeat("<0>", kMany) + "<#>>", "<H<#><#><#>>"},
+      {"<H" + repeat("<T''>", kMany) + ">", "<T''>"},
+  };
+  for (const auto& c : cases) {
+    int32_t result = -1;
+    const MemRef tree = Normalised(c.in, &roots, &result);
+    ASSERT_EQ(result, 0) << c.in.substr(0, 40);
+    EXPECT_EQ(Write(tree), c.out) << c.in.substr(0, 40);
+  }
+}
+
 TEST_F(MFSHorizontalTest, EachReintegrationStepMakesOneChange) {
+  // A run of empty children goes in one change, as one removal a step would take them.
   const MemRef run = Read("<H<T'a'><0><0><T'b'>>");
   const MFS_Style none = {};
   EXPECT_EQ(HorizontalNode_Reintegration(run, &none), run);
-  EXPECT_EQ(Write(run), "<H<T'a'><0><T'b'>>");
-  EXPECT_EQ(MFS_Node(run)->needsReintegration, 1);
-  MFS_Node(run)->needsReintegration = 0;
-  EXPECT_EQ(HorizontalNode_Reintegration(run, &none), run);
   EXPECT_EQ(Write(run), "<H<T'a'><T'b'>>");
+  EXPECT_EQ(MFS_Node(run)->needsReintegration, 1);
   MFS_Node(run)->needsReintegration = 0;
   EXPECT_EQ(HorizontalNode_Reintegration(run, &none), run);
   EXPECT_EQ(Write(run), "<H<T'ab'>>");
