@@ -319,6 +319,29 @@ int32_t postImagePointOnPathAction(GObj map, int32_t purpose) {
   return static_cast<int32_t>(bytes);
 }
 
+namespace {
+
+// A map that cannot run (its cache was refused) hands its images what they showed, as a run
+// would have handed them what it made: they recompute from that, not from a map that never
+// reached them.
+void KeepImagesAsShown(GObj map) {
+  const WebThread children = GObj_Deref(map)->children;
+  const int32_t count = ThreadLength(children);
+  for (int32_t c = 0; c < count; ++c) {
+    const GObj child = Cell(children, c);
+    const GObjRecord* crec = GObj_Deref(child);
+    if (crec->kind != IterateImageKind || crec->relation != IterateImage_C) continue;
+    const int32_t defined = crec->defined;
+    const INT_Rect bounds = crec->bounds;
+    IterateImageData* d = IterateImage_Data(child);
+    d->pendingFromMap = 1;
+    d->pendingDefined = static_cast<decltype(d->pendingDefined)>(defined);
+    d->pendingBounds = bounds;
+  }
+}
+
+}  // namespace
+
 void iterateMapConstraint(GObj map, const GObj*) {
   GObjRecord* rec = GObj_Deref(map);
   if (gConstrainingForNonDisplayPurposes == 0 || rec->relation == IterateMapByParametricDepth_C) {
@@ -357,7 +380,8 @@ void iterateMapConstraint(GObj map, const GObj*) {
   const MemRef cache = GMem_NewHandle(static_cast<uint32_t>(entries * sizeof(CacheEntry)), 0, "iterate.c:imageCache", 0);
   if (!cache) {
     --gConstrainingForNonDisplayPurposes;
-    return;  // the images keep what they showed
+    KeepImagesAsShown(map);
+    return;
   }
   int32_t cacheLock = 0;
   GMem_Lock(cache, &cacheLock);

@@ -1128,10 +1128,10 @@ TEST_F(EveryRelationTest, EveryRelationComesBackFromAStoredToolPlayedAgain) {
   TestReports_TakeAssertions();
 }
 
-// An open that runs out of memory at any one request, for each request in turn: it never
-// crashes or leaks, and it either refuses the document (with the memory message's code),
-// opens it as a read-only copy, or opens it exactly as it is, so that saving it again writes
-// what a clean open writes.
+// An open that runs out of memory at any one request (a resize among them), for each request
+// in turn: it never crashes or leaks, and it either refuses the document (with the memory
+// message's code), opens it as a read-only copy, or opens it exactly as it is, so that saving
+// it again writes what a clean open writes.
 TEST_F(EveryRelationTest, AnOpenThatRunsOutOfMemoryAnywhereRefusesOrOpensTheDocumentWhole) {
   BuildEveryKind();
   const Bytes file = SaveBook(book);
@@ -1148,10 +1148,12 @@ TEST_F(EveryRelationTest, AnOpenThatRunsOutOfMemoryAnywhereRefusesOrOpensTheDocu
     Book* back = nullptr;
     MemRef message = kNullMemRef;
     int32_t copy = 0;
+    GMem_Debug_CountResizesInCountdown(true);
     gMemStressCountdown = n;
     const int32_t result = Book_LoadFromFile(stream, &back, &copy, nullptr, &message, 0);
     const bool failed = gMemStressCountdown == 0;
     gMemStressCountdown = 0;
+    GMem_Debug_CountResizesInCountdown(false);
     StreamClose(stream, nullptr);
     StreamDispose(stream);
     if (message) GMem_DisposeHandle(message);
@@ -1176,7 +1178,9 @@ TEST_F(EveryRelationTest, AnOpenThatRunsOutOfMemoryAnywhereRefusesOrOpensTheDocu
     }
     if (back) Book_Dispose(back);
     EXPECT_EQ(GMem_GetBlockCount(), blocks) << "step " << n << " leaves blocks behind";
-    TestReports_TakeAssertions();
+    // A computation that memory stopped is no fault of the order of computing.
+    for (const RecordedAssertion& a : TestReports_TakeAssertions())
+      EXPECT_EQ(a.message.find("called before its map was reconstrained"), std::string::npos) << "step " << n;
     TestReports_TakeMessageBoxes();
   }
   std::printf("countdown walk: %d steps tried, %d refused, %d read-only copies, %d identical\n", tried, refused,

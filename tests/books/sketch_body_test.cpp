@@ -1169,7 +1169,9 @@ TEST_F(BookBodyTest, AnAllocationRefusedAtAnyStepOfAnOpenOrASaveLeavesNothingBeh
   }
   EXPECT_GT(opens, 100);
   EXPECT_TRUE(openResults.count(0) && openResults.count(kFileErr_Memory));
-  for (const int32_t r : openResults) EXPECT_TRUE(r == 0 || r == kFileErr_Memory || r == kFileErr_UnknownObject) << r;
+  // A refused resize is counted as a refused allocation is: the open says memory ran out,
+  // never that the document is damaged or of another version.
+  for (const int32_t r : openResults) EXPECT_TRUE(r == 0 || r == kFileErr_Memory) << r;
 
   int saves = 0;
   for (int32_t n = 1;; ++n, ++saves) {

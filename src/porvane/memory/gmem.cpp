@@ -455,7 +455,12 @@ bool Resize(MemBlock** block, uint32_t newSize) {
 }  // namespace
 
 int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
-  if (gCountdownCountsResizes && CountdownFails(BlockOf(*ref)->tag)) return 0;
+  // A resize the stress countdown refuses is counted as a real refused one is: the reader
+  // that meets it must see memory run out, not a document of another version.
+  if (gCountdownCountsResizes && CountdownFails(BlockOf(*ref)->tag)) {
+    Refused();
+    return 0;
+  }
   for (;;) {
     MemBlock* b = BlockOf(*ref);
     ValidateBlock(b);
