@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "books/print_scale.h"
+#include "labels/label_notation.h"
 #include "labels/label_placement.h"
 #include "mfs/mfs_layout.h"
 #include "porvane/debug/porv_assert.h"
@@ -23,6 +24,12 @@ void Label_Render(OS_DrawingWindow* window, GObj gobj) {
     Porvane_Assert(!rec->hidden && rec->label.shown, 2,
                    "Label_Render called for a hidden object or an object with a hidden label");
     Label_UpdateLabelDimensions(gobj);
+  }
+  // A shown label whose notation was never built (its record showed it where its reading
+  // laid out none) is built from its text now and measured, rather than drawn blind.
+  if (rec->label.labelMFS == kNullMemRef) {
+    Label_ManufactureLabelMFS(gobj);
+    if (rec->label.labelMFS != kNullMemRef) Label_UpdateLabelDimensions(gobj);
   }
   int32_t x = rec->bounds.left + rec->labelLocation[0];
   int32_t y = rec->bounds.top + rec->labelLocation[1];
