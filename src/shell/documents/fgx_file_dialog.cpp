@@ -5,6 +5,15 @@
 // while a name is typed.
 #include "shell/documents/fgx_file_dialog.h"
 
+#include <QTimer>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QDateTime>
+#include <QLayout>
+#include <QTreeView>
+#include <QStyle>
+#include <QScreen>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -70,6 +79,10 @@ CFgxFileDialog::CFgxFileDialog(const Port_FileChooserRequest& request, QWidget* 
     if (m_open) connect(box, &QLineEdit::textChanged, this, [this] { KeepAcceptUsable(); });
   }
   if (QPushButton* button = AcceptButton()) button->installEventFilter(this);
+  // The entries arrive after the dialog shows: the columns then fit them too.
+  connect(this, &QFileDialog::directoryEntered, this, [this] { QTimer::singleShot(0, this, [this] { FitColumns(); }); });
+  if (auto* model = findChild<QFileSystemModel*>())
+    connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); });
 }
 
 CFgxFileDialog::~CFgxFileDialog() = default;
@@ -118,8 +131,35 @@ void CFgxFileDialog::showEvent(QShowEvent* event) {
   if (!m_initialized) {
     m_initialized = true;
     OnInitDialog();
+    FitColumns();
   }
   QFileDialog::showEvent(event);
+}
+
+void CFgxFileDialog::FitColumns() {
+  auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list || !list->header()) return;
+  if (layout()) layout()->activate();
+  QHeaderView* header = list->header();
+  // A column is as wide as its title and the widest entry it shows; the dates are written in
+  // the locale's short form, which is wider than the dialog's own guess in many locales.
+  const int padding = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 6;
+  const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 29), QTime(23, 59, 59)), QLocale::ShortFormat);
+  constexpr int kDateColumn = 3;
+  int columns = 0;
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->isSectionHidden(i)) continue;
+    int need = std::max(header->sectionSizeHint(i), static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(i));
+    if (i == kDateColumn) need = std::max(need, list->fontMetrics().horizontalAdvance(date) + padding);
+    if (header->sectionSize(i) < need) header->resizeSection(i, need);
+    columns += std::max(header->sectionSize(i), need);
+  }
+  // Room for a vertical scroll bar, which a long folder shows.
+  columns += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 2 * list->frameWidth();
+  const int around = width() - list->viewport()->width();
+  int wanted = around + columns;
+  if (const QScreen* screen = this->screen()) wanted = std::min(wanted, screen->availableGeometry().width());
+  if (wanted > width()) resize(wanted, height());
 }
 
 bool CFgxFileDialog::PathFits(const QString& path) {

@@ -68,6 +68,8 @@ class CFgxFileDialog : public QFileDialog {
   bool PathFits(const QString& path);
   // An Open keeps its button usable while a name is typed.
   void KeepAcceptUsable();
+  // Widens the dialog, within the screen, until the detail list shows every column whole.
+  void FitColumns();
   // The file does not exist: says so; the dialog stays open.
   void ReportMissing(const QString& path);
 

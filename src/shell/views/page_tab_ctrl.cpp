@@ -49,6 +49,8 @@ int32_t CPageTabCtrl::NeededHeight(const QFontMetrics& metrics, int32_t scrollBa
   return textTop + metrics.height() + (tab.bottom() - FaceRect(tab, true).bottom()) + 1;
 }
 
+QSize CPageTabCtrl::tabSizeHint(int index) const { return QTabBar::tabSizeHint(index) + QSize(kSelectedShift, 0); }
+
 void CPageTabCtrl::DrawItem(QPainter* dc, const QRect& rect, int32_t index, bool selected) const {
   dc->fillRect(rect, selected ? QBrush(Qt::white) : palette().brush(QPalette::Button));
   const int32_t scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);

@@ -29,6 +29,9 @@ class CPageTabCtrl : public QTabBar {
   static QRect FaceRect(const QRect& tab, bool selected);
   // The least tab height at which the shown page's lowered text is not cut at the bottom.
   static int32_t NeededHeight(const QFontMetrics& metrics, int32_t scrollBarHeight);
+  // The style's size for the name, with room for the shift of the shown page's name: any tab
+  // may be the shown one.
+  QSize tabSizeHint(int index) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

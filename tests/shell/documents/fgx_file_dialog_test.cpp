@@ -5,6 +5,8 @@
 // document.
 #include <gtest/gtest.h>
 
+#include <QTreeView>
+#include <QHeaderView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -240,6 +242,39 @@ TEST_F(FileDialogTest, WithoutAVisibleMainWindowThePromptIsCancelledUnseen) {
   QString name = QStringLiteral("shape.fgx");
   EXPECT_FALSE(CFgxDocManager::DoPromptFileName(name, kIDS_SaveAsTitle, false, docs.get(), doc));
   EXPECT_EQ(name, QStringLiteral("shape.fgx"));
+}
+
+// The dialog opens wide enough that its detail list shows every column whole, the date a
+// file was changed included.
+TEST_F(FileDialogTest, EveryColumnOfTheListShowsWholeAtTheOpeningSize) {
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "save");
+    QString name;
+    bool checked = false;
+    Prompt(open, name, [&checked](CFgxFileDialog& dialog) {
+      auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(list->isVisible()) << "the detail list is shown";
+      // The folder's files are listed a moment after the dialog shows.
+      EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 2; }));
+      QTest::qWait(50);
+      const QHeaderView* header = list->header();
+      int shown = 0;
+      for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        ++shown;
+        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_LE(header->sectionViewportPosition(i) + header->sectionSize(i), list->viewport()->width())
+            << title.toStdString() << " ends inside the list";
+        EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        EXPECT_GE(header->sectionSize(i), static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(i)) << title.toStdString() << ": its entries whole";
+      }
+      EXPECT_EQ(shown, 4) << "name, size, type and date";
+      checked = true;
+      dialog.reject();
+    });
+    EXPECT_TRUE(checked);
+  }
 }
 
 }  // namespace

@@ -184,4 +184,51 @@ TEST_F(PageTabsTest, TheShownPagesLoweredNameIsNotCut) {
   EXPECT_LE(CPageTabCtrl::NeededHeight(QFontMetrics(Tabs()->font()), 16), Tabs()->tabRect(current).height());
 }
 
+// Each page's name shows whole when its page is shown, lowered and moved right: the tab is
+// wide enough for the shift, and the tab's border crosses no letter.
+TEST_F(PageTabsTest, TheShownPagesShiftedNameFitsItsTab) {
+  Book* book = doc->GetBook();
+  Sketch* page = nullptr;
+  Book_NewComponent(book, &page, kBookComponent_Page, doc, 0);
+  Sketch_SetName(book->activePage, u"Introduction");
+  Sketch_SetName(page, u"Circle");
+  OS_Book_RebuildPageTabs(book);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  auto* tabs = qobject_cast<CPageTabCtrl*>(Tabs());
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 2);
+  const auto ink = [](const QImage& image, const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) dark += image.pixelColor(x, y).lightness() < 160;
+    return dark;
+  };
+  for (int index = 0; index < 2; ++index) {
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tabs->currentIndex(), index);
+    const QString name = tabs->DrawnText(index);
+    SCOPED_TRACE(name.toStdString());
+    const QImage shown = tabs->grab().toImage();
+    // The text's own ink, drawn where the tab draws it but with nothing around it.
+    QImage alone(shown.size(), QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    QPainter painter(&alone);
+    painter.setFont(tabs->font());
+    painter.setPen(Qt::black);
+    const QRect face = CPageTabCtrl::FaceRect(tabs->tabRect(index), true);
+    const QPoint at = CPageTabCtrl::TextOrigin(face, true, tabs->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tabs));
+    painter.drawText(QPoint(at.x(), at.y() + painter.fontMetrics().ascent()), name);
+    painter.end();
+    QRect text;
+    for (int y = 0; y < alone.height(); ++y)
+      for (int x = 0; x < alone.width(); ++x)
+        if (alone.pixelColor(x, y).lightness() < 160) text |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_LT(text.right(), face.right()) << "the last letter clear of the tab's border";
+    EXPECT_EQ(ink(shown, text), ink(alone, text)) << "drawn whole, nothing crossing it";
+  }
+}
+
 }  // namespace
