@@ -1,9 +1,10 @@
 // The program as a person whose numbers are written with a decimal comma meets it, under a
 // real X server: the user's locale is German before the program starts, as the application
-// object finds it. A parameter made with Number > New Parameter, stepped with "+" and edited
-// in its dialog; a calculation typed with a comma; a coordinate system's tick labels; a table
-// of a parameter; the book saved, then opened by a program started in a point locale; and the
-// web export, whose JSON is for machines whatever the locale.
+// object finds it. A parameter made with Number > New Parameter, stepped with "+", edited in
+// its dialog and typed over in place; a calculation typed with a comma; a coordinate
+// system's tick labels; a table of a parameter; the book saved, then opened by a program
+// started in a point locale; and the web export, whose JSON is for machines whatever the
+// locale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -252,6 +253,19 @@ TEST_F(CommaLocaleE2E, ANewParameterSteppedAndEditedReadsAndComputesWithTheComma
   ASSERT_TRUE(edited);
   EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 3.25);
   EXPECT_EQ(Shown(parameter), name + " = 3,25");
+
+  // Return opens its edit box in the sketch, where "4,75" is typed in place.
+  ClickAt(QPoint(700, 600));
+  ClickAt(onName);
+  QTest::keyClick(Client(), Qt::Key_Return);
+  RunFor(100);
+  ASSERT_NE(Front()->editSession, kNullMemRef);
+  QTest::keyClicks(Client(), QStringLiteral("4,75"));
+  QTest::keyClick(Client(), Qt::Key_Return);
+  RunFor(200);
+  ASSERT_EQ(Front()->editSession, kNullMemRef);
+  EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 4.75);
+  EXPECT_EQ(Shown(parameter), name + " = 4,75");
   Shot(frame, "comma-parameter.png");
 }
 
