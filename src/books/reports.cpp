@@ -32,7 +32,7 @@ constexpr int32_t kReportFolderDepth = 6;  // how deep a folder report looks
 
 struct ReportRow {
   const char* name;
-  bool (*run)(int32_t last, const char* const* argv);  // none until the report is built
+  bool (*run)(int32_t last, const char* const* argv);  // walks the domain and writes the report
   const char* description;
   const DEBUG_ReportParam* params;
   int32_t paramCount;

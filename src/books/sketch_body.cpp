@@ -24,6 +24,7 @@
 #include "labels/label_pool.h"
 #include "porvane/memory/gmem_refusals.h"
 #include "porvane/byte_order.h"
+#include "porvane/debug/debug_commands.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os/os_delay.h"
@@ -670,6 +671,9 @@ int32_t LoadSketchOrScript(StreamID stream, Sketch** outSketch, Book* book, void
     bodyInfo.componentType = isPage ? kBookComponent_Page : kBookComponent_Script;
     if (!result && singleComponent) {
       result = V3_LoadFile(stream, sketch, book, tracker, &bodyInfo);
+      // The old format lists objects in the order its writer kept: a child read ahead of a
+      // parent would be computed from a parent not yet computed.
+      if (!File_ErrorIsFatal(result)) DEBUG_CheckSketchOrder();
     } else if (!result) {
       File_AccumulateError(&result,
                            ReadBodyHeader(stream, sketch, isPage ? kPageBodyStartKey : kToolBodyStartKey, &bodyInfo));

@@ -8,10 +8,12 @@
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/measure_appearance.h"
+#include "gobjdefs/meta_text.h"
 #include "mfs/gobj_mfs.h"
 #include "mfs/mfs_node.h"
 #include "mfs/mfs_stream.h"
 #include "mfs/mfs_text_node.h"
+#include "porvane/debug/porv_assert.h"
 #include "porvane/os/os_strings.h"
 #include "porvane/text/utf16char.h"
 
@@ -123,6 +125,11 @@ MemRef FunctionEmbeddedText_GetCurrentAppearance(GObj gobj, int32_t appearance, 
                                                  int32_t* hasStyle, MFS_Style* style, int32_t* callerOwns,
                                                  int32_t) {
   *style = GObj_Deref(gobj)->textStyle;
+  // A function rebuilds its notation as it changes, so a stale one is a fault upstream.
+  if (const MetaTextData* text = MetaText_Data(gobj); text && text->appearanceStale)
+    Porvane_Assert(0, 1,
+                   "FunctionEmbeddedText_GetCurrentAppearance() found an out-of-date function appearance. Not sure how "
+                   "this can happen, given function updating semantics, but we should refresh here.");
   switch (FunctionEmbeddedText_SimplifyToKnownVariant(gobj, appearance)) {
     case kFunctionAppearance_Styled:
       SetOptions(filter, singleLine, hasStyle, callerOwns, 0, 0, 1, 0);

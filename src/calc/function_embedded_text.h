@@ -21,9 +21,10 @@ extern const EmbeddedTextService FunctionEmbeddedText;
 // Kind-table slot 29 of expressions: the function service for a function; none for a
 // calculation until measured values have their own.
 const EmbeddedTextService* ExpressionKind_GetEmbeddedTextProcs(GObj gobj);
-// The function's current appearance for an appearance id (simplified first). Least form
-// until functions rebuild their own notation: the equation is the object's text tree as it
-// stands, and the definition is read from its template.
+// The function's current appearance for an appearance id (simplified first): the equation
+// is the function's own notation, rebuilt from its template whenever the function changes,
+// handed out for the caller to copy; the name, the definition (read from its template) and
+// the variables are made fresh and owned by the caller.
 MemRef FunctionEmbeddedText_GetCurrentAppearance(GObj gobj, int32_t appearance, int32_t* filter, int32_t* singleLine,
                                                  int32_t* hasStyle, MFS_Style* style, int32_t* callerOwns,
                                                  int32_t applyLabels);

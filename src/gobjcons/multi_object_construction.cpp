@@ -15,6 +15,7 @@
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
+#include "labels/label_placement.h"
 #include "porvane/debug/debug_locks.h"
 #include "porvane/debug/porv_assert.h"
 #include "select/selection.h"
@@ -215,6 +216,7 @@ int PotentialObjsSpec_AddObject(PotentialObjsSpec* spec, GObj* object, uint16_t 
       INT_Rect area = kEmptyRect;
       GObj_constrain(gobj, &area, 1);
       Sketch_InvalidateRect(&area);
+      if (flags == 0) Label_AutoShowNewPointLabel(gobj);
       return 1;
     }
     Web_UpdateThreadLength(*spec, static_cast<WebShortType>(CellCount(*spec) - 1));

@@ -13,6 +13,7 @@
 #include "gobjdefs/meta_text.h"
 #include "gobjdefs/table_kind.h"
 #include "gobjdefs/text_kind.h"
+#include "graphing/axis_kind.h"
 #include "labels/label.h"
 #include "labels/label_placement.h"
 #include "mfs/mfs_layout.h"
@@ -180,8 +181,9 @@ void GObj_UpdateTextDimensions(GObj gobj, int invalidate) {
     if (type != kTextType_Label) Sketch_InvalidateGObj(gobj);
   };
   if (invalidate) redraw();
-  // The numbers of axes are measured by their own kind, which does not measure text yet.
   if (type == kTextType_Label) Label_UpdateLabelDimensions(gobj);
+  // An axis measures its tick labels in a style derived from its own, then its label.
+  if (type == kTextType_Axis && rec->kind == AxisKind) AxisKind_UpdateTextDimensions(gobj);
   if (type == kTextType_Caption && rec->kind == TextKind && MetaText_Data(gobj)->root)
     CaptionTextType_UpdateGObjTextDimensions(gobj);
   // A value whose kind has not built its text yet has nothing to measure.

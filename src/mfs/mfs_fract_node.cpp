@@ -168,7 +168,9 @@ void FractNode_TokenTour(MemRef node, MFSTour* tour) {
   }
   const bool breaking = tour->tourAction == kMFSTour_LineBreak;
   if (breaking && entry < tour->LeftCaret && !tour->allowNestedLineBreak) MFS_EndTour(tour);
-  const int32_t right = tour->LeftCaret == tour->RightCaret ? tour->LeftCaret + 1 : tour->RightCaret;
+  // Read afresh at each part: a caret on one of the node's own boundaries moves on to the
+  // next position, and the part after it must then be visited for it.
+  const auto right = [tour] { return tour->LeftCaret == tour->RightCaret ? tour->LeftCaret + 1 : tour->RightCaret; };
   const auto own = [&](int32_t place, int32_t index) {
     tour->tokensSoFar = index;
     FractNode_DoNonTerminalTokenAction(node, place, tour, entry);
@@ -178,20 +180,20 @@ void FractNode_TokenTour(MemRef node, MFSTour* tour) {
   if (tour->LeftCaret <= index) own(0, index);
   index += 1;
   const int32_t numeratorTokens = Tokens(NumeratorOf(node));
-  if (tour->LeftCaret < index + numeratorTokens && index < right) {
+  if (tour->LeftCaret < index + numeratorTokens && index < right()) {
     MFS_TourVisitChild(NumeratorOf(node), tour, index, entry);
     if (breaking) FieldPartLineBreak(NumeratorOf(node), tour);
   }
   index += numeratorTokens;
-  if (tour->LeftCaret < index + 1 && index < right) own(1, index);
+  if (tour->LeftCaret < index + 1 && index < right()) own(1, index);
   index += 1;
   const int32_t denominatorTokens = Tokens(DenominatorOf(node));
-  if (tour->LeftCaret < index + denominatorTokens && index < right) {
+  if (tour->LeftCaret < index + denominatorTokens && index < right()) {
     MFS_TourVisitChild(DenominatorOf(node), tour, index, entry);
     if (breaking) FieldPartLineBreak(DenominatorOf(node), tour);
   }
   index += denominatorTokens;
-  if (tour->LeftCaret < index + 1 && index < right) own(2, index);
+  if (tour->LeftCaret < index + 1 && index < right()) own(2, index);
 }
 
 void FractNode_DoNonTerminalTokenAction(MemRef node, int32_t place, MFSTour* tour, int32_t entry) {

@@ -69,8 +69,11 @@ int32_t SplitAtCaret(MemRef* root, int32_t caret, const MFSDrawContext* context,
   MFS_RecountTokens(*root);
   if (tour.refused) return -1;
   if (!tour.foundNode) {
-    // Only brackets around nothing but an empty place holder leave no terminal to find.
-    Porvane_Assert(0, 0, "SplitAtCaret() can't find a terminal near iCaret!");
+    // A caret on a template's closing boundary (after a fraction's denominator, a script's
+    // exponent) is moved on past it by the node's tour; when that is the end of the tree no
+    // terminal follows, and the rightmost leaf's right edge is the boundary. Anywhere else a
+    // terminal holds the caret.
+    Porvane_Assert(tour.LeftCaret >= TokensOf(*root), 0, "SplitAtCaret() can't find a terminal near iCaret!");
     return EndBoundary(*root, node, atLeftEdge);
   }
   *node = tour.foundNode;

@@ -179,28 +179,30 @@ void SuperSubNode_TokenTour(MemRef node, MFSTour* tour) {
     return;
   }
   if (tour->tourAction == kMFSTour_LineBreak && !tour->allowNestedLineBreak) MFS_EndTour(tour);
-  const int32_t right = tour->LeftCaret == tour->RightCaret ? tour->LeftCaret + 1 : tour->RightCaret;
+  // Read afresh at each part: a caret on one of the node's own boundaries moves on to the
+  // next position, and the part after it must then be visited for it.
+  const auto right = [tour] { return tour->LeftCaret == tour->RightCaret ? tour->LeftCaret + 1 : tour->RightCaret; };
   const bool breaking = tour->tourAction == kMFSTour_LineBreak;
   int32_t index = entry;
   const int32_t baseTokens = MFS_Node(BaseOf(node))->metrics.tokenCount;
-  if (tour->LeftCaret < index + baseTokens && index < right) {
+  if (tour->LeftCaret < index + baseTokens && index < right()) {
     MFS_TourVisitChild(BaseOf(node), tour, index, entry);
     if (breaking) FieldChildLineBreak(BaseOf(node), tour, kMFS_Right);
   }
   index += baseTokens;
-  if (tour->LeftCaret < index + 1 && index < right) {
+  if (tour->LeftCaret < index + 1 && index < right()) {
     tour->tokensSoFar = index;
     SuperSubNode_DoNonTerminalTokenAction(node, 0, tour, entry);
     tour->tokensSoFar = entry;
   }
   index += 1;
   const int32_t scriptTokens = MFS_Node(ScriptOf(node))->metrics.tokenCount;
-  if (tour->LeftCaret < index + scriptTokens && index < right) {
+  if (tour->LeftCaret < index + scriptTokens && index < right()) {
     VisitScript(ScriptOf(node), tour, index, entry);
     if (breaking) FieldChildLineBreak(ScriptOf(node), tour, kMFS_Left);
   }
   index += scriptTokens;
-  if (tour->LeftCaret < index + 1 && index < right) {
+  if (tour->LeftCaret < index + 1 && index < right()) {
     tour->tokensSoFar = index;
     SuperSubNode_DoNonTerminalTokenAction(node, 1, tour, entry);
   }

@@ -355,7 +355,9 @@ void Play_ConstrainProductions() {
     if (!made) continue;
     if (GObj_Deref(made)->relation == OnPath_C && !(Cells()[c].flags & kMatchFlag_Existed))
       Playback_RerandomizePointOnPath(made);
-    GObj_constrain(made, &bounds, 0);
+    // With its label: a production may show its label from the start (new points, or the
+    // script's own shown labels), and a label is placed only when its object is computed.
+    GObj_constrain(made, &bounds, 1);
   }
   Sketch_InvalidateRect(&bounds);
 }

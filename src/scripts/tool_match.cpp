@@ -530,13 +530,14 @@ void constrainAndRenderGivenAndProductions(ToolPlayState* state, CurrentGiven* g
       if (undefine)
         GObj_Deref(gobj)->defined = 0;
       else
-        GObj_constrain(gobj, &bounds, 0);
+        GObj_constrain(gobj, &bounds, 1);
       continue;
     }
     if (!gobj) continue;
     if (pastGiven && *rerandomize && GObj_Deref(gobj)->relation == OnPath_C && !(cells[c].flags & kMatchFlag_Existed))
       PlaceAtRandom(gobj);
-    GObj_constrain(gobj, &bounds, 0);
+    // Productions carry their labels along, so that a shown one sits beside its object.
+    GObj_constrain(gobj, &bounds, 1);
   }
   *rerandomize = 0;
   Sketch_InvalidateRect(preview);

@@ -24,6 +24,7 @@
 #include "mfs/merge_text.h"
 #include "paths/arc_data.h"
 #include "paths/path_pair.h"
+#include "paths/sampler_samples.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/geometry/intersections.h"
 #include "sketch/sketch.h"
@@ -220,6 +221,10 @@ uint8_t GObjectHit_DetermineOnGObjSubregions(GObj gobj, INT_Point point, const I
                                              GObjIntersectionFilterProc filter, int32_t userData) {
   const int32_t kind = GObj_Deref(gobj)->kind;
   switch (kind) {
+    case SamplerKind:
+      // A locus or plot of points is a path; a locus of other shapes is not.
+      if (Sampler_Data(gobj)->sampledKind != PointKind) return 0;
+      [[fallthrough]];
     case StraightKind:
     case CircleKind:
     case AxisKind:

@@ -8,6 +8,37 @@
 #include "support/core_fixture.h"
 
 namespace {
+// Severity-0 assertions only write this line; warnings and fatal errors reach the recorder
+// below as well, and are claimed there.
+constexpr char kAssertEntry[] = "\t Assert\t Log\t ";
+
+std::string LogPath() { return std::string(Test_PrivateFolder()) + "/Documents/FGX_LOG.TXT"; }
+
+// How much of the program log was read: lines before it belong to earlier tests or takes.
+size_t gLogRead = 0;
+
+// The details of the assertion lines added to the log since the last read.
+std::vector<std::string> ReadNewLogAssertions() {
+  const std::string log = Test_ReadFile(LogPath());
+  if (log.size() < gLogRead) gLogRead = 0;  // the log was removed and begun again
+  std::vector<std::string> lines;
+  size_t at = gLogRead;
+  while (at < log.size()) {
+    size_t end = log.find('\n', at);
+    if (end == std::string::npos) break;  // a line still being written is read next time
+    const std::string line = log.substr(at, end - at);
+    at = end + 1;
+    const size_t mark = line.find(kAssertEntry);
+    if (mark == std::string::npos) continue;
+    // Build, category, event, detail, time, origin: the detail is wanted.
+    std::string detail = line.substr(mark + sizeof kAssertEntry - 1);
+    if (const size_t detailEnd = detail.find("\t "); detailEnd != std::string::npos) detail.resize(detailEnd);
+    lines.push_back(detail);
+  }
+  gLogRead = at;
+  return lines;
+}
+
 std::vector<RecordedAssertion> gAssertions;
 std::vector<Port_MessageBoxRequest> gMessageBoxes;
 int gWarningAnswer = 1;
@@ -16,7 +47,16 @@ int gMessageBoxAnswer = 0;
 // A report left untaken means the test raised something it did not expect. gtest cannot
 // fail a test once it has ended, so the test program's exit status carries it.
 struct UnclaimedReportCheck : ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (gTestReportsWatchLog) ReadNewLogAssertions();  // what earlier tests logged is theirs
+  }
   void OnTestEnd(const ::testing::TestInfo& info) override {
+    if (gTestReportsWatchLog)
+      for (const std::string& line : ReadNewLogAssertions()) {
+        std::fprintf(stderr, "%s.%s left an unexpected assertion line in the log: %s\n", info.test_suite_name(),
+                     info.name(), line.c_str());
+        gTestReportsUnclaimed = true;
+      }
     for (const RecordedAssertion& a : gAssertions) {
       std::fprintf(stderr, "%s.%s left an unexpected %s report: %s\n", info.test_suite_name(), info.name(),
                    a.mayContinue ? "warning" : "fatal", a.message.c_str());
@@ -36,6 +76,9 @@ struct UnclaimedReportCheck : ::testing::EmptyTestEventListener {
 }  // namespace
 
 bool gTestReportsUnclaimed = false;
+bool gTestReportsWatchLog = false;
+
+std::vector<std::string> TestReports_TakeLoggedAssertions() { return ReadNewLogAssertions(); }
 
 std::vector<RecordedAssertion> TestReports_TakeAssertions() { return std::exchange(gAssertions, {}); }
 

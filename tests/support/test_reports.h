@@ -22,6 +22,13 @@ void TestReports_SetWarningAnswer(int answer);
 void TestReports_SetMessageBoxAnswer(int answer);
 // Set when a test left reports untaken; the test program then exits with a failure.
 extern bool gTestReportsUnclaimed;
+// Set (before the tests run) by the programs that drive the whole program: each test then
+// also fails on an assertion line that reached the program log during it (the severity-0
+// assertions, which raise no report) and that it did not take.
+extern bool gTestReportsWatchLog;
+// The details of the assertion lines logged since the test began or the last take, which
+// are then forgotten; a test takes the lines its action is meant to log.
+std::vector<std::string> TestReports_TakeLoggedAssertions();
 // Installs the recorders and the end-of-test check; the test main calls it.
 void TestReports_Install();
 // Fails the running test when the memory manager reported blocks left at its end (taking

@@ -1,0 +1,288 @@
+// Preparing a lesson in the running program under a real X server, as a teacher does it with
+// the tools, the keys and the menus: points clicked onto a locus and onto a function plot, an
+// angle marked by a drag across two segments with new points labelled, an axis made larger,
+// a fraction's placeholders typed over. What the window then shows and holds is checked, and
+// the program log must stay free of assertion lines.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj.h"
+#include "gobjdefs/kind_table.h"
+#include "graphing/coord_sys.h"
+#include "mfs/mfs_style.h"
+#include "paths/path_api.h"
+#include "shell/app/fgx_app.h"
+#include "shell/bars/fgx_toolbar.h"
+#include "shell/bars/mfs_edit_bar.h"
+#include "shell/dialogs/calculator_dialog.h"
+#include "shell/documents/fgx_doc.h"
+#include "shell/views/main_frame.h"
+#include "sketch/sketch.h"
+#include "support/core_fixture.h"
+#include "support/main_window_driver.h"
+#include "support/test_reports.h"
+
+namespace {
+
+constexpr uint32_t kArrowTool = 34008, kPointTool = 34011, kSegmentTool = 34013, kTextTool = 34020,
+                   kMarkerTool = 34024;
+
+class LessonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-lesson", frame, MainWindowWait::Active));
+    tools = qobject_cast<FGXToolBar*>(frame->Bar(Win_Bar::Toolbox));
+    ASSERT_NE(tools, nullptr);
+    RunFor(100);
+  }
+  void TearDown() override {
+    RunFor(50);
+    app.ExitInstance();
+    CFGXApp::SetInstanceName({});
+    Test_ExpectNoLeakReport();
+  }
+
+  static Sketch* Front() { return CFGXAppDoc::GetFrontDocument()->GetFrontSketch(); }
+  static QWidget* Client() { return FrontClient(); }
+  void ClickTool(uint32_t id) { ::ClickTool(tools, id, 50); }
+  static void Click(QPoint at) {
+    QTest::mouseMove(Client(), at);
+    RunFor(30);
+    QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, at);
+    RunFor(60);
+  }
+  static void Drag(QPoint from, QPoint to) {
+    QTest::mouseMove(Client(), from);
+    RunFor(30);
+    DragIn(Client(), from, to);
+  }
+  void Choose(const QString& menu, const QString& item) { ::Choose(frame, menu, item, 200); }
+  // Points at the places with the point tool, then back to the arrow with nothing selected.
+  void PointsAt(std::initializer_list<QPoint> places) {
+    ClickTool(kPointTool);
+    for (const QPoint& at : places) Click(at);
+  }
+  void Segment(QPoint a, QPoint b) {
+    ClickTool(kSegmentTool);
+    Drag(a, b);
+  }
+  void Deselect() {
+    ClickTool(kArrowTool);
+    Click(QPoint(700, 520));
+  }
+  // Types the keys into the calculator once it is up and confirms it.
+  static void WhenCalculatorUp(const char* keys) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, keys] {
+      CCalcDialog* dialog = CCalcDialog::Current();
+      if (!dialog && ++*tries < 100) return;
+      poll->stop();
+      poll->deleteLater();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      for (const char* c = keys; *c; ++c) QTest::keyClick(dialog->windowHandle(), *c);
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    });
+    poll->start(20);
+  }
+  // With DRAFTON_SCREENSHOT set, the view as it stands is saved under that prefix.
+  static void Shot(const char* name) {
+    const char* prefix = std::getenv("DRAFTON_SCREENSHOT");
+    if (!prefix || !*prefix) return;
+    Client()->repaint();
+    RunFor(50);
+    Client()->grab().toImage().save(QString::fromUtf8(prefix) + QString::fromUtf8(name) + QStringLiteral(".png"));
+  }
+  static std::vector<GObj> Objects() {
+    std::vector<GObj> all;
+    for (GObj g = Front()->objectListHead; g; g = GObj_Deref(g)->nextInSketch) all.push_back(g);
+    return all;
+  }
+  static GObj Newest(int32_t kind) {
+    GObj found = kNullMemRef;
+    for (GObj g : Objects())
+      if (GObj_Deref(g)->kind == kind) found = g;
+    return found;
+  }
+  static GObj Parent(GObj g, int32_t i) {
+    const ActiveSketch active(Front());
+    return GObj_GetParent(g, i);
+  }
+  // The pixel of the path nearest to a place.
+  static QPoint OnPath(GObj path, QPoint near) {
+    const ActiveSketch active(Front());
+    const PathKindProcs* row = PathAPI_RowOf(path);
+    EXPECT_TRUE(row && row->getNearestPoint);
+    if (!row || !row->getNearestPoint) return near;
+    const DPoint from{static_cast<double>(near.x()), static_cast<double>(near.y())};
+    DPoint nearest{0, 0};
+    double t = 0;
+    row->getNearestPoint(path, &from, &nearest, &t, nullptr);
+    return QPoint(static_cast<int>(std::lround(nearest.x)), static_cast<int>(std::lround(nearest.y)));
+  }
+
+  CFGXApp app;
+  CMainFrame* frame = nullptr;
+  FGXToolBar* tools = nullptr;
+};
+
+// A click of the point tool on a locus of points and on a function plot puts the new point on
+// that path, as on a segment.
+TEST_F(LessonTest, ThePointToolPutsPointsOnALocusAndOnAPlot) {
+  // A driver point on a segment, a segment from it to a free point, that segment's midpoint,
+  // and the midpoint's locus as the driver runs along its segment.
+  const QPoint a(80, 420), b(380, 420), driverAt(150, 420), free(230, 220);
+  PointsAt({a, b});
+  Segment(a, b);
+  PointsAt({driverAt, free});
+  const GObj driver = Front()->objectListTail;
+  ASSERT_EQ(GObj_Deref(driver)->relation, Free_C) << "the driver is placed on the segment below";
+  Segment(driverAt, free);
+  Deselect();
+  Click((driverAt + free) / 2);
+  Choose(QStringLiteral("Construct"), QStringLiteral("Midpoint"));
+  const GObj midpoint = Front()->objectListTail;
+  ASSERT_EQ(GObj_Deref(midpoint)->relation, Midpoint_C);
+  Deselect();
+  Click((driverAt + free) / 2);
+  QTest::mouseClick(Client(), Qt::LeftButton, Qt::ShiftModifier, driverAt);
+  RunFor(60);
+  Choose(QStringLiteral("Construct"), QStringLiteral("Locus"));
+  const GObj locus = Newest(SamplerKind);
+  ASSERT_NE(locus, kNullMemRef) << "the locus of the midpoint";
+
+  // A function plot on a new grid.
+  WhenCalculatorUp("x/2");
+  Choose(QStringLiteral("Graph"), QStringLiteral("Plot New Function"));
+  RunFor(200);
+  const GObj plot = Newest(SamplerKind);
+  ASSERT_NE(plot, locus) << "the plot";
+
+  for (const GObj path : {locus, plot}) {
+    SCOPED_TRACE(path == locus ? "locus" : "plot");
+    Deselect();
+    const QPoint at = OnPath(path, path == locus ? QPoint(200, 330) : QPoint(600, 180));
+    const size_t before = Objects().size();
+    PointsAt({at});
+    ASSERT_EQ(Objects().size(), before + 1);
+    const GObj made = Front()->objectListTail;
+    EXPECT_EQ(GObj_Deref(made)->kind, PointKind);
+    EXPECT_EQ(GObj_Deref(made)->relation, OnPath_C) << "a point on the path, not a free point";
+    EXPECT_EQ(Parent(made, 0), path);
+  }
+}
+
+// With new points labelled automatically, the vertex that an angle mark dragged across two
+// segments makes is labelled like any other new point.
+TEST_F(LessonTest, AnAngleMarkedAcrossTwoSegmentsLabelsItsNewVertex) {
+  Front()->header.prefs.labelNewPoints = 1;
+  const QPoint left(100, 250), right(340, 250), top(220, 130), bottom(220, 370);
+  PointsAt({left, right, top, bottom});
+  Segment(left, right);
+  Segment(top, bottom);
+  Deselect();
+  ClickTool(kMarkerTool);
+  // From the horizontal segment across the vertical one, into the upper right quarter.
+  Drag(QPoint(140, 250), QPoint(220, 310));
+  Shot("marker");
+  ClickTool(kArrowTool);
+  const GObj marker = Newest(AngleMarkerKind);
+  ASSERT_NE(marker, kNullMemRef) << "the angle is marked";
+  const GObj vertex = Parent(marker, 1);
+  ASSERT_EQ(GObj_Deref(vertex)->relation, InterLL_C) << "the vertex is new, where the segments cross";
+  EXPECT_TRUE(GObj_Deref(vertex)->label.shown) << "the new vertex shows its label";
+  for (GObj g : Objects()) {
+    if (GObj_Deref(g)->kind == PointKind) {
+      EXPECT_TRUE(GObj_Deref(g)->label.shown);
+    }
+  }
+}
+
+// An axis made larger with the size key draws its tick labels at once one script size
+// below its own new style: taller than before.
+TEST_F(LessonTest, AnAxisMadeLargerDrawsLargerTickLabelsAtOnce) {
+  Choose(QStringLiteral("Graph"), QStringLiteral("Define Coordinate System"));
+  RunFor(200);
+  GObj axis = kNullMemRef;
+  for (GObj g : Objects())
+    if (GObj_Deref(g)->kind == AxisKind && Axis_Data(g)->horizontal) axis = g;
+  ASSERT_NE(axis, kNullMemRef);
+  const DPoint origin = Axis_Data(axis)->origin;
+  const double unit = Axis_Data(axis)->unitLength;
+  const QPoint onAxis(static_cast<int>(std::lround(origin.x + 1.5 * unit)), static_cast<int>(std::lround(origin.y)));
+  // Under the axis around 5, where a number is drawn: the rows that hold ink (the grid's
+  // lines are lighter, the tick above the band).
+  const auto inkRows = [&] {
+    Client()->repaint();
+    RunFor(50);
+    const int left = static_cast<int>(std::lround(origin.x + 4.4 * unit));
+    const int top = static_cast<int>(std::lround(origin.y)) + 7;
+    const QImage band = Client()->grab(QRect(left, top, static_cast<int>(1.2 * unit), 40)).toImage();
+    int rows = 0;
+    for (int y = 0; y < band.height(); ++y) {
+      bool ink = false;
+      for (int x = 0; x < band.width() && !ink; ++x) ink = band.pixelColor(x, y).lightness() < 100;
+      rows += ink;
+    }
+    return rows;
+  };
+  Shot("axis-before");
+  const int before = inkRows();
+  const int32_t tallest = Axis_Data(axis)->tallestLabel;
+  ASSERT_GT(before, 0) << "the numbers are drawn under the axis";
+
+  Deselect();
+  Click(onAxis);
+  ASSERT_NE(GObj_Deref(axis)->nextSelected, kGObjUnlinked) << "the axis is selected";
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(Client(), Qt::Key_Greater, Qt::AltModifier | Qt::ShiftModifier);
+    RunFor(100);
+  }
+  const MFS_Style& style = GObj_Deref(axis)->textStyle;
+  const MFS_Style& ticks = Axis_Data(axis)->tickLabelStyle;
+  EXPECT_EQ(ticks.attr[kMFSStyle_Size], style.attr[kMFSStyle_Size]) << "the axis's new size";
+  EXPECT_EQ(ticks.attr[kMFSStyle_ScriptLevel], style.attr[kMFSStyle_ScriptLevel] + 1) << "one script size smaller";
+  EXPECT_GT(Axis_Data(axis)->tallestLabel, tallest) << "measured anew";
+  Deselect();
+  Shot("axis-after");
+  EXPECT_GT(inkRows(), before) << "drawn taller at once";
+}
+
+// A fraction typed into a caption with the palette and keys: each "?" typed over goes without
+// a word in the log.
+TEST_F(LessonTest, TypingOverAFractionsPlaceholdersLogsNothing) {
+  ClickTool(kTextTool);
+  DoubleClick(Client(), QPoint(200, 150));
+  RunFor(100);
+  ASSERT_NE(Front()->editSession, kNullMemRef);
+  QTest::keyClicks(Client(), QStringLiteral("y = "));
+  CMfsEditBar* palette = frame->NotationPalette();
+  QToolButton* fraction = palette->GetButtonWidget(palette->CommandToIndex(32804));
+  ASSERT_NE(fraction, nullptr);
+  QTest::mouseClick(fraction, Qt::LeftButton);
+  RunFor(50);
+  QTest::keyClicks(Client(), QStringLiteral("1"));
+  EXPECT_EQ(TestReports_TakeLoggedAssertions(), std::vector<std::string>{}) << "the numerator";
+  QTest::keyClick(Client(), Qt::Key_Right);
+  QTest::keyClicks(Client(), QStringLiteral("2"));
+  EXPECT_EQ(TestReports_TakeLoggedAssertions(), std::vector<std::string>{}) << "the denominator";
+  QTest::keyClick(Client(), Qt::Key_Escape);
+  RunFor(100);
+  ClickTool(kArrowTool);
+}
+
+}  // namespace
