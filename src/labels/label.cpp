@@ -263,6 +263,38 @@ bool ParentalName(GObj gobj, int forceFixed, char16_t* buffer, int32_t* failure)
   return built;
 }
 
+// Whether the sketch is a tool's script, being recorded, read or finished.
+bool IsScript(const Sketch* sketch) {
+  const int32_t source = sketch->newGObjSource;
+  return source == kGObjSource_LoadingScript || source == kGObjSource_RecordingTool ||
+         source == kGObjSource_RecordingCopy || source == NoNewObjectsAllowed_GObjSource;
+}
+
+// Whether another object of the current sketch holds the label as a lasting one.
+bool HeldByAnother(GObj gobj, const char16_t* text, int32_t length) {
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+    if (g == gobj || LabelOf(g).state < kLabelState_DefaultFixed) continue;
+    int32_t otherLength = 0;
+    const char16_t* other = LabelData_Text(&LabelOf(g), &otherLength);
+    if (otherLength == length && std::equal(text, text + length, other)) return true;
+  }
+  return false;
+}
+
+// The next label of the class from the current sketch's pool. A script's givens keep the
+// labels they had on the page as user labels, which its own pool never handed out, so there
+// the pool passes over every label another object already holds: no two objects of a
+// script are named alike.
+void NextPoolLabel(GObj gobj, int32_t labelClass, char16_t* built) {
+  int32_t length = Label_GetNextPoolLabel(labelClass, built);
+  if (!IsScript(gSketch)) return;
+  int32_t held = 0;
+  for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
+    held += LabelOf(g).state >= kLabelState_DefaultFixed;
+  for (int32_t tries = 0; tries < held && HeldByAnother(gobj, built, length); ++tries)
+    length = Label_GetNextPoolLabel(labelClass, built);
+}
+
 }  // namespace
 
 int Label_IsSmallPolygon(GObj gobj) {
@@ -300,7 +332,7 @@ int32_t PromoteLabel(GObj gobj, int32_t target, const char16_t* text, int update
       [[fallthrough]];
     case kLabelState_DefaultPermanent:
       if (Genus_IsA(rec->genus, UniMeasure_Genus)) {
-        Label_GetNextPoolLabel(labelClass, built);
+        NextPoolLabel(gobj, labelClass, built);
         state = kLabelState_DefaultFixed;
         break;
       }
@@ -322,7 +354,7 @@ int32_t PromoteLabel(GObj gobj, int32_t target, const char16_t* text, int update
                        "PromoteLabel() was asked for DefaultFixed but could provide DefaultParental. A benign "
                        "error---but why does caller want defaultFixed?");
       } else {
-        Label_GetNextPoolLabel(labelClass, built);
+        NextPoolLabel(gobj, labelClass, built);
       }
       break;
     case kLabelState_UserAssigned:

@@ -107,6 +107,16 @@ void Revert() {
   revertTentativeMatches(&gToolPlay, &gToolPlay.given, &gToolPlay.target, &gToolPlay.extraCellsInUse);
 }
 
+// The point given goes to another point than the floating point, which is dropped: its
+// letter goes back to the pool (the previews' too), for the point that takes its place.
+void GiveBackFloatingPointLetter() {
+  ToolPlayState& tp = gToolPlay;
+  if (!tp.given.floatingPointDrewLetter) return;
+  tp.given.floatingPointDrewLetter = 0;
+  Label_CopyLabelPool(&tp.given.savedLabelPool, &tp.given.poolBeforeFloatingPoint);
+  Label_CopyLabelPool(&gSketch->labelPool, &tp.given.poolBeforeFloatingPoint);
+}
+
 void Render(int undefine = 0) {
   constrainAndRenderGivenAndProductions(&gToolPlay, &gToolPlay.given, &gToolPlay.preview, undefine,
                                         &gToolPlay.rerandomize);
@@ -146,6 +156,7 @@ int32_t matchGivenAndProduceChildren() {
   ToolPlay_PostStatus(nullptr);
   int32_t result = 0;
   const int32_t previousRegime = tp.given.regime;
+  tp.given.floatingPointDrewLetter = 0;
   if (IsCustom()) {
     const GivenInfo* givens = Script_GetGivens(tp.play.script);
     int32_t entry = -1;
@@ -185,6 +196,12 @@ int32_t matchGivenAndProduceChildren() {
     result = ToolPlay_ResetFloatingPoint(&tp.target, nullptr);
     if (!result) {
       ToolPlay_LabelMatchedGiven(&tp, &tp.given, tp.target.object, 0);
+      // The floating point may have drawn its letter from the pool as it was made: the pool
+      // the previews go back to starts after it, or the productions would be handed the
+      // same letter again.
+      Label_CopyLabelPool(&tp.given.poolBeforeFloatingPoint, &tp.given.savedLabelPool);
+      Label_CopyLabelPool(&tp.given.savedLabelPool, &gSketch->labelPool);
+      tp.given.floatingPointDrewLetter = 1;
       result = ToolPlay_MatchGivenAndProduce(&tp, tp.target.object, &tp.given, 0, 0, 1, &tp.produced);
     }
   } else if (Genus_GetConstructionClass(tp.given.genus) == kToolMatch_Other) {
@@ -237,6 +254,7 @@ int32_t ConfirmClick() {
         case kTarget_Existing: {
           HighlightOff();
           Revert();
+          GiveBackFloatingPointLetter();
           const int32_t result = ToolPlay_MatchGivenAndProduce(&tp, tp.target.first, &tp.given, 1, 0, 0, &tp.produced);
           if (result) return result;
           Render();
@@ -258,7 +276,10 @@ int32_t ConfirmClick() {
           GObj point = kNullMemRef;
           uint16_t created = 0;
           const int32_t relation = tp.target.state == kTarget_Path ? OnPath_C : tp.target.intersectionRelation;
+          // The new point takes the floating point's letter; the productions follow it.
+          GiveBackFloatingPointLetter();
           int32_t result = ToolPlay_CreateTargetPoint(&tp.target, &point, relation, &created, &at);
+          Label_CopyLabelPool(&tp.given.savedLabelPool, &gSketch->labelPool);
           if (!result)
             result = ToolPlay_MatchGivenAndProduce(&tp, point, &tp.given, created & kConstructFlag_Existing,
                                                    created & kConstructFlag_Shown, 0, &tp.produced);
@@ -680,6 +701,9 @@ void Play_TerminatePlayback(int32_t revert, int32_t endMouseAction, int32_t rese
   ToolPlayState& tp = gToolPlay;
   if (revert && tp.target.first && tp.target.state != kTarget_None) HighlightOff();
   postScriptUndoStep(&tp, revert);
+  // A use given up while a point given waits drops its floating point, and with it the
+  // letter that point drew.
+  if (revert) GiveBackFloatingPointLetter();
   if (endMouseAction) SketchCurrentSketchMouseAction(kMouseAction_None);
   ToolPlay_PostStatus(nullptr);
   if (IsCustom()) ScriptView_ToolPlayStatusChanged(tp.play.script, -1, 0);

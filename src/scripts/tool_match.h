@@ -42,6 +42,10 @@ struct CurrentGiven {
   int32_t vertices;        // points clicked for a polygon given
   uint32_t randomSeed;     // the shared generator's seed when the given became current
   LabelPool savedLabelPool;
+  // A point given: the pool before the floating point drew its letter, which goes back to
+  // the pool when another point takes the given.
+  LabelPool poolBeforeFloatingPoint;
+  int32_t floatingPointDrewLetter;  // poolBeforeFloatingPoint holds what to give back
 };
 
 struct ToolTarget {

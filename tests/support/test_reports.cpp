@@ -17,6 +17,19 @@ std::string LogPath() { return std::string(Test_PrivateFolder()) + "/Documents/F
 // How much of the program log was read: lines before it belong to earlier tests or takes.
 size_t gLogRead = 0;
 
+// Lines the file format asks for in ordinary use, left out of the check: every page the
+// program writes carries its build string in a triple that the page reader reads past with
+// this note, so each book opened writes it.
+constexpr const char* kOrdinaryLogLines[] = {
+    "skfile: FYI:ReadSketchOptionalTriples found an unknown optional skippable triple.",
+};
+
+bool IsOrdinary(const std::string& detail) {
+  for (const char* line : kOrdinaryLogLines)
+    if (detail == line) return true;
+  return false;
+}
+
 // The details of the assertion lines added to the log since the last read.
 std::vector<std::string> ReadNewLogAssertions() {
   const std::string log = Test_ReadFile(LogPath());
@@ -33,7 +46,7 @@ std::vector<std::string> ReadNewLogAssertions() {
     // Build, category, event, detail, time, origin: the detail is wanted.
     std::string detail = line.substr(mark + sizeof kAssertEntry - 1);
     if (const size_t detailEnd = detail.find("\t "); detailEnd != std::string::npos) detail.resize(detailEnd);
-    lines.push_back(detail);
+    if (!IsOrdinary(detail)) lines.push_back(detail);
   }
   gLogRead = at;
   return lines;

@@ -24,7 +24,8 @@ void TestReports_SetMessageBoxAnswer(int answer);
 extern bool gTestReportsUnclaimed;
 // Set (before the tests run) by the programs that drive the whole program: each test then
 // also fails on an assertion line that reached the program log during it (the severity-0
-// assertions, which raise no report) and that it did not take.
+// assertions, which raise no report) and that it did not take; the few lines that ordinary
+// use writes (the page reader's note on the build-string triple) are not counted.
 extern bool gTestReportsWatchLog;
 // The details of the assertion lines logged since the test began or the last take, which
 // are then forgotten; a test takes the lines its action is meant to log.

@@ -1,17 +1,20 @@
 // Preparing a lesson in the running program under a real X server, as a teacher does it with
-// the tools, the keys and the menus: points clicked onto a locus and onto a function plot, an
-// angle marked by a drag across two segments with new points labelled, an axis made larger,
-// a fraction's placeholders typed over. What the window then shows and holds is checked, and
-// the program log must stay free of assertion lines.
+// the tools, the keys and the menus: a custom tool made from a construction and played,
+// points clicked onto a locus and onto a function plot, an angle marked by a drag across two
+// segments with new points labelled, an axis made larger, a fraction's placeholders typed
+// over. What the window then shows and holds is checked, and the program log must stay free
+// of assertion lines.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -22,23 +25,36 @@
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
 #include "graphing/coord_sys.h"
+#include "books/book.h"
+#include "labels/label_data.h"
+#include "labels/label_placement.h"
+#include "mfs/mfs_node.h"
 #include "mfs/mfs_style.h"
 #include "paths/path_api.h"
+#include "porvane/os/os_script_view.h"
+#include "port/front_end/bar_state.h"
+#include "port/system/port_seams.h"
+#include "scripts/script_table.h"
+#include "scripts/script_view.h"
+#include "scripts/tools.h"
 #include "shell/app/fgx_app.h"
 #include "shell/bars/fgx_toolbar.h"
 #include "shell/bars/mfs_edit_bar.h"
 #include "shell/dialogs/calculator_dialog.h"
+#include "shell/dialogs/name_prompt_dialogs.h"
 #include "shell/documents/fgx_doc.h"
 #include "shell/views/main_frame.h"
 #include "sketch/sketch.h"
 #include "support/core_fixture.h"
 #include "support/main_window_driver.h"
+#include "support/mfs_describe.h"
 #include "support/test_reports.h"
 
 namespace {
 
-constexpr uint32_t kArrowTool = 34008, kPointTool = 34011, kSegmentTool = 34013, kTextTool = 34020,
-                   kMarkerTool = 34024;
+constexpr int32_t kShowScriptViewBox = 1362;  // in the new tool's name prompt
+constexpr uint32_t kArrowTool = 34008, kPointTool = 34011, kCompassTool = 34012, kSegmentTool = 34013,
+                   kTextTool = 34020, kCustomTool = 34021, kMarkerTool = 34024;
 
 class LessonTest : public ::testing::Test {
  protected:
@@ -133,6 +149,80 @@ class LessonTest : public ::testing::Test {
     double t = 0;
     row->getNearestPoint(path, &from, &nearest, &t, nullptr);
     return QPoint(static_cast<int>(std::lround(nearest.x)), static_cast<int>(std::lround(nearest.y)));
+  }
+
+  // Create New Tool from the custom-tool button's press-and-hold menu, the name prompt
+  // answered with its suggestion and its Show Script View box ticked.
+  void CreateNewTool() {
+    bool menuShown = false, named = false;
+    WhenOpen<QMenu>(
+        [&](QMenu& menu) {
+          QAction* create = nullptr;
+          for (QAction* action : menu.actions())
+            if (PlainItemText(action->text()).startsWith(QStringLiteral("Create New Tool"))) create = action;
+          ASSERT_NE(create, nullptr);
+          WhenOpen<CNameDialog>([](CNameDialog& dialog) {
+            // Its Show Script View box shows the new tool's script at once.
+            if (auto* box = qobject_cast<QCheckBox*>(dialog.controlById(kShowScriptViewBox))) {
+              if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
+          }, &named);
+          QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, menu.actionGeometry(create).center());
+        },
+        &menuShown);
+    QToolButton* custom = tools->GetButtonWidget(tools->CommandToIndex(kCustomTool));
+    ASSERT_NE(custom, nullptr);
+    QTest::mousePress(custom, Qt::LeftButton);  // no tool yet: its menu opens at once
+    ASSERT_TRUE(WaitFor([&] { return menuShown && named; }, 3000)) << "the menu and the name prompt";
+    RunFor(100);
+  }
+  // The script view's statements as plain text.
+  static std::vector<std::string> Statements() {
+    std::vector<std::string> rows;
+    for (int32_t row = 1; row <= ScriptView_GetStatementCount(); ++row) {
+      int32_t blank = 0, status = 0;
+      const MemRef mfs = ScriptView_GetStatementDisplayMFS(row, &blank, &status);
+      if (!mfs) continue;
+      rows.push_back(MFS_PlainText(mfs));
+      MFS_DisposeSubexpression(mfs);
+    }
+    return rows;
+  }
+  // No two objects of the script carry the same lasting name (a letter of the pool or the
+  // user's; names made from the parents' describe how an object is made).
+  static void ExpectNamesApart(Sketch* script, const char* when) {
+    const ActiveSketch active(script);
+    std::vector<std::u16string> names;
+    for (GObj g = script->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
+      if (GObj_Deref(g)->label.state < kLabelState_DefaultFixed) continue;
+      int32_t length = 0;
+      const char16_t* text = LabelData_Text(&GObj_Deref(g)->label, &length);
+      const std::u16string name(text, text + length);
+      for (const std::u16string& other : names)
+        EXPECT_NE(name, other) << when << ": two objects named " << std::string(name.begin(), name.end());
+      names.push_back(name);
+    }
+    EXPECT_EQ(names.size(), 4u) << when << ": the two points and the two meeting points have letters";
+  }
+  static QRect LabelRect(GObj g) {
+    INT_Rect r{};
+    EXPECT_TRUE(Label_GetRect(g, &r));
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  static QPoint Centre(GObj g) {
+    const INT_Rect& b = GObj_Deref(g)->bounds;
+    return QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  }
+  // Whether the rectangle of the view holds ink.
+  static bool Inked(const QRect& r) {
+    Client()->repaint();
+    RunFor(50);
+    const QImage image = Client()->grab(r).toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).lightness() < 100) return true;
+    return false;
   }
 
   CFGXApp app;
@@ -283,6 +373,129 @@ TEST_F(LessonTest, TypingOverAFractionsPlaceholdersLogsNothing) {
   QTest::keyClick(Client(), Qt::Key_Escape);
   RunFor(100);
   ClickTool(kArrowTool);
+}
+
+// A custom tool made from an equilateral triangle (two circles, their intersections and the
+// sides) with Create New Tool: its script names every object with a letter of its own, in the
+// script view and after the book is saved and opened again. Played, the tool's new points
+// show letters of their own, placed beside them where the apex made from the menu has its.
+TEST_F(LessonTest, ATriangleToolNamesItsResultsApartAndPlacesTheirLabels) {
+  Front()->header.prefs.labelNewPoints = 1;
+  const QPoint a(120, 360), b(240, 360);
+  const QPoint top(180, 360 - 104);  // where the circles meet above the base
+  PointsAt({a, b});
+  ClickTool(kCompassTool);
+  Drag(a, b);
+  Drag(b, a);
+  // The circles' meeting points from the menu, which places their labels as it makes them.
+  Deselect();
+  Click(a + QPoint(0, 120));
+  QTest::mouseClick(Client(), Qt::LeftButton, Qt::ShiftModifier, b + QPoint(0, 120));
+  RunFor(60);
+  Choose(QStringLiteral("Construct"), QStringLiteral("Intersections"));
+  GObj apex = kNullMemRef;
+  for (GObj g : Objects())
+    if (GObj_Deref(g)->kind == PointKind && std::abs(Centre(g).y() - top.y()) <= 2) apex = g;
+  ASSERT_NE(apex, kNullMemRef) << "the apex is where the circles meet above the base";
+  ASSERT_TRUE(GObj_Deref(apex)->relation == InterCCA_C || GObj_Deref(apex)->relation == InterCCB_C);
+  Deselect();
+  Segment(a, b);
+  Segment(b, top);
+  Segment(top, a);
+  Deselect();
+  QTest::keyClick(Client(), Qt::Key_A, Qt::ControlModifier);  // Select All
+  RunFor(60);
+  ASSERT_NO_FATAL_FAILURE(CreateNewTool());
+  ClickTool(kCustomTool);  // the new tool
+  ASSERT_NE(gCurrentScriptTool, nullptr);
+
+  // Every object of the script has a name of its own, as the script view shows them.
+  RunFor(200);
+  ASSERT_TRUE(OS_ScriptViewIsVisible());
+  ExpectNamesApart(gCurrentScriptTool, "the new tool");
+  const std::vector<std::string> statements = Statements();
+  ASSERT_FALSE(statements.empty());
+  std::string shown;
+  for (const std::string& row : statements) shown += row + "\n";
+  SCOPED_TRACE(shown);
+
+  // Played on two new points: the apex the tool makes shows its label where the apex made
+  // with the tools shows its own, beside the point.
+  const QPoint shift(300, 0);
+  ClickTool(kCustomTool);
+  for (const QPoint& at : {a + shift, b + shift}) {
+    QTest::mouseMove(Client(), at - QPoint(8, 8));
+    RunFor(30);
+    Click(at);
+  }
+  RunFor(100);
+  ClickTool(kArrowTool);
+  GObj played = kNullMemRef;
+  for (GObj g : Objects())
+    if (GObj_Deref(g)->kind == PointKind && std::abs(Centre(g).y() - top.y()) <= 2 &&
+        std::abs(Centre(g).x() - (top + shift).x()) <= 2)
+      played = g;
+  ASSERT_NE(played, kNullMemRef) << "the tool made its apex";
+  ASSERT_TRUE(GObj_Deref(played)->label.shown);
+  const QRect drawnLabel = LabelRect(apex), playedLabel = LabelRect(played);
+  const QPoint offset = (playedLabel.center() - Centre(played)) - (drawnLabel.center() - Centre(apex));
+  EXPECT_LE(offset.manhattanLength(), 3) << "placed beside its point as the drawn apex's label is: " << offset.x()
+                                         << ", " << offset.y();
+  // Each new point of the play has a letter of its own.
+  std::vector<std::u16string> letters;
+  for (GObj g : Objects()) {
+    if (GObj_Deref(g)->kind != PointKind) continue;
+    int32_t length = 0;
+    const char16_t* text = LabelData_Text(&GObj_Deref(g)->label, &length);
+    const std::u16string letter(text, text + length);
+    for (const std::u16string& other : letters) EXPECT_NE(letter, other) << std::string(letter.begin(), letter.end());
+    letters.push_back(letter);
+  }
+  Shot("tool-played");
+  EXPECT_TRUE(Inked(playedLabel)) << "the label is drawn where it is placed";
+
+  // Saved, closed and opened again, the tool keeps its names apart.
+  const QString path = QString::fromUtf8(Test_PrivateFolder()) + QStringLiteral("/Documents/triangle-tool.fgx");
+  Port_SetFileChooserHandler([&](Port_FileChooserRequest& request) {
+    request.chosen = {path.toStdU16String()};
+    return 1;
+  });
+  Choose(QStringLiteral("File"), QStringLiteral("Save As"));
+  Choose(QStringLiteral("File"), QStringLiteral("Close"));
+  // The script view, still up, is told of a status with no document in front.
+  for (const std::string& line : TestReports_TakeLoggedAssertions())
+    EXPECT_EQ(line, "CScriptView::StatusHasChanged called with gSketch not targeted.");
+  Choose(QStringLiteral("File"), QStringLiteral("Open"));
+  Port_SetFileChooserHandler(nullptr);
+  ASSERT_NE(CFGXAppDoc::GetFrontDocument(), nullptr);
+  const ScriptTable table = CFGXAppDoc::GetFrontDocument()->GetBook()->scriptTable;
+  ASSERT_EQ(ScriptTable_NumEntries(table), 1);
+  Sketch* reopened = nullptr;
+  ASSERT_EQ(ScriptTable_FetchEntryScript(table, 0, &reopened), 0);
+  ExpectNamesApart(reopened, "after reopening");
+  ScriptTable_ReleaseEntryScript(table, 0);
+}
+
+// The status line names what a command left selected once the mouse rests over empty sketch
+// with the arrow.
+TEST_F(LessonTest, TheStatusLineNamesANewSelectionWhenTheMouseRestsOverEmptySketch) {
+  const QPoint a(120, 300), b(320, 300);
+  PointsAt({a, b});
+  Segment(a, b);
+  Deselect();
+  Click((a + b) / 2);
+  Choose(QStringLiteral("Construct"), QStringLiteral("Midpoint"));
+  const GObj midpoint = Front()->objectListTail;
+  ASSERT_EQ(GObj_Deref(midpoint)->relation, Midpoint_C);
+  ASSERT_NE(GObj_Deref(midpoint)->nextSelected, kGObjUnlinked) << "the command selects the midpoint";
+  for (const QPoint& at : {QPoint(500, 480), QPoint(510, 484), QPoint(520, 488)}) {
+    QTest::mouseMove(Client(), at);
+    RunFor(100);
+  }
+  const std::u16string status = Port_GetStatusText();
+  EXPECT_EQ(std::string(status.begin(), status.end()).rfind("Selected: ", 0), 0u)
+      << std::string(status.begin(), status.end());
+  EXPECT_NE(status.find(u"Midpoint"), std::u16string::npos) << std::string(status.begin(), status.end());
 }
 
 }  // namespace
