@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <random>
 #include <string>
 
 #include "port/image_window.h"
@@ -12,6 +13,7 @@
 #include "mfs/mfs_symbol_node.h"
 #include "port/text/font_fallback.h"
 #include "port/text/mfs_gdi.h"
+#include "port/text/mfs_gdi_internal.h"
 #include "porvane/memory/gmem.h"
 #include "porvane/os/os_colors.h"
 #include "porvane/os_services.h"
@@ -47,6 +49,23 @@ class MFSGdiTest : public CoreTest {
 
   ImageWindow image_{160, 100};
 };
+
+TEST_F(MFSGdiTest, KeptPensAreThePensMadeAfresh) {
+  // More colours and widths than are kept, asked for in a random order: every pen handed out
+  // equals one made for the request alone.
+  const OS_Color colors[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456};
+  const int32_t widths[] = {-3, 0, 1, 2, 5};
+  std::mt19937 random(146);
+  for (int i = 0; i < 500; ++i) {
+    const OS_Color color = colors[random() % std::size(colors)];
+    const int32_t width = widths[random() % std::size(widths)];
+    QPen fresh(QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF), static_cast<int>(color >> 16)));
+    fresh.setWidth(std::max(1, width));
+    fresh.setCapStyle(Qt::FlatCap);
+    fresh.setJoinStyle(Qt::MiterJoin);
+    ASSERT_EQ(MFS_GdiSolidPen(color, width), fresh) << "request " << i;
+  }
+}
 
 TEST_F(MFSGdiTest, AStyleRealisedAgainMakesNoFontAndOnlyItsShapeCounts) {
   MFSDrawContext context = Context();
