@@ -67,8 +67,16 @@ void CPageTabCtrl::paintEvent(QPaintEvent*) {
     QStyleOptionTab option;
     initStyleOption(&option, i);
     option.text.clear();
-    painter.drawControl(QStyle::CE_TabBarTabShape, option);
     const bool selected = i == currentIndex();
+    if (selected) {
+      painter.drawControl(QStyle::CE_TabBarTabShape, option);
+    } else {
+      // The style draws the other tabs lower and framed; the face drawn over that frame would
+      // leave bits of it showing between the tabs. They are flat, with one divider each.
+      painter.fillRect(option.rect, palette().brush(QPalette::Button));
+      painter.setPen(palette().color(QPalette::Mid));
+      painter.drawLine(option.rect.topRight() + QPoint(0, 1), option.rect.bottomRight() - QPoint(0, 1));
+    }
     const QRect face = FaceRect(option.rect, selected);
     painter.save();
     painter.setClipRect(option.rect);

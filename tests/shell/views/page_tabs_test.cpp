@@ -185,7 +185,8 @@ TEST_F(PageTabsTest, TheShownPagesLoweredNameIsNotCut) {
 }
 
 // Each page's name shows whole when its page is shown, lowered and moved right: the tab is
-// wide enough for the shift, and the tab's border crosses no letter.
+// wide enough for the shift, and the tab's border crosses no letter. The other tabs show no
+// bits of a frame beside their names.
 TEST_F(PageTabsTest, TheShownPagesShiftedNameFitsItsTab) {
   Book* book = doc->GetBook();
   Sketch* page = nullptr;
@@ -228,6 +229,15 @@ TEST_F(PageTabsTest, TheShownPagesShiftedNameFitsItsTab) {
     ASSERT_FALSE(text.isEmpty());
     EXPECT_LT(text.right(), face.right()) << "the last letter clear of the tab's border";
     EXPECT_EQ(ink(shown, text), ink(alone, text)) << "drawn whole, nothing crossing it";
+    // The other tab is flat: beside its name, up to its divider, only its face shows.
+    const QRect other = tabs->tabRect(1 - index);
+    const QColor button = tabs->palette().color(QPalette::Button);
+    int stray = 0;
+    for (int y = other.top(); y <= other.bottom(); ++y)
+      for (const int x : {other.left(), other.left() + 1, other.left() + 2, other.right() - 3, other.right() - 2,
+                          other.right() - 1})
+        stray += shown.pixelColor(x, y) != button;
+    EXPECT_EQ(stray, 0) << "nothing of a frame between the tabs";
   }
 }
 

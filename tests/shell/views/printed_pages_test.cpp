@@ -259,7 +259,7 @@ class PrintedPagesTest : public ::testing::Test {
 // one sheet apart, row by row, and nothing drawn past a sheet's edge.
 TEST_F(PrintedPagesTest, AtFullScaleThePreviewsPagesTileTheViewsImage) {
   DrawLesson();
-  const QImage view = View()->DrawWindow().offWorld.copy();
+  const QImage view = View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(view.isNull());
   Choose(frame, QStringLiteral("File"), QStringLiteral("Print Preview"), 300);
   ASSERT_NE(View()->Preview(), nullptr);
@@ -357,7 +357,7 @@ TEST_F(PrintedPagesTest, FittedToThePageAButtonsLabelShowsWhole) {
   ASSERT_GT(labelWidth, 20);
   EXPECT_EQ(bounds.right - bounds.left, labelWidth + 13) << "face insets 5 + 2 x 3 + 1, shadow 1";
 
-  const QImage view = View()->DrawWindow().offWorld.copy();
+  const QImage view = View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRect screenFace = FaceOf(view);
   const auto [screenFirst, screenLast] = LabelColumns(view, screenFace);
   ASSERT_GE(screenFirst, 0);
