@@ -77,6 +77,17 @@ void Print_MapPointToPage(DPoint* point) {
   point->y = (point->y + v) * gPrint.scale;
 }
 
+INT_Rect Print_MapRectToPage(const INT_Rect& rect) {
+  const uint32_t origin = static_cast<uint32_t>(gPrint.origin);
+  const int32_t h = static_cast<int16_t>(origin & 0xFFFFu);
+  const int32_t v = static_cast<int16_t>(origin >> 16);
+  const double scale = gPrint.scale;
+  const auto map = [scale](int32_t o, int32_t c) {
+    return static_cast<INT_Coord>(std::clamp(std::floor((o + c) * scale + 0.5), -30000.0, 30000.0));
+  };
+  return INT_Rect{map(h, rect.left), map(v, rect.top), map(h, rect.right), map(v, rect.bottom)};
+}
+
 int Sketch_Print_ExportIsInitialized() { return gPrint.begun; }
 
 void Print_BeginPrinting(Sketch* sketch, int32_t outputKind, PageSetup* setup) {

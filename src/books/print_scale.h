@@ -33,6 +33,9 @@ int32_t Print_GetPageOrigin();
 void Print_SetPageOrigin(int32_t origin);
 // (v + origin) * scale for both coordinates: where a sketch location lands on the page.
 void Print_MapPointToPage(DPoint* point);
+// The same for a rectangle of sketch coordinates, each edge rounded to the nearest device
+// unit and held to -30000..30000: where an object's bounds land on the page.
+INT_Rect Print_MapRectToPage(const INT_Rect& rect);
 
 // Whether an output has begun and not yet ended.
 int Sketch_Print_ExportIsInitialized();

@@ -472,14 +472,7 @@ void ActionKind_CoreRender(OS_DrawingWindow* window, GObj button, OutputContext*
   const int32_t x = d->x, y = d->y;
   // The button lands on the page where the rest of the sketch does: through the page's
   // origin, then the scale.
-  const double scale = Print_GetScale();
-  const auto origin = static_cast<uint32_t>(Print_GetPageOrigin());
-  const auto ox = static_cast<int16_t>(origin & 0xFFFF);
-  const auto oy = static_cast<int16_t>(origin >> 16);
-  const auto map = [scale](int32_t o, int32_t v) {
-    return static_cast<INT_Coord>(std::clamp(std::floor((o + v) * scale + 0.5), -30000.0, 30000.0));
-  };
-  rec->bounds = INT_Rect{map(ox, bounds.left), map(oy, bounds.top), map(ox, bounds.right), map(oy, bounds.bottom)};
+  rec->bounds = Print_MapRectToPage(bounds);
   d->x = rec->bounds.left;
   d->y = rec->bounds.top;
   ActionButton_UpdateTextDimensions(button);

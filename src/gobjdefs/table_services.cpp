@@ -56,15 +56,10 @@ void Table_RebuildOnStateChange(GObj table) {
 void TableKind_PrintRender(OS_DrawingWindow* window, GObj table, OutputContext*) {
   const INT_Rect saved = GObj_Deref(table)->bounds;
   const int32_t savedWidth = Table_Data(table)->tableWidth, savedHeight = Table_Data(table)->tableHeight;
-  const double scale = Print_GetScale();
-  const auto origin = static_cast<uint32_t>(Print_GetPageOrigin());
-  const auto map = [scale](int32_t o, int32_t v) {
-    const double page = std::floor((o + v) * scale + 0.5);
-    return static_cast<INT_Coord>(std::fmin(std::fmax(page, -30000.0), 30000.0));
-  };
+  const INT_Rect page = Print_MapRectToPage(saved);
   INT_Rect& bounds = GObj_Deref(table)->bounds;
-  bounds.left = map(static_cast<int16_t>(origin & 0xFFFF), saved.left);
-  bounds.top = map(static_cast<int16_t>(origin >> 16), saved.top);
+  bounds.left = page.left;
+  bounds.top = page.top;
   // The cells are measured in the output's fonts, which also gives the far edges.
   Table_RemeasureAllCells(table, window);
   if (const GObjRenderProc render = GObjKind_Row(TableKind).render) render(window, table);

@@ -147,15 +147,7 @@ void MetaTextKind_PrintRender(OS_DrawingWindow* window, GObj gobj, OutputContext
   StackNode_EnableSoftWrapping(wrapping);
   GObjRecord* rec = GObj_Deref(gobj);
   const INT_Rect saved = rec->bounds;
-  const double scale = Print_GetScale();
-  const auto origin = static_cast<uint32_t>(Print_GetPageOrigin());
-  const auto ox = static_cast<int16_t>(origin & 0xFFFF);
-  const auto oy = static_cast<int16_t>(origin >> 16);
-  const auto map = [scale](int32_t o, int32_t v) {
-    const double page = std::floor((o + v) * scale + 0.5);
-    return static_cast<INT_Coord>(std::clamp(page, -30000.0, 30000.0));
-  };
-  rec->bounds = INT_Rect{map(ox, saved.left), map(oy, saved.top), map(ox, saved.right), map(oy, saved.bottom)};
+  rec->bounds = Print_MapRectToPage(saved);
   GObjKind_Row(rec->kind).render(window, gobj);
   GObj_Deref(gobj)->bounds = saved;
   MFS_MarkSubtreeMetricsDirty(MetaText_Data(gobj)->root);

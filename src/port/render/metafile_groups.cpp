@@ -11,8 +11,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,18 +19,6 @@
 #include "porvane/os_services.h"
 
 namespace {
-
-// The group's rectangle in the picture's own units, where its drawing lands: the object's
-// bounds through the page origin and the scale, as the renderers place what they draw.
-INT_Rect OutputRect(const INT_Rect& r) {
-  const double scale = Print_IsPrinting() ? Print_GetScale() : 1.0;
-  const auto origin = static_cast<uint32_t>(Print_IsPrinting() ? Print_GetPageOrigin() : 0);
-  const auto ox = static_cast<int16_t>(origin & 0xFFFF), oy = static_cast<int16_t>(origin >> 16);
-  const auto map = [scale](int32_t o, int32_t v) {
-    return static_cast<INT_Coord>(std::clamp(std::floor((o + v) * scale + 0.5), -30000.0, 30000.0));
-  };
-  return INT_Rect{map(ox, r.left), map(oy, r.top), map(ox, r.right), map(oy, r.bottom)};
-}
 
 struct Fragment {
   QByteArray bytes;
@@ -178,7 +164,9 @@ void OS_Metafile_BeginGroup(OS_DrawingWindow* window, MemRef, const INT_Rect* bo
     r.open = Fragment{};
     return;
   }
-  r.openBounds = bounds ? OutputRect(*bounds) : INT_Rect{};
+  // The group's rectangle in the picture's own units, where its drawing lands, as the
+  // renderers place what they draw.
+  r.openBounds = !bounds ? INT_Rect{} : Print_IsPrinting() ? Print_MapRectToPage(*bounds) : *bounds;
   r.outer = window->binding;
   r.outerWasGdi = window->api == kDrawAPI_GDI;
   if (r.outerWasGdi) RetargetRenderingAPI(window, kDrawAPI_GDIPlus);
