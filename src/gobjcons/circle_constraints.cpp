@@ -36,10 +36,23 @@ void circleConstraint(GObj circle, const GObj*) {
     rec->defined = 0;
     return;
   }
-  CircleGeom& g = GObj_RecordData<CircleData>(rec)->geom;
-  g.center = centre;
-  g.radius = std::sqrt(Geom_DistanceSquared(&rim, centre.x, centre.y));
-  Circle_UpdateRecordIntGeometry(rec);
+  Circle_PlaceRecord(rec, centre, std::sqrt(Geom_DistanceSquared(&rim, centre.x, centre.y)));
+}
+
+void Circle_ConstrainRecord(GObjRecord* rec, const GObjRecord* const* parents, int32_t count) {
+  if (count < 2 || parents[0]->kind != PointKind || parents[1]->kind != PointKind) {
+    rec->defined = 0;
+    return;
+  }
+  const DPoint centre = GObj_RecordData<PointData>(parents[0])->location;
+  const DPoint rim = GObj_RecordData<PointData>(parents[1])->location;
+  if (centre.x == rim.x && centre.y == rim.y) {
+    rec->defined = 0;
+    return;
+  }
+  // The distance as Geom_DistanceSquared computes it.
+  const double dx = rim.x - centre.x, dy = rim.y - centre.y;
+  Circle_PlaceRecord(rec, centre, std::sqrt(dx * dx + dy * dy));
 }
 
 void circleRadiusConstraint(GObj circle, const GObj*) {

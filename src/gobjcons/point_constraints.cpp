@@ -128,12 +128,13 @@ void midpointConstraint(GObj point, const GObj*) {
   GObjRecord* rec = GObj_Deref(point);
   WebShortType count = 0;
   const WebCell* parents = Web_GetThreadCellsAndLength(rec->parents, &count);
-  Midpoint_ConstrainRecord(rec, parents, count);
-}
-
-void Midpoint_ConstrainRecord(GObjRecord* rec, const WebCell* parents, WebShortType count) {
   const GObj segment = count > 0 ? static_cast<GObj>(parents[0]) : kNullMemRef;
   const GObjRecord* s = segment ? GObj_Deref(segment) : nullptr;
+  Midpoint_ConstrainRecord(rec, &s, s ? 1 : 0);
+}
+
+void Midpoint_ConstrainRecord(GObjRecord* rec, const GObjRecord* const* parents, int32_t count) {
+  const GObjRecord* s = count > 0 ? parents[0] : nullptr;
   if (!s || (s->kind != StraightKind && s->kind != AxisKind)) {
     rec->defined = 0;
     return;

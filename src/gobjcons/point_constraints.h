@@ -9,8 +9,9 @@
 #include "gobjdefs/gobj.h"
 
 void midpointConstraint(GObj point, const GObj* parents);
-// The same for a caller that holds the record and has read its parents thread (count cells).
-void Midpoint_ConstrainRecord(GObjRecord* point, const WebCell* parents, WebShortType count);
+// The same for a caller that holds the record and its parents' records (count of them, none
+// null): GObj_constrainRecord has looked them up for their defined flags.
+void Midpoint_ConstrainRecord(GObjRecord* point, const GObjRecord* const* parents, int32_t count);
 void interLLConstraint(GObj point, const GObj* parents);
 // InterLCA_C (+1) and InterLCB_C (-1); a straight that meets the circle once puts both there.
 void interLCConstraint(GObj point, const GObj* parents);

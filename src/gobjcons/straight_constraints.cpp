@@ -47,15 +47,21 @@ void straightConstraint(GObj straight, const GObj*) {
   GObjRecord* rec = GObj_Deref(straight);
   WebShortType count = 0;
   const WebCell* parents = Web_GetThreadCellsAndLength(rec->parents, &count);
-  Straight_ConstrainRecord(rec, parents, count);
-}
-
-void Straight_ConstrainRecord(GObjRecord* rec, const WebCell* parents, WebShortType count) {
   DPoint p1, p2;
   if (count < 2 || !ReadPoint(static_cast<GObj>(parents[0]), &p1) || !ReadPoint(static_cast<GObj>(parents[1]), &p2)) {
     rec->defined = 0;
     return;
   }
+  Straight_SetEnds(rec, p1.x, p1.y, p2.x, p2.y);
+}
+
+void Straight_ConstrainRecord(GObjRecord* rec, const GObjRecord* const* parents, int32_t count) {
+  if (count < 2 || parents[0]->kind != PointKind || parents[1]->kind != PointKind) {
+    rec->defined = 0;
+    return;
+  }
+  const DPoint p1 = GObj_RecordData<PointData>(parents[0])->location;
+  const DPoint p2 = GObj_RecordData<PointData>(parents[1])->location;
   Straight_SetEnds(rec, p1.x, p1.y, p2.x, p2.y);
 }
 

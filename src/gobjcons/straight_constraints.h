@@ -7,8 +7,9 @@
 
 // Segment_C, Ray_C, Line_C: p1 and p2 are the two parent points.
 void straightConstraint(GObj straight, const GObj* parents);
-// The same for a caller that holds the record and has read its parents thread (count cells).
-void Straight_ConstrainRecord(GObjRecord* straight, const WebCell* parents, WebShortType count);
+// The same for a caller that holds the record and its parents' records (count of them, none
+// null): GObj_constrainRecord has looked them up for their defined flags.
+void Straight_ConstrainRecord(GObjRecord* straight, const GObjRecord* const* parents, int32_t count);
 // Perpend_C, Parallel_C: through the point, across or along the given straight, p1 and p2
 // half the given straight's length on either side of the point.
 void perpendicularConstraint(GObj straight, const GObj* parents);

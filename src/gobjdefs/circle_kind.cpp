@@ -21,18 +21,13 @@ namespace {
 
 constexpr int32_t kGeomOffset = static_cast<int32_t>(kGObjHeaderBytes + offsetof(CircleData, geom));
 
-INT_Coord Saturated(int32_t v) { return static_cast<INT_Coord>(std::clamp<int32_t>(v, kCoordMin, kCoordMax)); }
-
 int64_t Square(int64_t v) { return v * v; }
 
 }  // namespace
 
 void Circle_UpdateRecordIntGeometry(GObjRecord* circle) {
-  CircleData* data = GObj_RecordData<CircleData>(circle);
-  data->intCenter = INT_Point{RoundToCoord_UTIL(data->geom.center.x), RoundToCoord_UTIL(data->geom.center.y)};
-  data->intRadius = RoundToCoord_UTIL(data->geom.radius);
-  const int32_t x = data->intCenter.x, y = data->intCenter.y, r = data->intRadius;
-  circle->bounds = INT_Rect{Saturated(x - r), Saturated(y - r), Saturated(x + r), Saturated(y + r)};
+  const CircleGeom g = GObj_RecordData<CircleData>(circle)->geom;
+  Circle_PlaceRecord(circle, g.center, g.radius);
 }
 
 void Circle_UpdateIntGeometry(GObj circle) { Circle_UpdateRecordIntGeometry(GObj_Deref(circle)); }

@@ -32,6 +32,23 @@ inline CircleData* Circle_Data(GObj gobj) { return GObj_KindData<CircleData>(gob
 void Circle_UpdateIntGeometry(GObj circle);
 // The same for a caller that holds the record.
 void Circle_UpdateRecordIntGeometry(GObjRecord* circle);
+// A new centre and radius with the integer geometry and bounds that go with them, computed
+// from the values given rather than read back from the record just written (a drag frame
+// would wait for each write before the read).
+inline void Circle_PlaceRecord(GObjRecord* circle, const DPoint& centre, double radius) {
+  CircleData* data = GObj_RecordData<CircleData>(circle);
+  data->geom.center = centre;
+  data->geom.radius = radius;
+  const INT_Point c = RoundPointToCoord_UTIL(centre.x, centre.y);
+  const INT_Coord cx = c.x, cy = c.y, r = RoundToCoord_UTIL(radius);
+  data->intCenter = c;
+  data->intRadius = r;
+  const auto saturated = [](int32_t v) {
+    return static_cast<INT_Coord>(v < kCoordMin ? kCoordMin : v > kCoordMax ? kCoordMax : v);
+  };
+  const int32_t x = cx, y = cy;
+  circle->bounds = INT_Rect{saturated(x - r), saturated(y - r), saturated(x + r), saturated(y + r)};
+}
 // Whether the integer point lies on the circumference of the integer circle, within half the
 // pen width plus the selection magnetism.
 int Circle_IsPointNearCircumference_UTIL(INT_Point point, INT_Point centre, int32_t radius, int32_t penWidth);

@@ -64,7 +64,15 @@ struct GObjAllocSpec {
 };
 
 // The header of every object record. Signed 32-bit words unless stated.
+//
+// The fields are grouped by who reads them, so that a recompute of a drag frame touches few
+// cache lines: records are 64-byte aligned (the memory manager aligns every block of more
+// than 256 bytes), the first line holds the style words and what a child reads of its
+// parents (kind, defined, bounds), the second what recomputing and walking the lists read,
+// ending with the label's shown flag; the kind's data starts on a line of its own. The style
+// words stay first and in their order: the header's archive copies them as one piece.
 struct GObjRecord {
+  // Line 0.
   int32_t relation;    // row of the relation table; 0 (Free_C) for a free object
   int32_t traced;      // 1 when the object leaves a trace while it moves
   int32_t hidden;      // 0 shown, 1 hidden by the user, 2 and above hidden by the program
@@ -77,44 +85,51 @@ struct GObjRecord {
   int32_t pointStyle;  //   and point style, each below 16
   int32_t styleFlags;  // bit 0: an interior's width is adjustable and it may be fully transparent
   OS_Color color;
-  LabelData label;
+  INT_Rect bounds;     // screen bounds of the object's geometry
+  int32_t defined;     // 1 while the object exists geometrically
+  WebThread parents;   // in the order the relation defines
+  // Line 1.
+  int32_t changeCount;   // incremented by every recomputation
+  int32_t motionState;   // 0 when not moving
+  int32_t SObjIndex;     // -1 for an object of a sketch, else its index in a script
+  GObj motionLink;       // link of a motion's affect list; -1 at allocation
+  WebThread children;    // each child once for every time it names this object as a parent
+  MemRef dragBlock;      // the affect-pool block of a drag; 0 outside a drag
+  GObj prevInSketch;     // the sketch's object list; 0 at either end, -1 in both = not listed
+  GObj nextInSketch;
+  INT_Rect secondBounds; // used instead of bounds by kinds with the second-bounds flag
+  LabelData label;       // its shown flag ends line 1
+  // Lines 2 and 3.
   MFS_Style textStyle;
   int16_t labelLocation[2];  // label top-left relative to the top-left of bounds
   int16_t labelSize[2];      // label width and height; width -1 = not measured
-  GObj prevInSketch;         // the sketch's object list; 0 at either end, -1 in both = not listed
-  GObj nextInSketch;
   GObj nextSelected;  // the selection list; -1 = not selected
   GObj chainLink;     // scratch link of chains; its users hold debug lock 0
   GObj prevInLayer;   // the drawing-layer ring; -1 = not in a layer
   GObj nextInLayer;
-  MemRef dragBlock;      // the affect-pool block of a drag; 0 outside a drag
-  INT_Rect bounds;       // screen bounds of the object's geometry
-  INT_Rect secondBounds; // used instead of bounds by kinds with the second-bounds flag
-  WebThread parents;     // in the order the relation defines
-  WebThread children;    // each child once for every time it names this object as a parent
   WebThread data;        // the relation's numeric data
-  int32_t roleBits;      // bits 0..5 temporary roles 25..30; 0x8000 a single-object role
-  int32_t changeCount;   // incremented by every recomputation
-  GObj motionLink;       // link of a motion's affect list; -1 at allocation
   uint32_t listOrder;    // the object's order key in the sketch's object list (below)
+  int32_t roleBits;      // bits 0..5 temporary roles 25..30; 0x8000 a single-object role
   uint32_t stamp;        // traversal stamp; 0 at allocation
   int32_t hitExcluded;   // while non-zero, hit testing and intersection finding skip it
-  int32_t defined;       // 1 while the object exists geometrically
   int32_t arrowSelectable;
   int32_t isClone;       // a copy for evaluation on a worker thread; never in the sketch
-  int32_t motionState;   // 0 when not moving
   GObj mergedInto;       // while merged away out of the sketch, the object that replaced it
   uint8_t appearance;
   uint8_t alpha;         // fading level used with Fading_GObjAppearance
-  int32_t SObjIndex;  // -1 for an object of a sketch, else its index in a script
-  MemRef cacheEntries;        // head of the object's entries in the object cache
+  MemRef cacheEntries;   // head of the object's entries in the object cache
   Shouter listeners;
+  uint32_t reserved[2];  // so that the kind's data starts a line
 };
 // listOrder takes the place of the header's reserved word: while an object is listed, its
 // key is greater than the keys of every object before it, so list order is a comparison.
 
 constexpr uint32_t kGObjHeaderBytes = sizeof(GObjRecord);
-static_assert(kGObjHeaderBytes % 8 == 0, "kind data after the header starts 8-byte aligned");
+static_assert(kGObjHeaderBytes % 64 == 0, "kind data after the header starts a cache line");
+static_assert(offsetof(GObjRecord, parents) < 64 && offsetof(GObjRecord, bounds) < 64,
+              "what a child reads of its parents is in the record's first line");
+static_assert(offsetof(GObjRecord, label) + offsetof(LabelData, shown) < 128,
+              "what a recompute reads of its own record is in the first two lines");
 
 // The object's record.
 inline GObjRecord* GObj_Deref(GObj gobj) { return GMem_Ptr<GObjRecord>(gobj); }

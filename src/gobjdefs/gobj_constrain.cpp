@@ -6,9 +6,8 @@
 
 #include <algorithm>
 
-#include "gobjcons/point_constraints.h"
-#include "gobjcons/straight_constraints.h"
 #include "gobjdefs/constraint_table.h"
+#include "gobjdefs/gobj_constrain_inline.h"
 #include "gobjdefs/gobj_list.h"
 #include "split/split_merge.h"
 #include "sketch/sketch.h"
@@ -23,39 +22,17 @@ void GObj_constrain(GObj gobj, INT_Rect* rect, int updateLabel) {
   GObj_constrainRecord(gobj, GObj_Deref(gobj), rect, updateLabel);
 }
 
+void GObj_ReportScriptObjectConstrained() {
+  Porvane_Assert(0, 1, "Imagine my surprise to discover a SObj being GObj_constrained! Please report what you just did asap.");
+}
+
+void GObj_ConstrainShownLabel(GObj gobj, GObjRecord* rec) {
+  const GObjFlagProc labelAllowed = GObjKind_Row(rec->kind).labelAllowed;
+  if (labelAllowed && labelAllowed(gobj)) Label_Constrain(gobj);
+}
+
 void GObj_constrainRecord(GObj gobj, GObjRecord* rec, INT_Rect* rect, int updateLabel) {
-  if (rec->SObjIndex != kNotAScriptObject) {
-    Porvane_Assert(0, 1, "Imagine my surprise to discover a SObj being GObj_constrained! Please report what you just did asap.");
-    return;
-  }
-  ++rec->changeCount;
-  const ConstraintRecord& row = Constraint_Row(rec->relation);
-  WebShortType count = 0;
-  const WebCell* parents = Web_GetThreadCellsAndLength(rec->parents, &count);
-  int32_t defined = 1;
-  if (row.flags & kConstraintFlag_UndefinedWithParent)
-    for (WebShortType i = 0; i < count; ++i)
-      if (!GObj_Deref(static_cast<GObj>(parents[i]))->defined) {
-        defined = 0;
-        break;
-      }
-  rec->defined = defined;
-  // The relations a drag recomputes by the thousand go to the record forms of their
-  // procedures, which reuse the record and the parents just read instead of looking both up
-  // again; a row whose procedure was replaced calls what it names.
-  if (!defined || !row.proc) {
-  } else if (row.proc == straightConstraint) {
-    Straight_ConstrainRecord(rec, parents, count);
-  } else if (row.proc == midpointConstraint) {
-    Midpoint_ConstrainRecord(rec, parents, count);
-  } else {
-    row.proc(gobj, parents);
-  }
-  if (updateLabel && rec->label.shown) {
-    const GObjFlagProc labelAllowed = GObjKind_Row(rec->kind).labelAllowed;
-    if (labelAllowed && labelAllowed(gobj)) Label_Constrain(gobj);
-  }
-  if (rect) GObj_UnionRecordBounds(rect, gobj, rec);
+  if (GObj_ConstrainRecordInline(gobj, rec, updateLabel) && rect) GObj_UnionRecordBounds(rect, gobj, rec);
 }
 
 void GObj_reconstrainAndRedraw(GObj gobj) {

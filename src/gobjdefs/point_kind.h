@@ -53,8 +53,8 @@ int32_t PointKind_DefaultColorSlot(GObj point);
 
 // The bounds rule: the degenerate rectangle at the rounded location.
 inline void Point_BoundsAt(GObjRecord* point, const DPoint& at) {
-  const INT_Coord x = RoundToCoord_UTIL(at.x), y = RoundToCoord_UTIL(at.y);
-  point->bounds = INT_Rect{x, y, x, y};
+  const INT_Point p = RoundPointToCoord_UTIL(at.x, at.y);
+  point->bounds = INT_Rect{p.x, p.y, p.x, p.y};
 }
 inline void Point_UpdateBounds(GObjRecord* point) { Point_BoundsAt(point, GObj_RecordData<PointData>(point)->location); }
 // A new location and the bounds that go with it, for a procedure that holds the record.

@@ -16,7 +16,7 @@ namespace {
 
 constexpr INT_Rect kVisibleSquare = {-20000, -20000, 20000, 20000};
 
-INT_Point RoundPoint(const DPoint& p) { return INT_Point{RoundToCoord_UTIL(p.x), RoundToCoord_UTIL(p.y)}; }
+INT_Point RoundPoint(const DPoint& p) { return RoundPointToCoord_UTIL(p.x, p.y); }
 
 INT_Rect BoxOf(INT_Point a, INT_Point b) {
   return INT_Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -47,6 +47,42 @@ void updateSecondaryStraightRecordGeometry(GObjRecord* rec) {
   Straight_SetEnds(rec, g.p1.x, g.p1.y, g.p2.x, g.p2.y);
 }
 
+namespace {
+
+// The visible ends and bounds of a ray, line or axis, which leave the square: apart from the
+// segments' path, so that theirs needs none of this one's frame.
+[[gnu::noinline]] void SetLongVisibleEnds(GObjRecord* rec, const DPoint p1, const DPoint p2, const double slope,
+                                          const int32_t genus) {
+  StraightData* data = GObj_RecordData<StraightData>(rec);
+  INT_Point end1{}, end2{};
+  switch (genus) {
+    case Ray_Genus:
+      end1 = RoundPoint(p1);
+      end2 = ExitOfSquare(p1, p2, slope);
+      break;
+    case Line_Genus:
+    case Axis_Genus:
+      end1 = ExitOfSquare(p1, p2, slope);
+      end2 = ExitOfSquare(p2, p1, slope);
+      break;
+    default:
+      Porvane_AssertFormatted(0, 2, genus, "updateSecondaryStraightGeometry() doesn't recognize straight genus %ld");
+      return;
+  }
+  data->visibleEnd1 = end1;
+  data->visibleEnd2 = end2;
+  rec->bounds = BoxOf(end1, end2);
+  rec->secondBounds = BoxOf(RoundPoint(p1), RoundPoint(p2));
+  if (genus == Axis_Genus && rec->kind == AxisKind) {
+    // Ticks and labels lie around the line.
+    const INT_Rect& margin = GObj_RecordData<AxisData>(rec)->labelMargin;
+    ShiftBox(&rec->bounds, margin);
+    ShiftBox(&rec->secondBounds, margin);
+  }
+}
+
+}  // namespace
+
 // The ends come in as four doubles, in registers, and everything is computed from them, not
 // read back from the record just written (nor from a copy of them in memory): on a drag frame
 // each such read would wait for the write before it.
@@ -68,34 +104,11 @@ void Straight_SetEnds(GObjRecord* rec, const double x1, const double y1, const d
   const double slope = dx != 0.0 ? dy / dx : (dy > 0.0 ? infinity : -infinity);
   g.slope = slope;
   const int32_t genus = rec->genus >= 0 && rec->genus < kGenusCount ? gGenusTable[rec->genus].functionalGenus : -1;
-  INT_Point end1{}, end2{};
-  switch (genus) {
-    case Segment_Genus:
-      end1 = RoundPoint(p1);
-      end2 = RoundPoint(p2);
-      break;
-    case Ray_Genus:
-      end1 = RoundPoint(p1);
-      end2 = ExitOfSquare(p1, p2, slope);
-      break;
-    case Line_Genus:
-    case Axis_Genus:
-      end1 = ExitOfSquare(p1, p2, slope);
-      end2 = ExitOfSquare(p2, p1, slope);
-      break;
-    default:
-      Porvane_AssertFormatted(0, 2, genus, "updateSecondaryStraightGeometry() doesn't recognize straight genus %ld");
-      return;
-  }
+  if (genus != Segment_Genus) return SetLongVisibleEnds(rec, p1, p2, slope, genus);
+  const INT_Point end1 = RoundPoint(p1), end2 = RoundPoint(p2);
   data->visibleEnd1 = end1;
   data->visibleEnd2 = end2;
   const INT_Rect bounds = BoxOf(end1, end2);
   rec->bounds = bounds;
-  rec->secondBounds = genus == Segment_Genus ? bounds : BoxOf(RoundPoint(p1), RoundPoint(p2));
-  if (genus == Axis_Genus && rec->kind == AxisKind) {
-    // Ticks and labels lie around the line.
-    const INT_Rect& margin = GObj_RecordData<AxisData>(rec)->labelMargin;
-    ShiftBox(&rec->bounds, margin);
-    ShiftBox(&rec->secondBounds, margin);
-  }
+  rec->secondBounds = bounds;
 }

@@ -13,6 +13,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_constrain_inline.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
@@ -221,7 +222,7 @@ GObj constrainLocusDriveChain(WebThread parents, GObj traced, int32_t fromCell) 
     const GObj g = i < now ? static_cast<GObj>(cells[i]) : kNullMemRef;
     GObjRecord* rec = GObj_Deref(g);
     const bool skip = rec->kind == SamplerKind && shortCircuitMidDriveChainSamplerEvaluation_UTIL(cells + i, traced);
-    if (!skip) GObj_constrainRecord(g, rec, nullptr, 0);
+    if (!skip) GObj_ConstrainRecordInline(g, rec, 0);
     maps |= rec->kind == MapKind;
     last = i;
     if (g == traced) break;

@@ -25,6 +25,7 @@
 #include "gobjdefs/action_kind.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/gobj_constrain.h"
+#include "gobjdefs/gobj_constrain_inline.h"
 #include "gobjdefs/gobj_create.h"
 #include "gobjdefs/kind_table.h"
 #include "gobjdefs/point_kind.h"
@@ -52,112 +53,62 @@ constexpr int32_t kParentRulePositions = 4;  // parents beyond the fourth share 
 
 MotionState& State() { return gSketch->motion; }
 
-// The affect list of the last rebuild once more as an array, in its order. The frame's walk
-// reads it a few members ahead of the one it recomputes and asks the cache for what those
-// members' recomputes will read: a fan of many independent circles is too big for the cache,
-// and a walk along the records' links would wait for each of them in turn. A sketch's list
-// has this copy while its affectArrayKey is the copy's key; any other is walked by its links.
+// The affect list of the last rebuild once more as an array, in its order, with the
+// addresses of each member's record and of its first parents' records as they were at the
+// rebuild. The frame's walk asks the cache for those lines a few members ahead of the one it
+// recomputes: a fan of many independent circles is too big for the cache, and a walk along
+// the records' links would wait for each of them in turn. The addresses only serve to ask
+// the cache (asking for a line never faults, whatever it holds now); every recompute still
+// reaches its records through their handles. A sketch's list has this copy while its
+// affectArrayKey is the copy's key; any other is walked by its links.
+struct AffectMember {
+  GObj gobj;
+  const char* record;
+  const char* parents[2];  // null where the member has fewer
+};
 struct AffectArray {
-  std::vector<GObj> members;
+  std::vector<AffectMember> members;
   uint32_t key = 0;
-  // Whether the walk reads ahead: only in a long list whose members mostly do not hang on
-  // the one before them. In a chain each member's records are read just before by its
-  // parent's recompute, and asking for them again only adds work.
+  // Whether the walk reads ahead: only in a long list.
   bool readAhead = false;
 };
 AffectArray gAffectArray;
 uint32_t gLastAffectArrayKey = 0;
 
-// The helpers that ask for lines are inlined where they are called: the compiler sees a
-// prefetch as having no effect, so a call of one that stays a call is dropped as useless.
-// Lines are named one by one, since a loop of nothing but prefetches may be folded into one.
-[[gnu::always_inline]] inline void Prefetch(uintptr_t at) { __builtin_prefetch(reinterpret_cast<const void*>(at)); }
-[[gnu::always_inline]] inline void Prefetch(const void* at) { __builtin_prefetch(at); }
+// A shorter list's records stay in the core's own cache from one frame to the next, and
+// asking for them costs more than it saves. Longer ones gain even when each member hangs on
+// the one before (a chain): its records are then read ahead of the parent's recompute.
+constexpr size_t kReadAheadFromMembers = 4096;
+// How many members ahead of the one recomputed the walk asks for lines.
+constexpr size_t kReadAheadMembers = 12;
 
-// The cells of the thread, or null when it is empty or does not lie inside the web's block;
-// never fatal, for reading ahead.
-[[gnu::always_inline]] inline const WebCell* ThreadCellsIfInside(const uint32_t* web, WebThread thread,
-                                                                 WebShortType* length) {
-  if (!web || thread == kEmptyThread || thread % 4 != 0 || thread < 8 || thread > web[1] - 4) return nullptr;
-  const uint32_t* header = &web[thread / 4];
-  if ((uint64_t{*header & 0xFFFFu} + 1) * 4 > web[1] - thread) return nullptr;
-  *length = static_cast<WebShortType>(*header >> 16);
-  return header + 1;
+// Lines are named one by one, since a loop of nothing but prefetches may be folded into one.
+[[gnu::always_inline]] inline void Prefetch(const char* at) { __builtin_prefetch(at); }
+
+// What a recompute reads: the first two lines of the member's record (gobjdefs/gobj.h groups
+// the header so) and the start of its kind's data; of each parent, its first line (kind,
+// defined) and the start of its kind's data.
+[[gnu::always_inline]] inline void ReadAhead(const AffectMember& m) {
+  Prefetch(m.record);
+  Prefetch(m.record + 64);
+  Prefetch(m.record + kGObjHeaderBytes);
+  static_assert(offsetof(GObjRecord, defined) < 64 && offsetof(GObjRecord, kind) < 64);
+  for (const char* parent : m.parents)
+    if (parent) {
+      Prefetch(parent);
+      Prefetch(parent + kGObjHeaderBytes);
+    }
 }
 
-// Asks the cache, members ahead of the one being recomputed, for what their recomputes read:
-// a member's master entry first, then its record, its parents thread, its parents' master
-// entries and their records last, each kAheadStep members after the one before. It only
-// reads: a handle that names no live block or a thread outside the web is passed over.
-class ReadAhead {
- public:
-  // A shorter list's records mostly stay in the cache from one frame to the next, and asking
-  // for them costs more than it saves.
-  static constexpr size_t kFromMembers = 50000;
-
-  ReadAhead(const GObj* members, size_t count) : members_(members), count_(count) {}
-
-  void Before(size_t i, const uint32_t* web) {
-    if (i + 5 * kAheadStep < count_) Prefetch(GMem_EntryAddress(members_[i + 5 * kAheadStep]));
-    if (i + 4 * kAheadStep < count_) RecordOf(members_[i + 4 * kAheadStep]);
-    if (i + 3 * kAheadStep < count_) ThreadOf(i + 3 * kAheadStep, web);
-    WebShortType count = 0;
-    if (i + 2 * kAheadStep < count_)
-      if (const WebCell* cells = ThreadCellsIfInside(web, threads_[(i + 2 * kAheadStep) % kRing], &count))
-        for (WebShortType k = 0; k < count; ++k) Prefetch(GMem_EntryAddress(static_cast<GObj>(cells[k])));
-    if (i + kAheadStep < count_)
-      if (const WebCell* cells = ThreadCellsIfInside(web, threads_[(i + kAheadStep) % kRing], &count))
-        for (WebShortType k = 0; k < count; ++k) ParentOf(static_cast<GObj>(cells[k]));
-  }
-
- private:
-  static constexpr size_t kAheadStep = 6;
-  // The parents thread of each member from its third step to its fifth: an offset in the web,
-  // which stays right when a recompute moves the web's block.
-  static constexpr size_t kRing = 16;
-  static_assert(2 * kAheadStep < kRing);
-
-  // The record's header and the start of its kind's data: what every recompute reads.
-  [[gnu::always_inline]] static void RecordOf(GObj g) {
-    static_assert(kGObjHeaderBytes + 32 <= 5 * 64 + 1, "five lines and the last byte cover what is read");
-    if (const void* data = GMem_DataIfLive(g)) {
-      const uintptr_t at = reinterpret_cast<uintptr_t>(data);
-      Prefetch(at);
-      Prefetch(at + 64);
-      Prefetch(at + 128);
-      Prefetch(at + 192);
-      Prefetch(at + 256);
-      Prefetch(at + kGObjHeaderBytes + 31);
-    }
-  }
-
-  [[gnu::always_inline]] void ThreadOf(size_t index, const uint32_t* web) {
-    const void* data = GMem_DataIfLive(members_[index]);
-    const WebThread thread = data ? static_cast<const GObjRecord*>(data)->parents : kEmptyThread;
-    threads_[index % kRing] = thread;
-    WebShortType count = 0;
-    if (const WebCell* cells = ThreadCellsIfInside(web, thread, &count)) {
-      Prefetch(cells - 1);
-      Prefetch(reinterpret_cast<uintptr_t>(cells + count) - 1);
-    }
-  }
-
-  // A parent's kind, defined flag and the start of its kind's data, which children read.
-  [[gnu::always_inline]] static void ParentOf(GObj parent) {
-    if (const void* data = GMem_DataIfLive(parent)) {
-      const uintptr_t at = reinterpret_cast<uintptr_t>(data);
-      Prefetch(at);
-      Prefetch(at + offsetof(GObjRecord, defined));
-      Prefetch(at + kGObjHeaderBytes);
-      Prefetch(at + kGObjHeaderBytes + 31);
-    }
-  }
-
-  const GObj* members_;
-  size_t count_;
-  WebThread threads_[kRing] = {};
-};
-
+// The member with the addresses of its record and its first parents' records.
+AffectMember AffectMemberOf(GObj g, const GObjRecord* rec) {
+  AffectMember m{g, reinterpret_cast<const char*>(rec), {nullptr, nullptr}};
+  WebShortType count = 0;
+  const WebCell* cells = Web_GetThreadCellsAndLength(rec->parents, &count);
+  for (WebShortType k = 0; k < count && k < 2; ++k)
+    m.parents[k] = static_cast<const char*>(GMem_DataIfLive(static_cast<GObj>(cells[k])));
+  return m;
+}
 
 const MotionTypeProcs& Procs(MotionRef motion) { return gMotionTypeRows[Motion_Deref(motion)->type]; }
 
@@ -606,7 +557,6 @@ void LinkAffectList(int32_t marked, GObj lastMarked) {
     GObj tail = kNullMemRef;
     // Without memory for the copy, the list is walked along its links.
     bool copied = true;
-    size_t chained = 0;  // members with the one before them among their parents
     gAffectArray.key = 0;
     gAffectArray.readAhead = false;
     gAffectArray.members.clear();
@@ -618,13 +568,12 @@ void LinkAffectList(int32_t marked, GObj lastMarked) {
       rec->motionLink = kNullMemRef;
       if (tail) {
         GObj_Deref(tail)->motionLink = g;
-        if (Web_FindCellInThread(rec->parents, tail) >= 0) ++chained;
       } else {
         state.affectList = g;
       }
       tail = g;
       if (copied) try {
-          gAffectArray.members.push_back(g);
+          gAffectArray.members.push_back(AffectMemberOf(g, rec));
         } catch (const std::bad_alloc&) {
           copied = false;
         }
@@ -632,8 +581,7 @@ void LinkAffectList(int32_t marked, GObj lastMarked) {
     if (copied && !gAffectArray.members.empty()) {
       if (++gLastAffectArrayKey == 0) ++gLastAffectArrayKey;
       gAffectArray.key = state.affectArrayKey = gLastAffectArrayKey;
-      const size_t count = gAffectArray.members.size();
-      gAffectArray.readAhead = count >= ReadAhead::kFromMembers && chained * 2 < count;
+      gAffectArray.readAhead = gAffectArray.members.size() >= kReadAheadFromMembers;
     }
   }
   state.affectListStale = 0;
@@ -731,12 +679,12 @@ void ReconstrainMember(GObj g, GObjRecord* rec, INT_Rect* area) {
     const int32_t wasDefined = rec->defined;
     INT_Rect own = kEmptyRect;
     if (wasDefined) GObj_UnionRecordBounds(&own, g, rec);
-    GObj_constrainRecord(g, rec, nullptr, 1);
+    GObj_ConstrainRecordInline(g, rec, 1);
     GObj_UnionRecordBounds(&own, g, rec);
     if (rec->defined != wasDefined) Rect_Grow(area, own);
   } else {
     GObj_UnionRecordBounds(area, g, rec);
-    GObj_constrainRecord(g, rec, nullptr, 1);
+    GObj_ConstrainRecordInline(g, rec, 1);
     GObj_UnionRecordBounds(area, g, rec);
   }
 }
@@ -751,19 +699,18 @@ void reconstrainMotionAffectList() {
   INT_Rect area = kEmptyRect;
   GObj g = state.affectList;
   const uint32_t key = state.affectArrayKey;
-  // A shorter list, or one whose members hang on the one before, is walked along its links.
+  // A shorter list is walked along its links.
   if (key && key == gAffectArray.key && gAffectArray.readAhead) {
     // The copy is read only while the list stays as it was built: after a recompute that
     // made the list stale or rebuilt it, the rest is walked along the links as they are then.
-    const GObj* members = gAffectArray.members.data();
+    const AffectMember* members = gAffectArray.members.data();
     const size_t count = gAffectArray.members.size();
     g = kNullMemRef;
-    ReadAhead ahead(members, count);
     for (size_t i = 0; i < count; ++i) {
-      // A procedure may move the web's block, so it is looked up for each member.
-      ahead.Before(i, static_cast<const uint32_t*>(GMem_DataIfLive(ActiveWeb)));
-      GObjRecord* rec = GObj_Deref(members[i]);
-      ReconstrainMember(members[i], rec, &area);
+      if (i + kReadAheadMembers < count) ReadAhead(members[i + kReadAheadMembers]);
+      const GObj member = members[i].gobj;
+      GObjRecord* rec = GObj_Deref(member);
+      ReconstrainMember(member, rec, &area);
       if (state.affectArrayKey != key || gAffectArray.key != key) {
         g = rec->motionLink;
         break;

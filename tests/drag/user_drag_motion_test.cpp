@@ -8,11 +8,17 @@
 #include <cstring>
 #include <vector>
 
+#include "app/selection_commands.h"
+#include "gobjcons/circle_constraints.h"
+#include "gobjcons/point_constraints.h"
+#include "gobjcons/straight_constraints.h"
+#include "gobjdefs/kind_table.h"
 #include "gobjdefs/circle_kind.h"
 #include "gobjdefs/gobj_constrain.h"
 #include "gobjdefs/point_kind.h"
 #include "gobjdefs/straight_kind.h"
 #include "porvane/memory/gmem.h"
+#include "select/selection.h"
 #include "sketch/sketch.h"
 #include "labels/label_placement.h"
 #include "support/kinds_fixture.h"
@@ -176,6 +182,98 @@ TEST_F(UserDragMotionTest, ALongFanFollowsTheDragBitForBit) {
       ++differing;
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(Circle_Data(circles[kHalf - 1])->geom.center.x, 20 + ((kHalf - 1) % 300) * 3);
+  Motion_StopUserDragMotion(m, kOwner);
+}
+
+// A fan and a chain long enough to be read ahead, edited between frames as a user may edit
+// while the drag runs as a motion: objects hidden, restyled, deleted and brought back by
+// undo, and the point moved. After every frame each object holds what its plain procedure
+// computes from its parents, bit for bit, and the area redrawn covers every shown object's
+// old and new bounds.
+TEST_F(UserDragMotionTest, ALongListEditedBetweenFramesFollowsThePlainProcedures) {
+  constexpr int kHalf = 1500, kSteps = 1200;
+  const GObj a = PointAt(100, 100);
+  const GObj mid = Build(Midpoint_C, {Build(Segment_C, {a, PointAt(900, 100)})});
+  struct Checked {
+    GObj gobj;
+    void (*plain)(GObj, const GObj*);
+  };
+  std::vector<Checked> objects;
+  for (int i = 0; i < 2 * kHalf; ++i)
+    objects.push_back({Build(Circle_C, {PointAt(20 + (i % 300) * 3, 20 + (i / 300) % 300 * 3), i < kHalf ? a : mid}),
+                       circleConstraint});
+  const GObj ends[2] = {PointAt(700, 150), PointAt(150, 600)};
+  GObj last = a;
+  for (int i = 0; i < kSteps; ++i) {
+    const GObj segment = Build(Segment_C, {last, ends[i % 2]});
+    last = Build(Midpoint_C, {segment});
+    objects.push_back({segment, straightConstraint});
+    objects.push_back({last, midpointConstraint});
+  }
+  const MotionRef m = Commence({a}, 100, 100);
+  ASSERT_NE(m, kNullMemRef);
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  const auto listed = [](GObj g) { return GMem_IsLive(g) && GObj_IsListed(GObj_Deref(g)); };
+  int deleted = 0;
+  for (int round = 0; round < 20; ++round) {
+    const GObj g = objects[next(static_cast<uint32_t>(objects.size()))].gobj;
+    switch (round % 5) {
+      case 0:
+        if (listed(g)) GObj_Deref(g)->hidden = 1 - GObj_Deref(g)->hidden;
+        break;
+      case 1:
+        if (listed(g)) GObj_Deref(g)->width = 1 + static_cast<int32_t>(next(4));
+        break;
+      case 2:
+        // A circle: a segment would take the rest of the chain with it.
+        if (const GObj circle = objects[next(2 * kHalf)].gobj; listed(circle)) {
+          DeselectAll();
+          Select(circle);
+          ASSERT_EQ(DeleteSelections(), 0);
+          ++deleted;
+        }
+        break;
+      case 3:
+        if (deleted > 0 && next(2)) {
+          ASSERT_EQ(UndoRedoStep(1), 0);
+          --deleted;
+        }
+        break;
+      default: break;
+    }
+    std::vector<INT_Rect> before;
+    for (const Checked& c : objects) before.push_back(listed(c.gobj) ? GObj_Deref(c.gobj)->bounds : kEmptyRect);
+    gSketch->updateRegion = kEmptyRect;
+    To(m, 100 + static_cast<double>(next(400)) / 4, 100 - static_cast<double>(next(400)) / 8);
+    const INT_Rect area = gSketch->updateRegion;
+    int differing = 0, outside = 0, checked = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const GObj g = objects[i].gobj;
+      if (!listed(g)) continue;
+      GObjRecord* rec = GObj_Deref(g);
+      if (!rec->defined) continue;
+      ++checked;
+      const size_t size = GObjKind_Row(rec->kind).recordSize - kGObjHeaderBytes;
+      const std::vector<uint8_t> dragged(GObj_RecordData<uint8_t>(rec), GObj_RecordData<uint8_t>(rec) + size);
+      const INT_Rect bounds = rec->bounds, second = rec->secondBounds;
+      objects[i].plain(g, nullptr);
+      if (std::memcmp(dragged.data(), GObj_RecordData<uint8_t>(rec), size) != 0 ||
+          std::memcmp(&bounds, &rec->bounds, sizeof bounds) != 0 || std::memcmp(&second, &rec->secondBounds, sizeof second) != 0)
+        ++differing;
+      if (!rec->hidden)
+        for (const INT_Rect& r : {before[i], bounds})
+          if (r.left <= r.right && (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom))
+            ++outside;
+    }
+    EXPECT_GT(checked, 4096) << "round " << round;
+    EXPECT_EQ(differing, 0) << "round " << round;
+    EXPECT_EQ(outside, 0) << "round " << round;
+  }
+  EXPECT_GT(deleted, 0);
   Motion_StopUserDragMotion(m, kOwner);
 }
 

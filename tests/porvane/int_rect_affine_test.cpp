@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 #include "porvane/geometry/affine.h"
@@ -106,6 +108,22 @@ TEST(RectTest, RoundingIsFloorOfTheHalfUpWithinTheLimit) {
   EXPECT_EQ(RoundToCoord_UTIL(-0.5), 0);
   EXPECT_EQ(RoundToCoord_UTIL(std::nextafter(-0.5, -1.0)), -1);
   EXPECT_EQ(RoundToCoord_UTIL(0.49999999999999994), 1) << "v + 0.5 rounds to 1 in doubles, as floor sees it";
+}
+
+// Points are rounded two coordinates at a time, to the same bits as one at a time, also when
+// only one of them lies outside the limit or is NaN.
+TEST(RectTest, PointsRoundAsTheirCoordinatesDo) {
+  std::vector<double> values{-0.0, 0.49999999999999994, std::nan(""), HUGE_VAL, -HUGE_VAL, 29999.5, -29999.5};
+  for (double base = -30001; base <= 30001; base += 0.25)
+    for (double v : {std::nextafter(base, -HUGE_VAL), base, std::nextafter(base, HUGE_VAL)}) values.push_back(v);
+  int mismatches = 0;
+  for (size_t i = 0; i < values.size(); ++i)
+    for (size_t j : {i, values.size() - 1 - i, (i * 7919) % values.size(), size_t{2}, size_t{3}}) {
+      const INT_Point p = RoundPointToCoord_UTIL(values[i], values[j]);
+      if ((p.x != RoundToCoord_UTIL(values[i]) || p.y != RoundToCoord_UTIL(values[j])) && ++mismatches < 5)
+        ADD_FAILURE() << values[i] << ", " << values[j];
+    }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(SegmentTest, IntegerSegmentsMeetOrNot) {

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "porvane/geometry/geom_types.h"
 
 using INT_Coord = int16_t;
@@ -42,6 +46,28 @@ inline INT_Coord RoundToCoord_UTIL(double v) {
   const double t = v + 0.5;
   const int32_t truncated = static_cast<int32_t>(t);
   return static_cast<INT_Coord>(truncated - (static_cast<double>(truncated) > t ? 1 : 0));
+}
+
+// RoundToCoord_UTIL of both coordinates, to the same bits: within the limit the two are
+// rounded side by side (one addition, one truncation and one correction for both), outside
+// it, or for NaN, each by RoundToCoord_UTIL.
+inline INT_Point RoundPointToCoord_UTIL(double x, double y) {
+#if defined(__SSE2__)
+  const __m128d v = _mm_set_pd(y, x);
+  const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(v, _mm_set1_pd(-kRoundToCoordLimit)),
+                                    _mm_cmplt_pd(v, _mm_set1_pd(kRoundToCoordLimit)));
+  if (_mm_movemask_pd(inside) == 3) [[likely]] {
+    const __m128d t = _mm_add_pd(v, _mm_set1_pd(0.5));
+    const __m128i truncated = _mm_cvttpd_epi32(t);
+    // -1 in each 64-bit lane whose truncation lies above t (a negative fraction), moved to the
+    // low two 32-bit lanes beside the truncated values.
+    const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), t)), 0x08);
+    const __m128i rounded = _mm_add_epi32(truncated, down);
+    return INT_Point{static_cast<INT_Coord>(_mm_cvtsi128_si32(rounded)),
+                     static_cast<INT_Coord>(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)))};
+  }
+#endif
+  return INT_Point{RoundToCoord_UTIL(x), RoundToCoord_UTIL(y)};
 }
 
 // Makes r the canonical empty rectangle.

@@ -106,6 +106,13 @@ constexpr size_t kSlotStep = 16;
 constexpr size_t kLargestSlot = 1024;
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr size_t kChunkHeader = 16;  // the link of the chunks, kept so that they stay reachable
+// Blocks whose slot would be larger than this have slots of whole cache lines and data that
+// starts a line: object records do, and a recompute then reads the fewest lines of each.
+constexpr size_t kLineBytes = 64;
+constexpr size_t kLineAlignedAbove = 5 * kLineBytes;
+static_assert(sizeof(MemBlock) % 16 == 0 && sizeof(MemBlock) + kChunkHeader <= 2 * kLineBytes);
+// Where a line-aligned class carves its first slot: the data after the header starts a line.
+constexpr size_t kAlignedCarveOffset = 2 * kLineBytes - sizeof(MemBlock);
 
 struct SizeClass {
   void* freeHead;  // a freed slot, its first word the next one
@@ -132,8 +139,12 @@ size_t AllocationSize(uint32_t bytesNeeded) {
 
 // The size class of a block of that allocation size; 0 when the system allocator takes it.
 uint16_t ClassOf(size_t allocation) {
-  return allocation <= kLargestSlot ? static_cast<uint16_t>((allocation + kSlotStep - 1) / kSlotStep) : 0;
+  if (allocation > kLargestSlot) return 0;
+  if (allocation > kLineAlignedAbove) allocation = (allocation + kLineBytes - 1) / kLineBytes * kLineBytes;
+  return static_cast<uint16_t>((allocation + kSlotStep - 1) / kSlotStep);
 }
+
+bool IsLineAligned(uint16_t sizeClass) { return sizeClass * kSlotStep > kLineAlignedAbove; }
 
 // Under the mutex: memory for a block of that allocation size, from its size class or the
 // system allocator, or null when refused; *sizeClass says which.
@@ -149,13 +160,15 @@ void* TakeMemory(size_t allocation, uint16_t* sizeClass) {
     std::memcpy(&c.freeHead, memory, sizeof(void*));
   } else {
     if (!c.carve || c.carve + slot > c.end) {
-      char* chunk = static_cast<char*>(std::malloc(kChunkBytes));
+      const bool aligned = IsLineAligned(*sizeClass);
+      char* chunk = static_cast<char*>(aligned ? std::aligned_alloc(kLineBytes, kChunkBytes) : std::malloc(kChunkBytes));
       if (!chunk) return nullptr;
       std::memcpy(chunk, &gChunks, sizeof(void*));
       gChunks = chunk;
-      c.carve = chunk + kChunkHeader;
+      const size_t start = aligned ? kAlignedCarveOffset : kChunkHeader;
+      c.carve = chunk + start;
       c.end = chunk + kChunkBytes;
-      GMEM_POISON(c.carve, kChunkBytes - kChunkHeader);
+      GMEM_POISON(c.carve, kChunkBytes - start);
     }
     memory = c.carve;
     c.carve += slot;
