@@ -65,12 +65,13 @@ struct GObjAllocSpec {
 
 // The header of every object record. Signed 32-bit words unless stated.
 //
-// The fields are grouped by who reads them, so that a recompute of a drag frame touches few
-// cache lines: records are 64-byte aligned (the memory manager aligns every block of more
-// than 256 bytes), the first line holds the style words and what a child reads of its
-// parents (kind, defined, bounds), the second what recomputing and walking the lists read,
-// ending with the label's shown flag; the kind's data starts on a line of its own. The style
-// words stay first and in their order: the header's archive copies them as one piece.
+// The fields are grouped by who reads them, so that a recompute of a drag frame and the
+// affect pool of a drag touch few cache lines: records start a line (the memory manager
+// aligns every slot of more than 320 bytes); the first line holds the style words and what
+// is read of an object as a parent or as the affect pool reaches it (kind, defined, status,
+// parents, drag block), the second what recomputing and walking the lists read, ending with
+// the label's shown flag; the kind's data starts on a line of its own. The style words stay
+// first and in their order: the header's archive copies them as one piece.
 struct GObjRecord {
   // Line 0.
   int32_t relation;    // row of the relation table; 0 (Free_C) for a free object
@@ -85,16 +86,16 @@ struct GObjRecord {
   int32_t pointStyle;  //   and point style, each below 16
   int32_t styleFlags;  // bit 0: an interior's width is adjustable and it may be fully transparent
   OS_Color color;
-  INT_Rect bounds;     // screen bounds of the object's geometry
   int32_t defined;     // 1 while the object exists geometrically
   WebThread parents;   // in the order the relation defines
+  MemRef dragBlock;    // the affect-pool block of a drag; 0 outside a drag
+  int32_t motionState; // 0 when not moving
   // Line 1.
+  INT_Rect bounds;       // screen bounds of the object's geometry
   int32_t changeCount;   // incremented by every recomputation
-  int32_t motionState;   // 0 when not moving
   int32_t SObjIndex;     // -1 for an object of a sketch, else its index in a script
   GObj motionLink;       // link of a motion's affect list; -1 at allocation
   WebThread children;    // each child once for every time it names this object as a parent
-  MemRef dragBlock;      // the affect-pool block of a drag; 0 outside a drag
   GObj prevInSketch;     // the sketch's object list; 0 at either end, -1 in both = not listed
   GObj nextInSketch;
   INT_Rect secondBounds; // used instead of bounds by kinds with the second-bounds flag
@@ -126,8 +127,9 @@ struct GObjRecord {
 
 constexpr uint32_t kGObjHeaderBytes = sizeof(GObjRecord);
 static_assert(kGObjHeaderBytes % 64 == 0, "kind data after the header starts a cache line");
-static_assert(offsetof(GObjRecord, parents) < 64 && offsetof(GObjRecord, bounds) < 64,
-              "what a child reads of its parents is in the record's first line");
+static_assert(offsetof(GObjRecord, parents) < 64 && offsetof(GObjRecord, defined) < 64 &&
+                  offsetof(GObjRecord, dragBlock) < 64 && offsetof(GObjRecord, motionState) < 64,
+              "what is read of a parent, and what the affect pool reads first, is in the first line");
 static_assert(offsetof(GObjRecord, label) + offsetof(LabelData, shown) < 128,
               "what a recompute reads of its own record is in the first two lines");
 
