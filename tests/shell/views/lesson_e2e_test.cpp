@@ -231,7 +231,7 @@ class LessonTest : public ::testing::Test {
 };
 
 // A click of the point tool on a locus of points and on a function plot puts the new point on
-// that path, as on a segment.
+// that path, as on a segment; a point merge-dragged onto the locus goes onto it.
 TEST_F(LessonTest, ThePointToolPutsPointsOnALocusAndOnAPlot) {
   // A driver point on a segment, a segment from it to a free point, that segment's midpoint,
   // and the midpoint's locus as the driver runs along its segment.
@@ -274,6 +274,32 @@ TEST_F(LessonTest, ThePointToolPutsPointsOnALocusAndOnAPlot) {
     EXPECT_EQ(GObj_Deref(made)->relation, OnPath_C) << "a point on the path, not a free point";
     EXPECT_EQ(Parent(made, 0), path);
   }
+
+  // A free point dragged with the arrow onto the locus and held there merges into it.
+  const QPoint loose(640, 460);
+  PointsAt({loose});
+  const GObj dropped = Front()->objectListTail;
+  Deselect();
+  RunFor(700);  // past a double click's time
+  const QPoint target = OnPath(locus, QPoint(250, 330));
+  QTest::mouseMove(Client(), loose);
+  RunFor(30);
+  QTest::mousePress(Client(), Qt::LeftButton, Qt::NoModifier, loose);
+  RunFor(40);
+  for (int step = 1; step <= 5; ++step) {
+    QTest::mouseMove(Client(), loose + (target - loose) * step / 5);
+    RunFor(40);
+  }
+  // Held still over the locus, as a hand holds it: a pixel either way.
+  for (int i = 0; i < 8; ++i) {
+    QTest::mouseMove(Client(), target + QPoint(i % 2, 0));
+    RunFor(100);
+  }
+  QTest::mouseRelease(Client(), Qt::LeftButton, Qt::NoModifier, target);
+  RunFor(300);
+  Shot("merged");
+  EXPECT_EQ(GObj_Deref(dropped)->relation, OnPath_C) << "the dragged point merged into the locus";
+  EXPECT_EQ(Parent(dropped, 0), locus);
 }
 
 // With new points labelled automatically, the vertex that an angle mark dragged across two
