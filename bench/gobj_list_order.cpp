@@ -80,7 +80,7 @@ void BM_UndoDeletionOfChainInTheMiddle(benchmark::State& state) {
   state.counters["keys_per_object"] =
       static_cast<double>(GObjList_DEBUG_KeysWritten() - keysBefore) / static_cast<double>(state.iterations() * n);
 }
-BENCHMARK(BM_UndoDeletionOfChainInTheMiddle)->Arg(4000)->Arg(8000)->Arg(10000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDeletionOfChainInTheMiddle)->Arg(4000)->Arg(8000)->Arg(10000)->Arg(16000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // A root with a run of range(0) descendants gets a parent at the end of the list: the root
 // and the run move after it (timed), then the parent goes back to the end (not timed).
