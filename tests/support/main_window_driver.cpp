@@ -11,6 +11,7 @@
 
 #include "shell/app/fgx_app.h"
 #include "shell/bars/fgx_toolbar.h"
+#include "shell/dialogs/calculator_dialog.h"
 #include "shell/documents/fgx_doc.h"
 #include "shell/views/fgx_view.h"
 #include "shell/views/main_frame.h"
@@ -114,4 +115,21 @@ void ChooseInAnyMenu(CMainFrame* frame, const QString& item, int settle) {
     }
   }
   FAIL() << "no menu item " << item.toStdString();
+}
+
+void WhenCalculatorUp(const QString& keys, const std::function<void(QWidget*)>& typed) {
+  auto* poll = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries, keys, typed] {
+    CCalcDialog* dialog = CCalcDialog::Current();
+    if (!dialog && ++*tries < 100) return;
+    poll->stop();
+    poll->deleteLater();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    for (const QChar c : keys) QTest::keyClick(dialog->windowHandle(), c.toLatin1());
+    if (typed) typed(dialog);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+  });
+  poll->start(20);
 }

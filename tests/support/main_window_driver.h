@@ -96,3 +96,7 @@ void WhenOpen(const std::function<void(Window&)>& act, bool* done) {
   };
   QTimer::singleShot(20, [poll] { (*poll)(); });
 }
+
+// Types the keys into the calculator once it is up (within two seconds) and confirms it with
+// Return; typed, when given, sees the dialog between the keys and Return.
+void WhenCalculatorUp(const QString& keys, const std::function<void(QWidget*)>& typed = {});

@@ -186,20 +186,7 @@ class CommaLocaleE2E : public ::testing::Test {
   }
   // Types the keys into the calculator once it is up and confirms it.
   static void WhenCalculatorUp(const QString& keys) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, keys] {
-      CCalcDialog* dialog = CCalcDialog::Current();
-      if (!dialog && ++*tries < 100) return;
-      poll->stop();
-      poll->deleteLater();
-      ASSERT_NE(dialog, nullptr);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-      for (const QChar c : keys) QTest::keyClick(dialog->windowHandle(), c.toLatin1());
-      Shot(dialog, "comma-calculator.png");
-      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
-    });
-    poll->start(20);
+    ::WhenCalculatorUp(keys, [](QWidget* dialog) { Shot(dialog, "comma-calculator.png"); });
   }
 
   std::unique_ptr<CFGXApp> app;

@@ -79,22 +79,6 @@ class ReopenedTextsTest : public ::testing::Test {
   // Opens the menu of the menu bar by a click on its title and clicks its item whose text
   // begins with the words.
   void Choose(const QString& menuTitle, const QString& item) { ::Choose(frame, menuTitle, item, 200); }
-  // Types the keys into the calculator once it is up (within two seconds) and confirms it.
-  void WhenCalculatorUp(const char* keys) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, keys] {
-      CCalcDialog* dialog = CCalcDialog::Current();
-      if (!dialog && ++*tries < 100) return;
-      poll->stop();
-      poll->deleteLater();
-      ASSERT_NE(dialog, nullptr);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-      for (const char* c = keys; *c; ++c) QTest::keyClick(dialog->windowHandle(), *c);
-      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
-    });
-    poll->start(20);
-  }
   // The newest object of the kind in the front page.
   static GObj Newest(int32_t kind) {
     GObj found = kNullMemRef;
