@@ -66,14 +66,15 @@ struct GObjAllocSpec {
 // The header of every object record. Signed 32-bit words unless stated.
 //
 // The fields are grouped by who reads them, so that a recompute of a drag frame and the
-// affect pool of a drag touch few cache lines: records start a line (the memory manager
-// aligns every slot of more than 320 bytes); the first line holds the style words and what
-// is read of an object as a parent or as the affect pool reaches it (kind, defined, status,
-// parents, drag block), the second what recomputing and walking the lists read, ending with
-// the label's shown flag; the kind's data starts on a line of its own. The style words stay
-// first and in their order: the header's archive copies them as one piece.
+// affect pool of a drag touch few cache lines: the first 64 bytes hold the style words and
+// what is read of an object as a parent or as the affect pool reaches it (kind, defined,
+// status, parents, drag block), the next 64 what recomputing and walking the lists read,
+// ending with the label's shown flag; the kind's data follows the 256 bytes of the header.
+// The style words stay first and in their order: the header's archive copies them as one
+// piece. (Records are not aligned to cache lines: slots of whole lines made the affect pool
+// of a long chain slower, whatever the fan's frame gained.)
 struct GObjRecord {
-  // Line 0.
+  // Bytes 0-63.
   int32_t relation;    // row of the relation table; 0 (Free_C) for a free object
   int32_t traced;      // 1 when the object leaves a trace while it moves
   int32_t hidden;      // 0 shown, 1 hidden by the user, 2 and above hidden by the program
@@ -90,7 +91,7 @@ struct GObjRecord {
   WebThread parents;   // in the order the relation defines
   MemRef dragBlock;    // the affect-pool block of a drag; 0 outside a drag
   int32_t motionState; // 0 when not moving
-  // Line 1.
+  // Bytes 64-127.
   INT_Rect bounds;       // screen bounds of the object's geometry
   int32_t changeCount;   // incremented by every recomputation
   int32_t SObjIndex;     // -1 for an object of a sketch, else its index in a script
@@ -99,8 +100,8 @@ struct GObjRecord {
   GObj prevInSketch;     // the sketch's object list; 0 at either end, -1 in both = not listed
   GObj nextInSketch;
   INT_Rect secondBounds; // used instead of bounds by kinds with the second-bounds flag
-  LabelData label;       // its shown flag ends line 1
-  // Lines 2 and 3.
+  LabelData label;       // its shown flag within the first 128 bytes
+  // The rest.
   MFS_Style textStyle;
   int16_t labelLocation[2];  // label top-left relative to the top-left of bounds
   int16_t labelSize[2];      // label width and height; width -1 = not measured
@@ -120,18 +121,18 @@ struct GObjRecord {
   uint8_t alpha;         // fading level used with Fading_GObjAppearance
   MemRef cacheEntries;   // head of the object's entries in the object cache
   Shouter listeners;
-  uint32_t reserved[2];  // so that the kind's data starts a line
+  uint32_t reserved[2];  // so that the kind's data starts 256 bytes in
 };
 // listOrder takes the place of the header's reserved word: while an object is listed, its
 // key is greater than the keys of every object before it, so list order is a comparison.
 
 constexpr uint32_t kGObjHeaderBytes = sizeof(GObjRecord);
-static_assert(kGObjHeaderBytes % 64 == 0, "kind data after the header starts a cache line");
+static_assert(kGObjHeaderBytes % 64 == 0, "the kind's data starts 256 bytes into the record");
 static_assert(offsetof(GObjRecord, parents) < 64 && offsetof(GObjRecord, defined) < 64 &&
                   offsetof(GObjRecord, dragBlock) < 64 && offsetof(GObjRecord, motionState) < 64,
-              "what is read of a parent, and what the affect pool reads first, is in the first line");
+              "what is read of a parent, and what the affect pool reads first, is in the first 64 bytes");
 static_assert(offsetof(GObjRecord, label) + offsetof(LabelData, shown) < 128,
-              "what a recompute reads of its own record is in the first two lines");
+              "what a recompute reads of its own header is in the first 128 bytes");
 
 // The object's record.
 inline GObjRecord* GObj_Deref(GObj gobj) { return GMem_Ptr<GObjRecord>(gobj); }

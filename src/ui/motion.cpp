@@ -85,18 +85,23 @@ constexpr size_t kReadAheadMembers = 12;
 // Lines are named one by one, since a loop of nothing but prefetches may be folded into one.
 [[gnu::always_inline]] inline void Prefetch(const char* at) { __builtin_prefetch(at); }
 
-// What a recompute reads: the first two lines of the member's record (gobjdefs/gobj.h groups
-// the header so) and the start of its kind's data; of each parent, its first line (kind,
-// defined) and the start of its kind's data.
+// What a recompute reads: the first 128 bytes of the member's record (gobjdefs/gobj.h groups
+// the header so) and the start of its kind's data; of each parent, its first 64 bytes (kind,
+// defined) and the start of its kind's data. A record need not start a line, so each piece
+// is asked for at both its ends.
 [[gnu::always_inline]] inline void ReadAhead(const AffectMember& m) {
   Prefetch(m.record);
-  Prefetch(m.record + 64);
+  Prefetch(m.record + 63);
+  Prefetch(m.record + 127);
   Prefetch(m.record + kGObjHeaderBytes);
+  Prefetch(m.record + kGObjHeaderBytes + 31);
   static_assert(offsetof(GObjRecord, defined) < 64 && offsetof(GObjRecord, kind) < 64);
   for (const char* parent : m.parents)
     if (parent) {
       Prefetch(parent);
+      Prefetch(parent + 63);
       Prefetch(parent + kGObjHeaderBytes);
+      Prefetch(parent + kGObjHeaderBytes + 15);
     }
 }
 

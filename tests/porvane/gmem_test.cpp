@@ -150,28 +150,6 @@ TEST_F(GMemTest, SmallBlocksComeFromSizeClassesInTheOrderTheyAreMade) {
   GMem_DisposeHandle(large);
 }
 
-// Blocks of an object record's size start a cache line, and so do their neighbours, freed
-// slots used again and blocks resized into such a class; smaller blocks keep 16-byte slots.
-TEST_F(GMemTest, LargerSmallBlocksStartACacheLine) {
-  const auto line = [](MemRef r) { return reinterpret_cast<uintptr_t>(GMem_Deref(r)) % 64; };
-  std::vector<MemRef> refs;
-  for (uint32_t bytes : {240u, 257u, 280u, 288u, 500u, 900u, 936u}) {
-    for (int i = 0; i < 3; ++i) refs.push_back(GMem_NewHandle(bytes, 0, "record", 0));
-    EXPECT_EQ(line(refs.back()), 0u) << bytes;
-    EXPECT_EQ(GMem_Debug_SlotBytes(refs.back()) % 64, 0u) << bytes;
-  }
-  const MemRef small = GMem_NewHandle(120, 0, "small", 0);
-  EXPECT_EQ(GMem_Debug_SlotBytes(small), 208u) << "smaller blocks are not padded to lines";
-  MemRef grown = small;
-  ASSERT_EQ(GMem_SetHandleSize(&grown, 300, 0), 1);
-  EXPECT_EQ(line(grown), 0u);
-  GMem_DisposeHandle(refs[4]);
-  refs[4] = GMem_NewHandle(260, 0, "again", 0);
-  EXPECT_EQ(line(refs[4]), 0u);
-  for (MemRef r : refs) GMem_DisposeHandle(r);
-  GMem_DisposeHandle(grown);
-}
-
 TEST_F(GMemTest, BlocksKeepTheirDataAcrossResizesBetweenClassesAndTheSystemAllocator) {
   const int32_t base = GMem_GetBlockCount();
   struct Case {

@@ -106,13 +106,6 @@ constexpr size_t kSlotStep = 16;
 constexpr size_t kLargestSlot = 1024;
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr size_t kChunkHeader = 16;  // the link of the chunks, kept so that they stay reachable
-// Blocks whose slot would be larger than this have slots of whole cache lines and data that
-// starts a line: object records do, and a recompute then reads the fewest lines of each.
-constexpr size_t kLineBytes = 64;
-constexpr size_t kLineAlignedAbove = 5 * kLineBytes;
-static_assert(sizeof(MemBlock) % 16 == 0 && sizeof(MemBlock) + kChunkHeader <= 2 * kLineBytes);
-// Where a line-aligned class carves its first slot: the data after the header starts a line.
-constexpr size_t kAlignedCarveOffset = 2 * kLineBytes - sizeof(MemBlock);
 
 struct SizeClass {
   void* freeHead;  // a freed slot, its first word the next one
@@ -139,12 +132,8 @@ size_t AllocationSize(uint32_t bytesNeeded) {
 
 // The size class of a block of that allocation size; 0 when the system allocator takes it.
 uint16_t ClassOf(size_t allocation) {
-  if (allocation > kLargestSlot) return 0;
-  if (allocation > kLineAlignedAbove) allocation = (allocation + kLineBytes - 1) / kLineBytes * kLineBytes;
-  return static_cast<uint16_t>((allocation + kSlotStep - 1) / kSlotStep);
+  return allocation <= kLargestSlot ? static_cast<uint16_t>((allocation + kSlotStep - 1) / kSlotStep) : 0;
 }
-
-bool IsLineAligned(uint16_t sizeClass) { return sizeClass * kSlotStep > kLineAlignedAbove; }
 
 // Under the mutex: memory for a block of that allocation size, from its size class or the
 // system allocator, or null when refused; *sizeClass says which.
@@ -160,15 +149,13 @@ void* TakeMemory(size_t allocation, uint16_t* sizeClass) {
     std::memcpy(&c.freeHead, memory, sizeof(void*));
   } else {
     if (!c.carve || c.carve + slot > c.end) {
-      const bool aligned = IsLineAligned(*sizeClass);
-      char* chunk = static_cast<char*>(aligned ? std::aligned_alloc(kLineBytes, kChunkBytes) : std::malloc(kChunkBytes));
+      char* chunk = static_cast<char*>(std::malloc(kChunkBytes));
       if (!chunk) return nullptr;
       std::memcpy(chunk, &gChunks, sizeof(void*));
       gChunks = chunk;
-      const size_t start = aligned ? kAlignedCarveOffset : kChunkHeader;
-      c.carve = chunk + start;
+      c.carve = chunk + kChunkHeader;
       c.end = chunk + kChunkBytes;
-      GMEM_POISON(c.carve, kChunkBytes - start);
+      GMEM_POISON(c.carve, kChunkBytes - kChunkHeader);
     }
     memory = c.carve;
     c.carve += slot;
@@ -468,12 +455,7 @@ bool Resize(MemBlock** block, uint32_t newSize) {
 }  // namespace
 
 int GMem_SetHandleSize(MemRef* ref, uint32_t newSize, int mayUseReserve) {
-  // A resize the stress countdown refuses is counted as a real refused one is: the reader
-  // that meets it must see memory run out, not a document of another version.
-  if (gCountdownCountsResizes && CountdownFails(BlockOf(*ref)->tag)) {
-    Refused();
-    return 0;
-  }
+  if (gCountdownCountsResizes && CountdownFails(BlockOf(*ref)->tag)) return 0;
   for (;;) {
     MemBlock* b = BlockOf(*ref);
     ValidateBlock(b);
