@@ -53,6 +53,10 @@ struct ArrangingFrames {
 
 // The frames of the area that an arrangement moves: shown and not minimised, the front one
 // last.
+// A restored frame smaller than this was never given a size.
+constexpr int kLeastRestoredWidth = 200;
+constexpr int kLeastRestoredHeight = 150;
+
 QList<QMdiSubWindow*> ArrangedFrames(QMdiArea* area) {
   QList<QMdiSubWindow*> frames;
   for (QMdiSubWindow* frame : area->subWindowList(QMdiArea::StackingOrder))
@@ -386,6 +390,17 @@ void CChildFrame::ActivateFrame() {
   } else {
     show();
     KeepInArea();
+    // At start-up the frame shows before the document area has its size, and a new book has
+    // no stored size: the frame would keep the least size a window can have. Once the area
+    // is laid out, such a frame takes three quarters of it.
+    QTimer::singleShot(0, this, [this] {
+      QMdiArea* room = mdiArea();
+      if (!room || isMaximized() || isMinimized() || SizedToBook()) return;
+      const QSize area = room->viewport()->size();
+      if (area.isEmpty() || (width() >= kLeastRestoredWidth && height() >= kLeastRestoredHeight)) return;
+      resize(std::max(width(), area.width() * 3 / 4), std::max(height(), area.height() * 3 / 4));
+      KeepInArea();
+    });
   }
   if (area) area->setActiveSubWindow(this);
 }

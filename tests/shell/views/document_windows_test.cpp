@@ -194,4 +194,31 @@ TEST_F(DocumentWindowsTest, AFailedLinkLeavesTheFrontDocumentInFront) {
   EXPECT_EQ(QApplication::focusWidget(), keys) << "the keys still go to its view";
 }
 
+// A session that ends with its windows restored (Tile clears "documents open maximised")
+// starts the next one with its first document restored, at a size to work in, not a sliver.
+TEST(DocumentWindowsStartTest, AfterARestoredSessionTheFirstDocumentOpensAtAWorkingSize) {
+  {
+    CFGXApp first;
+    CMainFrame* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartMainWindow(first, "instance-restored-start", frame, MainWindowWait::Exposed));
+    RunFor(100);
+    Choose(frame, QStringLiteral("Window"), QStringLiteral("Tile"), 200);
+    first.ExitInstance();
+  }
+  CFGXApp app;
+  CMainFrame* frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartMainWindow(app, "instance-restored-start", frame, MainWindowWait::Exposed));
+  RunFor(200);
+  ASSERT_NE(CFGXAppDoc::GetFrontDocument(), nullptr);
+  const CChildFrame* document = CFGXAppDoc::GetFrontDocument()->Frames().front();
+  const QSize area = frame->MdiArea()->viewport()->size();
+  EXPECT_FALSE(document->isMaximized());
+  EXPECT_GE(document->width(), area.width() / 2) << document->width() << " of " << area.width();
+  EXPECT_GE(document->height(), area.height() / 2) << document->height() << " of " << area.height();
+  EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(document->geometry())) << "inside the document area";
+  for (const RecordedAssertion& report : TestReports_TakeAssertions()) ADD_FAILURE() << "internal-error box: " << report.message;
+  app.ExitInstance();
+  CFGXApp::SetInstanceName({});
+}
+
 }  // namespace
