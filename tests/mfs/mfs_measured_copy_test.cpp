@@ -19,7 +19,9 @@ class MFSMeasuredCopyTest : public MFSTest {
     int32_t result = -1;
     const MemRef tree = Read(markup, &result);
     EXPECT_EQ(result, 0) << markup;
-    if (tree) EXPECT_EQ(Write(tree), markup) << "the whole markup is read";
+    if (tree) {
+      EXPECT_EQ(Write(tree), markup) << "the whole markup is read";
+    }
     return tree;
   }
 };
