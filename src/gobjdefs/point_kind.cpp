@@ -32,10 +32,6 @@ namespace {
 constexpr int32_t kLocationOffset = static_cast<int32_t>(kGObjHeaderBytes + offsetof(PointData, location));
 constexpr double kLeastUnitDistance = 0.1;
 
-PointData* DataOf(GObjRecord* rec) {
-  return reinterpret_cast<PointData*>(reinterpret_cast<char*>(rec) + kGObjHeaderBytes);
-}
-
 // A double as a screen coordinate, saturated, for rectangles that may lie off the screen.
 INT_Coord SaturatedCoord(double v) {
   if (std::isnan(v)) return 0;
