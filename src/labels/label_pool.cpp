@@ -184,8 +184,11 @@ int32_t Label_GetNextNumberedLabel(int32_t labelClass, char16_t* text, int32_t c
   char bytes[kLabelSequenceUnits + 16];
   const char* at = std::strstr(format, "%d");
   const size_t before = at ? static_cast<size_t>(at - format) : std::strlen(format);
-  size_t length = std::min(before, sizeof bytes - 1);
-  std::memcpy(bytes, format, length);
+  size_t length = 0;
+  while (length < before && length < sizeof format && length < sizeof bytes - 1) {
+    bytes[length] = format[length];
+    ++length;
+  }
   if (at) {
     char digits[24];
     const int32_t count = Decimal(entry.nextNumber, digits);

@@ -178,7 +178,7 @@ TEST_F(V3ReaderTest, DamagedHeadersAndRecordsAreRefusedByTheirCodes) {
       {"count above 0x3FFF", false, kFileErr_UnreadableVersion, [](V3Writer&, Bytes& b) { b[4] = 0x00, b[5] = 0x40; }},
       {"version 13", false, kFileErr_UnreadableVersion, [](V3Writer&, Bytes& b) { b[8] = 13; }},
       {"parent beyond the records read", true, kFileErr_Malformed, [](V3Writer&, Bytes& b) { b[b.size() - 1] = 9; }},
-      {"cut inside a record", true, kFileErr_Malformed, [](V3Writer&, Bytes& b) { b.resize(b.size() - 40); }},
+      {"cut inside a record", true, kFileErr_Malformed, [](V3Writer&, Bytes& b) { b.resize(b.size() > 40 ? b.size() - 40 : 0); }},
       {"line weight 3", false, kFileErr_Malformed, [](V3Writer&, Bytes& b) { b[4 + 322 + 34] = 3; }},
   };
   for (const Case& c : cases) {
