@@ -10,6 +10,7 @@
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/kind_table.h"
 #include "graphing/axis_metrics.h"
+#include "labels/label_placement.h"
 #include "porvane/debug/porv_assert.h"
 #include "porvane/modal_states.h"
 #include "porvane/os_services.h"
@@ -205,13 +206,23 @@ int Print_ComputeSketchBounds(int32_t flag) {
   const bool nonEmpty = !EmptyRect_UTIL(&bounds);
   if (nonEmpty) {
     // Axes reach beyond the objects; the points that place a coordinate system show where.
+    // An axis is measured, as it is rendered, by its second bounds: the box of those points
+    // with its ticks' margin. Its bounds run to the ends of the drawing range, and a page
+    // grown by them would be thousands of sheets.
     for (GObj g = gSketch->objectListHead; g; g = GObj_Deref(g)->nextInSketch) {
       const GObjRecord* rec = GObj_Deref(g);
       if (rec->relation != CoordSys_C || rec->hidden || !rec->defined) continue;
       WebShortType count = 0;
       const WebCell* parents = Web_GetThreadCellsAndLength(rec->parents, &count);
       Porvane_Assert(count == 2, 1, "Unexpected number of parents for a coordinate system.");
-      for (WebShortType i = 0; i < count; ++i) GObj_UnionBounds(&bounds, static_cast<GObj>(parents[i]));
+      for (WebShortType i = 0; i < count; ++i) {
+        const GObj axis = static_cast<GObj>(parents[i]);
+        const GObjRecord* a = GObj_Deref(axis);
+        if (!a->defined || a->hidden) continue;
+        Rect_Grow(&bounds, GObjKind_Row(a->kind).secondBounds ? a->secondBounds : a->bounds);
+        INT_Rect label;
+        if (a->label.shown && Label_GetRect(axis, &label)) Rect_Grow(&bounds, label);
+      }
     }
   }
   gPrint.printing = wasPrinting;

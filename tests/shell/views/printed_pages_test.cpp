@@ -403,6 +403,56 @@ TEST_F(PrintedPagesTest, FittedToThePageAButtonsLabelShowsWhole) {
   EXPECT_LE(printedLast, face.right() - 2) << "clear of the face's right bevel";
 }
 
+// The axes of a coordinate system run to the ends of the drawing range, but a page holds
+// the part the points placing them show: the preview and the printer lay out a sheet or two
+// around the origin, not the thousands that would cover the range, and the origin and the
+// axes through it are on them.
+TEST_F(PrintedPagesTest, ACoordinateSystemPrintsOnTheSheetsAroundItsOrigin) {
+  Choose(frame, QStringLiteral("Graph"), QStringLiteral("Define Coordinate System"), 300);
+  ClickTool(tools, kArrowTool, 50);
+  Click(QPoint(20, 420));
+  RunFor(100);
+  GObj origin = 0;
+  for (GObj g = Front()->objectListHead; g && !origin; g = GObj_Deref(g)->nextInSketch)
+    if (GObj_Deref(g)->kind == PointKind && !GObj_Deref(g)->hidden) origin = g;
+  ASSERT_NE(origin, 0u);
+  ASSERT_NE(ObjectOfKind(AxisKind), 0u);
+
+  Choose(frame, QStringLiteral("File"), QStringLiteral("Print Preview"), 300);
+  ASSERT_NE(View()->Preview(), nullptr);
+  const int pages = View()->Preview()->PageCount();
+  EXPECT_GE(pages, 1);
+  EXPECT_LE(pages, 4) << "a sheet or two around the origin";
+  View()->Preview()->close();
+  RunFor(100);
+
+  Choose(frame, QStringLiteral("File"), QString::fromUtf8("Print\u2026"), 300);
+  QProcess rasterize;
+  rasterize.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                               dir.filePath("out.pdf"), dir.filePath("sheet")});
+  ASSERT_TRUE(rasterize.waitForFinished(30000));
+  const QStringList names = QDir(dir.path()).entryList({QStringLiteral("sheet-*.png")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(names.size(), pages) << "the printer gets the pages the preview shows";
+  int withOrigin = 0;
+  for (const QString& name : names) {
+    const QImage sheet = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
+    // The origin is the leftmost of the two red points, the unit point to its right.
+    const QPointF both = RedCentre(sheet, sheet.rect());
+    if (both.x() < 0) continue;
+    int left = sheet.width();
+    for (int y = 0; y < sheet.height(); ++y)
+      for (int x = 0; x < left; ++x)
+        if (RedCentre(sheet, QRect(x, y, 1, 1)).x() >= 0) left = x;
+    const QPointF red = RedCentre(sheet, QRect(left - 1, 0, 12, sheet.height()));
+    ++withOrigin;
+    // The axes cross at the origin: ink to its left and right, above and below it.
+    const QPoint at = red.toPoint();
+    for (const QPoint& step : {QPoint(-30, 0), QPoint(30, 0), QPoint(0, -30), QPoint(0, 30)})
+      EXPECT_TRUE(InkNear(sheet, at.x() + step.x(), at.y() + step.y(), 1)) << "an axis through the origin at " << step.x() << "," << step.y();
+  }
+  EXPECT_GE(withOrigin, 1) << "the origin is on a sheet";
+}
+
 // Edit > Copy puts a picture of the selection on the clipboard: every object drawn at its
 // own bounds, in the picture's coordinates, points as much as buttons and captions.
 TEST_F(PrintedPagesTest, TheCopiedPictureDrawsEachObjectAtItsBounds) {
