@@ -38,6 +38,8 @@ void CCommandLineInfo::ParseParamNotFlag(const QString& param) {
     m_strDriverName = param;
   else if (m_nShellCommand == FilePrintTo && m_strPortName.isEmpty())
     m_strPortName = param;
+  else if (m_nShellCommand != FilePrintTo)
+    m_moreFileNames << param;
 }
 
 void CCommandLineInfo::ParseLast(bool isLast) {

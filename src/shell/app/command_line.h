@@ -24,6 +24,8 @@ class CCommandLineInfo {
   bool m_bRunAutomated = false;
   ShellCommand m_nShellCommand = FileNew;
   QString m_strFileName;
+  // The documents named after the first, for an open command: each is opened as well.
+  QStringList m_moreFileNames;
   QString m_strPrinterName;
   QString m_strDriverName;
   QString m_strPortName;

@@ -67,6 +67,7 @@ int32_t gMainWindowClassRegistered = 0;
 
 namespace {
 constexpr int kInstanceAnswerMs = 3000;
+constexpr int kInstanceAttempts = 3;
 constexpr int kToolFolderBytes = kPrefsToolFolderBytes;  // terminator included
 constexpr int kStageFontDefaults = kAppStageCount + 1;
 
@@ -113,6 +114,15 @@ bool IsReportStart(const QStringList& arguments) {
   std::vector<const char*> pointers;
   for (const QByteArray& a : utf8) pointers.push_back(a.constData());
   return DEBUG_Report_IsReportArgument(static_cast<int32_t>(pointers.size()), pointers.data());
+}
+
+// The documents the start names, as absolute paths: another instance that opens them has
+// another working folder.
+QStringList DocumentsNamed(const CCommandLineInfo& info) {
+  if (info.m_nShellCommand != CCommandLineInfo::FileOpen) return {};
+  QStringList paths{QFileInfo(info.m_strFileName).absoluteFilePath()};
+  for (const QString& name : info.m_moreFileNames) paths << QFileInfo(name).absoluteFilePath();
+  return paths;
 }
 
 QString DefaultPreferencesFolder() {
@@ -214,10 +224,7 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
   // 9-10. A report start runs its report whether or not another instance is running: a
   // script waits for its output and its exit code, which the running program cannot give.
   bool found = false;
-  if (!IsReportStart(arguments) && !FindPreviousInstance(&found)) {
-    m_nExitCode = 0;  // the first instance carries on
-    return false;
-  }
+  if (!IsReportStart(arguments) && !FindPreviousInstance(&found, DocumentsNamed(info))) return false;
   if (!RegisterMainWindowClass()) return false;
 
   // 11.
@@ -311,6 +318,8 @@ bool CFGXApp::InitInstance(const QStringList& arguments) {
   if (reportRun) return false;
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFGXApp::OnAboutToBlock, Qt::UniqueConnection);
+  // Documents that later starts handed over while this one was starting open now.
+  if (m_instanceServer) m_instanceServer->SetOpener([this](const QStringList& paths) { OpenHandedOverDocuments(paths); });
   m_nExitCode = 0;
   return true;
 }
@@ -329,8 +338,12 @@ bool CFGXApp::ProcessShellCommand(CCommandLineInfoEx& info) {
     case CCommandLineInfo::FileNew:
       OnFileNew();
       return m_pMainFrame != nullptr;
-    case CCommandLineInfo::FileOpen:
-      return OpenDocumentFile(info.m_strFileName) != nullptr;
+    case CCommandLineInfo::FileOpen: {
+      // The start goes on when any of the documents opened; each failure has its message.
+      bool opened = OpenDocumentFile(info.m_strFileName) != nullptr;
+      for (const QString& name : info.m_moreFileNames) opened = OpenDocumentFile(name) != nullptr || opened;
+      return opened;
+    }
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
       // Printing from the command line opens the document, prints it and ends the run.
@@ -412,17 +425,51 @@ void CFGXApp::WriteProfileSetting(const QString& key, int value) const {
   settings.setValue(QStringLiteral("Settings/") + key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool CFGXApp::FindPreviousInstance(bool* found) {
+bool CFGXApp::FindPreviousInstance(bool* found, const QStringList& documents) {
+  *found = false;
   const QString name = gInstanceName.isEmpty() ? Win_DefaultInstanceName() : gInstanceName;
-  const Win_PreviousInstance previous = Win_AskPreviousInstance(name, kInstanceAnswerMs);
-  *found = previous != Win_PreviousInstance::None;
-  if (previous == Win_PreviousInstance::None) {
-    m_instanceServer = std::make_unique<Win_InstanceServer>();
-    m_instanceServer->Listen(name);
-    return true;
+  if (name.isEmpty()) return true;  // no place private to the user: this start runs on its own
+  const Win_InstanceRequest request = documents.isEmpty() ? Win_InstanceRequest::Raise : Win_InstanceRequest::Open;
+  // Starts at the same moment all find nobody; one of them listens, the others ask it.
+  for (int attempt = 0; attempt < kInstanceAttempts; ++attempt) {
+    const Win_PreviousInstance previous = Win_AskPreviousInstance(name, kInstanceAnswerMs, request, documents);
+    if (previous == Win_PreviousInstance::None) {
+      auto server = std::make_unique<Win_InstanceServer>();
+      bool taken = false;
+      if (server->Listen(name, &taken)) {
+        m_instanceServer = std::move(server);
+        return true;
+      }
+      if (taken) continue;  // another start listened first: it is asked
+      return true;          // nowhere to listen: this start runs on its own
+    }
+    *found = true;
+    if (previous == Win_PreviousInstance::Front) {
+      m_nExitCode = 0;  // the first instance carries on, with the documents
+      return false;
+    }
+    if (DoMessageBox(Win_LoadResourceString(kIDS_RunSecondCopy), kMB_YESNO, 0) == kIDYES) return true;
+    if (documents.isEmpty()) {
+      m_nExitCode = 0;
+      return false;
+    }
+    // No second copy: the documents wait in the first until its dialog is closed.
+    if (Win_AskPreviousInstance(name, kInstanceAnswerMs, Win_InstanceRequest::OpenLater, documents) ==
+        Win_PreviousInstance::Front) {
+      m_nExitCode = 0;
+      return false;
+    }
+    QStringList names;
+    for (const QString& path : documents) names << QFileInfo(path).fileName();
+    const QString text = QStringLiteral("Drafton is running but does not answer, so it did not open %1.");
+    DoMessageBox(text.arg(names.join(QStringLiteral(", "))), kMB_OK | kMB_ICONERROR, 0);
+    return false;
   }
-  if (previous == Win_PreviousInstance::Front) return false;
-  return DoMessageBox(Win_LoadResourceString(kIDS_RunSecondCopy), kMB_YESNO, 0) == kIDYES;
+  return true;
+}
+
+void CFGXApp::OpenHandedOverDocuments(const QStringList& paths) {
+  for (const QString& path : paths) OpenDocumentFile(path);
 }
 
 // The main window is found by its object name, "FGX5MainWin"; nothing is registered.

@@ -86,8 +86,10 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   int GetProfileSetting(const QString& key, int defaultValue) const;
   void WriteProfileSetting(const QString& key, int value) const;
 
-  // The single-instance check: true to go on; *found when another instance answered.
-  bool FindPreviousInstance(bool* found);
+  // The single-instance check: true to go on; *found when another instance answered. The
+  // documents (absolute paths) go to the instance that answered; when this start ends because
+  // of it, the exit code says whether they were handed over (0) or not (1).
+  bool FindPreviousInstance(bool* found, const QStringList& documents = {});
   bool RegisterMainWindowClass();
   bool CheckOSVersion();
   void RegisterShellTypes();
@@ -168,6 +170,8 @@ class CFGXApp : public QObject, public Win_FrontEndApp {
   // A switch value too long for its buffer is refused with a message, never cut.
   bool SwitchValueFits(const QString& name, qsizetype length, int limit);
   bool ProcessShellCommand(CCommandLineInfoEx& info);
+  // Opens documents another start handed over, each as File > Open does.
+  void OpenHandedOverDocuments(const QStringList& paths);
   bool RunReportIfAsked(const QStringList& arguments, bool* reportRun);
   void OnAboutToBlock();
   // The MDI area activated another frame (or none).

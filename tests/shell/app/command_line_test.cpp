@@ -66,6 +66,18 @@ TEST(CommandLineTest, SwitchesValuesAndTheDocument) {
   }
 }
 
+// Every document named is kept, as a file manager names several at once; the arguments after
+// a print-to command's document stay its printer, driver and port.
+TEST(CommandLineTest, EveryDocumentNamedIsKept) {
+  const CCommandLineInfoEx open = Parse({"a.fgx", "b c.fgx", "-ma", "d.fgx"});
+  EXPECT_EQ(open.m_nShellCommand, CCommandLineInfo::FileOpen);
+  EXPECT_EQ(open.m_strFileName, QStringLiteral("a.fgx"));
+  EXPECT_EQ(open.m_moreFileNames, (QStringList{QStringLiteral("b c.fgx"), QStringLiteral("d.fgx")}));
+  const CCommandLineInfoEx printTo = Parse({"-pt", "a.fgx", "printer", "driver", "port"});
+  EXPECT_EQ(printTo.m_strPortName, QStringLiteral("port"));
+  EXPECT_TRUE(printTo.m_moreFileNames.isEmpty());
+}
+
 TEST(CommandLineTest, EmbeddingAndAutomationAskForNoSplash) {
   for (const char* flag : {"-Embedding", "--automation"}) {
     const CCommandLineInfoEx info = Parse({flag});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -337,6 +338,46 @@ TEST(AppProcessTest, AReportRunsWhileAnotherInstanceIsOpen) {
   EXPECT_EQ(RunProgram({}, env).exitCode, 0) << "the first instance still answers";
   first.terminate();
   first.waitForFinished(10000);
+}
+
+// Without a runtime folder the instances meet in a folder of the user's own under the
+// temporary folder: one left with loose rights is tightened before the socket goes in, and a
+// link in its place is not followed (that start then runs on its own).
+TEST(AppProcessTest, WithoutARuntimeFolderTheSocketIsInAFolderOnlyTheUserEnters) {
+  const QString tmp = QString::fromUtf8(Test_PrivateFolder()) + "/shared-tmp";
+  const QString folder = tmp + QStringLiteral("/drafton-%1").arg(static_cast<qulonglong>(getuid()));
+  const QString socket = folder + QStringLiteral("/FGX5MainWin-%1").arg(static_cast<qulonglong>(getuid()));
+  QProcessEnvironment env = OffscreenEnvironment();
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  env.insert(QStringLiteral("TMPDIR"), tmp);
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "loose rights");
+    QDir(tmp).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(tmp + "/elsewhere"));
+    if (link) {
+      ASSERT_TRUE(QFile::link(tmp + "/elsewhere", folder));
+    } else {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    }
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(DRAFTON_PROGRAM), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    for (int i = 0; i < 100 && !link && !QFileInfo::exists(socket); ++i) QTest::qWait(50);
+    QTest::qWait(link ? 1500 : 0);
+    EXPECT_EQ(QFileInfo::exists(socket), !link);
+    EXPECT_TRUE(QDir(tmp + "/elsewhere").isEmpty());
+    if (!link) {
+      struct stat info {};
+      ASSERT_EQ(lstat(QFile::encodeName(folder).constData(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u);
+      EXPECT_EQ(RunProgram({}, env).exitCode, 0) << "a later start reaches the first";
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    first.waitForFinished(10000);
+  }
 }
 
 TEST(AppProcessTest, ProgramKeepsRunningOffscreenUntilItIsClosed) {
