@@ -83,9 +83,12 @@ const QWidget* KeyTarget(const QObject* watched) {
   return qobject_cast<const QWidget*>(watched);
 }
 
-// The standard editing letters of a text field: select all, copy, cut and paste.
-bool IsEditingLetter(int key) {
-  return key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V;
+// The standard editing keys of a text field with Ctrl: select all, copy, cut, paste, and
+// its own undo and redo (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z).
+bool IsEditingLetter(int key, bool shift) {
+  if (shift) return key == Qt::Key_Z;
+  return key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V || key == Qt::Key_Z ||
+         key == Qt::Key_Y;
 }
 
 bool IsModifierKey(int key) {
@@ -190,8 +193,9 @@ bool CMainFrame::RouteKey(const QKeyEvent* key, const QWidget* target) {
   const bool inTextField = IsTextField(target);
 
   // A text field of the frame's bars keeps its editing letters: Ctrl+X there cutting the
-  // sketch's selection, which the user is not looking at, would lose work.
-  if (inTextField && ctrl && !alt && !shift && IsEditingLetter(k)) return false;
+  // sketch's selection, which the user is not looking at, would lose work, and Ctrl+Z
+  // undoing a step of the sketch instead of the typing would act where nobody looks.
+  if (inTextField && ctrl && !alt && IsEditingLetter(k, shift)) return false;
   // 5. Ctrl letters of the menu set (with Shift as the set wrote them).
   if (ctrl && !alt && MenuSet_FindCtrlAccelerator(k, shift, &id)) {
     SendCommand(id);

@@ -1,8 +1,9 @@
 // Keys typed into the text fields of the main frame's bars and of the script view, as the
 // window system delivers them to the frame's window: each field keeps its editing keys
-// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Backspace, Delete, the arrows, Home and End) while the
-// sketch behind, with objects selected and a parameter animating, keeps its objects, its
-// selection and its undo list. And a dialog that closes gives the keyboard back to the sketch.
+// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, its own undo and redo, Backspace, Delete, the arrows,
+// Home and End) while the sketch behind, with objects selected and a parameter animating,
+// keeps its objects, its selection and its undo list. A dialog that closes gives the
+// keyboard back to the sketch.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -282,6 +283,14 @@ TEST_F(TextFieldKeysTest, EveryFieldOfTheBarsAndTheScriptViewKeepsItsEditingKeys
     EXPECT_EQ(field.text().toStdString(), "") << "Ctrl+X cut the field's text";
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field.text().toStdString(), "225");
+    // The field's own undo and redo: Ctrl+Z takes back the typing, not a step of the sketch.
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field.text().toStdString(), "225") << "Ctrl+Z undid the Backspace in the field";
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(field.text().toStdString(), "22") << "Ctrl+Shift+Z or Ctrl+Y redid it";
     if (field.arrowsOpenList) {
       auto* box = qobject_cast<QComboBox*>(field.widget->parentWidget());
       ASSERT_NE(box, nullptr);
