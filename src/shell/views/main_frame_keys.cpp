@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -155,6 +156,10 @@ bool CMainFrame::PreTranslateMessage(QObject* watched, QEvent* event) {
     return leave();
   // 3.
   if (theApp && theApp->m_bInPrintPreview) return leave();
+  // The menu bar in its keyboard mode (a menu closed by Escape leaves its title lit, as
+  // Alt does) takes every key, as a menu loop would: the arrows move between its titles
+  // rather than nudging the selection.
+  if (isKey && qobject_cast<const QMenuBar*>(KeyTarget(watched))) return leave();
 
   // 4. The middle button over the frame steps the toolbox while it shows.
   if (type == QEvent::MouseButtonPress) {

@@ -3,7 +3,7 @@
 // (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, its own undo and redo, Backspace, Delete, the arrows,
 // Home and End) while the sketch behind, with objects selected and a parameter animating,
 // keeps its objects, its selection and its undo list. A dialog that closes gives the
-// keyboard back to the sketch.
+// keyboard back to the sketch, and the menu bar lit after a menu keeps the arrows.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -394,6 +395,36 @@ TEST_F(TextFieldKeysTest, AfterIterateClosesPlusRaisesTheDepthOfTheSelectedItera
   EXPECT_EQ(QApplication::focusWidget(), view);
   Key(Qt::Key_Plus);
   EXPECT_EQ(Map_Data(map)->depth, depth + 1);
+}
+
+// A menu closed with Escape leaves the menu bar lit in its keyboard mode: the arrows move
+// between its titles there, and only once Escape leaves it do they nudge the selected point.
+TEST_F(TextFieldKeysTest, TheMenuBarLitAfterEscapeKeepsTheArrowsUntilEscapeLeavesIt) {
+  const GObj point = PointAt(200, 200);
+  SelectOnly({point});
+  RunFor(50);
+  QMenuBar* menus = frame->menuBar();
+  QAction* first = nullptr;
+  for (QAction* title : menus->actions())
+    if (!first && title->menu() && title->isVisible()) first = title;
+  ASSERT_NE(first, nullptr);
+  QTest::mouseClick(WindowOf(menus), Qt::LeftButton, {}, menus->mapTo(frame, menus->actionGeometry(first).center()));
+  RunFor(100);
+  ASSERT_TRUE(first->menu()->isVisible());
+  const SketchState before = StateOf(sketch);
+  const INT_Rect at = GObj_Deref(point)->bounds;
+  Key(Qt::Key_Escape);
+  ASSERT_FALSE(first->menu()->isVisible());
+  Key(Qt::Key_Right);
+  RunFor(100);
+  EXPECT_EQ(GObj_Deref(point)->bounds.left, at.left) << "Right went to the lit menu bar, not to the point";
+  EXPECT_NE(menus->activeAction(), first) << "Right lit the next title";
+  EXPECT_TRUE(StateOf(sketch) == before) << StateOf(sketch).Describe() << " before " << before.Describe();
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), CFGXAppDoc::GetFrontDocument()->GetCurrentView()) << "Escape left the menu bar";
+  Key(Qt::Key_Right);
+  RunFor(300);
+  EXPECT_EQ(GObj_Deref(point)->bounds.left, at.left + 1) << "then Right nudged the point";
 }
 
 }  // namespace
