@@ -339,10 +339,11 @@ bool CFGXApp::ProcessShellCommand(CCommandLineInfoEx& info) {
       OnFileNew();
       return m_pMainFrame != nullptr;
     case CCommandLineInfo::FileOpen: {
-      // The start goes on when any of the documents opened; each failure has its message.
+      // The start goes on when any of the documents opened; each failure has its message. It
+      // also goes on for the documents a later start handed over while a message was up.
       bool opened = OpenDocumentFile(info.m_strFileName) != nullptr;
       for (const QString& name : info.m_moreFileNames) opened = OpenDocumentFile(name) != nullptr || opened;
-      return opened;
+      return opened || (m_instanceServer && m_instanceServer->HasPendingDocuments());
     }
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:

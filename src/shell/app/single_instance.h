@@ -43,6 +43,7 @@ class Win_InstanceServer : public QObject {
   bool Listen(const QString& name, bool* taken = nullptr);
   // Documents handed over before the opener is set wait for it.
   void SetOpener(Opener opener);
+  bool HasPendingDocuments() const { return !pending_.isEmpty(); }
 
  private:
   void OnNewConnection();

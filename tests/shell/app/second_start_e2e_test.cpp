@@ -26,6 +26,7 @@
 #include "shell/documents/fgx_file_dialog.h"
 #include "shell/views/child_frame.h"
 #include "shell/views/main_frame.h"
+#include "port/system/port_seams.h"
 #include "support/core_fixture.h"
 #include "support/main_window_driver.h"
 #include "support/test_reports.h"
@@ -197,6 +198,37 @@ TEST(FirstStartTest, EveryDocumentNamedOpens) {
   const std::vector<Port_MessageBoxRequest> boxes = TestReports_TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(Message(boxes[0]).startsWith(QStringLiteral("gone.fgx\nCannot find this file."))) << Message(boxes[0]).toStdString();
+  app.ExitInstance();
+  CFGXApp::SetInstanceName({});
+}
+
+// A first start that names a missing document ends after its message, unless a later start
+// handed a document over while the message was up: then it runs on and opens that one.
+TEST(FirstStartTest, ADocumentHandedOverDuringTheStartsMessageOpens) {
+  const QString docs = Private() + QStringLiteral("/handed during start");
+  ASSERT_TRUE(QDir().mkpath(docs));
+  ASSERT_TRUE(QFile::copy(DRAFTON_FIXTURES_DIR "/reports/lesson.fgx", docs + "/a.fgx"));
+  CFGXApp::SetInstanceName(Private() + QStringLiteral("/runtime/FGX5MainWin-") + Uid());
+  StartResult later;
+  QStringList messages;
+  const Port_MessageBoxHandler recorder = Port_SetMessageBoxHandler([&](const Port_MessageBoxRequest& box) {
+    messages << Message(box);
+    if (messages.size() == 1) later = SecondStart({docs + QStringLiteral("/a.fgx")}, docs);
+    return 1;
+  });
+  CFGXApp app;
+  const bool running = app.InitInstance({QStringLiteral("drafton"), docs + QStringLiteral("/gone.fgx")});
+  Port_SetMessageBoxHandler(recorder);
+  EXPECT_TRUE(running);
+  EXPECT_EQ(later.exitCode, 0) << later.err.toStdString();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("gone.fgx\nCannot find this file."))) << messages[0].toStdString();
+  if (running) {
+    EXPECT_TRUE(WaitFor([&] { return app.MainFrame()->MdiArea()->subWindowList().size() == 1; }));
+    auto* child = qobject_cast<CChildFrame*>(app.MainFrame()->MdiArea()->activeSubWindow());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetActiveDocument()->GetTitleText(), QStringLiteral("a.fgx"));
+  }
   app.ExitInstance();
   CFGXApp::SetInstanceName({});
 }
