@@ -31,6 +31,39 @@ int32_t Tokens(MemRef node) { return MFS_Node(node)->metrics.tokenCount; }
 
 bool IsTerminal(MemRef node) { return MFS_Node(node)->firstChild == kNullMemRef; }
 
+// Whether the caret position falls between the two halves of a character that a text run
+// holds as a surrogate pair (a letter beyond the basic plane, such as a mathematical italic
+// or an emoji): a caret there, or a deletion that ends there, would split the character.
+bool SplitsCharacter(MemRef root, int32_t caret) {
+  if (!root || caret <= 0 || caret >= Tokens(root)) return false;
+  for (MemRef n = root; n;) {
+    const MFSNode* node = MFS_Node(n);
+    if (node->kind == kMFSKind_Text) {
+      int32_t length = 0;
+      const MemRef text = MetaTextNode_GetText(n, &length);
+      const int32_t at = caret - MFS_TokensLeftOfNode(n);
+      if (text && at > 0 && at < length) {
+        const char16_t* units = GMem_Ptr<char16_t>(text);
+        return (units[at - 1] & 0xFC00) == 0xD800 && (units[at] & 0xFC00) == 0xDC00;
+      }
+    }
+    if (node->firstChild) {
+      n = node->firstChild;
+      continue;
+    }
+    while (n && n != root && !MFS_Node(n)->nextSibling) n = MFS_Node(n)->parent;
+    n = n && n != root ? MFS_Node(n)->nextSibling : kNullMemRef;
+  }
+  return false;
+}
+
+// The position one character from the caret in the direction (-1 or 1): two tokens over a
+// surrogate pair, one otherwise.
+int32_t StepCharacter(MemRef root, int32_t caret, int32_t direction) {
+  const int32_t next = caret + direction;
+  return SplitsCharacter(root, next) ? next + direction : next;
+}
+
 bool IsPlaceholder(MemRef node) {
   if (MFS_Node(node)->kind != kMFSKind_Text) return false;
   int32_t length = 0;
@@ -327,6 +360,9 @@ void MFS_Edit_SetSelection(MFS_EditContext* s, int32_t left, int32_t right) {
   left = std::clamp(left, 0, n);
   right = std::clamp(right, 0, n);
   if (left > right) std::swap(left, right);
+  // Neither end splits a character: a range takes all of it, a caret goes after it.
+  if (SplitsCharacter(s->root, left)) left += left == right ? 1 : -1;
+  if (SplitsCharacter(s->root, right)) ++right;
   if (left == s->selLeft && right == s->selRight) return;
   // Up and Down keep their probe only across themselves: a caret placed otherwise starts a
   // new column.
@@ -359,19 +395,19 @@ void MFS_Edit_HandleSpecialKey(MFS_EditContext* s, int32_t code, int32_t shift) 
   switch (code) {
     case kMFSKey_Left:
       if (shift) {
-        active = std::max(active - 1, 0);
+        active = std::max(StepCharacter(s->root, active, -1), 0);
         right = std::min(right, n);
       } else if (empty) {
-        left = right = std::max(left - 1, 0);
+        left = right = std::max(StepCharacter(s->root, left, -1), 0);
       } else {
         right = left;
       }
       break;
     case kMFSKey_Right:
       if (shift)
-        active = std::min(active + 1, n);
+        active = std::min(StepCharacter(s->root, active, 1), n);
       else if (empty)
-        left = right = std::min(right + 1, n);
+        left = right = std::min(StepCharacter(s->root, right, 1), n);
       else
         left = right;
       break;
@@ -391,10 +427,10 @@ void MFS_Edit_HandleSpecialKey(MFS_EditContext* s, int32_t code, int32_t shift) 
       if (empty) {
         if (code == kMFSKey_BackwardDelete) {
           if (left == 0) return;
-          --left;
+          left = StepCharacter(s->root, left, -1);
         } else {
           if (right >= n) return;
-          ++right;
+          right = StepCharacter(s->root, right, 1);
         }
       }
       MFS_Edit_DeleteRange(s, &left, &right);

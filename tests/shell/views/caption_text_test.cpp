@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -499,6 +501,70 @@ TEST_F(CaptionTextTest, ACaptionWithALineSeparatorIsDrawnWhole) {
     }
   EXPECT_GT(ink, 20);
   EXPECT_EQ(differing, 0);
+}
+
+// Letters beyond the basic plane (a mathematical italic x from the input method, an emoji)
+// are two UTF-16 units each: the arrows, Backspace, Delete and a Shift selection take them
+// whole, so that nothing typed next to them splits one into broken halves.
+TEST_F(CaptionTextTest, ALetterOfTwoUnitsIsSteppedOverAndDeletedWhole) {
+  const QString mathX = QString::fromUtf8("\xF0\x9D\x91\xA5");  // U+1D465
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+  QWindow* window = frame->windowHandle();
+  const auto key = [window](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window, k, modifiers);
+    RunFor(10);
+  };
+  const auto type = [window](const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
+    RunFor(10);
+  };
+  // As an input method commits a composed text: to the widget that has the keyboard.
+  const auto commit = [](const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QObject* target = QGuiApplication::focusObject();
+    ASSERT_NE(target, nullptr);
+    QCoreApplication::sendEvent(target, &event);
+    RunFor(10);
+  };
+  ClickTool(34020);
+  DoubleClick(QPoint(200, 150));
+  RunFor(100);
+  ASSERT_NE(sketch->editSession, kNullMemRef);
+  const auto sessionText = [this] {
+    return MFS_PlainText(MFS_Edit_FromHandle(sketch->editSession)->root);
+  };
+
+  type("a");
+  ASSERT_NO_FATAL_FAILURE(commit(mathX));
+  type("b");
+  key(Qt::Key_Left);
+  key(Qt::Key_Left);  // before the x, not inside it
+  type("c");
+  EXPECT_EQ(sessionText(), ("ac" + mathX + "b").toStdString());
+  key(Qt::Key_Right);
+  key(Qt::Key_Backspace);  // the whole x
+  EXPECT_EQ(sessionText(), "acb");
+  key(Qt::Key_End);
+  ASSERT_NO_FATAL_FAILURE(commit(smile));
+  type("d");
+  key(Qt::Key_Home);
+  key(Qt::Key_Right);
+  key(Qt::Key_Right);
+  key(Qt::Key_Right);
+  key(Qt::Key_Right, Qt::ShiftModifier);  // the emoji selected whole
+  type("e");
+  EXPECT_EQ(sessionText(), "acbed");
+  key(Qt::Key_End);
+  ASSERT_NO_FATAL_FAILURE(commit(smile));
+  key(Qt::Key_Left);
+  key(Qt::Key_Delete);  // the whole emoji
+  key(Qt::Key_Escape);
+  RunFor(100);
+  ASSERT_EQ(sketch->editSession, kNullMemRef);
+  const GObj caption = sketch->objectListTail;
+  ASSERT_EQ(GObj_Deref(caption)->kind, TextKind);
+  EXPECT_EQ(MFS_PlainText(MetaText_Data(caption)->root), "acbed");
 }
 
 }  // namespace
