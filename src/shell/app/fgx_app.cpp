@@ -9,10 +9,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
@@ -565,6 +567,27 @@ int Win_MessageBox(const QString& text, int32_t type, QWidget* owner) {
   if (answer == QMessageBox::Ok || answer == QMessageBox::Yes || answer == QMessageBox::Retry) return positive;
   if (answer == QMessageBox::No) return kIDNO;
   return kIDCANCEL;
+}
+
+bool Win_BeginPrintJob(QPainter* painter, QPrinter* printer, QWidget* owner) {
+  if (!painter || !printer) return false;
+  // A job printed into a file: the file is tried first, so that the user learns which file
+  // could not be written and why.
+  const QString file = printer->outputFileName();
+  if (!file.isEmpty()) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+      Win_MessageBox(QStringLiteral("Nothing was printed: the file \u201c%1\u201d cannot be written.\n%2")
+                         .arg(QDir::toNativeSeparators(file), out.errorString()),
+                     kMB_OK | kMB_ICONEXCLAMATION, owner);
+      return false;
+    }
+  }
+  if (painter->begin(printer)) return true;
+  Win_MessageBox(QStringLiteral("Nothing was printed: the printer \u201c%1\u201d could not start the job.")
+                     .arg(printer->printerName().isEmpty() ? QStringLiteral("(none)") : printer->printerName()),
+                 kMB_OK | kMB_ICONEXCLAMATION, owner);
+  return false;
 }
 
 void CFGXApp::OnAppAbout() { OS_Splash_Show(m_pMainFrame.get(), kSplashMode_About); }

@@ -25,6 +25,7 @@ class CCommandLineInfoEx;
 class CFGXAppDoc;
 class CFgxDocManager;
 class CMainFrame;
+class QPainter;
 class QPrinter;
 class QWidget;
 class Win_InstanceServer;
@@ -200,3 +201,8 @@ extern CFGXApp* theApp;
 // A message box over the owner, as DoMessageBox shows it (also without an application
 // object).
 int Win_MessageBox(const QString& text, int32_t type, QWidget* owner);
+
+// Starts the painter on the printer for a print job. When the printer cannot start (a file
+// to print into that cannot be written, a printer that refuses the job), the user is told
+// over the owner, nothing is printed and the answer is false.
+bool Win_BeginPrintJob(QPainter* painter, QPrinter* printer, QWidget* owner);

@@ -172,13 +172,13 @@ bool ScriptPrint::Print(QWidget* parent, int32_t statementCount, const QString& 
     QPrintDialog dialog(printer, parent);
     ok = dialog.exec() == QDialog::Accepted;
   }
-  return ok && job.PrintTo(printer);
+  return ok && job.PrintTo(printer, parent);
 }
 
-bool ScriptPrint::PrintTo(QPrinter* printer) {
+bool ScriptPrint::PrintTo(QPrinter* printer, QWidget* owner) {
   FPUControlWordGuard guard;
   QPainter painter;
-  if (!printer || !painter.begin(printer)) {
+  if (!Win_BeginPrintJob(&painter, printer, owner)) {
     std::fputs("Error: ScriptPrint::PrintTo() could not start the printer.\n", stderr);
     return false;
   }

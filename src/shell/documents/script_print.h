@@ -76,8 +76,9 @@ class ScriptPrint {
   // were printed (false when the dialog was cancelled or the printer would not start).
   static bool Print(QWidget* parent, int32_t statementCount, const QString& comment, const QString& title);
 
-  // Prints the printer's page range (all pages when it has none) without a dialog.
-  bool PrintTo(QPrinter* printer);
+  // Prints the printer's page range (all pages when it has none) without a dialog; a printer
+  // that cannot start is reported over the owner.
+  bool PrintTo(QPrinter* printer, QWidget* owner = nullptr);
   // Lays out the pages from 1 on the painter's device (the resolution, the page size) and
   // draws pages from..to (to 0: through the last); newPage runs before each drawn page but
   // the first. Leaves the screen's scaling as it was. The number of pages drawn.

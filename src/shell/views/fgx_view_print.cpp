@@ -65,7 +65,7 @@ void CFGXView::OnFilePrint() {
   CPrintInfo info;
   info.m_pPrinter = Printer();
   if (!OnPreparePrinting(&info)) return;
-  RunPrintLoop(info.m_pPrinter, &info);
+  RunPrintLoop(info.m_pPrinter, &info);  // a job that cannot start has said so
 }
 
 void CFGXView::OnFilePrintPreview() {
@@ -182,7 +182,7 @@ void CFGXView::OnEndPrinting(QPainter*, CPrintInfo*) {
 bool CFGXView::RunPrintLoop(QPrinter* printer, CPrintInfo* info) {
   FPUControlWordGuard guard;
   QPainter painter;
-  if (!printer || !painter.begin(printer)) return false;
+  if (!Win_BeginPrintJob(&painter, printer, window())) return false;
   OnBeginPrinting(&painter, info);
   int32_t first = info->m_nMinPage, last = info->m_nMaxPage;
   if (printer->fromPage() > 0) first = std::max(first, printer->fromPage());

@@ -482,6 +482,32 @@ TEST_F(ScriptViewBarTest, PrintFromTheStepMenuPrintsTheShownScriptOnceTheMenuHas
   EXPECT_TRUE(file.read(5).startsWith("%PDF"));
 }
 
+// A script printed into a file that cannot be written says so and prints nothing.
+TEST_F(ScriptViewBarTest, PrintIntoAFileThatCannotBeWrittenSaysSo) {
+  ScriptBuilder tool(u"Three");
+  Show(Tool(tool, {u"A", u"B"}));
+  const QString pdf = QString::fromUtf8(Test_PrivateFolder()) + "/no-such-folder/script-view.pdf";
+  const Port_PrintDialogHandler previousDialog = Port_SetPrintDialogHandler([&](QPrinter* printer) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return 1;
+  });
+  const Port_MenuExecHandler previousMenu = Port_SetMenuExecHandler([](QMenu* menu, const QPoint&) -> QAction* {
+    for (QAction* item : menu->actions())
+      if (item->data().toInt() == kStepMenu_Print) return item;
+    return nullptr;
+  });
+  TestReports_TakeMessageBoxes();
+  QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCentre(1));
+  QCoreApplication::processEvents();
+  Port_SetMenuExecHandler(previousMenu);
+  Port_SetPrintDialogHandler(previousDialog);
+  const std::vector<Port_MessageBoxRequest> boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(QString::fromStdU16String(boxes[0].message).contains(QStringLiteral("no-such-folder/script-view.pdf")));
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(ScriptViewBarTest, ATypedCommentOfAToolFolderToolWarnsOnceAndShowingItDoesNot) {
   ScriptBuilder tool(u"Folder");
   ScriptView_ShowScript(Tool(tool, {u"A", u"B"}), nullptr);

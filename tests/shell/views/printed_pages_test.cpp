@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "books/print_scale.h"
 #include "gobjdefs/gobj.h"
 #include "gobjdefs/kind_table.h"
 #include "port/dialogs/dialog_template.h"
@@ -451,6 +452,37 @@ TEST_F(PrintedPagesTest, ACoordinateSystemPrintsOnTheSheetsAroundItsOrigin) {
       EXPECT_TRUE(InkNear(sheet, at.x() + step.x(), at.y() + step.y(), 1)) << "an axis through the origin at " << step.x() << "," << step.y();
   }
   EXPECT_GE(withOrigin, 1) << "the origin is on a sheet";
+}
+
+// File > Print into a file that cannot be written prints nothing and says so, naming the
+// file; the program is then as it was, and the next print into a good file prints.
+TEST_F(PrintedPagesTest, APrintThatCannotStartSaysSoAndTheNextOnePrints) {
+  DrawLesson();
+  const QString unwritable = dir.filePath("no-such-folder/out.pdf");
+  Port_SetPrintDialogHandler([this, unwritable](QPrinter* printer) {
+    ToPDF(printer);
+    printer->setOutputFileName(unwritable);
+    return 1;
+  });
+  TestReports_TakeMessageBoxes();
+  Choose(frame, QStringLiteral("File"), QString::fromUtf8("Print\u2026"), 300);
+  const std::vector<Port_MessageBoxRequest> boxes = TestReports_TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u) << "the failed print says so";
+  const QString said = QString::fromStdU16String(boxes[0].message);
+  EXPECT_TRUE(said.contains(QStringLiteral("Nothing was printed"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("no-such-folder/out.pdf"))) << said.toStdString();
+  EXPECT_FALSE(QFile::exists(unwritable));
+  EXPECT_FALSE(Print_IsPrinting());
+
+  Port_SetPrintDialogHandler([this](QPrinter* printer) {
+    ToPDF(printer);
+    return 1;
+  });
+  Choose(frame, QStringLiteral("File"), QString::fromUtf8("Print\u2026"), 300);
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+  QFile printed(dir.filePath("out.pdf"));
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
 }
 
 // Edit > Copy puts a picture of the selection on the clipboard: every object drawn at its
