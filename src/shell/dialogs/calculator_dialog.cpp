@@ -1,6 +1,7 @@
 #include "shell/dialogs/calculator_dialog.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -197,6 +198,9 @@ CCalcPane::CCalcPane(CCalcDialog* dialog) : m_dialog(dialog) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Letters composed by the input method (a dead key's accent, a script's own keyboard) come
+  // as its committed text, not as key presses: the names of values typed that way need it.
+  setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 QImage* CCalcPane::Backing() {
@@ -239,6 +243,14 @@ void CCalcPane::mouseMoveEvent(QMouseEvent* event) {
 void CCalcPane::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton)
     m_dialog->PaneMouse(QEvent::MouseButtonRelease, event->position().toPoint(), event->modifiers());
+}
+
+// The committed text is typed as the keys' characters are; the composition in progress
+// shows in the input method's own window.
+void CCalcPane::inputMethodEvent(QInputMethodEvent* event) {
+  for (const QChar unit : event->commitString())
+    if (unit.isPrint() || unit.isSurrogate()) m_dialog->HandleTypedChar(unit.unicode());
+  event->accept();
 }
 
 void CCalcPane::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -3,13 +3,15 @@
 // (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, its own undo and redo, Backspace, Delete, the arrows,
 // Home and End) while the sketch behind, with objects selected and a parameter animating,
 // keeps its objects, its selection and its undo list. A dialog that closes gives the
-// keyboard back to the sketch, and the menu bar lit after a menu keeps the arrows.
+// keyboard back to the sketch, the menu bar lit after a menu keeps the arrows, and the
+// calculator takes the letters an input method composes.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,7 +27,9 @@
 #include <utility>
 #include <vector>
 
+#include "calc/calc_edit.h"
 #include "calc/parameter.h"
+#include "calc/value_kinds.h"
 #include "gobjdefs/constraint_table.h"
 #include "gobjdefs/genus_table.h"
 #include "gobjdefs/gobj_create.h"
@@ -35,6 +39,7 @@
 #include "gobjdefs/text_kind.h"
 #include "gobjdefs/text_styles.h"
 #include "iterate/iterate_map.h"
+#include "labels/label.h"
 #include "mfs/mfs_stream.h"
 #include "port/system/port_seams.h"
 #include "porvane/modal_states.h"
@@ -47,7 +52,10 @@
 #include "shell/bars/motion_bar.h"
 #include "shell/bars/script_view_bar.h"
 #include "shell/controls/smart_edit.h"
+#include "shell/dialogs/calculator_dialog.h"
 #include "shell/dialogs/iterate_dialog.h"
+#include "shell/dialogs/parameter_dialog.h"
+#include "port/dialogs/dialog_template.h"
 #include "shell/documents/fgx_doc.h"
 #include "shell/views/fgx_view.h"
 #include "shell/views/main_frame.h"
@@ -425,6 +433,55 @@ TEST_F(TextFieldKeysTest, TheMenuBarLitAfterEscapeKeepsTheArrowsUntilEscapeLeave
   Key(Qt::Key_Right);
   RunFor(300);
   EXPECT_EQ(GObj_Deref(point)->bounds.left, at.left + 1) << "then Right nudged the point";
+}
+
+// A letter the input method composes (a dead key's accent, a script's own keyboard) arrives as
+// its committed text, not as a key: the calculator takes it as typed, so that a value named
+// with it can be typed by its name.
+TEST_F(TextFieldKeysTest, TheCalculatorTakesALetterComposedByTheInputMethod) {
+  // A parameter of value 2 made with Number > New Parameter, and named with the letter.
+  bool made = false;
+  WhenOpen<ParameterDlg>(
+      [](ParameterDlg& dialog) {
+        SmartEdit* value = dialog.ValueEdit();
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, QStringLiteral("2"));
+        QTest::mouseClick(dialog.controlById(kWinID_OK), Qt::LeftButton);
+      },
+      &made);
+  ASSERT_NO_FATAL_FAILURE(ChooseInAnyMenu(frame, QStringLiteral("New Parameter"), 200));
+  ASSERT_TRUE(made);
+  const GObj param = sketch->objectListTail;
+  {
+    ActiveSketch active(sketch);
+    ASSERT_DOUBLE_EQ(Param_GetValue(param), 2);
+    ASSERT_EQ(Label_SetUserLabelString(param, u"\u00e9", 1), 0);
+  }
+  bool opened = false;
+  int32_t tokens = 0;
+  WhenOpen<CCalcDialog>(
+      [&](CCalcDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("3")));
+        Key(Qt::Key_Asterisk);
+        QObject* typing = QGuiApplication::focusObject();
+        ASSERT_EQ(typing, dialog.Pane()) << "the expression pane has the keyboard";
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("\u00e9"));
+        QCoreApplication::sendEvent(typing, &composed);
+        RunFor(50);
+        tokens = gCalcEditSession.tokenCount;
+        Key(Qt::Key_Return);
+      },
+      &opened);
+  ASSERT_NO_FATAL_FAILURE(ChooseInAnyMenu(frame, QStringLiteral("Calculate"), 200));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(tokens, 3) << "3, times and the parameter";
+  const GObj calculation = sketch->objectListTail;
+  ASSERT_NE(calculation, param) << "the calculation was made";
+  ASSERT_TRUE(Value_IsValueKind(calculation));
+  EXPECT_DOUBLE_EQ(Value_Data(calculation)->value, 6);
 }
 
 }  // namespace
