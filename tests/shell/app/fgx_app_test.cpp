@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTest>
 #include <cfenv>
@@ -378,6 +379,22 @@ TEST(AppProcessTest, WithoutARuntimeFolderTheSocketIsInAFolderOnlyTheUserEnters)
     first.terminate();
     first.waitForFinished(10000);
   }
+}
+
+// A program that listens under the name but never answers takes nothing: a later start
+// that names a document says so and ends with 1, so that nothing is lost without a word.
+TEST(AppProcessTest, ADocumentNobodyTakesIsReportedAndTheStartFails) {
+  const QString runtime = QString::fromUtf8(Test_PrivateFolder()) + "/silent-runtime";
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+  QLocalServer silent;
+  ASSERT_TRUE(silent.listen(runtime + QStringLiteral("/FGX5MainWin-%1").arg(static_cast<qulonglong>(getuid()))));
+  QProcessEnvironment env = OffscreenEnvironment();
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  const ProgramRun run = RunProgram({runtime + "/a.fgx"}, env);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("Do you really want to run a second copy of Drafton?")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("Drafton is running but does not answer, so it did not open a.fgx.")) << run.err.toStdString();
 }
 
 TEST(AppProcessTest, ProgramKeepsRunningOffscreenUntilItIsClosed) {
