@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -181,6 +183,55 @@ TEST_F(AppTest, ASocketLeftByAnEndedProgramIsTakenOver) {
   EXPECT_TRUE(app.FindPreviousInstance(&found));
   EXPECT_FALSE(found);
   EXPECT_EQ(Win_AskPreviousInstance(QString::fromStdString(path), 3000), Win_PreviousInstance::Front);
+}
+
+// A program of another user listening under the name (possible only where both may write)
+// is told nothing: no document path reaches it, and the start takes the name over.
+TEST_F(AppTest, AnotherUsersProgramUnderTheNameHearsNothing) {
+  if (getuid() != 0) GTEST_SKIP() << "only the administrator can run a program as another user here";
+  const std::string shared = std::string(Test_PrivateFolder()) + "/shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(Test_PrivateFolder(), 0755), 0);
+  const std::string path = shared + "/instance";
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Another user's listener: it counts what it hears and claims to be in front.
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) _exit(4);
+    chmod(path.c_str(), 0777);
+    char ready = 'r';
+    if (write(report[1], &ready, 1) != 1) _exit(5);
+    const int peer = accept(fd, nullptr, nullptr);
+    timeval wait{2, 0};
+    setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char heard[256];
+    const ssize_t n = read(peer, heard, sizeof heard);
+    send(peer, "front\n", 6, MSG_NOSIGNAL);  // the asker may have gone
+    const char count = static_cast<char>(n > 0 ? n : 0);
+    if (write(report[1], &count, 1) != 1) _exit(6);
+    _exit(0);
+  }
+  close(report[1]);
+  char ready = 0;
+  ASSERT_EQ(read(report[0], &ready, 1), 1);
+  EXPECT_EQ(Win_AskPreviousInstance(QString::fromStdString(path), 3000, Win_InstanceRequest::Open, {"/home/u/private.fgx"}),
+            Win_PreviousInstance::None);
+  char heard = -1;
+  EXPECT_EQ(read(report[0], &heard, 1), 1);
+  EXPECT_EQ(heard, 0) << "bytes heard by the other user's program";
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  chmod(Test_PrivateFolder(), 0700);
 }
 
 TEST_F(AppTest, PrintSetupGivesTheFloatingPointStateBack) {
