@@ -605,10 +605,9 @@ class QtNotationBackend final : public Port_MFSBackend {
         painter->fillRect(area, Win_QColorFromCOLORREF(window ? window->backgroundColor : 0xFFFFFF));
         break;
       case Fill::CurrentColor:
-        painter->save();
-        painter->setBrush(notation);
-        painter->drawRect(outline);
-        painter->restore();
+        // Filled, not outlined with the notation pen: a bar one pixel thin would be an
+        // outline of no height, which a picture's vector form does not draw at all.
+        painter->fillRect(area, notation);
         break;
       case Fill::Frame:
         painter->save();

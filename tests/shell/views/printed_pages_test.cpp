@@ -540,4 +540,47 @@ TEST_F(PrintedPagesTest, TheCopiedPictureDrawsEachObjectAtItsBounds) {
   EXPECT_EQ(groups, 3) << "two corners and the caption";
 }
 
+// A function's definition shows its fraction bar on the screen; the picture Edit > Copy puts
+// on the clipboard shows it too, as long as on the screen.
+TEST_F(PrintedPagesTest, TheCopiedPictureShowsAFractionBarAsTheScreenDoes) {
+  WhenCalculatorUp(QStringLiteral("x/4"));
+  Choose(frame, QStringLiteral("Graph"), QStringLiteral("Plot New Function"), 300);
+  ClickTool(tools, kArrowTool, 50);
+  Click(QPoint(700, 20));
+  const GObj function = ObjectOfKind(ExpressionKind);
+  ASSERT_NE(function, 0u);
+  const INT_Rect b = GObj_Deref(function)->bounds;
+  const QRect definition(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
+  // The longest run of dark pixels in a row of the rectangle: the bar.
+  const auto longestRun = [](const QImage& image, const QRect& within) {
+    int longest = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+      for (int x = within.left(), run = 0; x <= within.right(); ++x) {
+        run = qGray(image.pixel(x, y)) < 100 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    return longest;
+  };
+  const QImage view = View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int onScreen = longestRun(view, definition);
+  ASSERT_GT(onScreen, 12) << "the bar on the screen";
+
+  Click(QPoint(b.left + 4, (b.top + b.bottom) / 2));
+  QApplication::clipboard()->clear();
+  QTest::keyClick(FrontClient(), Qt::Key_C, Qt::ControlModifier);
+  RunFor(100);
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  QSvgRenderer renderer(data->data(QStringLiteral("image/svg+xml")));
+  ASSERT_TRUE(renderer.isValid());
+  const QSize size = renderer.viewBox().size();
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  EXPECT_GE(longestRun(picture, picture.rect()), onScreen - 1) << "the bar in the copied picture";
+}
+
 }  // namespace
