@@ -221,7 +221,13 @@ TEST_F(AppTest, AnotherUsersProgramUnderTheNameHearsNothing) {
   }
   close(report[1]);
   char ready = 0;
-  ASSERT_EQ(read(report[0], &ready, 1), 1);
+  if (read(report[0], &ready, 1) != 1) {
+    // A container may not map another user: the listener could not start.
+    close(report[0]);
+    waitpid(child, nullptr, 0);
+    chmod(Test_PrivateFolder(), 0700);
+    GTEST_SKIP() << "no other user can run a program here";
+  }
   EXPECT_EQ(Win_AskPreviousInstance(QString::fromStdString(path), 3000, Win_InstanceRequest::Open, {"/home/u/private.fgx"}),
             Win_PreviousInstance::None);
   char heard = -1;
