@@ -661,10 +661,19 @@ bool CCalcDialog::PreTranslateKey(const QKeyEvent* key) {
       FlashKey(kCalcID_Delete);
       return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // Even with OK disabled: the core refuses tokens that do not compile.
+    case Qt::Key_Enter: {
+      // Return is OK as its button gives it. An expression that does not compile yet (none
+      // at all, one that ends in an operator) keeps the calculator open with a beep: taken
+      // as OK, it closed the calculator with the typing lost behind an internal-error box.
+      UpdateControlEnabling();
+      const QWidget* ok = controlById(kWinID_OK);
+      if (ok && !ok->isEnabled()) {
+        OS_Beep();
+        return true;
+      }
       OnOK();
       return true;
+    }
     case Qt::Key_Escape:
       OnCancel();
       return true;

@@ -28,6 +28,7 @@
 #include "gobjdefs/gobj_create.h"
 #include "mfs/mfs_stream.h"
 #include "porvane/os/os_app.h"
+#include "port/system/port_seams.h"
 #include "porvane/os/os_commands.h"
 #include "port/dialogs/core_dialogs.h"
 #include "port/front_end/front_end_app.h"
@@ -321,13 +322,21 @@ TEST_F(CalcDialogTest, TheEnablingWordsReachTheirControlsAndOKBecomesDefault) {
   });
 }
 
-TEST_F(CalcDialogTest, EnterEndsWithOKEvenWhileOKIsDisabledAndEscapeCancels) {
-  EXPECT_EQ(Open(kCalculation, {plus_Token}, [](CCalcDialog& dialog) {
+TEST_F(CalcDialogTest, EnterEndsWithOKOnlyWhileOKIsEnabledAndEscapeCancels) {
+  int beeps = 0;
+  const Port_BeepHandler previous = Port_SetBeepHandler([&beeps] { ++beeps; });
+  EXPECT_EQ(Open(kCalculation, {plus_Token}, [&beeps](CCalcDialog& dialog) {
               EXPECT_FALSE(dialog.controlById(kWinID_OK)->isEnabled());
               Press(dialog, Qt::Key_Return);
+              EXPECT_TRUE(dialog.isVisible()) << "an expression that does not compile keeps it open";
+              EXPECT_EQ(beeps, 1);
+              Press(dialog, Qt::Key_Escape);
             }),
+            kIDCANCEL);
+  EXPECT_EQ(Open(kCalculation, {2}, [](CCalcDialog& dialog) { Press(dialog, Qt::Key_Enter, Qt::KeypadModifier); }),
             kIDOK);
   EXPECT_EQ(Open(kCalculation, {2}, [](CCalcDialog& dialog) { Press(dialog, Qt::Key_Escape); }), kIDCANCEL);
+  Port_SetBeepHandler(previous);
 }
 
 TEST_F(CalcDialogTest, TheSelectAllAcceleratorSelectsTheWholeExpression) {

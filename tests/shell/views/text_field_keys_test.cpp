@@ -4,7 +4,7 @@
 // Home and End) while the sketch behind, with objects selected and a parameter animating,
 // keeps its objects, its selection and its undo list. A dialog that closes gives the
 // keyboard back to the sketch, the menu bar lit after a menu keeps the arrows, and the
-// calculator takes the letters an input method composes.
+// calculator takes the letters an input method composes and Return only as its OK.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -480,6 +480,39 @@ TEST_F(TextFieldKeysTest, TheCalculatorTakesALetterComposedByTheInputMethod) {
   EXPECT_EQ(tokens, 3) << "3, times and the parameter";
   const GObj calculation = sketch->objectListTail;
   ASSERT_NE(calculation, param) << "the calculation was made";
+  ASSERT_TRUE(Value_IsValueKind(calculation));
+  EXPECT_DOUBLE_EQ(Value_Data(calculation)->value, 6);
+}
+
+// Return in the calculator is its OK: with nothing typed yet, or an expression that ends in
+// an operator, it keeps the calculator open (it once closed it, dropping the typing, behind an
+// internal-error box); once the expression is whole it makes the calculation.
+TEST_F(TextFieldKeysTest, ReturnInTheCalculatorWaitsForAnExpressionThatCompiles) {
+  int beeps = 0;
+  const Port_BeepHandler previous = Port_SetBeepHandler([&beeps] { ++beeps; });
+  bool opened = false;
+  std::vector<bool> openAfterReturn;
+  WhenOpen<CCalcDialog>(
+      [&](CCalcDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        Key(Qt::Key_Return);
+        openAfterReturn.push_back(dialog.isVisible());
+        ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("3")));
+        Key(Qt::Key_Asterisk);
+        Key(Qt::Key_Enter, Qt::KeypadModifier);
+        openAfterReturn.push_back(dialog.isVisible());
+        ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("2")));
+        Key(Qt::Key_Return);
+        openAfterReturn.push_back(dialog.isVisible());
+      },
+      &opened);
+  ASSERT_NO_FATAL_FAILURE(ChooseInAnyMenu(frame, QStringLiteral("Calculate"), 200));
+  Port_SetBeepHandler(previous);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(openAfterReturn, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(beeps, 2);
+  const GObj calculation = sketch->objectListTail;
+  ASSERT_NE(calculation, kNullMemRef) << "the calculation was made";
   ASSERT_TRUE(Value_IsValueKind(calculation));
   EXPECT_DOUBLE_EQ(Value_Data(calculation)->value, 6);
 }
