@@ -39,6 +39,13 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
          peer.uid == getuid();
 }
 
+// Whether the asker closed its end: it stopped waiting for an answer.
+bool AskerHasGone(const QLocalSocket& socket) {
+  if (socket.state() != QLocalSocket::ConnectedState || socket.socketDescriptor() < 0) return true;
+  char byte = 0;
+  return recv(static_cast<int>(socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 // Whether an instance of this user answers connections under the name.
 bool SomeoneListens(const QString& name) {
   QLocalSocket probe;
@@ -123,6 +130,12 @@ void Win_InstanceServer::OnReadyRead(QLocalSocket* socket) {
   }
   socket->read(end);
   socket->setProperty("answered", true);
+  // A start that gave up waiting (this program was busy) has said that its documents were not
+  // opened, or runs a copy of its own that opens them: its request is stale.
+  if (verb != kRaise && AskerHasGone(*socket)) {
+    socket->abort();
+    return;
+  }
   if (verb != kRaise && verb != kOpen && verb != kOpenLater) {
     socket->disconnectFromServer();
     return;

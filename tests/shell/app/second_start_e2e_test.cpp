@@ -182,6 +182,22 @@ TEST_F(SecondStartTest, ADocumentHandedOverDuringAModalDialogOpensWhenTheDialogC
   EXPECT_EQ(Titles().size(), initial + 1);
 }
 
+// While the running program is busy (its event loop does not run), a later start waits,
+// asks about a second copy, is told No, reports that nothing was opened and fails; the
+// requests it left behind do not open the document afterwards.
+TEST_F(SecondStartTest, ABusyProgramDoesNotOpenWhatALaterStartGaveUpOn) {
+  QProcess program;
+  Start(program, {docs + QStringLiteral("/second.fgx")}, elsewhere);
+  ASSERT_TRUE(program.waitForFinished(30000));  // blocks this program's event loop meanwhile
+  EXPECT_EQ(program.exitCode(), 1);
+  const QString err = QString::fromUtf8(program.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("Drafton is running but does not answer, so it did not open second.fgx.")))
+      << err.toStdString();
+  RunFor(1000);
+  EXPECT_EQ(Titles().size(), initial) << Titles().join(" | ").toStdString();
+  EXPECT_TRUE(TestReports_TakeMessageBoxes().empty());
+}
+
 // A first start that names several documents opens each, and reports the one it cannot.
 TEST(FirstStartTest, EveryDocumentNamedOpens) {
   const QString docs = Private() + QStringLiteral("/first start docs");
