@@ -577,8 +577,11 @@ int Param_InvokeEditParamDlg(GObj parameter, CalcInfixExpr* infix, char16_t* nam
     const int32_t chosen = record[kParamDialog_Units].value.index == 1   ? AngleParameter_Genus
                            : record[kParamDialog_Units].value.index == 2 ? DistanceParameter_Genus
                                                                          : ScalarParameter_Genus;
-    // Whatever the dialog hands back, a precision outside 0-5 is never passed on.
-    *precision = std::clamp(record[kParamDialog_Precision].value.index, 0, 5);
+    // Whatever the dialog hands back, a precision outside 0-5 is never passed on. A value
+    // typed as a calculation (1/3, pi) has no decimals of its own (-1): the precision stays
+    // the one the dialog opened with, so that it does not show as a whole number.
+    const int32_t typed = record[kParamDialog_Precision].value.index;
+    *precision = std::clamp(typed >= 0 ? typed : *precision, 0, 5);
     name[kParamDialogNameCapacity - 1] = 0;
     const double chosenValue = record[kParamDialog_Value].value.number;
     const bool nameChanged = !nameBuffer || std::u16string_view(name) != std::u16string_view(nameBuffer);

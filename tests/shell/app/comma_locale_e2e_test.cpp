@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -254,6 +255,27 @@ TEST_F(CommaLocaleE2E, ANewParameterSteppedAndEditedReadsAndComputesWithTheComma
   EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 4.75);
   EXPECT_EQ(Shown(parameter), name + " = 4,75");
   Shot(frame, "comma-parameter.png");
+}
+
+// A value typed as a small calculation has no decimals of its own: the new parameter shows
+// the sketch's precision for numbers (hundredths), not a whole number.
+TEST_F(CommaLocaleE2E, ANewParameterTypedAsACalculationShowsTheSketchsDecimals) {
+  const struct {
+    const char* typed;
+    double value;
+    const char* shown;
+  } cases[] = {{"1/3", 1.0 / 3, "= 0,33"}, {"pi", M_PI, "= 3,14"}, {"2^0,5", std::sqrt(2.0), "= 1,4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const size_t before = Objects(ExpressionKind).size();
+    const GObj parameter = NewParameter(QString::fromUtf8(c.typed));
+    ASSERT_EQ(Objects(ExpressionKind).size(), before + 1);
+    ASSERT_TRUE(IsActualParameter(parameter));
+    EXPECT_NEAR(Param_GetValue(parameter), c.value, 1e-14);  // kept to 16 digits
+    const std::string shown = Shown(parameter);
+    EXPECT_EQ(shown.substr(shown.find(" = ") + 1), c.shown);
+  }
+  Shot(frame, "comma-parameter-calculations.png");
 }
 
 TEST_F(CommaLocaleE2E, ACalculationTypedWithACommaComputesAndShowsIt) {
