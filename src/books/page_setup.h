@@ -16,7 +16,8 @@ struct PageSetup {
   int16_t sketchMargin;
   int32_t noMargin;
   int32_t furtherOption;
-  int32_t largePlots;  // the content-bounds flag printing computes the bounds with
+  int32_t largePlots;  // the content-bounds flag printing computes the bounds with: set, huge
+                       // plots are cut to the window (large plots are not printed)
   int16_t centringOffset[2];
 };
 

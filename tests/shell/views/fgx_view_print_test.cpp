@@ -241,7 +241,7 @@ TEST_F(ViewPreviewTest, EqualExtentsDisablePrintLargePlots) {
   ASSERT_NE(preview, nullptr);
   EXPECT_FALSE(preview->ExtentsDiffer());
   EXPECT_FALSE(preview->LargePlotsBox()->isEnabled());
-  EXPECT_TRUE(preview->LargePlotsBox()->isChecked());  // large plots are printed by default
+  EXPECT_FALSE(preview->LargePlotsBox()->isChecked());  // large plots are not printed by default
 }
 
 TEST_F(ViewPreviewTest, PageAndZoomButtonsShowPicturesAndKeepTheirKeys) {

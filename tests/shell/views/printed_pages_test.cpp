@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -452,6 +453,46 @@ TEST_F(PrintedPagesTest, ACoordinateSystemPrintsOnTheSheetsAroundItsOrigin) {
       EXPECT_TRUE(InkNear(sheet, at.x() + step.x(), at.y() + step.y(), 1)) << "an axis through the origin at " << step.x() << "," << step.y();
   }
   EXPECT_GE(withOrigin, 1) << "the origin is on a sheet";
+}
+
+// A function plot that runs far past the window prints as the window shows it, on the sheets
+// the window needs; Print Large Plots, unticked at first, lays out the whole plot, and the
+// printer then gets those pages.
+TEST_F(PrintedPagesTest, APlotLargerThanTheWindowPrintsAsTheWindowShowsItUnlessAsked) {
+  WhenCalculatorUp(QStringLiteral("x*x"));
+  Choose(frame, QStringLiteral("Graph"), QStringLiteral("Plot New Function"), 300);
+  ClickTool(tools, kArrowTool, 50);
+  Click(QPoint(700, 20));
+  const GObj plot = ObjectOfKind(SamplerKind);
+  ASSERT_NE(plot, 0u);
+  const INT_Rect& window = Front()->header.windowFrame;
+  ASSERT_GT(GObj_Deref(plot)->secondBounds.bottom - GObj_Deref(plot)->secondBounds.top,
+            8 * (window.bottom - window.top)) << "the plot runs far past the window";
+  const auto sheetsAcross = [&](int extent, int sheetExtent) { return (extent + 2 * 24 - 1) / sheetExtent + 1; };
+  const int windowPages = sheetsAcross(window.right - window.left, sheet.width()) * sheetsAcross(window.bottom - window.top, sheet.height());
+
+  Choose(frame, QStringLiteral("File"), QStringLiteral("Print Preview"), 300);
+  CFgxPreview* preview = View()->Preview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->LargePlotsBox()->isEnabled());
+  EXPECT_FALSE(preview->LargePlotsBox()->isChecked()) << "large plots are not printed unless asked";
+  const int cut = preview->PageCount();
+  EXPECT_LE(cut, windowPages) << "the sheets of the window, not of the whole plot";
+  QCheckBox* box = preview->LargePlotsBox();
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+  RunFor(200);
+  ASSERT_TRUE(box->isChecked());
+  const int whole = preview->PageCount();
+  EXPECT_GT(whole, 2 * cut) << "the whole plot";
+  QTest::mouseClick(preview->Bar()->controlById(kID_PreviewPrint), Qt::LeftButton);
+  RunFor(500);
+  QProcess rasterize;
+  rasterize.start(QStringLiteral("pdfinfo"), {dir.filePath("out.pdf")});
+  ASSERT_TRUE(rasterize.waitForFinished(30000));
+  const QRegularExpressionMatch pages =
+      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(rasterize.readAllStandardOutput()));
+  ASSERT_TRUE(pages.hasMatch());
+  EXPECT_EQ(pages.captured(1).toInt(), whole) << "the printer gets what the preview showed";
 }
 
 // File > Print into a file that cannot be written prints nothing and says so, naming the
