@@ -119,14 +119,15 @@ void ChooseInAnyMenu(CMainFrame* frame, const QString& item, int settle) {
 
 void WhenCalculatorUp(const QString& keys, const std::function<void(QWidget*)>& typed) {
   auto* poll = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, tries, keys, typed] {
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(poll, &QTimer::timeout, [poll, waited, keys, typed] {
     CCalcDialog* dialog = CCalcDialog::Current();
-    if (!dialog && ++*tries < 100) return;
+    if (!dialog && !waited.hasExpired(kWindowWaitMs)) return;
     poll->stop();
     poll->deleteLater();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, kActivationWaitMs));
     for (const QChar c : keys) QTest::keyClick(dialog->windowHandle(), c.toLatin1());
     if (typed) typed(dialog);
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -79,24 +80,38 @@ Window* Showing() {
   return nullptr;
 }
 
-// Calls the act once a visible Window exists (within two seconds), and sets *done then. Each
-// pending timer owns the poll; the poll only knows itself weakly, so nothing is left behind.
+// How long the helpers below wait for a window to come up, and then for it to take the
+// keyboard. Generous, because a wait that gives up leaves a modal window nobody answers, and
+// the test hangs; and keys typed before the window is active go to the window that still has
+// the keyboard. On a loaded machine both can take seconds; a window that is quicker is
+// answered at once.
+constexpr int kWindowWaitMs = 30000;
+constexpr int kActivationWaitMs = 10000;
+
+// Calls the act once a visible Window exists (within kWindowWaitMs) and is active (or has not
+// become active within kActivationWaitMs), and sets *done then. Each pending timer owns the
+// poll; the poll only knows itself weakly, so nothing is left behind.
 template <class Window>
 void WhenOpen(const std::function<void(Window&)>& act, bool* done) {
   auto poll = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> self = poll;
-  *poll = [act, done, self, tries = 0]() mutable {
+  QElapsedTimer waited;
+  waited.start();
+  *poll = [act, done, self, waited, shown = QElapsedTimer()]() mutable {
     if (Window* window = Showing<Window>()) {
-      *done = true;
-      act(*window);
-      return;
+      if (!shown.isValid()) shown.start();
+      if (window->isActiveWindow() || shown.hasExpired(kActivationWaitMs)) {
+        *done = true;
+        act(*window);
+        return;
+      }
     }
-    if (++tries < 100)
+    if (!waited.hasExpired(kWindowWaitMs))
       if (auto again = self.lock()) QTimer::singleShot(20, [again] { (*again)(); });
   };
   QTimer::singleShot(20, [poll] { (*poll)(); });
 }
 
-// Types the keys into the calculator once it is up (within two seconds) and confirms it with
+// Types the keys into the calculator once it is up (within kWindowWaitMs) and confirms it with
 // Return; typed, when given, sees the dialog between the keys and Return.
 void WhenCalculatorUp(const QString& keys, const std::function<void(QWidget*)>& typed = {});

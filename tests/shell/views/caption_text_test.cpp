@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,16 +52,19 @@
 
 namespace {
 
-// Calls the act with the modal window once one is open (within two seconds).
+// Calls the act with the modal window once one is open (within kWindowWaitMs).
 void WhenModal(std::function<void(QWidget*)> act) {
   auto* poll = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(poll, &QTimer::timeout, [poll, waited, act] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal && ++*tries < 100) return;
+    if (!modal && !waited.hasExpired(kWindowWaitMs)) return;
     poll->stop();
     poll->deleteLater();
-    if (modal) act(modal);
+    if (!modal) return;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(modal, kActivationWaitMs));
+    act(modal);
   });
   poll->start(20);
 }

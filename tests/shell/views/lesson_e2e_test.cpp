@@ -99,22 +99,6 @@ class LessonTest : public ::testing::Test {
     ClickTool(kArrowTool);
     Click(QPoint(700, 520));
   }
-  // Types the keys into the calculator once it is up and confirms it.
-  static void WhenCalculatorUp(const char* keys) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, keys] {
-      CCalcDialog* dialog = CCalcDialog::Current();
-      if (!dialog && ++*tries < 100) return;
-      poll->stop();
-      poll->deleteLater();
-      ASSERT_NE(dialog, nullptr);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-      for (const char* c = keys; *c; ++c) QTest::keyClick(dialog->windowHandle(), *c);
-      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
-    });
-    poll->start(20);
-  }
   // With DRAFTON_SCREENSHOT set, the view as it stands is saved under that prefix.
   static void Shot(const char* name) {
     const char* prefix = std::getenv("DRAFTON_SCREENSHOT");
@@ -256,7 +240,7 @@ TEST_F(LessonTest, ThePointToolPutsPointsOnALocusAndOnAPlot) {
   ASSERT_NE(locus, kNullMemRef) << "the locus of the midpoint";
 
   // A function plot on a new grid.
-  WhenCalculatorUp("x/2");
+  WhenCalculatorUp(QStringLiteral("x/2"));
   Choose(QStringLiteral("Graph"), QStringLiteral("Plot New Function"));
   RunFor(200);
   const GObj plot = Newest(SamplerKind);
