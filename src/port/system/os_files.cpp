@@ -214,7 +214,9 @@ int32_t OS_GetTemporaryReplacementFile(const char16_t* target, char16_t* tempora
   std::string pattern = folder + "/tmpXXXXXX";
   const int fd = mkstemp(pattern.data());
   if (fd < 0) {
-    Porvane_Assert(0, 1, "OS_GetTemporaryReplacementFile failed.");
+    // The user's trouble (a folder gone or not theirs), which the caller tells them in a
+    // message: logged, never shown as an internal error.
+    Porvane_Assert(0, 0, "OS_GetTemporaryReplacementFile failed.");
     return kErrAccess;
   }
   UErrorCode status = U_ZERO_ERROR;

@@ -160,9 +160,8 @@ TEST_F(OSFilesTest, AFolderThatCannotHoldTheTemporaryFileIsRefused) {
   char16_t temporary[kOSMaxPath];
   std::FILE* file = nullptr;
   EXPECT_EQ(OS_GetTemporaryReplacementFile(U16(Path("gone/book.fgx")).c_str(), temporary, &file), 19);
-  const auto reports = TestReports_TakeAssertions();
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].message, "OS_GetTemporaryReplacementFile failed.");
+  EXPECT_TRUE(TestReports_TakeAssertions().empty()) << "no internal-error box";
+  EXPECT_EQ(TestReports_TakeLoggedAssertions(), std::vector<std::string>{"OS_GetTemporaryReplacementFile failed."});
   // Replacing over a target that became read-only fails and leaves both files.
   Write("book.fgx", "old");
   ASSERT_EQ(OS_GetTemporaryReplacementFile(U16(Path("book.fgx")).c_str(), temporary, &file), 0);

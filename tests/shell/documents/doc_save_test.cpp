@@ -275,8 +275,8 @@ TEST_F(DocSaveTest, AFailedSaveReportsLeavesTheOldFileAndKeepsTheDocumentModifie
     EXPECT_FALSE(SaveAs(c.target));
     const std::vector<std::u16string> reported = TakeMessages();
     EXPECT_EQ(reported, std::vector<std::u16string>{MessageOf(c.code)});
-    // A folder where no temporary file can be made warns.
-    TestReports_TakeAssertions();
+    EXPECT_TRUE(TestReports_TakeAssertions().empty()) << "the message says it all: no internal-error box";
+    TestReports_TakeLoggedAssertions();
     EXPECT_EQ(Bytes(c.target), bytesBefore);
     EXPECT_EQ(Entries(QFileInfo(c.target).absolutePath()), before) << "no temporary file is left";
     EXPECT_TRUE(doc->IsModified());

@@ -526,6 +526,27 @@ TEST_F(PrintedPagesTest, APrintThatCannotStartSaysSoAndTheNextOnePrints) {
   EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
 }
 
+// Save As where no file can be made (the chosen folder has gone, as a removed stick's does) is
+// the user's trouble: one message says so, nothing is written, and no internal-error box
+// (TearDown) follows it.
+TEST_F(PrintedPagesTest, ASaveWhereNoFileCanBeMadeSaysSoInOneMessage) {
+  ClickTool(tools, kPointTool, 50);
+  Click(QPoint(200, 200));
+  const QString gone = dir.filePath("gone/picture.svg");
+  Port_SetFileChooserHandler([gone](Port_FileChooserRequest& request) {
+    for (size_t i = 0; i < request.types.size(); ++i)
+      if (request.types[i].second.find(u"svg") != std::u16string::npos) request.selectedType = static_cast<int32_t>(i);
+    request.chosen = {gone.toStdU16String()};
+    return 1;
+  });
+  TestReports_TakeMessageBoxes();
+  Choose(frame, QStringLiteral("File"), QStringLiteral("Save As"), 300);
+  Port_SetFileChooserHandler(nullptr);
+  EXPECT_EQ(TestReports_TakeMessageBoxes().size(), 1u) << "the failed save says so";
+  EXPECT_FALSE(QFile::exists(gone));
+  TestReports_TakeLoggedAssertions();
+}
+
 // Edit > Copy puts a picture of the selection on the clipboard: every object drawn at its
 // own bounds, in the picture's coordinates, points as much as buttons and captions.
 TEST_F(PrintedPagesTest, TheCopiedPictureDrawsEachObjectAtItsBounds) {
