@@ -81,6 +81,13 @@ class ScriptViewBarTest : public PlaybackTest {
     return order;
   }
 
+  // The step menu's answer: its Print item, as a click on it gives.
+  static QAction* PrintItem(QMenu* menu, const QPoint&) {
+    for (QAction* item : menu->actions())
+      if (item->data().toInt() == kStepMenu_Print) return item;
+    return nullptr;
+  }
+
   std::unique_ptr<CScriptView> view;
 };
 
@@ -466,11 +473,7 @@ TEST_F(ScriptViewBarTest, PrintFromTheStepMenuPrintsTheShownScriptOnceTheMenuHas
     printer->setOutputFileName(pdf);
     return 1;
   });
-  const Port_MenuExecHandler previousMenu = Port_SetMenuExecHandler([](QMenu* menu, const QPoint&) -> QAction* {
-    for (QAction* item : menu->actions())
-      if (item->data().toInt() == kStepMenu_Print) return item;
-    return nullptr;
-  });
+  const Port_MenuExecHandler previousMenu = Port_SetMenuExecHandler(PrintItem);
   QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCentre(1));
   EXPECT_EQ(dialogs, 0);
   QCoreApplication::processEvents();
@@ -492,11 +495,7 @@ TEST_F(ScriptViewBarTest, PrintIntoAFileThatCannotBeWrittenSaysSo) {
     printer->setOutputFileName(pdf);
     return 1;
   });
-  const Port_MenuExecHandler previousMenu = Port_SetMenuExecHandler([](QMenu* menu, const QPoint&) -> QAction* {
-    for (QAction* item : menu->actions())
-      if (item->data().toInt() == kStepMenu_Print) return item;
-    return nullptr;
-  });
+  const Port_MenuExecHandler previousMenu = Port_SetMenuExecHandler(PrintItem);
   TestReports_TakeMessageBoxes();
   QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCentre(1));
   QCoreApplication::processEvents();

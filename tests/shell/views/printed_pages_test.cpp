@@ -240,6 +240,14 @@ class PrintedPagesTest : public ::testing::Test {
         }
     return {first, last};
   }
+  // Graph > Plot New Function of the expression typed into the calculator; nothing selected
+  // afterwards.
+  void PlotNewFunction(const char* expression) {
+    WhenCalculatorUp(QString::fromLatin1(expression));
+    Choose(frame, QStringLiteral("Graph"), QStringLiteral("Plot New Function"), 300);
+    ClickTool(tools, kArrowTool, 50);
+    Click(QPoint(700, 20));
+  }
   static GObj ObjectOfKind(int32_t kind) {
     for (GObj g = Front()->objectListHead; g; g = GObj_Deref(g)->nextInSketch)
       if (GObj_Deref(g)->kind == kind) return g;
@@ -459,10 +467,7 @@ TEST_F(PrintedPagesTest, ACoordinateSystemPrintsOnTheSheetsAroundItsOrigin) {
 // the window needs; Print Large Plots, unticked at first, lays out the whole plot, and the
 // printer then gets those pages.
 TEST_F(PrintedPagesTest, APlotLargerThanTheWindowPrintsAsTheWindowShowsItUnlessAsked) {
-  WhenCalculatorUp(QStringLiteral("x*x"));
-  Choose(frame, QStringLiteral("Graph"), QStringLiteral("Plot New Function"), 300);
-  ClickTool(tools, kArrowTool, 50);
-  Click(QPoint(700, 20));
+  PlotNewFunction("x*x");
   const GObj plot = ObjectOfKind(SamplerKind);
   ASSERT_NE(plot, 0u);
   const INT_Rect& window = Front()->header.windowFrame;
@@ -605,10 +610,7 @@ TEST_F(PrintedPagesTest, TheCopiedPictureDrawsEachObjectAtItsBounds) {
 // A function's definition shows its fraction bar on the screen; the picture Edit > Copy puts
 // on the clipboard shows it too, as long as on the screen.
 TEST_F(PrintedPagesTest, TheCopiedPictureShowsAFractionBarAsTheScreenDoes) {
-  WhenCalculatorUp(QStringLiteral("x/4"));
-  Choose(frame, QStringLiteral("Graph"), QStringLiteral("Plot New Function"), 300);
-  ClickTool(tools, kArrowTool, 50);
-  Click(QPoint(700, 20));
+  PlotNewFunction("x/4");
   const GObj function = ObjectOfKind(ExpressionKind);
   ASSERT_NE(function, 0u);
   const INT_Rect b = GObj_Deref(function)->bounds;
